@@ -1,0 +1,48 @@
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/workspace.h"
+#include "cliui.h"
+
+namespace trackfold::cli {
+
+// A mistake on the command line: exit status 2 with a short usage text.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CliContext {
+    Workspace& ws;
+    CliUi& ui;
+    std::ostream& out;
+    std::vector<std::string> args;  // the words after the command's name
+};
+
+struct CliCommand {
+    std::string_view name;
+    // Commands that can change the table save it to --db afterwards.
+    bool changesTable;
+    std::string_view usage;
+    // Returns the exit status: 0 success, 1 failure.
+    int (*run)(CliContext&);
+};
+
+// The commands of each subsystem.
+std::span<const CliCommand> DatabaseCommands();
+
+// Runs trackfold-cli with the words after the program name; returns the exit status.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Helpers for commands.
+int ParseRowNumber(const Workspace& ws, const std::string& text);
+int ParseColumnName(const std::string& text);
+void ExpectArgumentCount(const CliContext& context, std::size_t count);
+
+}  // namespace trackfold::cli

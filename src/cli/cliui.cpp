@@ -1,0 +1,37 @@
+#include "cliui.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+namespace trackfold::cli {
+
+void CliUi::ShowStatus(const std::string& text) {
+    if (verbose_) err_ << text << '\n';
+}
+
+void CliUi::SetStatusLine(int, const std::string& text) {
+    if (verbose_) err_ << text << '\n';
+}
+
+void CliUi::ShowMessage(const std::string& text, MessageKind kind) {
+    if (kind == MessageKind::Error) errorShown_ = true;
+    err_ << text << '\n';
+}
+
+bool CliUi::AskYesNo(const std::string& text, std::optional<Placement>) {
+    if (yes_) return true;
+    if (!isatty(STDIN_FILENO)) return false;
+    err_ << text << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return false;
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+std::optional<std::string> CliUi::AskValue(std::optional<Placement>) { return value_; }
+
+std::optional<std::string> CliUi::ChooseFileToOpen(const FileDialogRequest&) { return file_; }
+
+std::optional<std::string> CliUi::ChooseFileToSave(const FileDialogRequest&) { return file_; }
+
+}  // namespace trackfold::cli

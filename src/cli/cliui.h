@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "app/userinterface.h"
+
+namespace trackfold::cli {
+
+// The command-line face of the UserInterface port: message boxes go to stderr, status lines too
+// under -v, questions are asked on a terminal (No without one, Yes under --yes), and the value
+// prompt and file dialogs answer what the command line gave.
+class CliUi : public UserInterface {
+public:
+    CliUi(std::ostream& err, bool verbose, bool yes) : err_(err), verbose_(verbose), yes_(yes) {}
+
+    void ShowStatus(const std::string& text) override;
+    void SetStatusLine(int line, const std::string& text) override;
+    void ShowMessage(const std::string& text, MessageKind kind) override;
+    bool AskYesNo(const std::string& text, std::optional<Placement> where) override;
+    std::optional<std::string> AskValue(std::optional<Placement> where) override;
+    std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
+
+    // What the value prompt and the file dialogs answer next.
+    void SetValueAnswer(std::optional<std::string> value) { value_ = std::move(value); }
+    void SetFileAnswer(std::optional<std::string> file) { file_ = std::move(file); }
+
+    // True once an error box was shown: the command failed.
+    bool ErrorShown() const { return errorShown_; }
+
+private:
+    std::ostream& err_;
+    bool verbose_;
+    bool yes_;
+    bool errorShown_ = false;
+    std::optional<std::string> value_;
+    std::optional<std::string> file_;
+};
+
+}  // namespace trackfold::cli

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trackfold {
+
+// Where a question box is placed: its top-left corner in screen pixels, or centred when empty.
+struct Placement {
+    int left = 0;
+    int top = 0;
+};
+
+// A file dialog's request. The filter is "Description|patterns|Description|patterns" with
+// patterns separated by ";".
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;
+    std::string initialDirectory;
+};
+
+enum class MessageKind {
+    Information,  // a plain message box
+    Error,        // the standard error box: the running command failed
+};
+
+// The labels whose texts the statistics keep current.
+enum class StatisticLabel { TotalRows, SelectedCount, TotalTime, SelectedTime };
+
+// Everything a command does to the user goes through this port. The desktop program implements it
+// with widgets, the command-line front end with stderr, the tests with a recording fake. Every
+// method has a harmless default so a front end only implements what it shows.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // Pushes one line onto the five-line status display.
+    virtual void ShowStatus(const std::string& text) { (void)text; }
+    // Writes one line (1 to 5, top to bottom) of the status display without scrolling.
+    virtual void SetStatusLine(int line, const std::string& text) { (void)line, (void)text; }
+    // The splash window's second (progress) label.
+    virtual void SetSplashProgress(const std::string& text) { (void)text; }
+    virtual void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Information) {
+        (void)text, (void)kind;
+    }
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& text, std::optional<Placement> where = std::nullopt) {
+        (void)text, (void)where;
+        return false;
+    }
+    // The value prompt ("Enter value:"); empty when cancelled.
+    virtual std::optional<std::string> AskValue(std::optional<Placement> where = std::nullopt) {
+        (void)where;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    virtual void Beep() {}
+
+    // The seven field edit boxes (Artist … Comment) show these texts.
+    virtual void ShowFieldTexts(const std::vector<std::string>& texts) { (void)texts; }
+    virtual void RepaintGrid() {}
+    // The current cell moved (the grid scrolls it into view).
+    virtual void CursorMoved() {}
+    virtual void SortIndicatorsChanged() {}
+    virtual void SetSearchBoxVisible(bool visible) { (void)visible; }
+    virtual void SetGenreButtonVisible(bool visible) { (void)visible; }
+    virtual void ShowStatistic(StatisticLabel label, const std::string& text) {
+        (void)label, (void)text;
+    }
+    // Lets queued window events run during a long command.
+    virtual void ProcessPendingEvents() {}
+
+    // Use the guards below rather than these.
+    virtual void BeginBusyCursor() {}
+    virtual void EndBusyCursor() {}
+    virtual void SuspendGridPainting() {}
+    virtual void ResumeGridPainting() {}
+};
+
+// Shows the hourglass for the guard's lifetime.
+class BusyCursor {
+public:
+    explicit BusyCursor(UserInterface& ui) : ui_(ui) { ui_.BeginBusyCursor(); }
+    ~BusyCursor() { ui_.EndBusyCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    UserInterface& ui_;
+};
+
+// Suspends the grid's painting for the guard's lifetime and repaints it once at the end.
+class GridPaintSuspension {
+public:
+    explicit GridPaintSuspension(UserInterface& ui) : ui_(ui) { ui_.SuspendGridPainting(); }
+    ~GridPaintSuspension() {
+        ui_.ResumeGridPainting();
+        ui_.RepaintGrid();
+    }
+    GridPaintSuspension(const GridPaintSuspension&) = delete;
+    GridPaintSuspension& operator=(const GridPaintSuspension&) = delete;
+
+private:
+    UserInterface& ui_;
+};
+
+}  // namespace trackfold

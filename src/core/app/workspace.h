@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/songrow.h"
+#include "database/songtable.h"
+#include "settings/settings.h"
+
+namespace trackfold {
+
+// The six texts that tag reading and file-name extraction fill.
+struct TagFields {
+    std::string Songname;
+    std::string Artist;
+    std::string Album;
+    std::string Comment;
+    std::string Year;
+    std::string Genre;  // the genre's name
+
+    bool operator==(const TagFields&) const = default;
+};
+
+// The grid's cursor cell.
+struct Cursor {
+    int row = 1;
+    int column = 0;
+};
+
+// Sort keys 0-5 are columns 0-5; 6 keeps the order as it is.
+inline constexpr int kSortNone = 6;
+
+// The on-marks of the seven sort indicators (RB1 … RB6, then None); the GUI draws them.
+struct SortIndicators {
+    std::array<bool, 7> on{};
+};
+
+// What the statistics labels show now; a label is rewritten only when its value changes.
+struct StatisticsCache {
+    int rowCount = 0;
+    std::int64_t totalMilliseconds = 0;
+    std::int64_t selectedMilliseconds = 0;
+    int selectedCount = 0;
+};
+
+// The mouse-selection state of the grid.
+struct SelectionState {
+    int anchorRow = 1;
+    bool ctrlPressed = false;
+    bool firstCtrlClickPending = true;
+};
+
+// The process-wide state of one running Trackfold: the table and everything that lives as long as
+// the program. One instance is made by the front end and passed to every command.
+struct Workspace {
+    SongTable table;
+    Cursor cursor;
+    Settings settings;
+    // The program's own directory, with a trailing "/".
+    std::string programDirectory;
+    // Relative names are resolved against this; never the process's own working directory.
+    std::string currentDirectory;
+
+    bool Modified = false;
+    bool FirstActivation = true;
+    int SortColumn = 0;
+    SortIndicators sortIndicators;
+    bool searchBoxVisible = true;
+
+    // Which columns 0-6 LoadCurrentRow remembers (RM1 … RM7), and what it remembered.
+    std::array<bool, kFieldCount> rememberToggles{};
+    std::array<std::string, kFieldCount> RememberedValues;
+
+    SelectionState selection;
+    StatisticsCache statistics;
+    TagFields tagFields;
+    // The memo editor's lines.
+    std::vector<std::string> memoText;
+
+    // Set while a long command lets events run, so that no other command starts meanwhile.
+    bool commandRunning = false;
+};
+
+}  // namespace trackfold
