@@ -9,7 +9,8 @@ namespace {
 
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
-    for (const auto& c : DatabaseCommands()) all.push_back(&c);
+    for (auto group : {DatabaseCommands(), TagCommands(), MemoCommands(), PlaybackCommands()})
+        for (const auto& c : group) all.push_back(&c);
     return all;
 }
 

@@ -1,0 +1,7 @@
+#include "cliapp.h"
+
+namespace trackfold::cli {
+
+std::span<const CliCommand> TagCommands() { return {}; }
+
+}  // namespace trackfold::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// `name` as a full, lexically normalised path ("." and ".." folded, no doubled "/"), resolved
+// against the workspace's current directory when it is relative. Links are not followed.
+std::string AbsolutePath(const Workspace& ws, const std::string& name);
+// What follows the last "/" (the whole text when there is none).
+std::string FileNamePart(const std::string& path);
+// Everything up to and including the last "/" (empty when there is none).
+std::string DirectoryPart(const std::string& path);
+// The directory that holds the running executable, with a trailing "/".
+std::string ExecutableDirectory();
+// The process's working directory at start-up, with no trailing "/" (but "/" itself).
+std::string StartDirectory();
+
+}  // namespace trackfold
