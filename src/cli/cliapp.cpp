@@ -1,7 +1,16 @@
 #include "cliapp.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <iostream>
+#include <optional>
+
+#include "app/commanderror.h"
+#include "app/paths.h"
+#include "database/databasefile.h"
+#include "settings/profileoverlay.h"
+#include "settings/settingsfile.h"
 
 namespace trackfold::cli {
 
@@ -23,45 +32,125 @@ void PrintUsage(std::ostream& os) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+struct GlobalOptions {
+    std::optional<std::string> db;
+    int sortKey = kArtist;
+    std::optional<std::string> settingsFile;
+    std::vector<std::array<std::string, 3>> overrides;  // section, key, value
     bool verbose = false;
     bool yes = false;
+};
+
+int SortKeyByName(const std::string& name) {
+    static const char* const keys[] = {"artist", "songname", "album", "drive",
+                                       "year",   "style",    "none"};
+    for (int k = 0; k <= kSortNone; ++k)
+        if (name == keys[k]) return k;
+    throw UsageError("unknown sort key '" + name + "'");
+}
+
+// "SECTION/KEY=VALUE"; the section is everything before the last "/" ahead of the "=", so it may
+// hold blanks (" Edit") but no "/".
+std::array<std::string, 3> ParseOverride(const std::string& text) {
+    auto eq = text.find('=');
+    auto slash = eq == std::string::npos ? std::string::npos : text.rfind('/', eq);
+    if (slash == std::string::npos || slash == 0 || slash + 1 == eq)
+        throw UsageError("--set takes SECTION/KEY=VALUE, not '" + text + "'");
+    return {text.substr(0, slash), text.substr(slash + 1, eq - slash - 1), text.substr(eq + 1)};
+}
+
+// Reads the global options in front of the command; returns the index of the command's name.
+std::size_t ParseGlobalOptions(const std::vector<std::string>& args, GlobalOptions& options) {
     std::size_t i = 0;
+    auto value = [&](const std::string& option) -> const std::string& {
+        if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+        return args[++i];
+    };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            PrintUsage(out);
-            return 0;
-        } else if (a == "-v") {
-            verbose = true;
+        if (a == "--db") {
+            options.db = value(a);
+        } else if (a == "--sort") {
+            options.sortKey = SortKeyByName(value(a));
+        } else if (a == "--settings") {
+            options.settingsFile = value(a);
+        } else if (a == "--set") {
+            options.overrides.push_back(ParseOverride(value(a)));
         } else if (a == "--yes") {
-            yes = true;
+            options.yes = true;
+        } else if (a == "-v") {
+            options.verbose = true;
+        } else if (a.starts_with("-") && a != "-") {
+            throw UsageError("unknown option '" + a + "'");
         } else {
             break;
         }
     }
-    if (i == args.size()) {
-        PrintUsage(err);
-        return 2;
-    }
-    auto commands = AllCommands();
-    auto found = std::find_if(commands.begin(), commands.end(),
-                              [&](const CliCommand* c) { return c->name == args[i]; });
-    if (found == commands.end()) {
-        err << "trackfold-cli: unknown command '" << args[i] << "'\n";
-        PrintUsage(err);
-        return 2;
-    }
+    if (i == args.size()) throw UsageError("no command given");
+    return i;
+}
+
+void LoadRunSettings(Workspace& ws, const GlobalOptions& options) {
+    IniFile file = options.settingsFile ? IniFile(AbsolutePath(ws, *options.settingsFile))
+                                        : OpenSettingsFile(ws.programDirectory);
+    ProfileOverlay overlay(file);
+    for (const auto& [section, key, value] : options.overrides) overlay.Set(section, key, value);
+    LoadSettings(overlay, ws.settings, ws.programDirectory);
+}
+
+int RunCommand(const CliCommand& command, const GlobalOptions& options,
+               std::vector<std::string> commandArgs, std::ostream& out, std::ostream& err) {
     Workspace ws;
-    CliUi ui(err, verbose, yes);
-    CliContext context{ws, ui, out, {args.begin() + static_cast<long>(i) + 1, args.end()}};
+    ws.programDirectory = ExecutableDirectory();
+    ws.currentDirectory = StartDirectory();
+    CliUi ui(err, options.verbose, options.yes);
+    LoadRunSettings(ws, options);
+    ws.SortColumn = options.sortKey;
+    ws.FirstActivation = false;
+
+    std::string db;
+    if (options.db) {
+        db = AbsolutePath(ws, *options.db);
+        // A file that fails to load is never saved over.
+        if (std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
+    }
+    CliContext context{ws, ui, out, std::move(commandArgs)};
+    int status = command.run(context);
+    if (status == 0 && ui.ErrorShown()) status = 1;
+    if (status == 0 && command.changesTable && options.db && !SaveDatabase(ws, ui, db)) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(out);
+        return 0;
+    }
+    const CliCommand* command = nullptr;
     try {
-        int status = (*found)->run(context);
-        return status == 0 && ui.ErrorShown() ? 1 : status;
+        GlobalOptions options;
+        std::size_t at = ParseGlobalOptions(args, options);
+        auto commands = AllCommands();
+        auto found = std::find_if(commands.begin(), commands.end(),
+                                  [&](const CliCommand* c) { return c->name == args[at]; });
+        if (found == commands.end()) throw UsageError("unknown command '" + args[at] + "'");
+        command = *found;
+        return RunCommand(*command, options, {args.begin() + static_cast<long>(at) + 1, args.end()},
+                          out, err);
     } catch (const UsageError& e) {
-        err << "trackfold-cli: " << e.what() << "\nusage: trackfold-cli " << (*found)->usage
-            << '\n';
+        err << "trackfold-cli: " << e.what() << '\n';
+        if (command)
+            err << "usage: trackfold-cli [OPTIONS] " << command->usage << '\n';
+        else
+            PrintUsage(err);
         return 2;
+    } catch (const CommandError& e) {
+        err << e.what() << '\n';
+        return 1;
     }
 }
 
@@ -80,8 +169,8 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
 }
 
 int ParseColumnName(const std::string& text) {
-    static const char* const names[] = {"artist", "songname", "album",   "drive", "year",
-                                        "style",  "comment",  "path",    "time"};
+    static const char* const names[] = {"artist", "songname", "album", "drive", "year",
+                                        "style",  "comment",  "path",  "time"};
     for (int c = 0; c < kColumnCount; ++c)
         if (text == names[c]) return c;
     throw UsageError("unknown column '" + text + "'");

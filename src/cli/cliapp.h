@@ -14,7 +14,7 @@ namespace trackfold::cli {
 
 // A mistake on the command line: exit status 2 with a short usage text.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -36,7 +36,7 @@ struct CliCommand {
 
 // The commands of each subsystem.
 std::span<const CliCommand> DatabaseCommands();
-std::span<const CliCommand> TagCommands();       // ID3v1 tags, genres, file names
+std::span<const CliCommand> TagCommands();  // ID3v1 tags, genres, file names
 std::span<const CliCommand> MemoCommands();
 std::span<const CliCommand> PlaybackCommands();  // measuring and the internal player
 

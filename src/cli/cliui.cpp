@@ -28,10 +28,16 @@ bool CliUi::AskYesNo(const std::string& text, std::optional<Placement>) {
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-std::optional<std::string> CliUi::AskValue(std::optional<Placement>) { return value_; }
+std::optional<std::string> CliUi::AskValue(std::optional<Placement>) {
+    return value_;
+}
 
-std::optional<std::string> CliUi::ChooseFileToOpen(const FileDialogRequest&) { return file_; }
+std::optional<std::string> CliUi::ChooseFileToOpen(const FileDialogRequest&) {
+    return file_;
+}
 
-std::optional<std::string> CliUi::ChooseFileToSave(const FileDialogRequest&) { return file_; }
+std::optional<std::string> CliUi::ChooseFileToSave(const FileDialogRequest&) {
+    return file_;
+}
 
 }  // namespace trackfold::cli

@@ -12,7 +12,7 @@ namespace trackfold::cli {
 // under -v, questions are asked on a terminal (No without one, Yes under --yes), and the value
 // prompt and file dialogs answer what the command line gave.
 class CliUi : public UserInterface {
-public:
+  public:
     CliUi(std::ostream& err, bool verbose, bool yes) : err_(err), verbose_(verbose), yes_(yes) {}
 
     void ShowStatus(const std::string& text) override;
@@ -30,7 +30,7 @@ public:
     // True once an error box was shown: the command failed.
     bool ErrorShown() const { return errorShown_; }
 
-private:
+  private:
     std::ostream& err_;
     bool verbose_;
     bool yes_;

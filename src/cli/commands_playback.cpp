@@ -2,6 +2,8 @@
 
 namespace trackfold::cli {
 
-std::span<const CliCommand> PlaybackCommands() { return {}; }
+std::span<const CliCommand> PlaybackCommands() {
+    return {};
+}
 
 }  // namespace trackfold::cli

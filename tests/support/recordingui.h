@@ -36,6 +36,13 @@ public:
     int paintSuspension = 0;
     std::optional<bool> searchBoxVisible;
     std::optional<bool> genreButtonVisible;
+    // Where each value prompt was placed.
+    std::vector<std::optional<Placement>> valuePrompts;
+    // Answer of MainWindowPosition.
+    std::optional<Placement> mainWindow;
+    int cursorMoves = 0;
+    int cellEditorCloses = 0;
+    std::vector<std::pair<int, bool>> rememberToggleChanges;
 
     // Scripted answers; an empty queue answers No / cancel.
     std::deque<bool> yesNoAnswers;
@@ -54,7 +61,8 @@ public:
         questions.push_back({text, where});
         return Pop(yesNoAnswers, false);
     }
-    std::optional<std::string> AskValue(std::optional<Placement>) override {
+    std::optional<std::string> AskValue(std::optional<Placement> where) override {
+        valuePrompts.push_back(where);
         return Pop(valueAnswers, std::optional<std::string>{});
     }
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& r) override {
@@ -76,6 +84,12 @@ public:
         statistics.emplace_back(label, text);
     }
     void ProcessPendingEvents() override { ++pendingEventRuns; }
+    std::optional<Placement> MainWindowPosition() override { return mainWindow; }
+    void CursorMoved() override { ++cursorMoves; }
+    void CloseCellEditor() override { ++cellEditorCloses; }
+    void RememberToggleChanged(int column, bool on) override {
+        rememberToggleChanges.emplace_back(column, on);
+    }
     void BeginBusyCursor() override { ++busyDepth; }
     void EndBusyCursor() override { --busyDepth; }
     void SuspendGridPainting() override { ++paintSuspension; }

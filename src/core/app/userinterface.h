@@ -10,6 +10,8 @@ namespace trackfold {
 struct Placement {
     int left = 0;
     int top = 0;
+
+    bool operator==(const Placement&) const = default;
 };
 
 // A file dialog's request. The filter is "Description|patterns|Description|patterns" with
@@ -33,7 +35,7 @@ enum class StatisticLabel { TotalRows, SelectedCount, TotalTime, SelectedTime };
 // with widgets, the command-line front end with stderr, the tests with a recording fake. Every
 // method has a harmless default so a front end only implements what it shows.
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     // Pushes one line onto the five-line status display.
@@ -76,6 +78,13 @@ public:
     virtual void ShowStatistic(StatisticLabel label, const std::string& text) {
         (void)label, (void)text;
     }
+    // The main window's top-left corner on the screen, for prompts placed relative to it; empty
+    // when the front end has no window.
+    virtual std::optional<Placement> MainWindowPosition() { return std::nullopt; }
+    // A "Remember when inserting" toggle (column 0-6) was switched; its image and menu item follow.
+    virtual void RememberToggleChanged(int column, bool on) { (void)column, (void)on; }
+    // Closes the grid's cell editor if one is open (a Ctrl-click must not type into a cell).
+    virtual void CloseCellEditor() {}
     // Lets queued window events run during a long command.
     virtual void ProcessPendingEvents() {}
 
@@ -88,19 +97,19 @@ public:
 
 // Shows the hourglass for the guard's lifetime.
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(UserInterface& ui) : ui_(ui) { ui_.BeginBusyCursor(); }
     ~BusyCursor() { ui_.EndBusyCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-private:
+  private:
     UserInterface& ui_;
 };
 
 // Suspends the grid's painting for the guard's lifetime and repaints it once at the end.
 class GridPaintSuspension {
-public:
+  public:
     explicit GridPaintSuspension(UserInterface& ui) : ui_(ui) { ui_.SuspendGridPainting(); }
     ~GridPaintSuspension() {
         ui_.ResumeGridPainting();
@@ -109,7 +118,7 @@ public:
     GridPaintSuspension(const GridPaintSuspension&) = delete;
     GridPaintSuspension& operator=(const GridPaintSuspension&) = delete;
 
-private:
+  private:
     UserInterface& ui_;
 };
 

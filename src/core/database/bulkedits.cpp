@@ -1,0 +1,113 @@
+#include "database/bulkedits.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/sorting.h"
+#include "database/timecell.h"
+
+namespace trackfold {
+
+namespace {
+
+bool IsColumn(int column) {
+    return column >= 0 && column < kColumnCount;
+}
+
+// Where the value prompt stands: a fixed offset from the main window's corner.
+std::optional<Placement> ValuePromptPlacement(UserInterface& ui) {
+    auto window = ui.MainWindowPosition();
+    if (!window) return std::nullopt;
+    return Placement{window->left + 150, window->top + 100};
+}
+
+}  // namespace
+
+bool IsDuplicateColumn(int column) {
+    switch (column) {
+        case kArtist:
+        case kSongname:
+        case kAlbum:
+        case kYear:
+        case kMusicStyle:
+        case kPath:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
+    if (!IsDuplicateColumn(column)) return std::nullopt;
+    SongTable& table = ws.table;
+    // A row survives exactly when no later row has its text, so one look at the last row of each
+    // value decides every row; the views stay valid because nothing moves until RemoveRowsIf.
+    std::vector<bool> remove(static_cast<std::size_t>(table.RowCount()), false);
+    {
+        std::unordered_map<std::string_view, int> lastRow;
+        lastRow.reserve(static_cast<std::size_t>(table.DataRowCount()));
+        for (int row = 1; row < table.RowCount(); ++row) lastRow[table.Cell(column, row)] = row;
+        for (int row = 1; row < table.RowCount(); ++row)
+            remove[static_cast<std::size_t>(row)] = lastRow[table.Cell(column, row)] != row;
+    }
+    std::size_t visited = 0;
+    const int removed = table.RemoveRowsIf([&](const SongRow&) { return remove[++visited]; });
+    if (removed > 0) {
+        ws.Modified = true;
+        if (ws.cursor.row > table.LastRow()) ws.cursor.row = table.LastRow();
+        ui.RepaintGrid();
+    }
+    return removed;
+}
+
+void Equalize(Workspace& ws, UserInterface& ui, int column) {
+    auto value = ui.AskValue(ValuePromptPlacement(ui));
+    if (!value) return;
+    EqualizeWith(ws, ui, column, *value);
+}
+
+bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view value) {
+    if (!IsColumn(column)) return false;
+    std::string text;
+    if (column == kTime) {
+        auto cell = TimeCellFromText(value);
+        if (!cell) {
+            ui.Beep();
+            return false;
+        }
+        text = std::move(*cell);
+    } else {
+        text = value;
+        if (ws.settings.RestrictToID3 && column < kFieldCount &&
+            text.size() > static_cast<std::size_t>(FieldLimits[column]))
+            text.resize(static_cast<std::size_t>(FieldLimits[column]));
+    }
+
+    BusyCursor busy(ui);
+    bool changed = false;
+    for (int row = 1; row < ws.table.RowCount(); ++row) {
+        if (!ws.table.HasFlag(row, kSelected)) continue;
+        ws.table.SetCell(column, row, text);
+        changed = true;
+    }
+    // The grid's own edits mark the table changed on the press that opened the field menu; the
+    // front ends without a grid rely on this.
+    if (changed) ws.Modified = true;
+    ui.RepaintGrid();
+    if (column == ws.SortColumn) Resort(ws, ui, false);
+    return true;
+}
+
+void ClearFields(Workspace& ws, int column) {
+    if (!IsColumn(column)) return;
+    bool changed = false;
+    for (int row = 1; row < ws.table.RowCount(); ++row) {
+        if (!ws.table.HasFlag(row, kSelected)) continue;
+        ws.table.SetCell(column, row, std::string());
+        changed = true;
+    }
+    if (changed) ws.Modified = true;
+}
+
+}  // namespace trackfold

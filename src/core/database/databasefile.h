@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// Writes the whole table to `fileName` (resolved against the current directory). The bytes go to
+// a temporary file beside it that is synced and then renamed over the old file, so a failed save
+// leaves the old file whole. A read-only target is refused. A failure is reported in a message box
+// and keeps Modified; success shows "Done" and clears it. An empty name writes nothing.
+bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName);
+
+// Reads `fileName` into the table: with `replace` the file's rows take the table's place,
+// otherwise they follow its last row. The file is only opened for reading.
+//
+// On success the table is re-sorted, the current row shown, Modified cleared and DBFile names the
+// file (as a full path). On failure DBFile is kept:
+//  - a missing file changes nothing ("Error! File not found..." in the status display);
+//  - an unreadable file, or one whose header is refused, leaves the table as it was;
+//  - a damaged row stops the load: the rows read before it stay, and Modified is set because the
+//    table no longer matches any file.
+bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace);
+
+}  // namespace trackfold

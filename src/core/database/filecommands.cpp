@@ -1,0 +1,86 @@
+#include "database/filecommands.h"
+
+#include "app/paths.h"
+#include "database/databasefile.h"
+#include "database/rowprimitives.h"
+
+namespace trackfold {
+
+namespace {
+
+const FileDialogRequest kOpenRequest{"Load QTB file...", "QTB Files|*.qtb;*.QTB|All files|*.*", "",
+                                     ""};
+const FileDialogRequest kSaveRequest{"Save as QTB...", "QTB files|*.QTB|All files|*.*", "qtb", ""};
+
+// A chosen file's full path; its directory becomes the current one.
+std::string TakeChosenFile(Workspace& ws, const std::string& chosen) {
+    std::string path = AbsolutePath(ws, chosen);
+    std::string directory = DirectoryPart(path);
+    if (directory.size() > 1) directory.pop_back();
+    ws.currentDirectory = directory;
+    return path;
+}
+
+FileDialogRequest WithCurrentDirectory(FileDialogRequest request, const Workspace& ws) {
+    request.initialDirectory = ws.currentDirectory;
+    return request;
+}
+
+bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
+    auto chosen = ui.ChooseFileToSave(WithCurrentDirectory(kSaveRequest, ws));
+    if (!chosen || chosen->empty()) return false;
+    std::string name = *chosen;
+    // The dialog adds its default extension to a name that has none.
+    const std::string base = FileNamePart(name);
+    if (!base.empty() && base.find('.') == std::string::npos)
+        name += "." + kSaveRequest.defaultExtension;
+    ws.settings.DBFile = TakeChosenFile(ws, name);
+    return SaveDatabase(ws, ui, ws.settings.DBFile);
+}
+
+}  // namespace
+
+void ClearNew(Workspace& ws, UserInterface& ui) {
+    ws.table.Clear();
+    ws.cursor.row = 1;
+    ui.RepaintGrid();
+    ui.ShowStatus("All cleared!");
+    ws.settings.DBFile.clear();
+    LoadCurrentRow(ws, ui);
+}
+
+bool LoadCommand(Workspace& ws, UserInterface& ui) {
+    auto chosen = ui.ChooseFileToOpen(WithCurrentDirectory(kOpenRequest, ws));
+    if (!chosen || chosen->empty()) return false;
+    const std::string path = TakeChosenFile(ws, *chosen);
+    const bool loaded = LoadDatabase(ws, ui, path, true);
+    auto& recent = ws.settings.Recent;
+    for (std::size_t i = recent.size() - 1; i > 0; --i) recent[i] = recent[i - 1];
+    recent[0] = path;
+    return loaded;
+}
+
+bool LoadRecent(Workspace& ws, UserInterface& ui, int n) {
+    if (n < 1 || n > static_cast<int>(ws.settings.Recent.size())) return false;
+    const std::string name = ws.settings.Recent[static_cast<std::size_t>(n - 1)];
+    if (name.empty()) return false;
+    return LoadDatabase(ws, ui, name, true);
+}
+
+bool SaveCommand(Workspace& ws, UserInterface& ui) {
+    if (ws.settings.DBFile.empty()) return AskNameAndSave(ws, ui);
+    return SaveDatabase(ws, ui, ws.settings.DBFile);
+}
+
+bool SaveAsCommand(Workspace& ws, UserInterface& ui) {
+    return AskNameAndSave(ws, ui);
+}
+
+std::array<std::string, 5> RecentMenuCaptions(const Workspace& ws) {
+    std::array<std::string, 5> captions;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        captions[i] = FileNamePart(ws.settings.Recent[i]);
+    return captions;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// The main window's file commands. The names they store (DBFile, the recent files) are full
+// paths, and a name chosen in a dialog makes its directory the current one, as the system's
+// dialogs do.
+
+// "Clear / new": the empty table and no DBFile; Modified is left as it was.
+void ClearNew(Workspace& ws, UserInterface& ui);
+// Asks for a file and loads it, replacing the table. The chosen name goes first in the recent
+// files whether or not the load succeeds. False when nothing was chosen or the load failed.
+bool LoadCommand(Workspace& ws, UserInterface& ui);
+// Loads the n-th (1-5) recent file, replacing the table; an empty entry does nothing.
+bool LoadRecent(Workspace& ws, UserInterface& ui, int n);
+// Saves to DBFile, asking for a name first when there is none.
+bool SaveCommand(Workspace& ws, UserInterface& ui);
+// Always asks for a name; the chosen name becomes DBFile.
+bool SaveAsCommand(Workspace& ws, UserInterface& ui);
+
+// The captions of the recent-files menu items: the file-name parts of the recent files; an item
+// whose caption is empty is hidden.
+std::array<std::string, 5> RecentMenuCaptions(const Workspace& ws);
+
+}  // namespace trackfold

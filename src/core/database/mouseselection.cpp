@@ -1,0 +1,56 @@
+#include "database/mouseselection.h"
+
+#include <algorithm>
+
+#include "database/rowprimitives.h"
+
+namespace trackfold {
+
+void GridSelectionKeyDown(Workspace& ws, GridKey key, bool ctrlHeld) {
+    if (!ctrlHeld || !ws.selection.firstCtrlClickPending) return;
+    switch (key) {
+        case GridKey::kInsert:
+        case GridKey::kDelete:
+        case GridKey::kA:
+        case GridKey::kN:
+        case GridKey::kI:
+            return;
+        case GridKey::kOther:
+            ws.selection.ctrlPressed = true;
+            return;
+    }
+}
+
+void GridSelectionKeyUp(Workspace& ws) {
+    ws.selection.firstCtrlClickPending = true;
+    ws.selection.ctrlPressed = false;
+}
+
+void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press) {
+    SelectionState& state = ws.selection;
+    SongTable& table = ws.table;
+    const int current = ws.cursor.row;
+    if (press.ctrl) {
+        ui.CloseCellEditor();
+        if (table.IsDataRow(press.row)) SelectedFlag(table, press.row, true, false, false);
+        if (state.ctrlPressed && current != state.anchorRow) {
+            state.firstCtrlClickPending = false;
+            SelectedFlag(table, state.anchorRow, true, false, false);
+        }
+        state.ctrlPressed = false;
+    } else if (press.shift) {
+        // Ranges only run downwards from the anchor; upward ones select nothing.
+        if (current >= state.anchorRow) {
+            const int last = std::min(current, table.LastRow());
+            for (int row = std::max(state.anchorRow, 1); row <= last; ++row)
+                SelectedFlag(table, row, false, true, true);
+        }
+    } else if (!press.rightButton && !press.titleRow) {
+        for (int row = 1; row < table.RowCount(); ++row)
+            SelectedFlag(table, row, false, true, false);
+    }
+    ui.RepaintGrid();
+    state.anchorRow = current;
+}
+
+}  // namespace trackfold

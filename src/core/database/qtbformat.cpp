@@ -1,0 +1,189 @@
+#include "database/qtbformat.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace trackfold {
+
+namespace {
+
+constexpr std::string_view kMagic = "QTBDB";
+constexpr std::string_view kBanner = "Trackfold 2.0 database";
+constexpr std::size_t kBannerSize = 255;
+constexpr std::size_t kRowCountOffset = 261;
+constexpr std::size_t kVersionOffset = 265;
+constexpr unsigned char kEndOfText = 26;
+constexpr unsigned char kVersion = 1;
+constexpr unsigned char kRowMarker = 255;
+constexpr unsigned char kFlagRecord = 8;
+constexpr unsigned char kTimeRecord = 9;
+constexpr std::size_t kTimeSize = 4;
+// Identifier and length.
+constexpr std::size_t kRecordHead = 5;
+// Marker and flag record: the least the writer puts into a row.
+constexpr std::size_t kSmallestWrittenRow = 1 + kRecordHead + 1;
+
+std::int32_t ReadInt32(const unsigned char* p) {
+    std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                      static_cast<std::uint32_t>(p[2]) << 16 |
+                      static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::int32_t>(v);
+}
+
+char* WriteInt32(char* out, std::uint32_t v) {
+    out[0] = static_cast<char>(v & 0xFF);
+    out[1] = static_cast<char>((v >> 8) & 0xFF);
+    out[2] = static_cast<char>((v >> 16) & 0xFF);
+    out[3] = static_cast<char>((v >> 24) & 0xFF);
+    return out + 4;
+}
+
+char* WriteRecord(char* out, unsigned char id, const std::string& value, bool terminate) {
+    *out++ = static_cast<char>(id);
+    out = WriteInt32(out, static_cast<std::uint32_t>(value.size() + (terminate ? 1 : 0)));
+    std::memcpy(out, value.data(), value.size());
+    out += value.size();
+    if (terminate) *out++ = '\0';
+    return out;
+}
+
+std::size_t RenderedRowSize(const SongRow& row) {
+    std::size_t size = kSmallestWrittenRow;
+    for (int c = 0; c < kPath + 1; ++c)
+        if (!row.cells[c].empty()) size += kRecordHead + row.cells[c].size() + 1;
+    if (row.cells[kTime].size() == kTimeSize) size += kRecordHead + kTimeSize;
+    return size;
+}
+
+// Reads the records of one row whose marker has been taken; `pos` ends on the byte after the
+// row. False when a record is cut short or has a negative length.
+bool ReadRecords(const unsigned char* data, std::size_t size, std::size_t& pos, SongRow& row) {
+    while (true) {
+        // A row may also end before its first record, which keeps a bare marker from being
+        // misread as the start of one.
+        if (pos >= size || data[pos] == kRowMarker || pos == size - 1) return true;
+        if (size - pos < kRecordHead) return false;
+        const unsigned char id = data[pos];
+        const std::int32_t length = ReadInt32(data + pos + 1);
+        pos += kRecordHead;
+        if (length < 0 || static_cast<std::size_t>(length) > size - pos) return false;
+        const char* value = reinterpret_cast<const char*>(data + pos);
+        const std::size_t valueSize = static_cast<std::size_t>(length);
+        pos += valueSize;
+        if (id <= kPath) {
+            const void* zero = std::memchr(value, 0, valueSize);
+            const std::size_t textSize =
+                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : valueSize;
+            row.cells[id].assign(value, textSize);
+        } else if (id == kFlagRecord) {
+            if (valueSize == 1) row.flag = static_cast<std::uint8_t>(value[0]);
+        } else if (id == kTimeRecord) {
+            if (valueSize == kTimeSize) row.cells[kTime].assign(value, kTimeSize);
+        }
+    }
+}
+
+}  // namespace
+
+std::string QtbErrorMessage(const QtbReadResult& result) {
+    switch (result.status) {
+        case QtbStatus::Ok:
+            return {};
+        case QtbStatus::InvalidFormat:
+            return "Invalid file format...";
+        case QtbStatus::InvalidVersion:
+            return "Invalid version: " + std::to_string(result.version) + ".00 !" + "\r" +
+                   "See Brumlo WHQ for more information... Software->Brumlo software->Trkfold";
+        case QtbStatus::RowHeaderDamaged:
+            return "Row " + std::to_string(result.failedRow) + " header damaged. Aborting...";
+        case QtbStatus::RowDamaged:
+            return "Row " + std::to_string(result.failedRow) + " damaged. Aborting...";
+    }
+    return {};
+}
+
+std::string RenderQtb(const SongTable& table) {
+    std::size_t size = kQtbHeaderSize;
+    for (int r = 1; r <= table.LastRow(); ++r) size += RenderedRowSize(table.Row(r));
+
+    std::string bytes(size, '\0');
+    char* out = bytes.data();
+    std::memcpy(out, kMagic.data(), kMagic.size());
+    out += kMagic.size();
+    std::memset(out, ' ', kBannerSize);
+    std::memcpy(out, kBanner.data(), kBanner.size());
+    out += kBannerSize;
+    *out++ = static_cast<char>(kEndOfText);
+    out = WriteInt32(out, static_cast<std::uint32_t>(table.DataRowCount()));
+    *out++ = static_cast<char>(kVersion);
+
+    for (int r = 1; r <= table.LastRow(); ++r) {
+        const SongRow& row = table.Row(r);
+        *out++ = static_cast<char>(kRowMarker);
+        for (int c = 0; c <= kPath; ++c)
+            if (!row.cells[c].empty())
+                out = WriteRecord(out, static_cast<unsigned char>(c), row.cells[c], true);
+        *out++ = static_cast<char>(kFlagRecord);
+        out = WriteInt32(out, 1);
+        *out++ = static_cast<char>(row.flag);
+        if (row.cells[kTime].size() == kTimeSize)
+            out = WriteRecord(out, kTimeRecord, row.cells[kTime], false);
+    }
+    return bytes;
+}
+
+QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
+                      const QtbProgress& progress) {
+    QtbReadResult result;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < kQtbHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) {
+        result.status = QtbStatus::InvalidFormat;
+        return result;
+    }
+    result.declaredRows = ReadInt32(data + kRowCountOffset);
+    result.version = data[kVersionOffset];
+    if (result.version != kVersion) {
+        result.status = QtbStatus::InvalidVersion;
+        return result;
+    }
+    if (result.declaredRows < 1) {
+        result.status = QtbStatus::InvalidFormat;
+        return result;
+    }
+
+    result.tableChanged = true;
+    if (replace) table.Clear();
+    // The row count is only a claim; the file's size bounds how many written rows it can hold.
+    const int existing = replace ? 0 : table.DataRowCount();
+    const std::size_t fits = (size - kQtbHeaderSize) / kSmallestWrittenRow;
+    const std::size_t room = static_cast<std::size_t>(INT_MAX - 1 - existing);
+    table.Reserve(existing + static_cast<int>(std::min(
+                                 {static_cast<std::size_t>(result.declaredRows), fits, room})));
+
+    std::size_t pos = kQtbHeaderSize;
+    for (std::int32_t i = 1; i <= result.declaredRows; ++i) {
+        if (pos >= size || data[pos] != kRowMarker) {
+            result.status = QtbStatus::RowHeaderDamaged;
+            result.failedRow = i;
+            break;
+        }
+        ++pos;
+        SongRow row;
+        if (!ReadRecords(data, size, pos, row)) {
+            result.status = QtbStatus::RowDamaged;
+            result.failedRow = i;
+            break;
+        }
+        if (replace && i == 1)
+            table.Row(1) = std::move(row);
+        else
+            table.Append(std::move(row));
+        result.rowsRead = i;
+        if (progress) progress(i, result.declaredRows);
+    }
+    return result;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "database/songtable.h"
+
+namespace trackfold {
+
+// The database file: a 266-byte header (magic, banner, byte 26, row count, version) and then one
+// row after the other, each a marker byte 255 and tagged records (identifier, 32-bit length,
+// value). All integers are little-endian. This file is the only place that knows those bytes.
+inline constexpr std::size_t kQtbHeaderSize = 266;
+
+enum class QtbStatus {
+    Ok,
+    // Too short for the header, a wrong magic, or a row count below 1.
+    InvalidFormat,
+    InvalidVersion,
+    // Row `failedRow` does not begin with its marker, or the file ends before it.
+    RowHeaderDamaged,
+    // A record of row `failedRow` has a negative length or runs past the end of the file.
+    RowDamaged,
+};
+
+struct QtbReadResult {
+    QtbStatus status = QtbStatus::Ok;
+    std::uint8_t version = 0;
+    std::int32_t declaredRows = 0;
+    int rowsRead = 0;
+    int failedRow = 0;
+    // False only when the header was refused: the table was not touched.
+    bool tableChanged = false;
+};
+
+// The user's message for a failed read; empty for Ok.
+std::string QtbErrorMessage(const QtbReadResult& result);
+
+// The bytes of the whole table as a database file.
+std::string RenderQtb(const SongTable& table);
+
+// Called after each row read: its 1-based number within the file and the file's row count.
+using QtbProgress = std::function<void(int row, std::int32_t declaredRows)>;
+
+// Reads database bytes into `table`. With `replace` the table is emptied first, otherwise the rows
+// go after its last row. A refused header leaves the table as it was; a damaged row stops the read
+// and keeps the rows before it. Either way the table keeps at least one data row. Records the
+// writer never makes are read leniently: a text without its byte 0 is taken whole, a flag record
+// whose length is not 1, a time record whose length is not 4 and unknown identifiers are passed
+// over.
+QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
+                      const QtbProgress& progress = {});
+
+}  // namespace trackfold

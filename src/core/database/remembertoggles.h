@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// Switches the "Remember when inserting" toggle of `column` (0-6) and tells the front end, which
+// redraws its image and menu check. Returns the new state; false for another column.
+bool FlipRememberToggle(Workspace& ws, UserInterface& ui, int column);
+
+}  // namespace trackfold

@@ -1,0 +1,57 @@
+#include "database/selection.h"
+
+#include <string>
+
+#include "database/rowprimitives.h"
+
+namespace trackfold {
+
+namespace {
+
+void Report(UserInterface& ui, SelectionReport report, const std::string& text) {
+    if (report == SelectionReport::kShowStatus) ui.ShowStatus(text);
+}
+
+}  // namespace
+
+void SelectAll(Workspace& ws, UserInterface& ui, SelectionReport report) {
+    for (int row = 1; row < ws.table.RowCount(); ++row)
+        SelectedFlag(ws.table, row, false, true, true);
+    ui.RepaintGrid();
+    Report(ui, report, std::to_string(ws.table.DataRowCount()) + " rows selected!");
+}
+
+void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
+    for (int row = 1; row < ws.table.RowCount(); ++row)
+        SelectedFlag(ws.table, row, false, true, false);
+    ui.RepaintGrid();
+    Report(ui, report, "None selected!");
+}
+
+void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
+    for (int row = 1; row < ws.table.RowCount(); ++row)
+        SelectedFlag(ws.table, row, true, false, false);
+    ui.RepaintGrid();
+    Report(ui, report, std::to_string(ws.table.DataRowCount()) + " inverted!");
+}
+
+int DeleteSelected(Workspace& ws, UserInterface& ui) {
+    const int deleted =
+        ws.table.RemoveRowsIf([](const SongRow& row) { return (row.flag & kSelected) != 0; });
+    if (deleted > 0) ws.Modified = true;
+    if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
+    ui.RepaintGrid();
+    ui.ShowStatus(std::to_string(deleted) + " deleted!");
+    return deleted;
+}
+
+bool SelectWithSame(Workspace& ws, UserInterface& ui, int column) {
+    if (column < 0 || column >= kFieldCount || !ws.table.IsDataRow(ws.cursor.row)) return false;
+    const std::string& wanted = ws.table.Cell(column, ws.cursor.row);
+    for (int row = 1; row < ws.table.RowCount(); ++row)
+        SelectedFlag(ws.table, row, false, true, ws.table.Cell(column, row) == wanted);
+    ui.RepaintGrid();
+    return true;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,214 @@
+#include "database/sorting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "database/rowprimitives.h"
+
+namespace trackfold {
+
+namespace {
+
+// Windows-1252 lower case, per byte: ASCII letters, the Latin-1 capitals (but the multiplication
+// sign) and the four capitals 1252 keeps in 0x80-0x9F.
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c)
+        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
+    t[0x8A] = 0x9A;  // S caron
+    t[0x8C] = 0x9C;  // OE
+    t[0x8E] = 0x9E;  // Z caron
+    t[0x9F] = 0xFF;  // Y diaeresis
+    return t;
+}
+constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
+
+unsigned char Lower(char c) {
+    return kLower[static_cast<unsigned char>(c)];
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n != 0) {
+        int r = std::memcmp(a.data(), b.data(), n);
+        if (r != 0) return r < 0 ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+// For texts whose lower-case forms are equal: 0 when identical, else upper case first. The
+// mapping is one-to-one, so at the first difference exactly one side is already lower case.
+int CompareCase(std::string_view a, std::string_view b) {
+    auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (pa == a.end()) return 0;
+    return Lower(*pa) == static_cast<unsigned char>(*pa) ? 1 : -1;
+}
+
+// The key column's lower-case texts, built once per sort in one buffer.
+class LowerKeys {
+  public:
+    LowerKeys(const SongTable& table, int column) {
+        const int rows = table.DataRowCount();
+        std::size_t total = 0;
+        for (int r = 1; r <= rows; ++r) total += table.Cell(column, r).size();
+        buffer_.resize(total);
+        offsets_.reserve(static_cast<std::size_t>(rows) + 1);
+        std::size_t at = 0;
+        for (int r = 1; r <= rows; ++r) {
+            offsets_.push_back(at);
+            for (char c : table.Cell(column, r)) buffer_[at++] = static_cast<char>(Lower(c));
+        }
+        offsets_.push_back(at);
+    }
+    // Key of data row `row` (1-based).
+    std::string_view operator[](int row) const {
+        auto i = static_cast<std::size_t>(row - 1);
+        return {buffer_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
+    }
+
+  private:
+    std::string buffer_;
+    std::vector<std::size_t> offsets_;
+};
+
+// The quicksort with Hoare partitioning on the middle element, run on a permutation of row numbers
+// so each row moves once at the end. Rows with identical keys are not swapped, exactly as a sort
+// in place would leave them. Recursing into the smaller side bounds the stack at log2(rows).
+class RowSorter {
+  public:
+    RowSorter(const SongTable& table, int column)
+        : table_(table), column_(column), lower_(table, column) {
+        order_.resize(static_cast<std::size_t>(table.DataRowCount()));
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i) + 1;
+    }
+
+    void Sort(int lo, int hi) {
+        while (lo < hi) {
+            auto [i, j] = Partition(lo, hi);
+            if (j - lo < hi - i) {
+                if (lo < j) Sort(lo, j);
+                lo = i;
+            } else {
+                if (i < hi) Sort(i, hi);
+                hi = j;
+            }
+        }
+    }
+
+    std::vector<int>& Order() { return order_; }
+
+  private:
+    // The row now at position p (1-based).
+    int& At(int p) { return order_[static_cast<std::size_t>(p - 1)]; }
+    int Compare(int rowA, int rowB) {
+        int r = CompareBytes(lower_[rowA], lower_[rowB]);
+        return r != 0 ? r : CompareCase(Key(rowA), Key(rowB));
+    }
+    std::string_view Key(int row) const { return table_.Cell(column_, row); }
+
+    std::pair<int, int> Partition(int lo, int hi) {
+        int i = lo, j = hi;
+        const int pivot = At(lo + (hi - lo) / 2);
+        do {
+            while (i < hi && Compare(At(i), pivot) < 0) ++i;
+            while (j > lo && Compare(At(j), pivot) > 0) --j;
+            if (i <= j) {
+                if (Key(At(i)) != Key(At(j))) std::swap(At(i), At(j));
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        return {i, j};
+    }
+
+    const SongTable& table_;
+    int column_;
+    LowerKeys lower_;
+    std::vector<int> order_;
+};
+
+constexpr int kNoneIndicator = 6;
+
+}  // namespace
+
+int CompareKeys(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned char la = Lower(a[k]), lb = Lower(b[k]);
+        if (la != lb) return la < lb ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return CompareCase(a, b);
+}
+
+void ResetSortIndicators(Workspace& ws, UserInterface& ui) {
+    ws.sortIndicators.on.fill(false);
+    ui.SortIndicatorsChanged();
+}
+
+void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
+            bool followCurrentRow) {
+    GridPaintSuspension suspended(ui);
+    if (key >= 0 && key < kNoneIndicator) {
+        RowSorter sorter(ws.table, key);
+        sorter.Sort(1, ws.table.DataRowCount());
+        std::vector<int>& order = sorter.Order();
+        if (followCurrentRow && ws.table.IsDataRow(ws.cursor.row)) {
+            auto at = std::find(order.begin(), order.end(), ws.cursor.row);
+            ws.cursor.row = static_cast<int>(at - order.begin()) + 1;
+        }
+        ws.table.Permute(order);
+        ws.SortColumn = key;
+        ws.Modified = true;
+        if (redrawIndicators) {
+            ws.sortIndicators.on.fill(false);
+            ws.sortIndicators.on[static_cast<std::size_t>(key)] = true;
+            ui.SortIndicatorsChanged();
+        }
+        ws.searchBoxVisible = true;
+    } else {
+        ws.sortIndicators.on.fill(false);
+        ws.sortIndicators.on[kNoneIndicator] = true;
+        ui.SortIndicatorsChanged();
+        ws.SortColumn = kSortNone;
+        ws.searchBoxVisible = false;
+    }
+    ui.SetSearchBoxVisible(ws.searchBoxVisible);
+}
+
+void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow) {
+    // With no key the column looked at is Comment, whose number the "none" key shares.
+    const int column = ws.SortColumn;
+    bool anyText = false;
+    for (int r = 1; r <= ws.table.LastRow() && !anyText; ++r)
+        anyText = !ws.table.Cell(column, r).empty();
+    if (anyText) SortBy(ws, ui, ws.SortColumn, false, followCurrentRow);
+    if (!followCurrentRow) LoadCurrentRow(ws, ui);
+}
+
+int FindRow(const Workspace& ws, std::string_view text) {
+    if (text.empty()) return 1;
+    const int column = ws.SortColumn;
+    auto prefix = [&](int row) {
+        std::string_view cell = ws.table.Cell(column, row);
+        return cell.substr(0, std::min(cell.size(), text.size()));
+    };
+    int lo = 1, hi = ws.table.LastRow(), mid = 1;
+    while (true) {
+        mid = lo + (hi - lo) / 2;
+        std::string_view p = prefix(mid);
+        int order = CompareKeys(p, text);
+        if (order > 0) hi = mid - 1;
+        if (order < 0) lo = mid + 1;
+        if (p == text || hi < lo) break;
+    }
+    while (mid > 1 && prefix(mid - 1) == text) --mid;
+    return mid;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,238 @@
+#include "mp3/id3v1.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "mp3/genres.h"
+
+namespace trackfold {
+
+namespace {
+
+struct FieldSpan {
+    std::size_t offset;
+    std::size_t width;
+};
+constexpr FieldSpan kSongnameField{3, 30};
+constexpr FieldSpan kArtistField{33, 30};
+constexpr FieldSpan kAlbumField{63, 30};
+constexpr FieldSpan kYearField{93, 4};
+constexpr FieldSpan kCommentField{97, 30};
+constexpr std::size_t kTextEnd = 127;  // the genre byte follows the texts
+constexpr std::size_t kGenreOffset = 127;
+
+// A regular file opened for one operation, closed when the object goes.
+class OpenFile {
+  public:
+    OpenFile() = default;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    // O_NONBLOCK keeps a FIFO that happens to carry an MPEG name from hanging the caller;
+    // anything but a regular file is then turned away.
+    bool Open(const std::string& path, int mode) {
+        fd_ = ::open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0 || ::fstat(fd_, &stat_) != 0 || !S_ISREG(stat_.st_mode)) return false;
+        size_ = static_cast<std::uint64_t>(stat_.st_size);
+        return true;
+    }
+
+    // Read-only as the file manager shows it: the owner may not write, or the file system is
+    // mounted read-only. Asked of the mode bits rather than of access(), so it also holds for
+    // root.
+    bool IsReadOnly() const {
+        if ((stat_.st_mode & S_IWUSR) == 0) return true;
+        struct statvfs fs {};
+        return ::fstatvfs(fd_, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    }
+
+    // One block read of a window; empty when the window begins before the file.
+    std::vector<unsigned char> ReadWindow(std::optional<std::uint64_t> offset) const {
+        std::vector<unsigned char> window;
+        if (!offset) return window;
+        window.resize(kTagWindowSize);
+        ssize_t got;
+        do {
+            got = ::pread(fd_, window.data(), window.size(), static_cast<off_t>(*offset));
+        } while (got < 0 && errno == EINTR);
+        window.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+        return window;
+    }
+
+    bool WriteAll(std::span<const unsigned char> bytes, std::uint64_t offset) const {
+        while (!bytes.empty()) {
+            ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            bytes = bytes.subspan(static_cast<std::size_t>(put));
+            offset += static_cast<std::uint64_t>(put);
+        }
+        return true;
+    }
+
+    int fd() const { return fd_; }
+    std::uint64_t size() const { return size_; }
+
+  private:
+    int fd_ = -1;
+    struct stat stat_ {};
+    std::uint64_t size_ = 0;
+};
+
+// Opens for writing only what may be written; a read-only file is left alone without a word.
+bool OpenForWriting(OpenFile& file, const std::string& path) {
+    return file.Open(path, O_RDWR) && !file.IsReadOnly();
+}
+
+std::string TextField(std::span<const unsigned char, kId3v1TagSize> tag, FieldSpan field) {
+    std::string text(reinterpret_cast<const char*>(tag.data()) + field.offset, field.width);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void PutTextField(std::array<unsigned char, kId3v1TagSize>& tag, FieldSpan field,
+                  std::string_view text) {
+    std::size_t n = std::min(text.size(), field.width);
+    std::copy_n(text.begin(), n, tag.begin() + static_cast<std::ptrdiff_t>(field.offset));
+}
+
+bool IsWholeWindow(std::span<const unsigned char> window, std::optional<std::uint64_t> offset) {
+    return offset && window.size() == kTagWindowSize;
+}
+
+}  // namespace
+
+bool IsMpegFileName(std::string_view path) {
+    auto slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext(name.substr(dot));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".mp3" || ext == ".mp2" || ext == ".mp1";
+}
+
+std::optional<std::uint64_t> DetectionWindowOffset(std::uint64_t fileSize) {
+    if (fileSize < kTagWindowSize + 1) return std::nullopt;
+    return fileSize - kTagWindowSize - 1;
+}
+
+std::optional<std::uint64_t> ReadingWindowOffset(std::uint64_t fileSize) {
+    if (fileSize < kTagWindowSize) return std::nullopt;
+    return fileSize - kTagWindowSize;
+}
+
+std::optional<std::size_t> LastTagMarker(std::span<const unsigned char> window) {
+    for (std::size_t i = window.size(); i >= 3; --i) {
+        if (window[i - 3] == 'T' && window[i - 2] == 'A' && window[i - 1] == 'G') return i - 3;
+    }
+    return std::nullopt;
+}
+
+TagFields DecodeId3v1Tag(std::span<const unsigned char, kId3v1TagSize> tag) {
+    static_assert(kCommentField.offset + kCommentField.width == kTextEnd);
+    TagFields fields;
+    fields.Songname = TextField(tag, kSongnameField);
+    fields.Artist = TextField(tag, kArtistField);
+    fields.Album = TextField(tag, kAlbumField);
+    fields.Year = TextField(tag, kYearField);
+    fields.Comment = TextField(tag, kCommentField);
+    fields.Genre = GenreName(tag[kGenreOffset]);
+    return fields;
+}
+
+std::optional<TagFields> ParseTagWindow(std::span<const unsigned char> window,
+                                        std::uint64_t fileSize) {
+    if (fileSize <= kId3v1TagSize - 2) return std::nullopt;
+    if (!IsWholeWindow(window, ReadingWindowOffset(fileSize))) return std::nullopt;
+    auto marker = LastTagMarker(window);
+    if (!marker) return std::nullopt;
+    // The window ends where the file ends, so what it lacks of the tag lies past the end.
+    std::array<unsigned char, kId3v1TagSize> tag{};
+    std::size_t available = std::min(kId3v1TagSize, window.size() - *marker);
+    std::copy_n(window.begin() + static_cast<std::ptrdiff_t>(*marker), available, tag.begin());
+    return DecodeId3v1Tag(tag);
+}
+
+std::array<unsigned char, kId3v1TagSize> RenderId3v1Tag(
+    std::string_view songname, std::string_view artist, std::string_view album,
+    std::string_view genre, std::string_view comment, std::string_view year) {
+    std::array<unsigned char, kId3v1TagSize> tag{};
+    tag[0] = 'T';
+    tag[1] = 'A';
+    tag[2] = 'G';
+    PutTextField(tag, kSongnameField, songname);
+    PutTextField(tag, kArtistField, artist);
+    PutTextField(tag, kAlbumField, album);
+    PutTextField(tag, kYearField, year);
+    PutTextField(tag, kCommentField, comment);
+    tag[kGenreOffset] = GenreNumber(genre);
+    return tag;
+}
+
+std::uint64_t TagWriteOffset(std::span<const unsigned char> window, std::uint64_t fileSize) {
+    auto offset = DetectionWindowOffset(fileSize);
+    if (!IsWholeWindow(window, offset)) return fileSize;
+    auto marker = LastTagMarker(window);
+    return marker ? *offset + *marker : fileSize;
+}
+
+std::optional<std::uint64_t> TagCutOffset(std::span<const unsigned char> window,
+                                          std::uint64_t fileSize) {
+    auto offset = ReadingWindowOffset(fileSize);
+    if (!IsWholeWindow(window, offset)) return std::nullopt;
+    auto marker = LastTagMarker(window);
+    if (!marker) return std::nullopt;
+    return *offset + *marker;
+}
+
+bool DetectId3Tag(const std::string& path) {
+    if (!IsMpegFileName(path)) return false;
+    OpenFile file;
+    if (!file.Open(path, O_RDONLY) || file.size() <= kId3v1TagSize - 2) return false;
+    auto offset = DetectionWindowOffset(file.size());
+    auto window = file.ReadWindow(offset);
+    return IsWholeWindow(window, offset) && LastTagMarker(window).has_value();
+}
+
+bool ReadId3Tag(const std::string& path, TagFields& fields) {
+    OpenFile file;
+    if (!file.Open(path, O_RDONLY)) return false;
+    auto window = file.ReadWindow(ReadingWindowOffset(file.size()));
+    auto read = ParseTagWindow(window, file.size());
+    if (!read) return false;
+    fields = std::move(*read);
+    return true;
+}
+
+void WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
+                 std::string_view album, std::string_view genre, std::string_view comment,
+                 std::string_view year) {
+    OpenFile file;
+    if (!OpenForWriting(file, path) || file.size() <= kId3v1TagSize) return;
+    auto window = file.ReadWindow(DetectionWindowOffset(file.size()));
+    auto tag = RenderId3v1Tag(songname, artist, album, genre, comment, year);
+    file.WriteAll(tag, TagWriteOffset(window, file.size()));
+}
+
+void RemoveId3Tag(const std::string& path) {
+    if (!DetectId3Tag(path)) return;
+    OpenFile file;
+    if (!OpenForWriting(file, path)) return;
+    auto cut = TagCutOffset(file.ReadWindow(ReadingWindowOffset(file.size())), file.size());
+    // A failed cut leaves the file as it was, which is all that can be done without a report.
+    if (cut && ::ftruncate(file.fd(), static_cast<off_t>(*cut)) != 0) return;
+}
+
+}  // namespace trackfold

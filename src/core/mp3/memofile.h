@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+enum class MemoStatus {
+    Done,         // the file's memo is now what was asked (for ExtractMemo: the target is written)
+    NoMemo,       // there was no memo to remove or extract; nothing changed
+    Missing,      // the file does not exist or cannot be opened; nothing changed
+    ReadOnly,     // the file cannot be written; nothing changed
+    NoAudioPart,  // no byte 255 after the memo start, so no audio to keep apart; nothing changed
+    DiskFull,  // the memo could not grow; "ERROR: DISK FULL!" was shown and the file is as before
+    Failed,    // the system refused a read or write; the message says why
+};
+
+// What an operation did, and what the caller may tell the user about it (empty when there is
+// nothing to tell or the operation has told it already).
+struct MemoResult {
+    MemoStatus status = MemoStatus::Done;
+    std::string message;
+    bool ok() const { return status == MemoStatus::Done; }
+};
+
+// False, after beeping and telling the user where, when the memo editor's lines hold a byte 255.
+bool ValidateMemoText(const Workspace& ws, UserInterface& ui);
+
+// Whether `path` is an MPEG audio file of more than 255 bytes whose memo block is not empty. Reads
+// the file's first 255 bytes and, when an ID3v2 tag is longer than those, one byte after it.
+bool DetectMemo(const std::string& path);
+
+// Replaces the memo editor's lines with the file's memo (at most 130 lines of at most 255 bytes).
+// Needs no write access. False when the file cannot be opened (the editor is then empty).
+bool LoadMemo(Workspace& ws, const std::string& path);
+
+// Makes the file's memo equal to the memo editor's lines, moving the audio part in place; no
+// lines removes the memo. Lets events run while it scans and moves, and keeps other commands out
+// meanwhile. The lines are taken once at the start, so editing them meanwhile changes nothing.
+MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
+
+// Deletes the memo of a file that DetectMemo says carries one.
+MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path);
+
+// Writes the raw memo block of `source` into `target`, replacing any file there (but never
+// `source` itself).
+MemoResult ExtractMemo(const std::string& source, const std::string& target);
+
+}  // namespace trackfold

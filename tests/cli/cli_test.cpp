@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "cliapp.h"
+#include "database/timecell.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    // Runs with a settings file of the test's own and, when given, the database `db`.
+    CliRun Invoke(std::vector<std::string> args, bool withDb = true) {
+        std::vector<std::string> all = {"--settings", dir.File("TRKFOLD.INI")};
+        if (withDb) all.insert(all.end(), {"--db", db});
+        all.insert(all.end(), args.begin(), args.end());
+        std::ostringstream out, err;
+        int status = cli::RunCli(all, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    // A database of three rows made through the CLI's own commands would need adding; write one
+    // directly instead: two named rows and the empty row, Time of the first 3:25.
+    void MakeDatabase() {
+        std::string bytes = "QTBDB";
+        bytes += std::string(255, ' ');
+        bytes += '\x1A';
+        auto int32 = [&](std::int32_t v) {
+            for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        auto text = [&](int id, const std::string& t) {
+            bytes += static_cast<char>(id);
+            int32(static_cast<std::int32_t>(t.size() + 1));
+            bytes += t;
+            bytes += '\0';
+        };
+        auto flag = [&](int f) {
+            bytes += '\x08';
+            int32(1);
+            bytes += static_cast<char>(f);
+        };
+        int32(3);
+        bytes += '\x01';
+        bytes += '\xFF';
+        text(0, "Beatles");
+        text(1, "Help\tme");
+        text(7, "/m/help.mp3");
+        flag(128 + 64);
+        bytes += '\x09';
+        int32(4);
+        bytes += MakeTimeCell(205000);
+        bytes += '\xFF';
+        text(0, "Abba");
+        text(1, "SOS");
+        flag(128);
+        bytes += '\xFF';
+        flag(0);
+        testing::WriteFileBytes(db, bytes);
+    }
+
+    TempDir dir;
+    std::string db = dir.File("songs.qtb");
+};
+
+TEST_F(Cli, ListsRowsAsTsvAndJson) {
+    MakeDatabase();
+    CliRun tsv = Invoke({"list"});
+    EXPECT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(tsv.out,
+              "\t\t\t\t\t\t\t\t\t0\n"
+              "Abba\tSOS\t\t\t\t\t\t\t\t128\n"
+              "Beatles\tHelp\\tme\t\t\t\t\t\t/m/help.mp3\t205000\t192\n");
+    CliRun json = Invoke({"list", "--format", "json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"songname\": \"Help\\u0009me\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"time_ms\": 205000, \"flags\": 192, \"present\": true, "
+                            "\"selected\": true, \"memo\": false, \"tag\": false"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"time_ms\": null"), std::string::npos);
+}
+
+TEST_F(Cli, ReadOnlyCommandsNeverSave) {
+    MakeDatabase();
+    const std::string before = ReadFileBytes(db);
+    for (auto args : {std::vector<std::string>{"list"}, {"stats"}, {"find", "Ab"}})
+        EXPECT_EQ(Invoke(args).status, 0);
+    EXPECT_EQ(ReadFileBytes(db), before);
+}
+
+TEST_F(Cli, ChangingCommandsSaveTheTable) {
+    MakeDatabase();
+    EXPECT_EQ(Invoke({"select", "all"}).status, 0);
+    EXPECT_EQ(Invoke({"stats"}).out, "rows 3\nselected 3\ntotal 00:03:25\nselected-time 00:03:25\n");
+    EXPECT_EQ(Invoke({"delete-selected"}).status, 0);
+    EXPECT_EQ(Invoke({"stats"}).out, "rows 1\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n");
+}
+
+TEST_F(Cli, SortAndFind) {
+    MakeDatabase();
+    EXPECT_EQ(Invoke({"find", "Be"}).out, "3\n");
+    EXPECT_EQ(Invoke({"sort", "songname"}).status, 0);
+    EXPECT_EQ(Invoke({"--sort", "songname", "find", "SOS"}).out, "3\n");
+    CliRun list = Invoke({"--sort", "none", "list"});
+    EXPECT_EQ(list.out.substr(0, 10), "\t\t\t\t\t\t\t\t\t0");
+}
+
+TEST_F(Cli, ExitCodes) {
+    MakeDatabase();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"stats"}, 0},
+        {{}, 2},
+        {{"no-such-command"}, 2},
+        {{"--sort", "comment", "stats"}, 2},
+        {{"delete-row", "9"}, 2},
+        {{"list", "--format", "xml"}, 2},
+        {{"equalize", "time", "abc"}, 1},
+        {{"--set", "Edit", "stats"}, 2},
+    };
+    for (const Case& c : cases) {
+        CliRun run = Invoke(c.args);
+        EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.args) << run.err;
+    }
+    testing::WriteFileBytes(db, "not a database");
+    CliRun damaged = Invoke({"select", "all"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err, "Invalid file format...\n");
+    EXPECT_EQ(ReadFileBytes(db), "not a database");  // never saved over
+}
+
+TEST_F(Cli, SettingsOverridesApplyToThisRunOnly) {
+    MakeDatabase();
+    CliRun run = Invoke({"--set", "Edit/RestrictToID3=1", "equalize", "year", "19999"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(Invoke({"list"}).out.find("\t1999\t"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("TRKFOLD.INI")));
+}
+
+TEST(CliBinary, PrintsHelpAndUsage) {
+    const std::string cli = TRACKFOLD_CLI_PATH;
+    EXPECT_EQ(std::system((cli + " --help >/dev/null").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((cli + " frobnicate 2>/dev/null").c_str())), 2);
+}
+
+}  // namespace
+}  // namespace trackfold
