@@ -1,5 +1,5 @@
 // Arbitrary bytes as a settings file: every key is read, then a value is set, and the value read
-// back must be the one written.
+// back must be the one written (up to a line break, and at most the length a reader keeps).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,17 +8,6 @@
 
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
-
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trackfold;
@@ -40,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProfileText written(text);
     written.WriteString(section, key, value);
-    const std::string_view line = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+    const std::string_view line =
+        value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
     const auto back = written.ReadString(section, key);
-    if (!back || *back != Trimmed(line).substr(0, kMaxProfileValue)) std::abort();
+    if (!back || *back != line.substr(0, kMaxProfileValue)) std::abort();
 
-    // The whole settings pass over the same text.
+    // The whole settings pass over the same text (it rescans the text once per key, so not on
+    // every input).
+    if ((pick & 0x80) == 0) return 0;
     ProfileText again(text);
     again.WriteStrings(SettingsWrites(settings, settings.Priority));
     again.WriteStrings(WindowLayoutWrites(layout, settings));

@@ -8,6 +8,8 @@
 namespace trackfold {
 namespace {
 
+using namespace std::string_literals;
+
 std::span<const unsigned char> Bytes(const std::string& s) {
     return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
 }
@@ -29,12 +31,12 @@ TEST(MemoStart, SkipsAnId3v2TagButNeverPastTheEnd) {
         std::uint64_t start;
     };
     const Case cases[] = {
-        {"no tag", "\xFF\xFB\x90\x00 plain frame", 1000, 0},
+        {"no tag", "\xFF\xFB\x90\x00 plain frame"s, 1000, 0},
         {"text memo", "Hello\r\nWorld", 1000, 0},
         {"tag", Id3v2Header(20), 1000, 30},
         {"tag with footer", Id3v2Header(20, 0x10), 1000, 40},
         {"tag beyond the end", Id3v2Header(5000), 1000, 1000},
-        {"size not syncsafe", "ID3\x04\x00\x00\x00\x00\x80\x00", 1000, 0},
+        {"size not syncsafe", "ID3\x04\x00\x00\x00\x00\x80\x00"s, 1000, 0},
         {"too short for a header", "ID3\x04", 4, 0},
     };
     for (const auto& c : cases)
@@ -54,10 +56,12 @@ TEST(MemoLines, ParsesLinesUpToTheAudio) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"two lines then audio", "Hello\r\nabc\r\n\xFF\xFB\x90\x00rest\r\nmore\r\n", {"Hello", "abc"}},
+        {"two lines then audio",
+         "Hello\r\nabc\r\n\xFF\xFB\x90\x00rest\r\nmore\r\n"s,
+         {"Hello", "abc"}},
         {"audio inside a line", "ab\r\nxyz\xFF\xFBtail\r\n", {"ab", "xyz"}},
         {"one byte before the audio adds nothing", "ab\r\nx\xFF\xFB", {"ab"}},
-        {"file starts with audio", "\xFF\xFB\x90\x00Hello\r\n", {}},
+        {"file starts with audio", "\xFF\xFB\x90\x00Hello\r\n"s, {}},
         {"empty lines are lines", "\r\n\r\n\xFF", {"", ""}},
         {"no audio: last line needs no CR LF", "ab\r\ncd", {"ab", "cd"}},
         {"nothing at all", "", {}},
@@ -65,7 +69,9 @@ TEST(MemoLines, ParsesLinesUpToTheAudio) {
         {"CR at the very end", "ab\r", {"ab\r"}},
         {"long line cut to 255 bytes", a300 + "\r\nnext\r\n\xFF", {std::string(255, 'a'), "next"}},
         // Only the kept part of a line is looked at for the audio's first byte.
-        {"255 beyond the kept part", a300 + "\xFF\xFB\r\nnext\r\n", {std::string(255, 'a'), "next"}},
+        {"255 beyond the kept part",
+         a300 + "\xFF\xFB\r\nnext\r\n",
+         {std::string(255, 'a'), "next"}},
         {"at most 130 lines", twoHundredLines + "\xFF", first130},
     };
     for (const auto& c : cases) {
@@ -89,7 +95,7 @@ TEST(MemoLines, StopsReadingAtTheAudio) {
 TEST(MemoText, RendersEachLineWithCrLf) {
     const std::vector<std::string> lines = {"Hello", "abc", ""};
     EXPECT_EQ(RenderMemoBlock(lines), "Hello\r\nabc\r\n\r\n");
-    EXPECT_EQ(RenderedMemoSize(lines), 12u);
+    EXPECT_EQ(RenderedMemoSize(lines), 14u);
     EXPECT_EQ(RenderMemoBlock({}), "");
 }
 

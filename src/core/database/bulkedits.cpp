@@ -1,7 +1,8 @@
 #include "database/bulkedits.h"
 
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "database/sorting.h"
@@ -41,15 +42,31 @@ bool IsDuplicateColumn(int column) {
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
     if (!IsDuplicateColumn(column)) return std::nullopt;
     SongTable& table = ws.table;
-    // A row survives exactly when no later row has its text, so one look at the last row of each
-    // value decides every row; the views stay valid because nothing moves until RemoveRowsIf.
+    // A row survives exactly when no later row has its text, so walking up from the last row a
+    // text seen before marks a row to go. An open-addressed set of (hash, row number) keeps this to
+    // about one probe per row, with no node per text and a text compare only on equal hashes.
+    struct Slot {
+        std::size_t hash = 0;
+        int row = 0;  // 0: free
+    };
     std::vector<bool> remove(static_cast<std::size_t>(table.RowCount()), false);
     {
-        std::unordered_map<std::string_view, int> lastRow;
-        lastRow.reserve(static_cast<std::size_t>(table.DataRowCount()));
-        for (int row = 1; row < table.RowCount(); ++row) lastRow[table.Cell(column, row)] = row;
-        for (int row = 1; row < table.RowCount(); ++row)
-            remove[static_cast<std::size_t>(row)] = lastRow[table.Cell(column, row)] != row;
+        std::size_t capacity = 16;
+        while (capacity < 2 * static_cast<std::size_t>(table.DataRowCount())) capacity *= 2;
+        std::vector<Slot> seen(capacity);
+        const std::hash<std::string_view> hasher;
+        for (int row = table.LastRow(); row >= 1; --row) {
+            const std::string_view text = table.Cell(column, row);
+            const std::size_t hash = hasher(text);
+            std::size_t at = hash & (capacity - 1);
+            while (seen[at].row != 0 &&
+                   (seen[at].hash != hash || table.Cell(column, seen[at].row) != text))
+                at = (at + 1) & (capacity - 1);
+            if (seen[at].row != 0)
+                remove[static_cast<std::size_t>(row)] = true;
+            else
+                seen[at] = {hash, row};
+        }
     }
     std::size_t visited = 0;
     const int removed = table.RemoveRowsIf([&](const SongRow&) { return remove[++visited]; });

@@ -76,15 +76,20 @@ class LowerKeys {
     std::vector<std::size_t> offsets_;
 };
 
-// The quicksort with Hoare partitioning on the middle element, run on a permutation of row numbers
-// so each row moves once at the end. Rows with identical keys are not swapped, exactly as a sort
-// in place would leave them. Recursing into the smaller side bounds the stack at log2(rows).
+// The quicksort with Hoare partitioning on the middle element. It runs on an array of
+// (row, first eight lower-case key bytes) entries rather than on the rows, so most comparisons
+// touch nothing else and each row moves only once, at the end. Rows with identical keys are not
+// swapped, exactly as a sort in place would leave them. Recursing into the smaller side bounds the
+// stack at log2(rows).
 class RowSorter {
   public:
     RowSorter(const SongTable& table, int column)
         : table_(table), column_(column), lower_(table, column) {
-        order_.resize(static_cast<std::size_t>(table.DataRowCount()));
-        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i) + 1;
+        entries_.resize(static_cast<std::size_t>(table.DataRowCount()));
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            entries_[i] = {Prefix(lower_[row]), row};
+        }
     }
 
     void Sort(int lo, int hi) {
@@ -100,25 +105,47 @@ class RowSorter {
         }
     }
 
-    std::vector<int>& Order() { return order_; }
+    // The row numbers in their new order.
+    std::vector<int> Order() const {
+        std::vector<int> order;
+        order.reserve(entries_.size());
+        for (const Entry& e : entries_) order.push_back(e.row);
+        return order;
+    }
 
   private:
-    // The row now at position p (1-based).
-    int& At(int p) { return order_[static_cast<std::size_t>(p - 1)]; }
-    int Compare(int rowA, int rowB) {
-        int r = CompareBytes(lower_[rowA], lower_[rowB]);
-        return r != 0 ? r : CompareCase(Key(rowA), Key(rowB));
+    struct Entry {
+        // Big-endian, zero-padded: comparing two prefixes orders them as their bytes would be,
+        // and equal prefixes send the comparison on to the whole keys.
+        std::uint64_t prefix;
+        int row;
+    };
+
+    static std::uint64_t Prefix(std::string_view key) {
+        std::uint64_t p = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            p = (p << 8) | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+        return p;
     }
-    std::string_view Key(int row) const { return table_.Cell(column_, row); }
+
+    // The entry now at position p (1-based).
+    Entry& At(int p) { return entries_[static_cast<std::size_t>(p - 1)]; }
+
+    int Compare(const Entry& a, const Entry& b) const {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        int r = CompareBytes(lower_[a.row], lower_[b.row]);
+        return r != 0 ? r : CompareCase(table_.Cell(column_, a.row), table_.Cell(column_, b.row));
+    }
 
     std::pair<int, int> Partition(int lo, int hi) {
         int i = lo, j = hi;
-        const int pivot = At(lo + (hi - lo) / 2);
+        const Entry pivot = At(lo + (hi - lo) / 2);
         do {
             while (i < hi && Compare(At(i), pivot) < 0) ++i;
             while (j > lo && Compare(At(j), pivot) > 0) --j;
             if (i <= j) {
-                if (Key(At(i)) != Key(At(j))) std::swap(At(i), At(j));
+                // Only identical texts compare equal.
+                if (Compare(At(i), At(j)) != 0) std::swap(At(i), At(j));
                 ++i;
                 --j;
             }
@@ -129,7 +156,7 @@ class RowSorter {
     const SongTable& table_;
     int column_;
     LowerKeys lower_;
-    std::vector<int> order_;
+    std::vector<Entry> entries_;
 };
 
 constexpr int kNoneIndicator = 6;
@@ -157,7 +184,7 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
     if (key >= 0 && key < kNoneIndicator) {
         RowSorter sorter(ws.table, key);
         sorter.Sort(1, ws.table.DataRowCount());
-        std::vector<int>& order = sorter.Order();
+        std::vector<int> order = sorter.Order();
         if (followCurrentRow && ws.table.IsDataRow(ws.cursor.row)) {
             auto at = std::find(order.begin(), order.end(), ws.cursor.row);
             ws.cursor.row = static_cast<int>(at - order.begin()) + 1;

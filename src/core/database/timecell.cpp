@@ -19,8 +19,11 @@ std::string MakeTimeCell(std::int32_t milliseconds) {
 }
 
 namespace {
+// Appending rather than prefixing: GCC 12 at -O3 warns of a false overlap in the prefix form.
 std::string TwoDigits(std::uint64_t n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string text(n < 10 ? 1 : 0, '0');
+    text += std::to_string(n);
+    return text;
 }
 }  // namespace
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -173,9 +175,9 @@ std::uint64_t AudioEnd(ByteSource& src) {
 enum class Sample { Same, Differs, NotFound };
 
 // Checks the bit rate of the frames that begin in [from, limit) against `bitrate` (taken from the
-// first of them when it is 0).
+// first of them when it is 0); `reached` is left just after the last frame checked.
 Sample SampleBitrate(ByteSource& src, std::uint64_t from, std::uint64_t limit, std::uint64_t end,
-                     const FrameHeader& stream, std::int32_t& bitrate) {
+                     const FrameHeader& stream, std::int32_t& bitrate, std::uint64_t& reached) {
     const auto run = FindRun(src, from, end, &stream, 3);
     if (!run || run->offset >= limit) return Sample::NotFound;
     for (std::uint64_t p = run->offset; p < limit;) {
@@ -185,6 +187,7 @@ Sample SampleBitrate(ByteSource& src, std::uint64_t from, std::uint64_t limit, s
         if (bitrate == 0) bitrate = h->bitrate;
         if (h->bitrate != bitrate) return Sample::Differs;
         p += static_cast<std::uint64_t>(h->frameSize);
+        reached = p;
     }
     return Sample::Same;
 }
@@ -194,10 +197,15 @@ std::optional<std::int32_t> ConstantBitrate(ByteSource& src, std::uint64_t start
                                             std::uint64_t end, const FrameHeader& stream) {
     constexpr std::uint64_t kWindow = 4096;
     std::int32_t bitrate = 0;
+    std::uint64_t reached = start;
     const std::uint64_t middle = start + (end - start) / 2;
     const std::uint64_t tail = end - std::min(end - start, kWindow);
     for (std::uint64_t from : {start, middle, tail}) {
-        if (SampleBitrate(src, from, from + kWindow, end, stream, bitrate) != Sample::Same)
+        // A short stream is checked whole by the first sample.
+        if (from < reached) from = reached;
+        if (from == end && from > start) continue;
+        if (SampleBitrate(src, from, from + kWindow, end, stream, bitrate, reached) !=
+            Sample::Same)
             return std::nullopt;
     }
     return bitrate;

@@ -35,12 +35,12 @@ struct Line {
     std::size_t next = 0;  // the first byte after the line's LF (the text's size for the last line)
     LineKind kind = LineKind::Blank;
     std::string_view name;   // section or key name
-    std::string_view value;  // key value, trimmed
+    std::string_view value;  // key value as written after "=", blanks included
 };
 
 // Walks the text line by line; each line is looked at once, so the cost is linear in the text.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {
         // Editors on other systems may put a byte-order mark in front; it is not part of a name.
         if (text_.starts_with(kUtf8Mark)) pos_ = kUtf8Mark.size();
@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static void Classify(std::string_view content, Line& line) {
         line.name = {};
         line.value = {};
@@ -76,7 +76,7 @@ private:
         } else if (const std::size_t eq = content.find('='); eq != std::string_view::npos) {
             line.kind = LineKind::Key;
             line.name = Trim(content.substr(0, eq));
-            line.value = Trim(content.substr(eq + 1));
+            line.value = content.substr(eq + 1);
         } else {
             line.kind = LineKind::Other;
         }
@@ -107,7 +107,8 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
     char buffer[65536];
     ReadResult result = ReadResult::Ok;
     for (;;) {
@@ -168,7 +169,8 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view text, boo
         return false;
     }
     struct statvfs volume {};
-    if (::statvfs(directory.c_str(), &volume) != 0 || (volume.f_flag & ST_RDONLY) != 0) return false;
+    if (::statvfs(directory.c_str(), &volume) != 0 || (volume.f_flag & ST_RDONLY) != 0)
+        return false;
 
     std::string temporary;
     int fd = -1;
@@ -206,7 +208,7 @@ std::optional<std::string> FindProfileString(std::string_view text, std::string_
             if (inSection) return std::nullopt;  // only the first section of that name counts
             inSection = ProfileNamesEqual(line.name, section);
         } else if (inSection && line.kind == LineKind::Key && ProfileNamesEqual(line.name, key)) {
-            return std::string(line.value.substr(0, kMaxProfileValue));
+            return ProfileValueAsRead(line.value);
         }
     }
     return std::nullopt;
@@ -233,7 +235,7 @@ void SetProfileString(std::string& text, std::string_view section, std::string_v
         } else if (inSection && line.kind == LineKind::Key && ProfileNamesEqual(line.name, key)) {
             // The file's own spelling of the name is kept.
             std::string replacement(line.name);
-            replacement.append("=").append(value).append("\r\n");
+            replacement.append("=").append(ProfileValueToWrite(value)).append("\r\n");
             text.replace(line.begin, line.next - line.begin, replacement);
             return;
         } else if (inSection && line.kind != LineKind::Blank && line.kind != LineKind::Comment) {
@@ -246,7 +248,7 @@ void SetProfileString(std::string& text, std::string_view section, std::string_v
         piece.append("[").append(section).append("]\r\n");
         insertAt = text.size();
     }
-    piece.append(key).append("=").append(value).append("\r\n");
+    piece.append(key).append("=").append(ProfileValueToWrite(value)).append("\r\n");
     InsertLines(text, insertAt, std::move(piece));
 }
 

@@ -14,7 +14,8 @@ namespace trackfold {
 //
 // A line whose first non-blank character is "[" and that holds a "]" opens the section named by
 // everything between that "[" and the last "]" (blanks inside the brackets belong to the name).
-// A line holding "=" is a key: blanks around the name and around the value are dropped. Lines
+// A line holding "=" is a key: blanks around the name are dropped, and the value is read as
+// ProfileValueAsRead says. Lines
 // beginning with ";" are comments; other lines are kept but mean nothing. Line ends may be LF or
 // CRLF. When a section or a key appears twice, the first one counts, for reading and writing.
 
@@ -26,7 +27,8 @@ std::optional<std::string> FindProfileString(std::string_view text, std::string_
 // last line of its section that is neither blank nor a comment (right after the header when there
 // is none), or "[section]" and the key are added at the end. Every other byte stays as it was;
 // the lines written end in CRLF. A value is stored up to its first CR, LF or NUL, so it can never
-// add lines of its own. Section and key names must be free of line breaks and NUL, and a key of
+// add lines of its own, and quoted when needed to read back as it was (ProfileValueToWrite).
+// Section and key names must be free of line breaks and NUL, and a key of
 // "=", of blanks at either end and of a leading "[" or ";" (std::invalid_argument otherwise).
 void SetProfileString(std::string& text, std::string_view section, std::string_view key,
                       std::string_view value);
@@ -35,11 +37,13 @@ struct ProfileWrite {
     std::string section;
     std::string key;
     std::string value;
+
+    bool operator==(const ProfileWrite&) const = default;
 };
 
 // A settings text held in memory, read by the same rules as the file.
 class ProfileText : public ProfileReader {
-public:
+  public:
     explicit ProfileText(std::string text) : text_(std::move(text)) {}
     const std::string& Text() const { return text_; }
     std::optional<std::string> ReadString(std::string_view section,
@@ -53,14 +57,14 @@ public:
         for (const ProfileWrite& w : writes) SetProfileString(text_, w.section, w.key, w.value);
     }
 
-private:
+  private:
     std::string text_;
 };
 
 // The settings file. It is never held open and nothing of it is kept: every read reads the file
 // and every write rewrites it, so a change made by hand is seen at the next read.
 class IniFile : public ProfileReader {
-public:
+  public:
     // With `createDirectory`, a write first creates the file's directory when it is missing.
     explicit IniFile(std::string path, bool createDirectory = false);
 
@@ -80,7 +84,7 @@ public:
     // make, and when the write is refused none of them is made.
     void WriteStrings(std::span<const ProfileWrite> writes);
 
-private:
+  private:
     std::string path_;
     bool createDirectory_;
 };

@@ -28,8 +28,8 @@ std::pair<std::string, std::string> ProfileOverlay::Folded(std::string_view sect
 }
 
 void ProfileOverlay::Set(std::string_view section, std::string_view key, std::string_view value) {
-    // Key names and values are trimmed as the file's are; the section is taken as it is.
-    values_[Folded(section, Trim(key))] = std::string(Trim(value).substr(0, kMaxProfileValue));
+    // Key names and values are taken as the file's are; the section is taken as it is.
+    values_[Folded(section, Trim(key))] = ProfileValueAsRead(value);
 }
 
 std::optional<std::string> ProfileOverlay::ReadString(std::string_view section,

@@ -14,7 +14,7 @@ namespace trackfold {
 // for its section and key, everything else comes from the reader below. Names match as in the
 // file, and a value is trimmed and cut as the file's would be.
 class ProfileOverlay : public ProfileReader {
-public:
+  public:
     explicit ProfileOverlay(const ProfileReader& below) : below_(below) {}
 
     void Set(std::string_view section, std::string_view key, std::string_view value);
@@ -22,7 +22,7 @@ public:
     std::optional<std::string> ReadString(std::string_view section,
                                           std::string_view key) const override;
 
-private:
+  private:
     static std::pair<std::string, std::string> Folded(std::string_view section,
                                                       std::string_view key);
 

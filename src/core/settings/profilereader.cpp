@@ -16,7 +16,21 @@ int HexDigit(char c) {
     return -1;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+std::string_view Trim(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool Quoted(std::string_view s) {
+    return s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front();
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -48,6 +62,18 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
     if (negative) value = -value;
     if (value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::string ProfileValueAsRead(std::string_view raw) {
+    std::string_view value = Trim(raw);
+    if (Quoted(value)) value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, kMaxProfileValue));
+}
+
+std::string ProfileValueToWrite(std::string_view value) {
+    // Without the marks, a reader would drop those blanks or those quotation marks.
+    if (Trim(value) != value || Quoted(value)) return "\"" + std::string(value) + "\"";
+    return std::string(value);
 }
 
 std::string ReadProfileString(const ProfileReader& reader, std::string_view section,

@@ -11,16 +11,24 @@ namespace trackfold {
 // Section and key names are compared without regard to ASCII letter case; a section name is
 // taken exactly as written between its brackets, so " Edit" and "Edit" are two sections.
 class ProfileReader {
-public:
+  public:
     virtual ~ProfileReader();
-    // The value as the file holds it (blanks around it removed, at most kMaxProfileValue bytes),
-    // or nothing when the section or the key is missing. An empty value is a value.
+    // The value as the file holds it (see ProfileValueAsRead), or nothing when the section or the
+    // key is missing. An empty value is a value.
     virtual std::optional<std::string> ReadString(std::string_view section,
                                                   std::string_view key) const = 0;
 };
 
 // Longer values are cut to this many bytes when read.
 inline constexpr std::size_t kMaxProfileValue = 1023;
+
+// A value's text after "=" as a reader sees it: blanks at both ends dropped, then one pair of
+// matching quotation marks (" or ') around it removed, then cut to kMaxProfileValue bytes.
+std::string ProfileValueAsRead(std::string_view raw);
+// The text to write after "=" so that ProfileValueAsRead gives `value` back (short of the cut):
+// the value itself, or the value in double quotation marks when it has blanks at either end or
+// is itself enclosed in matching quotation marks.
+std::string ProfileValueToWrite(std::string_view value);
 
 // An integer as the settings file spells it: decimal with an optional sign ("-1", "+7"), or, when
 // the text is longer than two characters and begins with "0x" or "0X", one to eight hexadecimal

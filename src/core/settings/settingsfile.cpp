@@ -92,7 +92,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
 }
 
 class Loader {
-public:
+  public:
     explicit Loader(const ProfileReader& reader) : reader_(reader) {}
 
     void Bool(std::string_view section, std::string_view key, bool& field, bool fallback) {
@@ -116,12 +116,12 @@ public:
         if (value >= 0 && value <= kHighestPriority) field = static_cast<std::uint8_t>(value);
     }
 
-private:
+  private:
     const ProfileReader& reader_;
 };
 
 class Saver {
-public:
+  public:
     explicit Saver(std::uint8_t currentPriority) : priority_(currentPriority) {}
 
     void Bool(std::string_view section, std::string_view key, bool field, bool) {
@@ -147,11 +147,13 @@ public:
 
     std::vector<ProfileWrite> writes;
 
-private:
+  private:
     std::uint8_t priority_;
 };
 
-std::string ColWidthKey(std::size_t column) { return std::to_string(column) + "ColWidth"; }
+std::string ColWidthKey(std::size_t column) {
+    return std::to_string(column) + "ColWidth";
+}
 
 std::string ConfigurationHome() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {

@@ -1,0 +1,60 @@
+// File-name extraction and new-name building on arbitrary cell texts. Whatever the cells hold,
+// a new name must keep the file in its own directory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/paths.h"
+#include "mp3/filenames.h"
+
+using namespace trackfold;
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned char mode = data[0];
+    // Byte 1 separates the texts: path, artist, songname, album, seven parts, exclusions.
+    std::vector<std::string> texts(1);
+    for (std::size_t i = 1; i < size; ++i) {
+        if (data[i] == 1)
+            texts.emplace_back();
+        else
+            texts.back() += static_cast<char>(data[i]);
+    }
+    texts.resize(12);
+
+    ExtractedNames names = ExtractNames(texts[0]);
+    Check(names.artist.size() <= kExtractedNameLimit);
+    Check(names.songname.size() <= kExtractedNameLimit);
+
+    SongRow row;
+    row.cells[kPath] = texts[0];
+    row.cells[kArtist] = texts[1];
+    row.cells[kSongname] = texts[2];
+    row.cells[kAlbum] = texts[3];
+    Settings settings;
+    settings.StandardEnabled = (mode & 1) != 0;
+    settings.JolietOrRomeo = (mode & 2) != 0;
+    for (std::size_t p = 0; p < 7; ++p) settings.FilenamePart[p] = texts[4 + p];
+    settings.ExcludeChars = texts[11];
+
+    (void)FixedFormPreview(row);
+    if (auto name = NewFileName(settings, row)) {
+        Check(name->find('/') == std::string::npos);
+        Check(name->find('\0') == std::string::npos);
+        Check(!name->empty() && *name != "." && *name != "..");
+        const std::string dir = DirectoryPart(texts[0]);
+        Check(DirectoryPart(dir + *name) == dir);
+        Check(FileNamePart(dir + *name) == *name);
+    }
+    return 0;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/userinterface.h"
+
+namespace trackfold {
+
+// The decoder's error texts, carried by the CommandError it raises.
+inline constexpr const char* kMpegLibraryNotLoaded = "MPEG library not loaded";
+inline constexpr const char* kInternalDecoderError = "Internal decoder error";
+inline constexpr const char* kIncorrectMode = "Incorrect mode";
+inline constexpr const char* kInputStreamError = "Input stream error";
+inline constexpr const char* kInputStreamNonSeekable = "Input stream is non-seekable";
+inline constexpr const char* kOutputDeviceFailure = "Output device failure";
+inline constexpr const char* kCantLoadMpegLibrary = "Can't load MPEG library";
+inline constexpr const char* kCantPlayNonSpecifiedStream = "Can't play non-specified stream";
+
+// GetPlayerMode's answers.
+inline constexpr int kModeStopped = 2;  // stopped and ready to play
+inline constexpr int kModePlaying = 3;
+inline constexpr int kModePaused = 4;
+
+// PlayerPriority's ordinals. Persisted as the settings' "Priority".
+enum class DecoderPriority : int {
+    Idle = 0,
+    Lowest = 1,
+    BelowNormal = 2,
+    Normal = 3,
+    AboveNormal = 4,
+    Highest = 5,
+    TimeCritical = 6,
+};
+
+// The internal player and measurer: one stream at a time, measured when opened, decoded and
+// played on a thread of its own. The caller's thread only calls these operations and polls
+// GetPlayerMode and Paused; nothing is ever called back.
+//
+// Errors are CommandErrors with the texts above. While the library is not loaded, every stream
+// operation raises kMpegLibraryNotLoaded; the priority, device and volume are settings of the
+// object and can be changed at any time. Sound output is needed by Play alone: measuring never
+// touches a device.
+//
+// The output module is libout123's, or the one named by the environment variable
+// TRACKFOLD_AUDIO (such as "dummy"). Output that does not keep time itself is paced by the
+// sample clock, so a song plays for its own duration whatever the module.
+class Decoder {
+public:
+    Decoder() = default;
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Starts the decoding library; raises kCantLoadMpegLibrary when it cannot start.
+    void Load();
+    bool Loaded() const { return loaded_; }
+    // Stops playing (waiting for the thread), closes the stream and shuts the library down.
+    void Unload();
+
+    const std::string& StreamName() const { return streamName_; }
+    // Closes the stream that is open, stopping it if it plays.
+    void SetStreamName(const std::string& path);
+
+    // Opens and measures StreamName. On failure beeps through `ui` and returns false; raises
+    // kCantPlayNonSpecifiedStream when StreamName is empty.
+    bool Open(UserInterface& ui);
+    // The open stream's length and bit rate (bit/s), or 0 when none is open.
+    std::int64_t LengthMs() const { return lengthMs_; }
+    std::int32_t GetBitrate() const;
+
+    // Plays the open stream from its start, opening it first when needed (a stream whose Open
+    // failed stays silent); resumes when paused; does nothing while playing. Raises
+    // kOutputDeviceFailure when no sound output can be opened, kInputStreamError when the file
+    // cannot be decoded, kInputStreamNonSeekable when it is not a regular file.
+    void Play(UserInterface& ui);
+    bool Paused() const;
+    // True pauses (kIncorrectMode when nothing plays); false resumes a paused song.
+    void SetPaused(bool paused);
+    // Raises kIncorrectMode when nothing plays or is paused.
+    void Stop();
+    void Close();
+
+    // kModeStopped, kModePlaying or kModePaused.
+    int GetPlayerMode() const;
+
+    // The decoding thread's priority, 0 to 6 (DecoderPriority); other values are ignored. Takes
+    // effect on a playing song at once. Without the right to raise a thread's priority the
+    // thread keeps the one it has.
+    int PlayerPriority() const { return priority_.load(); }
+    void SetPlayerPriority(int priority);
+
+    // 0 is the default output device; n the n-th device the output module lists, or the default
+    // when it lists fewer. Used from the next Play on.
+    int WaveDeviceNum() const { return deviceNumber_; }
+    void SetWaveDeviceNum(int number) { deviceNumber_ = number; }
+
+    // Per-channel volume, 0 to 65535 each; values outside are cut to the range. Applies at once.
+    void SetVolume(int left, int right);
+    int LeftVolume() const { return leftVolume_.load(); }
+    int RightVolume() const { return rightVolume_.load(); }
+
+private:
+    enum class Run { Stopped, Playing, Paused };
+    struct Job {
+        std::string path;
+        std::string driver;
+        int deviceNumber = 0;
+    };
+
+    void RequireLoaded() const;
+    // Stops a running song if there is one and waits for its thread.
+    void Halt();
+    void Work(const Job& job, std::promise<std::string>& started);
+    void PlayStream(void* decoderHandle, long rate);
+    // Sleeps until `deadline`; false when a stop or pause cut the wait short.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+    // Touched by the caller's thread only.
+    bool loaded_ = false;
+    std::string streamName_;
+    bool opened_ = false;
+    bool openFailed_ = false;
+    std::int64_t lengthMs_ = 0;
+    std::int32_t bitrate_ = 0;
+    int deviceNumber_ = 0;
+    std::thread worker_;
+
+    // Shared with the decoding thread.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    Run run_ = Run::Stopped;
+    bool stopRequested_ = false;
+    std::atomic<int> priority_{static_cast<int>(DecoderPriority::TimeCritical)};
+    std::atomic<int> leftVolume_{32767};
+    std::atomic<int> rightVolume_{32767};
+};
+
+}  // namespace trackfold

@@ -1,0 +1,284 @@
+#include "mp3/filenames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "recordingui.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RecordingUi;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(ExtractNames, FromFileNames) {
+    const struct {
+        const char* path;
+        const char* artist;
+        const char* songname;
+    } cases[] = {
+        {"/m/Abc - Xyz.mp3", "Abc", "Xyz"},
+        {"/m/[07] Abc - Xyz.mp3", "Abc", "Xyz"},
+        {"/m/Abc-Xyz.mp3", "Abc-Xyz", ""},
+        {"/m/Abc -Xyz.mp3", "Abc", "yz"},
+        {"/m/Abc  - Xyz.mp3", "Abc ", "Xyz"},
+        {"/m/[Live].mp3", "", ""},
+        {"/m/[Live", "[Live", ""},
+        {"/m/Abc - Xyz", "Abc", "Xyz"},
+        {"/m/A.b - c.d.mp3", "A.b", "c.d"},
+        {"/m/ - Xyz.mp3", " - Xyz", ""},
+        {"/m/Abc - Xyz - Q.mp3", "Abc", "Xyz - Q"},
+        {"/m/Abc - ", "Abc", ""},
+        {"/m/x - y/Abc.mp3", "Abc", ""},
+        {"Abc - Xyz.mp3", "Abc", "Xyz"},
+        {"", "", ""},
+        {"/m/AbcdefghijAbcdefghijAbcdefghij12345 - Xyz.mp3", "AbcdefghijAbcdefghijAbcdefghij1",
+         "Xyz"},
+        {"/m/Abc - AbcdefghijAbcdefghijAbcdefghij12345.mp3", "Abc",
+         "AbcdefghijAbcdefghijAbcdefghij1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractNames(c.path), (ExtractedNames{c.artist, c.songname}));
+    }
+}
+
+TEST(ExtractNames, WritesOnlyArtistAndSongname) {
+    TagFields fields{"old", "old", "album", "comment", "1999", "Rock"};
+    ExtractNamesFromFileName("/m/Abc - Xyz.mp3", fields);
+    EXPECT_EQ(fields, (TagFields{"Xyz", "Abc", "album", "comment", "1999", "Rock"}));
+}
+
+SongRow Row(std::string artist, std::string songname, std::string album, std::string path) {
+    SongRow row;
+    row.cells[kArtist] = std::move(artist);
+    row.cells[kSongname] = std::move(songname);
+    row.cells[kAlbum] = std::move(album);
+    row.cells[kPath] = std::move(path);
+    return row;
+}
+
+Settings Pattern(std::array<std::string, 7> parts, std::string exclude = {}) {
+    Settings s;
+    s.StandardEnabled = false;
+    s.FilenamePart = std::move(parts);
+    s.ExcludeChars = std::move(exclude);
+    return s;
+}
+
+Settings Fixed(bool joliet) {
+    Settings s;
+    s.StandardEnabled = true;
+    s.JolietOrRomeo = joliet;
+    return s;
+}
+
+TEST(NewFileName, BuildingAndCutting) {
+    const std::string a40(40, 'a');
+    const std::string b300(300, 'b');
+    const std::string longDir = "/" + std::string(100, 'd') + "/old.mp3";
+    const std::array<std::string, 7> artistSong = {"", "Artist", "_-_", "Songname", "", "", ".mp3"};
+    const struct {
+        const char* what;
+        Settings settings;
+        SongRow row;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"fixed form", Fixed(true), Row("Abc", "Xyz", "", "/m/old name.mp3"), "Abc - Xyz.mp3"},
+        {"fixed form without cells", Fixed(true), Row("", "", "", "/m/old.MP3"), " - .MP3"},
+        {"fixed form of a name without extension", Fixed(true), Row("Abc", "Xyz", "", "/m.d/old"),
+         "Abc - Xyz"},
+        {"fixed form ignores ExcludeChars",
+         [] {
+             auto s = Fixed(true);
+             s.ExcludeChars = "A";
+             return s;
+         }(),
+         Row("Abc", "X_z", "", "/m/o.mp3"), "Abc - X_z.mp3"},
+        {"fixed form is cut to 61 plus extension", Fixed(true), Row(a40, a40, "", "/m/o.mp3"),
+         (a40 + " - " + a40).substr(0, 61) + ".mp3"},
+        {"fixed form is cut under Romeo too", Fixed(false), Row(a40, a40, "", "/m/o.mp3"),
+         (a40 + " - " + a40).substr(0, 61) + ".mp3"},
+        // Only the name counts toward the limit, never the directory.
+        {"long directory, short name", Fixed(true), Row("Abc", "Xyz", "", longDir),
+         "Abc - Xyz.mp3"},
+        {"pattern", Pattern(artistSong), Row("Abc", "Xyz", "", "/m/o.mp3"), "Abc - Xyz.mp3"},
+        {"pattern with all three selectors",
+         Pattern({"[", "Album", "] ", "Artist", "_", "Songname", ""}),
+         Row("Abc", "Xyz", "Al", "/m/o.mp3"), "[Al] Abc Xyz"},
+        {"lower-case selector selects nothing",
+         Pattern({"", "artist", " - ", "Songname", "", "", ".mp3"}),
+         Row("Abc", "Xyz", "", "/m/o.mp3"), " - Xyz.mp3"},
+        {"ExcludeChars", Pattern(artistSong, "()"), Row("Abc", "Xyz (live)", "", "/m/o.mp3"),
+         "Abc - Xyz live.mp3"},
+        {"ExcludeChars takes the last character",
+         Pattern({"", "Songname", "", "", "", "", ""}, ")"),
+         Row("Abc", "Xyz (live)", "", "/m/o.mp3"), "Xyz (live"},
+        {"ExcludeChars is case-sensitive", Pattern({"", "Songname", "", "", "", "", ""}, "x"),
+         Row("", "Xyzx", "", "/m/o.mp3"), "Xyz"},
+        {"Joliet pattern cut", Pattern({"", "Songname", "", "", "", "", ".mp3"}),
+         Row("", a40 + a40, "", "/m/o.mp3"), (a40 + a40).substr(0, 61) + ".mp3"},
+        {"Romeo pattern keeps 64+",
+         [] {
+             auto s = Pattern({"", "Songname", "", "", "", "", ".mp3"});
+             s.JolietOrRomeo = false;
+             return s;
+         }(),
+         Row("", a40 + a40, "", "/m/o.mp3"), a40 + a40 + ".mp3"},
+        {"Romeo pattern cut",
+         [] {
+             auto s = Pattern({"", "Songname", "", "", "", "", ".mp3"});
+             s.JolietOrRomeo = false;
+             return s;
+         }(),
+         Row("", b300, "", "/m/o.mp3"), b300.substr(0, 253) + ".mp3"},
+        {"cut without extension", Pattern({"", "Songname", "", "", "", "", ""}),
+         Row("", b300, "", "/m/o.mp3"), b300.substr(0, 61)},
+        // Cell texts are outside input: none of them may lead the file out of its directory.
+        {"traversal in the song name", Fixed(true), Row("Abc", "../../x", "", "/m/o.mp3"),
+         "Abc - ....x.mp3"},
+        {"traversal in a pattern", Pattern({"", "Artist", "", "", "", "", ""}),
+         Row("../..", "", "", "/m/o.mp3"), "...."},
+        {"parent directory name", Pattern({"", "Artist", "", "", "", "", ""}),
+         Row("..", "", "", "/m/o.mp3"), std::nullopt},
+        {"dot name", Pattern({".", "", "", "", "", "", ""}), Row("", "", "", "/m/o.mp3"),
+         std::nullopt},
+        {"slash only", Pattern({"/", "", "", "", "", "", ""}), Row("", "", "", "/m/o.mp3"),
+         std::nullopt},
+        {"NUL removed", Pattern({std::string("a\0b", 3), "", "", "", "", "", ""}),
+         Row("", "", "", "/m/o.mp3"), "ab"},
+        {"empty pattern", Pattern({"", "", "", "", "", "", ""}), Row("A", "B", "C", "/m/o.mp3"),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NewFileName(c.settings, c.row), c.name);
+    }
+}
+
+class FormatFileNameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ws.settings = Fixed(true);
+        ws.currentDirectory = dir.path().string();
+    }
+    int AddRow(const std::string& artist, const std::string& songname, const std::string& file,
+               bool selected = false) {
+        SongRow row = Row(artist, songname, "", dir.File(file));
+        row.flag = selected ? kSelected : 0;
+        if (ws.table.Cell(kPath, 1).empty() && ws.table.DataRowCount() == 1)
+            ws.table.Row(1) = row;
+        else
+            ws.table.Append(row);
+        return ws.table.LastRow();
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
+
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+};
+
+TEST_F(FormatFileNameTest, FixedFormShowsTheNameAndStoresTheNewPath) {
+    WriteFileBytes(dir.File("old name.mp3"), "audio");
+    int row = AddRow("Abc", "Xyz", "old name.mp3");
+    EXPECT_TRUE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Abc - Xyz.mp3"});
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
+    EXPECT_FALSE(Exists("old name.mp3"));
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "audio");
+    EXPECT_EQ(ws.table.Cell(kPath, row), dir.File("Abc - Xyz.mp3"));
+    EXPECT_TRUE(ws.Modified);
+}
+
+TEST_F(FormatFileNameTest, PatternRenamesInsideTheFilesDirectory) {
+    ws.settings = Pattern({"", "Artist", "_-_", "Songname", "", "", ".mp3"});
+    WriteFileBytes(dir.File("old.mp3"), "audio");
+    int row = AddRow("Abc", "Xyz", "old.mp3");
+    EXPECT_TRUE(FormatFileName(ws, ui, row));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "audio");
+    EXPECT_EQ(ws.table.Cell(kPath, row), dir.File("Abc - Xyz.mp3"));
+}
+
+TEST_F(FormatFileNameTest, ExistingTargetIsNeverReplaced) {
+    WriteFileBytes(dir.File("old.mp3"), "mine");
+    WriteFileBytes(dir.File("Abc - Xyz.mp3"), "theirs");
+    int row = AddRow("Abc", "Xyz", "old.mp3");
+    const SongRow before = ws.table.Row(row);
+    EXPECT_FALSE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(ReadFileBytes(dir.File("old.mp3")), "mine");
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "theirs");
+    EXPECT_EQ(ws.table.Row(row), before);
+    EXPECT_FALSE(ws.Modified);
+}
+
+TEST_F(FormatFileNameTest, MissingSourceFailsAfterThePreview) {
+    int row = AddRow("Abc", "Xyz", "gone.mp3");
+    const SongRow before = ws.table.Row(row);
+    EXPECT_FALSE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Abc - Xyz.mp3"});
+    EXPECT_EQ(ws.table.Row(row), before);
+    EXPECT_FALSE(Exists("Abc - Xyz.mp3"));
+}
+
+TEST_F(FormatFileNameTest, TraversalStaysInTheDirectory) {
+    std::filesystem::create_directories(dir.File("a/b"));
+    WriteFileBytes(dir.File("a/b/old.mp3"), "audio");
+    int row = AddRow("..", "../../x", "a/b/old.mp3");
+    EXPECT_TRUE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(ReadFileBytes(dir.File("a/b/.. - ....x.mp3")), "audio");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    ws.settings = Pattern({"", "Artist", "", "", "", "", ""});
+    int refused = AddRow("..", "", "a/b/.. - ....x.mp3");
+    EXPECT_FALSE(FormatFileName(ws, ui, refused));
+    EXPECT_TRUE(Exists("a/b/.. - ....x.mp3"));
+}
+
+TEST_F(FormatFileNameTest, RelativePathResolvesAgainstTheWorkspaceDirectory) {
+    WriteFileBytes(dir.File("old.mp3"), "audio");
+    ws.table.SetCell(kArtist, 1, "Abc");
+    ws.table.SetCell(kSongname, 1, "Xyz");
+    ws.table.SetCell(kPath, 1, "old.mp3");
+    EXPECT_TRUE(FormatFileName(ws, ui, 1));
+    EXPECT_EQ(ws.table.Cell(kPath, 1), "Abc - Xyz.mp3");
+    EXPECT_TRUE(Exists("Abc - Xyz.mp3"));
+}
+
+TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
+    ws.settings = Pattern({"", "Songname", "", "", "", "", ".mp3"});
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) WriteFileBytes(dir.File(name), name);
+    AddRow("", "one", "1.mp3");
+    AddRow("", "two", "2.mp3", true);
+    AddRow("", "three", "3.mp3");
+
+    Selected1Click(ws, ui);
+    EXPECT_TRUE(Exists("1.mp3"));
+    EXPECT_TRUE(Exists("two.mp3"));
+    EXPECT_TRUE(Exists("3.mp3"));
+
+    Allentries1Click(ws, ui);
+    EXPECT_TRUE(Exists("one.mp3"));
+    EXPECT_TRUE(Exists("three.mp3"));
+    EXPECT_EQ(ReadFileBytes(dir.File("two.mp3")), "2.mp3");  // "two.mp3" exists: kept as it was
+}
+
+TEST_F(FormatFileNameTest, SelectedWithNothingSelectedRenamesNothing) {
+    WriteFileBytes(dir.File("old.mp3"), "audio");
+    AddRow("Abc", "Xyz", "old.mp3");
+    Selected1Click(ws, ui);
+    EXPECT_TRUE(Exists("old.mp3"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(ws.Modified);
+}
+
+}  // namespace
+}  // namespace trackfold

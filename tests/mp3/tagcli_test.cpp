@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cliapp.h"
+#include "database/databasefile.h"
+#include "recordingui.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int status = cli::RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Field(std::string text, std::size_t width) {
+    text.resize(width, '\0');
+    return text;
+}
+
+class TagCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tagged = dir.File("tagged.mp3");
+        untagged = dir.File("untagged.mp3");
+        const std::string tag = "TAG" + Field("Xyz", 30) + Field("Abc", 30) + Field("Album", 30) +
+                                "1999" + Field("Note", 30) + '\x0D';
+        WriteFileBytes(tagged, std::string(300, '\xFF') + tag);
+        WriteFileBytes(untagged, std::string(300, '\xFF'));
+    }
+
+    TempDir dir;
+    std::string tagged;
+    std::string untagged;
+};
+
+TEST_F(TagCliTest, ShowAndDetect) {
+    CliRun shown = Cli({"tag", "show", tagged});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out,
+              "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n");
+
+    CliRun missing = Cli({"tag", "show", untagged});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_THAT(missing.err, HasSubstr("No id3 tag!\n"));
+
+    EXPECT_EQ(Cli({"tag", "detect", tagged}).out, "yes\n");
+    CliRun no = Cli({"tag", "detect", untagged});
+    EXPECT_EQ(no.status, 0);
+    EXPECT_EQ(no.out, "no\n");
+}
+
+TEST_F(TagCliTest, WriteThenRemove) {
+    CliRun written =
+        Cli({"tag", "write", untagged, "--artist", "Abc", "--genre", "Acapella", "--year", "2001"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(ReadFileBytes(untagged).size(), 428u);
+    EXPECT_EQ(Cli({"tag", "show", untagged}).out,
+              "songname: \nartist: Abc\nalbum: \ncomment: \nyear: 2001\ngenre: Acapella\n");
+
+    EXPECT_EQ(Cli({"tag", "remove", untagged}).status, 0);
+    EXPECT_EQ(ReadFileBytes(untagged), std::string(300, '\xFF'));
+}
+
+TEST(GenresCli, ListsAndPickList) {
+    CliRun genres = Cli({"genres"});
+    EXPECT_EQ(genres.status, 0);
+    EXPECT_THAT(genres.out, ::testing::StartsWith("0\tBlues\n1\tClassic Rock\n"));
+    EXPECT_THAT(genres.out, ::testing::EndsWith("\n124\tEuro-House\n125\tDance Hall\n"));
+    EXPECT_EQ(std::count(genres.out.begin(), genres.out.end(), '\n'), 126);
+
+    CliRun pick = Cli({"genres", "--pick-list"});
+    EXPECT_EQ(pick.status, 0);
+    EXPECT_THAT(pick.out, ::testing::StartsWith("Acapella\nAcid\nAcid Jazz\n"));
+    EXPECT_THAT(pick.out, ::testing::EndsWith("\nTrip-Hop\nVocal\n\n"));
+    EXPECT_EQ(std::count(pick.out.begin(), pick.out.end(), '\n'), 127);
+}
+
+TEST(NamesCli, PrintsTheExtractedNames) {
+    CliRun names = Cli({"names", "/music/[07] Abc - Xyz.mp3"});
+    EXPECT_EQ(names.status, 0);
+    EXPECT_EQ(names.out, "artist: Abc\nsongname: Xyz\n");
+}
+
+TEST(TagCliUsage, MistakesExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"tag"},
+        {"tag", "frobnicate", "/x.mp3"},
+        {"tag", "show"},
+        {"tag", "show", "/a.mp3", "/b.mp3"},
+        {"tag", "write", "/x.mp3", "--artist"},
+        {"tag", "write", "/x.mp3", "--artists", "A"},
+        {"genres", "--pick"},
+        {"names"},
+        {"rename", "--all"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(Cli(args).status, 2);
+    }
+}
+
+TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
+    TempDir dir;
+    const std::string db = dir.File("songs.qtb");
+    {
+        Workspace ws;
+        testing::RecordingUi ui;
+        WriteFileBytes(dir.File("one.mp3"), "1");
+        WriteFileBytes(dir.File("two.mp3"), "2");
+        ws.table.Row(1).cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("one.mp3"), ""};
+        ws.table.Row(1).flag = kSelected;
+        SongRow other;
+        other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("two.mp3"), ""};
+        ws.table.Append(other);
+        ASSERT_TRUE(SaveDatabase(ws, ui, db));
+    }
+    CliRun renamed = Cli({"--db", db, "--settings", dir.File("none.ini"), "rename", "--selected"});
+    EXPECT_EQ(renamed.status, 0);
+    EXPECT_THAT(renamed.err, HasSubstr("Abc - Xyz.mp3\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "1");
+    EXPECT_EQ(ReadFileBytes(dir.File("two.mp3")), "2");
+
+    Workspace reloaded;
+    testing::RecordingUi ui;
+    ASSERT_TRUE(LoadDatabase(reloaded, ui, db, true));
+    std::vector<std::string> paths;
+    for (int row = 1; row <= reloaded.table.LastRow(); ++row)
+        paths.push_back(reloaded.table.Cell(kPath, row));
+    EXPECT_THAT(paths,
+                ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
+}
+
+// The installed program, not only the library: exit statuses must reach the shell.
+TEST_F(TagCliTest, RealBinaryExitStatus) {
+    auto status = [](const std::string& command) {
+        int raw = std::system((command + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const std::string cli = TRACKFOLD_CLI_PATH;
+    EXPECT_EQ(status(cli + " tag show '" + tagged + "'"), 0);
+    EXPECT_EQ(status(cli + " tag show '" + untagged + "'"), 1);
+    EXPECT_EQ(status(cli + " tag"), 2);
+}
+
+}  // namespace
+}  // namespace trackfold
