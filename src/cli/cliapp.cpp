@@ -116,7 +116,8 @@ int RunCommand(const CliCommand& command, const GlobalOptions& options,
         // A file that fails to load is never saved over.
         if (std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
     }
-    CliContext context{ws, ui, out, std::move(commandArgs)};
+    Decoder decoder;
+    CliContext context{ws, ui, out, std::move(commandArgs), decoder};
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
     if (status == 0 && command.changesTable && options.db && !SaveDatabase(ws, ui, db)) status = 1;
@@ -152,6 +153,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << e.what() << '\n';
         return 1;
     }
+}
+
+Decoder& LoadedDecoder(CliContext& context) {
+    if (!context.decoder.Loaded()) context.decoder.Load();
+    return context.decoder;
 }
 
 int ParseRowNumber(const Workspace& ws, const std::string& text) {

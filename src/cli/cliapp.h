@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/workspace.h"
+#include "playback/decoder.h"
 #include "cliui.h"
 
 namespace trackfold::cli {
@@ -23,7 +24,12 @@ struct CliContext {
     CliUi& ui;
     std::ostream& out;
     std::vector<std::string> args;  // the words after the command's name
+    // The decoder, loaded on first use (LoadedDecoder).
+    Decoder& decoder;
 };
+
+// The context's decoder, loaded when it was not yet.
+Decoder& LoadedDecoder(CliContext& context);
 
 struct CliCommand {
     std::string_view name;

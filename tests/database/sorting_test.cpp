@@ -169,5 +169,26 @@ TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
     for (const Case& c : cases) EXPECT_EQ(FindRow(ws, c.text), c.row) << c.text;
 }
 
+TEST(SortCommands, CurrentKeyMenuDoesNothingButNoneAndTitlePressesAlwaysAct) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"b", "a"});
+    ChooseSortKey(ws, ui, kArtist);  // Artist is the key already: no sort, no redraw
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(ui.repaints, 0);
+
+    TitleRowSortPress(ws, ui, kArtist);
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b"}));
+    TitleRowSortPress(ws, ui, kComment);
+    EXPECT_EQ(ws.SortColumn, kArtist);
+
+    NoneIndicatorPressed(ws, ui);
+    const int repaints = ui.repaints;
+    NoneIndicatorPressed(ws, ui);
+    EXPECT_EQ(ui.repaints, repaints + 1);
+    EXPECT_TRUE(ws.sortIndicators.on[kSortNone]);
+    EXPECT_EQ(ui.searchBoxVisible, false);
+}
+
 }  // namespace
 }  // namespace trackfold

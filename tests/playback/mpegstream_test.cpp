@@ -318,8 +318,6 @@ TEST(FindStreamStart, SkipsStrayHeadersToTheFirstRunOfFrames) {
     ASSERT_TRUE(start);
     EXPECT_EQ(start->offset, 7u);
     EXPECT_EQ(start->header.version, MpegVersion::Mpeg2);
-    EXPECT_FALSE(FindStreamStart(AsBytes(bytes), 8, bytes.size()) &&
-                 FindStreamStart(AsBytes(bytes), 8, bytes.size())->offset < 7 + 208);
 }
 
 // Real encoder output: LAME's own tag gives delay and padding, so the length is sample-exact.

@@ -81,6 +81,9 @@ struct Workspace {
 
     // Set while a long command lets events run, so that no other command starts meanwhile.
     bool commandRunning = false;
+    // Full paths of the playlists and database files being read now, outermost first, so that
+    // none is read again inside itself and nesting stays bounded.
+    std::vector<std::string> containersBeingRead;
 };
 
 }  // namespace trackfold

@@ -238,4 +238,21 @@ int FindRow(const Workspace& ws, std::string_view text) {
     return mid;
 }
 
+void ChooseSortKey(Workspace& ws, UserInterface& ui, int key) {
+    if (ws.SortColumn != key) SortBy(ws, ui, key, true, false);
+}
+
+void NoneIndicatorPressed(Workspace& ws, UserInterface& ui) {
+    SortBy(ws, ui, kSortNone, true, false);
+}
+
+void TitleRowSortPress(Workspace& ws, UserInterface& ui, int column) {
+    if (column >= 0 && column < kSortNone) SortBy(ws, ui, column, true, false);
+}
+
+void SearchTextChanged(Workspace& ws, UserInterface& ui, std::string_view text) {
+    ws.cursor.row = FindRow(ws, text);
+    ui.CursorMoved();
+}
+
 }  // namespace trackfold

@@ -22,4 +22,15 @@ void ResetSortIndicators(Workspace& ws, UserInterface& ui);
 // The row the search box jumps to for `text`: the first whose key starts with it.
 int FindRow(const Workspace& ws, std::string_view text);
 
+// A sort menu item or indicator for key 0-6: choosing the key that is already current does
+// nothing, not even when rows were added since.
+void ChooseSortKey(Workspace& ws, UserInterface& ui, int key);
+// The "None" indicator always redraws, even when nothing is sorted already.
+void NoneIndicatorPressed(Workspace& ws, UserInterface& ui);
+// A right or middle press on the title of column 0-5 sorts on it even when it is the key already;
+// other columns do nothing.
+void TitleRowSortPress(Workspace& ws, UserInterface& ui, int column);
+// Any key but Enter in the search box: the current row jumps to FindRow of the box's text.
+void SearchTextChanged(Workspace& ws, UserInterface& ui, std::string_view text);
+
 }  // namespace trackfold

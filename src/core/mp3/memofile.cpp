@@ -200,6 +200,13 @@ int OpenForWriting(const std::string& path, MemoResult& refusal) {
             refusal = {MemoStatus::ReadOnly, "File " + path + " is READ ONLY!"};
         else
             refusal = {MemoStatus::Missing, Reason("Cannot open file ", path, errno)};
+        return -1;
+    }
+    // The name may have been pointed elsewhere since it was looked at.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refusal = {MemoStatus::Missing, "Cannot open file " + path};
+        return -1;
     }
     return fd;
 }

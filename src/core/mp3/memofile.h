@@ -28,7 +28,7 @@ struct MemoResult {
 // False, after beeping and telling the user where, when the memo editor's lines hold a byte 255.
 bool ValidateMemoText(const Workspace& ws, UserInterface& ui);
 
-// Whether `path` is an MPEG audio file of more than 255 bytes whose memo block is not empty. Reads
+// Whether `path` is an MPEG audio file of at least 255 bytes whose memo block is not empty. Reads
 // the file's first 255 bytes and, when an ID3v2 tag is longer than those, one byte after it.
 bool DetectMemo(const std::string& path);
 

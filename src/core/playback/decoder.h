@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <future>
@@ -116,8 +117,7 @@ private:
     void RequireLoaded() const;
     // Stops a running song if there is one and waits for its thread.
     void Halt();
-    void Work(const Job& job, std::promise<std::string>& started);
-    void PlayStream(void* decoderHandle, long rate);
+    void Work(Job job, std::promise<std::string> started);
     // Sleeps until `deadline`; false when a stop or pause cut the wait short.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 

@@ -1,0 +1,348 @@
+#include "playback/decoder.h"
+
+#include <mpg123.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "app/commanderror.h"
+#include "playback/audiooutput.h"
+#include "playback/mpegstream.h"
+
+namespace trackfold {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How far ahead of the sample clock decoding may run. Devices that block keep their own time
+// within this; the ones that swallow audio at once (files, "dummy") are held to it.
+constexpr auto kLead = std::chrono::milliseconds(250);
+
+// One layer III frame of stereo 16-bit samples per read keeps pause and stop responsive.
+constexpr std::size_t kSamplesPerRead = 1152 * 2;
+
+// Linux keeps a nice value per thread; the ordinals map onto the nice range. Without the right
+// to raise priority (no CAP_SYS_NICE, no RLIMIT_NICE) the call fails and the thread goes on at
+// the priority it has, which is no reason to stop playing.
+void ApplyThreadPriority(int ordinal) {
+    static constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
+    if (ordinal < 0 || ordinal > 6) return;
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice[ordinal]);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct Mpg123Closer {
+    void operator()(mpg123_handle* handle) const {
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+};
+using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Closer>;
+
+}  // namespace
+
+Decoder::~Decoder() { Unload(); }
+
+void Decoder::Load() {
+    if (loaded_) return;
+    if (mpg123_init() != MPG123_OK) throw CommandError(kCantLoadMpegLibrary);
+    int error = MPG123_OK;
+    mpg123_handle* probe = mpg123_new(nullptr, &error);
+    if (probe == nullptr) throw CommandError(kCantLoadMpegLibrary);
+    mpg123_delete(probe);
+    loaded_ = true;
+}
+
+void Decoder::Unload() {
+    if (!loaded_) return;
+    Halt();
+    opened_ = false;
+    openFailed_ = false;
+    lengthMs_ = 0;
+    bitrate_ = 0;
+    loaded_ = false;
+}
+
+void Decoder::RequireLoaded() const {
+    if (!loaded_) throw CommandError(kMpegLibraryNotLoaded);
+}
+
+void Decoder::SetStreamName(const std::string& path) {
+    RequireLoaded();
+    Close();
+    streamName_ = path;
+    openFailed_ = false;
+}
+
+bool Decoder::Open(UserInterface& ui) {
+    RequireLoaded();
+    if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
+    Close();
+    // Only regular files are measured: opening a pipe or a device could block for ever.
+    std::optional<StreamInfo> info;
+    if (IsRegularFile(streamName_)) info = MeasureMpegFile(streamName_);
+    if (!info) {
+        openFailed_ = true;
+        ui.Beep();
+        return false;
+    }
+    opened_ = true;
+    openFailed_ = false;
+    lengthMs_ = info->lengthMs;
+    bitrate_ = info->bitrate;
+    return true;
+}
+
+std::int32_t Decoder::GetBitrate() const {
+    RequireLoaded();
+    return bitrate_;
+}
+
+void Decoder::Close() {
+    RequireLoaded();
+    Halt();
+    opened_ = false;
+    lengthMs_ = 0;
+    bitrate_ = 0;
+}
+
+void Decoder::Play(UserInterface& ui) {
+    RequireLoaded();
+    {
+        std::lock_guard lock(mutex_);
+        if (run_ == Run::Playing) return;
+        if (run_ == Run::Paused) {
+            run_ = Run::Playing;
+            wake_.notify_all();
+            return;
+        }
+    }
+    Halt();  // a song that ended by itself still has its thread to collect
+    if (!opened_) {
+        if (openFailed_) return;
+        if (!Open(ui)) return;
+    }
+    if (!IsRegularFile(streamName_))
+        throw CommandError(Exists(streamName_) ? kInputStreamNonSeekable : kInputStreamError);
+
+    Job job;
+    job.path = streamName_;
+    if (const char* driver = std::getenv("TRACKFOLD_AUDIO")) job.driver = driver;
+    job.deviceNumber = deviceNumber_;
+
+    std::promise<std::string> started;
+    std::future<std::string> result = started.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = false;
+    }
+    try {
+        worker_ = std::thread(&Decoder::Work, this, std::move(job), std::move(started));
+    } catch (const std::system_error&) {
+        throw CommandError(kInternalDecoderError);
+    }
+    const std::string error = result.get();
+    if (!error.empty()) {
+        worker_.join();
+        throw CommandError(error);
+    }
+}
+
+bool Decoder::Paused() const {
+    RequireLoaded();
+    std::lock_guard lock(mutex_);
+    return run_ == Run::Paused;
+}
+
+void Decoder::SetPaused(bool paused) {
+    RequireLoaded();
+    std::lock_guard lock(mutex_);
+    if (paused) {
+        if (run_ == Run::Stopped) throw CommandError(kIncorrectMode);
+        run_ = Run::Paused;
+    } else if (run_ == Run::Paused) {
+        run_ = Run::Playing;
+    }
+    wake_.notify_all();
+}
+
+void Decoder::Stop() {
+    RequireLoaded();
+    {
+        std::lock_guard lock(mutex_);
+        if (run_ == Run::Stopped) throw CommandError(kIncorrectMode);
+    }
+    Halt();
+}
+
+int Decoder::GetPlayerMode() const {
+    RequireLoaded();
+    std::lock_guard lock(mutex_);
+    switch (run_) {
+        case Run::Playing:
+            return kModePlaying;
+        case Run::Paused:
+            return kModePaused;
+        case Run::Stopped:
+            break;
+    }
+    return kModeStopped;
+}
+
+void Decoder::SetPlayerPriority(int priority) {
+    if (priority < 0 || priority > 6) return;
+    priority_.store(priority);
+}
+
+void Decoder::SetVolume(int left, int right) {
+    leftVolume_.store(std::clamp(left, 0, kMaxVolume));
+    rightVolume_.store(std::clamp(right, 0, kMaxVolume));
+}
+
+void Decoder::Halt() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+    std::lock_guard lock(mutex_);
+    stopRequested_ = false;
+    run_ = Run::Stopped;
+}
+
+bool Decoder::WaitUntil(Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return !wake_.wait_until(lock, deadline,
+                             [this] { return stopRequested_ || run_ == Run::Paused; });
+}
+
+void Decoder::Work(Job job, std::promise<std::string> started) {
+    int priority = priority_.load();
+    ApplyThreadPriority(priority);
+
+    int error = MPG123_OK;
+    Mpg123Handle decoder(mpg123_new(nullptr, &error));
+    if (!decoder) {
+        started.set_value(kInternalDecoderError);
+        return;
+    }
+    // Always 16-bit stereo, mono duplicated: the output and the channel gains need one format.
+    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0.0);
+    mpg123_format_none(decoder.get());
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i)
+        mpg123_format(decoder.get(), rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_open(decoder.get(), job.path.c_str()) != MPG123_OK ||
+        mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+        started.set_value(kInputStreamError);
+        return;
+    }
+
+    AudioOutput output;
+    if (!output.Open(job.driver, job.deviceNumber, rate)) {
+        started.set_value(kOutputDeviceFailure);
+        return;
+    }
+
+    {
+        std::lock_guard lock(mutex_);
+        run_ = Run::Playing;
+    }
+    started.set_value({});
+
+    std::vector<std::int16_t> samples(kSamplesPerRead);
+    // The sample clock: pairs handed over since `base`, restarted after every pause.
+    Clock::time_point base = Clock::now();
+    std::uint64_t pairs = 0;
+    auto clockAt = [&](std::uint64_t count) {
+        return base + std::chrono::microseconds(count * 1'000'000 / static_cast<std::uint64_t>(rate));
+    };
+    bool outputPaused = false;
+    bool endOfStream = false;
+    bool finished = false;
+    int emptyReads = 0;
+
+    for (;;) {
+        Run run;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopRequested_) break;
+            run = run_;
+        }
+        if (run == Run::Paused) {
+            if (!outputPaused) output.Pause();
+            outputPaused = true;
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopRequested_ || run_ != Run::Paused; });
+            continue;
+        }
+        if (outputPaused) {
+            output.Continue();
+            outputPaused = false;
+            base = Clock::now();
+            pairs = 0;
+        }
+        if (const int wanted = priority_.load(); wanted != priority) {
+            priority = wanted;
+            ApplyThreadPriority(priority);
+        }
+
+        if (endOfStream) {
+            if (!WaitUntil(clockAt(pairs))) continue;
+            output.Drain();
+            finished = true;
+            break;
+        }
+
+        std::size_t bytes = 0;
+        const int status = mpg123_read(decoder.get(), reinterpret_cast<unsigned char*>(samples.data()),
+                                       samples.size() * sizeof(std::int16_t), &bytes);
+        if (bytes > 0) {
+            std::span<std::int16_t> block(samples.data(), bytes / sizeof(std::int16_t));
+            ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
+            if (!output.Write(block)) break;
+            pairs += block.size() / 2;
+            emptyReads = 0;
+        } else if (status == MPG123_OK && ++emptyReads > 1000) {
+            endOfStream = true;
+        }
+        // A damaged stream ends where decoding fails, as if the song were over.
+        if (status != MPG123_OK && status != MPG123_NEW_FORMAT) {
+            endOfStream = true;
+            continue;
+        }
+        WaitUntil(clockAt(pairs) - kLead);
+    }
+
+    if (!finished) output.Discard();
+    output.Close();
+    decoder.reset();
+    std::lock_guard lock(mutex_);
+    run_ = Run::Stopped;
+}
+
+}  // namespace trackfold

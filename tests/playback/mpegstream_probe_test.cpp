@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "mpegstream_fixture.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct Run {
+    int status;
+    std::string out;
+};
+
+// Runs the real program from `dir`, so that relative names resolve against it.
+Run Probe(const TempDir& dir, const std::string& args) {
+    const std::string out = dir.File("out.txt");
+    const std::string command = "cd '" + dir.path().string() + "' && '" TRACKFOLD_CLI_PATH
+                                "' probe " + args + " > '" + out + "' 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(out)};
+}
+
+TEST(ProbeCommand, PrintsLengthAndBitrateOrTheDecoderError) {
+    TempDir dir;
+    testing::StreamWriter w({MpegVersion::Mpeg1, 3, 44100, false});
+    w.Frames(128, 383);  // 383 × 1152 samples at 44.1 kHz: 10004 ms
+    WriteFileBytes(dir.File("song.mp3"), w.Bytes());
+    WriteFileBytes(dir.File("text.mp3"), "not audio at all");
+
+    const Run good = Probe(dir, "song.mp3 '" + dir.File("song.mp3") + "'");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, "song.mp3\t10004\t128000\n" + dir.File("song.mp3") + "\t10004\t128000\n");
+
+    const Run mixed = Probe(dir, "text.mp3 song.mp3 missing.mp3");
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_EQ(mixed.out,
+              "text.mp3\terror\tInput stream error\n"
+              "song.mp3\t10004\t128000\n"
+              "missing.mp3\terror\tInput stream error\n");
+
+    EXPECT_EQ(Probe(dir, "").status, 2);
+}
+
+}  // namespace
+}  // namespace trackfold
