@@ -7,22 +7,22 @@
 #include "app/paths.h"
 #include "cliapp.h"
 #include "playback/decoder.h"
-#include "playback/mpegstream.h"
 
 namespace trackfold::cli {
 
 namespace {
 
-// The decoder layer's text for a file it cannot open.
-constexpr const char* kInputStreamError = "Input stream error";
-
 int ProbeCommand(CliContext& c) {
     if (c.args.empty()) throw UsageError("no file given");
+    // Measured the way adding files measures them: through the player's Open.
+    Decoder decoder;
+    decoder.Load();
     int status = 0;
     for (const std::string& name : c.args) {
-        const auto info = MeasureMpegFile(AbsolutePath(c.ws, name));
-        if (info) {
-            c.out << name << '\t' << info->lengthMs << '\t' << info->bitrate << '\n';
+        decoder.SetStreamName(AbsolutePath(c.ws, name));
+        if (decoder.Open(c.ui)) {
+            c.out << name << '\t' << decoder.LengthMs() << '\t' << decoder.GetBitrate() << '\n';
+            decoder.Close();
         } else {
             c.out << name << "\terror\t" << kInputStreamError << '\n';
             status = 1;

@@ -13,13 +13,13 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct Run {
+struct ProbeRun {
     int status;
     std::string out;
 };
 
 // Runs the real program from `dir`, so that relative names resolve against it.
-Run Probe(const TempDir& dir, const std::string& args) {
+ProbeRun Probe(const TempDir& dir, const std::string& args) {
     const std::string out = dir.File("out.txt");
     const std::string command = "cd '" + dir.path().string() + "' && '" TRACKFOLD_CLI_PATH
                                 "' probe " + args + " > '" + out + "' 2>/dev/null";
@@ -34,11 +34,11 @@ TEST(ProbeCommand, PrintsLengthAndBitrateOrTheDecoderError) {
     WriteFileBytes(dir.File("song.mp3"), w.Bytes());
     WriteFileBytes(dir.File("text.mp3"), "not audio at all");
 
-    const Run good = Probe(dir, "song.mp3 '" + dir.File("song.mp3") + "'");
+    const ProbeRun good = Probe(dir, "song.mp3 '" + dir.File("song.mp3") + "'");
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.out, "song.mp3\t10004\t128000\n" + dir.File("song.mp3") + "\t10004\t128000\n");
 
-    const Run mixed = Probe(dir, "text.mp3 song.mp3 missing.mp3");
+    const ProbeRun mixed = Probe(dir, "text.mp3 song.mp3 missing.mp3");
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.out,
               "text.mp3\terror\tInput stream error\n"

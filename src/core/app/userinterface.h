@@ -78,6 +78,12 @@ class UserInterface {
     virtual void ShowStatistic(StatisticLabel label, const std::string& text) {
         (void)label, (void)text;
     }
+    // The drive-name prompt, showing `volumeLabel` for the user to keep or change; the typed text
+    // (possibly empty), or nothing when cancelled. The front end places the prompt itself.
+    virtual std::optional<std::string> AskDriveName(const std::string& volumeLabel) {
+        (void)volumeLabel;
+        return std::nullopt;
+    }
     // The main window's top-left corner on the screen, for prompts placed relative to it; empty
     // when the front end has no window.
     virtual std::optional<Placement> MainWindowPosition() { return std::nullopt; }

@@ -170,16 +170,17 @@ QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
             break;
         }
         ++pos;
-        SongRow row;
-        if (!ReadRecords(data, size, pos, row)) {
+        // Built in its place in the table, so that every cell string is made once.
+        if (!(replace && i == 1)) table.Append(SongRow{});
+        if (!ReadRecords(data, size, pos, table.Row(table.LastRow()))) {
+            if (replace && i == 1)
+                table.Row(1) = SongRow{};
+            else
+                table.Remove(table.LastRow());
             result.status = QtbStatus::RowDamaged;
             result.failedRow = i;
             break;
         }
-        if (replace && i == 1)
-            table.Row(1) = std::move(row);
-        else
-            table.Append(std::move(row));
         result.rowsRead = i;
         if (progress) progress(i, result.declaredRows);
     }

@@ -3,7 +3,7 @@
 namespace trackfold {
 
 const std::array<std::string_view, kGenreCount> GenreTable = {
-    "Blues",
+    "Blues",  // 0
     "Classic Rock",
     "Country",
     "Dance",
@@ -13,7 +13,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Hip-Hop",
     "Jazz",
     "Metal",
-    "New Age",
+    "New Age",  // 10
     "Oldies",
     "Other",
     "Pop",
@@ -23,7 +23,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Rock",
     "Techno",
     "Industrial",
-    "Alternative",
+    "Alternative",  // 20
     "Ska",
     "Death Metal",
     "Pranks",
@@ -33,7 +33,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Trip-Hop",
     "Vocal",
     "Jazz+Funk",
-    "Fusion",
+    "Fusion",  // 30
     "Trance",
     "Classical",
     "Instrumental",
@@ -43,7 +43,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Sound Clip",
     "Gospel",
     "Noise",
-    "AlternRock",
+    "AlternRock",  // 40
     "Bass",
     "Soul",
     "Punk",
@@ -53,7 +53,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Instrumental Rock",
     "Ethnic",
     "Gothic",
-    "Darkwave",
+    "Darkwave",  // 50
     "Techno-Industrial",
     "Electronic",
     "Pop-Folk",
@@ -63,7 +63,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Comedy",
     "Cult",
     "Gangsta",
-    "Top 40",
+    "Top 40",  // 60
     "Christian Rap",
     "Pop/Funk",
     "Jungle",
@@ -73,7 +73,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Psychadelic",
     "Rave",
     "Showtunes",
-    "Trailer",
+    "Trailer",  // 70
     "Lo-Fi",
     "Tribal",
     "Acid Punk",
@@ -83,7 +83,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Musical",
     "Rock & Roll",
     "Hard Rock",
-    "Folk",
+    "Folk",  // 80
     "Folk-Rock",
     "National Folk",
     "Swing",
@@ -93,7 +93,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Revival",
     "Celtic",
     "Bluegrass",
-    "Avantgarde",
+    "Avantgarde",  // 90
     "Gothic Rock",
     "Progressive Rock",
     "Psychedelic Rock",
@@ -103,7 +103,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Chorus",
     "Easy Listening",
     "Acoustic",
-    "Humor",
+    "Humor",  // 100
     "Speech",
     "Chanson",
     "Opera",
@@ -113,7 +113,7 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Booty Bass",
     "Primus",
     "Porn Groove",
-    "Satire",
+    "Satire",  // 110
     "Slow Jam",
     "Club",
     "Tango",
@@ -123,12 +123,12 @@ const std::array<std::string_view, kGenreCount> GenreTable = {
     "Power Ballad",
     "Rythmic Soul",
     "Freestyle",
-    "Duet",
+    "Duet",  // 120
     "Punk Rock",
     "Drum Solo",
     "Acapella",
     "Euro-House",
-    "Dance Hall",
+    "Dance Hall",  // 125
 };
 
 // Kept sorted by hand rather than at start-up, so the list is the same on every run and

@@ -41,7 +41,9 @@ void ApplyChannelGain(std::span<std::int16_t> samples, int left, int right) {
     }
 }
 
-AudioOutput::~AudioOutput() { Close(); }
+AudioOutput::~AudioOutput() {
+    Close();
+}
 
 bool AudioOutput::Open(const std::string& driver, int deviceNumber, long rate) {
     Close();

@@ -18,7 +18,7 @@ void ApplyChannelGain(std::span<std::int16_t> samples, int left, int right);
 // One sound output through libout123, always 16-bit stereo. A handle must stay on one thread
 // (some output modules insist), so the decoding thread opens, uses and closes it.
 class AudioOutput {
-public:
+  public:
     AudioOutput() = default;
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
@@ -42,7 +42,7 @@ public:
     void Discard();
     void Close();
 
-private:
+  private:
     out123_struct* handle_ = nullptr;
 };
 

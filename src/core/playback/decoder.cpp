@@ -57,7 +57,9 @@ using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Closer>;
 
 }  // namespace
 
-Decoder::~Decoder() { Unload(); }
+Decoder::~Decoder() {
+    Unload();
+}
 
 void Decoder::Load() {
     if (loaded_) return;
@@ -279,7 +281,8 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     Clock::time_point base = Clock::now();
     std::uint64_t pairs = 0;
     auto clockAt = [&](std::uint64_t count) {
-        return base + std::chrono::microseconds(count * 1'000'000 / static_cast<std::uint64_t>(rate));
+        return base +
+               std::chrono::microseconds(count * 1'000'000 / static_cast<std::uint64_t>(rate));
     };
     bool outputPaused = false;
     bool endOfStream = false;
@@ -319,8 +322,9 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
         }
 
         std::size_t bytes = 0;
-        const int status = mpg123_read(decoder.get(), reinterpret_cast<unsigned char*>(samples.data()),
-                                       samples.size() * sizeof(std::int16_t), &bytes);
+        const int status =
+            mpg123_read(decoder.get(), reinterpret_cast<unsigned char*>(samples.data()),
+                        samples.size() * sizeof(std::int16_t), &bytes);
         if (bytes > 0) {
             std::span<std::int16_t> block(samples.data(), bytes / sizeof(std::int16_t));
             ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());

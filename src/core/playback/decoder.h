@@ -52,7 +52,7 @@ enum class DecoderPriority : int {
 // TRACKFOLD_AUDIO (such as "dummy"). Output that does not keep time itself is paced by the
 // sample clock, so a song plays for its own duration whatever the module.
 class Decoder {
-public:
+  public:
     Decoder() = default;
     ~Decoder();
     Decoder(const Decoder&) = delete;
@@ -106,7 +106,7 @@ public:
     int LeftVolume() const { return leftVolume_.load(); }
     int RightVolume() const { return rightVolume_.load(); }
 
-private:
+  private:
     enum class Run { Stopped, Playing, Paused };
     struct Job {
         std::string path;

@@ -25,6 +25,30 @@ constexpr std::int32_t kSampleRates[3][3] = {
     {11025, 12000, 8000},
 };
 
+// Frame sizes without padding by [version][layer - 1][bit-rate index][sample-rate index], worked
+// out once: the header walk looks one up for every frame of a file.
+struct SizeTable {
+    std::int16_t size[3][3][15][3] = {};
+};
+
+constexpr SizeTable MakeSizeTable() {
+    SizeTable t;
+    for (int v = 0; v < 3; ++v)
+        for (int layer = 1; layer <= 3; ++layer)
+            for (int b = 1; b < 15; ++b)
+                for (int r = 0; r < 3; ++r) {
+                    const int bitrate = kBitrates[v == 0 ? 1 : 0][layer - 1][b] * 1000;
+                    const int rate = kSampleRates[v][r];
+                    const int size = layer == 1              ? 12 * bitrate / rate * 4
+                                     : (layer == 2 || v == 0) ? 144 * bitrate / rate
+                                                              : 72 * bitrate / rate;
+                    t.size[v][layer - 1][b][r] = static_cast<std::int16_t>(size);
+                }
+    return t;
+}
+
+constexpr SizeTable kSizes = MakeSizeTable();
+
 }  // namespace
 
 std::optional<FrameHeader> ParseFrameHeader(std::span<const unsigned char> bytes) {
@@ -44,24 +68,17 @@ std::optional<FrameHeader> ParseFrameHeader(std::span<const unsigned char> bytes
     h.version = versionBits == 3   ? MpegVersion::Mpeg1
                 : versionBits == 2 ? MpegVersion::Mpeg2
                                    : MpegVersion::Mpeg25;
+    const int v = static_cast<int>(h.version);
     h.layer = 4 - static_cast<int>(layerBits);
     h.crc = (b1 & 1) == 0;
     const bool mpeg1 = h.version == MpegVersion::Mpeg1;
     h.bitrate = kBitrates[mpeg1 ? 1 : 0][h.layer - 1][bitrateIndex] * 1000;
-    h.sampleRate = kSampleRates[static_cast<int>(h.version)][rateIndex];
+    h.sampleRate = kSampleRates[v][rateIndex];
     h.padding = (b2 & 2) != 0;
     h.channelMode = static_cast<std::uint8_t>(b3 >> 6);
-    const int pad = h.padding ? 1 : 0;
-    if (h.layer == 1) {
-        h.samplesPerFrame = 384;
-        h.frameSize = (12 * h.bitrate / h.sampleRate + pad) * 4;
-    } else if (h.layer == 2 || mpeg1) {
-        h.samplesPerFrame = 1152;
-        h.frameSize = 144 * h.bitrate / h.sampleRate + pad;
-    } else {
-        h.samplesPerFrame = 576;
-        h.frameSize = 72 * h.bitrate / h.sampleRate + pad;
-    }
+    h.samplesPerFrame = h.layer == 1 ? 384 : (h.layer == 2 || mpeg1) ? 1152 : 576;
+    h.frameSize = kSizes.size[v][h.layer - 1][bitrateIndex][rateIndex] +
+                  (h.padding ? (h.layer == 1 ? 4 : 1) : 0);
     return h;
 }
 

@@ -19,9 +19,10 @@ namespace {
 
 using Bytes = std::span<const unsigned char>;
 
-// Random access to a stream's bytes: straight into a buffer held in memory, or through a window
-// refilled from a file with pread. Measuring reads a few small windows for most files, so the
-// window only grows to the walk's large sequential reads when a walk is needed.
+// Random access to a stream's bytes: straight into a buffer held in memory, or through a few
+// windows refilled from a file with pread. Measuring most files reads just the tail, the head
+// and the middle once each, so each keeps a window of its own; only a walk reads the file
+// through, in large sequential reads.
 class ByteSource {
 public:
     explicit ByteSource(Bytes memory) : memory_(memory), size_(memory.size()) {}
@@ -33,28 +34,52 @@ public:
 
     // The `n` bytes at `offset`, or nothing when they are not all in the stream.
     const unsigned char* Get(std::uint64_t offset, std::size_t n) {
-        Bytes got = GetUpTo(offset, n);
+        if (offset > size_ || n > size_ - offset) return nullptr;
+        if (fd_ < 0) return memory_.data() + offset;
+        const Bytes got = GetUpTo(offset, n);
         return got.size() == n ? got.data() : nullptr;
     }
 
-    // Up to `n` bytes at `offset`; fewer only at the end of the stream.
+    // Up to `n` bytes at `offset`; fewer only at the end of the stream (or on a read error).
     Bytes GetUpTo(std::uint64_t offset, std::size_t n) {
         if (offset >= size_) return {};
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
         if (fd_ < 0) return memory_.subspan(static_cast<std::size_t>(offset), n);
-        if (offset < windowStart_ || offset + n > windowStart_ + window_.size()) Refill(offset, n);
-        if (offset + n > windowStart_ + window_.size()) return {};
-        return Bytes(window_).subspan(static_cast<std::size_t>(offset - windowStart_), n);
+        Window* w = &windows_[last_];
+        if (!w->Holds(offset, n)) {
+            w = nullptr;
+            for (Window& candidate : windows_)
+                if (candidate.Holds(offset, n)) w = &candidate;
+            if (!w) w = Refill(offset, n);
+            last_ = static_cast<std::size_t>(w - windows_);
+        }
+        w->used = ++clock_;
+        const std::size_t at = static_cast<std::size_t>(offset - w->start);
+        return Bytes(w->bytes.data() + at, std::min(n, w->length - at));
     }
 
 private:
-    void Refill(std::uint64_t offset, std::size_t n) {
+    struct Window {
+        std::uint64_t start = 0;
+        std::vector<unsigned char> bytes;  // grown, never shrunk: `length` of it hold data
+        std::size_t length = 0;
+        std::uint64_t used = 0;
+
+        bool Holds(std::uint64_t offset, std::size_t n) const {
+            return offset >= start && offset + n <= start + length;
+        }
+    };
+
+    Window* Refill(std::uint64_t offset, std::size_t n) {
+        Window* w = &windows_[0];
+        for (Window& candidate : windows_)
+            if (candidate.used < w->used) w = &candidate;
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::max(n, readSize_), size_ - offset));
-        window_.resize(want);
+        if (w->bytes.size() < want) w->bytes.resize(want);
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t r = ::pread(fd_, window_.data() + got, want - got,
+            const ssize_t r = ::pread(fd_, w->bytes.data() + got, want - got,
                                       static_cast<off_t>(offset + got));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
@@ -63,16 +88,18 @@ private:
             }
             got += static_cast<std::size_t>(r);
         }
-        window_.resize(got);
-        windowStart_ = offset;
+        w->length = got;
+        w->start = offset;
+        return w;
     }
 
     Bytes memory_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    std::vector<unsigned char> window_;
-    std::uint64_t windowStart_ = 0;
-    std::size_t readSize_ = 4096;
+    Window windows_[4];
+    std::size_t last_ = 0;
+    std::uint64_t clock_ = 0;
+    std::size_t readSize_ = 8192;
     bool failed_ = false;
 };
 
@@ -156,6 +183,9 @@ std::optional<StreamStart> FindRun(ByteSource& src, std::uint64_t from, std::uin
 // Where the audio part ends: before an ID3v1 tag, and before an APEv2 tag in front of it.
 std::uint64_t AudioEnd(ByteSource& src) {
     std::uint64_t end = src.Size();
+    // One read for the trailing tags and the frames sampled before them.
+    constexpr std::size_t kTail = 8192;
+    src.GetUpTo(end - std::min<std::uint64_t>(end, kTail), kTail);
     if (end >= 128) {
         const unsigned char* tag = src.Get(end - 128, 3);
         if (tag && std::memcmp(tag, "TAG", 3) == 0) end -= 128;
