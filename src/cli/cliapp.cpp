@@ -18,7 +18,8 @@ namespace {
 
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
-    for (auto group : {DatabaseCommands(), TagCommands(), MemoCommands(), PlaybackCommands()})
+    for (auto group : {DatabaseCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
+                       CollectCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }

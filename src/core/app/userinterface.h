@@ -93,6 +93,8 @@ class UserInterface {
     virtual void CloseCellEditor() {}
     // Lets queued window events run during a long command.
     virtual void ProcessPendingEvents() {}
+    // The file-manager panel's directory and file lists read the disk again.
+    virtual void FilePanelChanged() {}
 
     // Use the guards below rather than these.
     virtual void BeginBusyCursor() {}

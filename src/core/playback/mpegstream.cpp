@@ -26,7 +26,12 @@ using Bytes = std::span<const unsigned char>;
 class ByteSource {
 public:
     explicit ByteSource(Bytes memory) : memory_(memory), size_(memory.size()) {}
-    ByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {
+        // Buffers are kept for the thread's next file: a directory of files is measured one
+        // after another, and fresh pages for every file would cost more than the reading.
+        thread_local std::vector<unsigned char> buffers[kWindows];
+        for (std::size_t i = 0; i < kWindows; ++i) windows_[i].bytes = &buffers[i];
+    }
 
     std::uint64_t Size() const { return size_; }
     bool Failed() const { return failed_; }
@@ -38,6 +43,14 @@ public:
         if (fd_ < 0) return memory_.data() + offset;
         const Bytes got = GetUpTo(offset, n);
         return got.size() == n ? got.data() : nullptr;
+    }
+
+    // Whether the `n` bytes at `offset` can be had without reading.
+    bool Cached(std::uint64_t offset, std::size_t n) const {
+        if (fd_ < 0) return true;
+        for (const Window& w : windows_)
+            if (w.Holds(offset, n)) return true;
+        return false;
     }
 
     // Up to `n` bytes at `offset`; fewer only at the end of the stream (or on a read error).
@@ -55,13 +68,13 @@ public:
         }
         w->used = ++clock_;
         const std::size_t at = static_cast<std::size_t>(offset - w->start);
-        return Bytes(w->bytes.data() + at, std::min(n, w->length - at));
+        return Bytes(w->bytes->data() + at, std::min(n, w->length - at));
     }
 
 private:
     struct Window {
         std::uint64_t start = 0;
-        std::vector<unsigned char> bytes;  // grown, never shrunk: `length` of it hold data
+        std::vector<unsigned char>* bytes = nullptr;  // grown, never shrunk; `length` hold data
         std::size_t length = 0;
         std::uint64_t used = 0;
 
@@ -76,10 +89,10 @@ private:
             if (candidate.used < w->used) w = &candidate;
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::max(n, readSize_), size_ - offset));
-        if (w->bytes.size() < want) w->bytes.resize(want);
+        if (w->bytes->size() < want) w->bytes->resize(want);
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t r = ::pread(fd_, w->bytes.data() + got, want - got,
+            const ssize_t r = ::pread(fd_, w->bytes->data() + got, want - got,
                                       static_cast<off_t>(offset + got));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
@@ -96,10 +109,11 @@ private:
     Bytes memory_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    Window windows_[4];
+    static constexpr std::size_t kWindows = 4;
+    Window windows_[kWindows];
     std::size_t last_ = 0;
     std::uint64_t clock_ = 0;
-    std::size_t readSize_ = 8192;
+    std::size_t readSize_ = 4096;
     bool failed_ = false;
 };
 
@@ -184,7 +198,7 @@ std::optional<StreamStart> FindRun(ByteSource& src, std::uint64_t from, std::uin
 std::uint64_t AudioEnd(ByteSource& src) {
     std::uint64_t end = src.Size();
     // One read for the trailing tags and the frames sampled before them.
-    constexpr std::size_t kTail = 8192;
+    constexpr std::size_t kTail = 4096;
     src.GetUpTo(end - std::min<std::uint64_t>(end, kTail), kTail);
     if (end >= 128) {
         const unsigned char* tag = src.Get(end - 128, 3);
@@ -205,12 +219,15 @@ std::uint64_t AudioEnd(ByteSource& src) {
 enum class Sample { Same, Differs, NotFound };
 
 // Checks the bit rate of the frames that begin in [from, limit) against `bitrate` (taken from the
-// first of them when it is 0); `reached` is left just after the last frame checked.
+// first of them when it is 0); `reached` is left just after the last frame checked. Once two
+// frames agree, frames that would need another read are left out.
 Sample SampleBitrate(ByteSource& src, std::uint64_t from, std::uint64_t limit, std::uint64_t end,
                      const FrameHeader& stream, std::int32_t& bitrate, std::uint64_t& reached) {
     const auto run = FindRun(src, from, end, &stream, 3);
     if (!run || run->offset >= limit) return Sample::NotFound;
-    for (std::uint64_t p = run->offset; p < limit;) {
+    int checked = 0;
+    for (std::uint64_t p = run->offset; p < limit; ++checked) {
+        if (checked >= 2 && !src.Cached(p, kFrameHeaderSize)) break;
         const auto h = HeaderAt(src, p);
         if (!h || !SameStream(stream, *h) || p + static_cast<std::uint64_t>(h->frameSize) > end)
             break;
@@ -225,7 +242,7 @@ Sample SampleBitrate(ByteSource& src, std::uint64_t from, std::uint64_t limit, s
 // Whether frames sampled at the start, middle and end all have one bit rate; that rate, if so.
 std::optional<std::int32_t> ConstantBitrate(ByteSource& src, std::uint64_t start,
                                             std::uint64_t end, const FrameHeader& stream) {
-    constexpr std::uint64_t kWindow = 4096;
+    constexpr std::uint64_t kWindow = 2048;
     std::int32_t bitrate = 0;
     std::uint64_t reached = start;
     const std::uint64_t middle = start + (end - start) / 2;

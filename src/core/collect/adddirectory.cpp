@@ -1,0 +1,190 @@
+#include "collect/adddirectory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "app/commanderror.h"
+#include "app/commandguard.h"
+#include "app/paths.h"
+#include "collect/volumelabel.h"
+#include "database/rowprimitives.h"
+#include "database/sorting.h"
+
+namespace trackfold {
+
+namespace {
+
+struct Entry {
+    std::string name;
+    unsigned char type;  // d_type: DT_UNKNOWN when the file system does not tell
+};
+
+// One directory being walked: its entries in bytewise order and the next one to look at.
+struct Level {
+    std::string path;
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+};
+
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+class TreeWalk {
+  public:
+    TreeWalk(Workspace& ws, UserInterface& ui, Decoder& decoder, const AddOptions& options)
+        : ws_(ws), ui_(ui), decoder_(decoder), options_(options) {}
+
+    int Run(const std::string& dir) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+        device_ = st.st_dev;
+        // Iterative, so the depth of a tree costs heap rather than stack.
+        std::vector<Level> levels;
+        Enter(dir, st, levels);
+        int added = 0;
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.entries.size()) {
+                levels.pop_back();
+                continue;
+            }
+            const Entry entry = level.entries[level.next++];
+            const std::string path = Join(level.path, entry.name);
+            struct stat child {};
+            const bool known = entry.type == DT_REG || entry.type == DT_FIFO ||
+                               entry.type == DT_CHR || entry.type == DT_BLK ||
+                               entry.type == DT_SOCK;
+            if (!known && ::stat(path.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
+                if (!options_.stayOnVolume || child.st_dev == device_) Enter(path, child, levels);
+            } else if (AddFile(ws_, ui_, decoder_, path, options_)) {
+                ++added;
+            }
+            ui_.ProcessPendingEvents();
+        }
+        return added;
+    }
+
+  private:
+    void Enter(const std::string& path, const struct stat& st, std::vector<Level>& levels) {
+        if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
+        DIR* dir = ::opendir(path.c_str());
+        if (dir == nullptr) return;
+        Level level;
+        level.path = path;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            level.entries.push_back({std::string(name), e->d_type});
+        }
+        ::closedir(dir);
+        std::sort(level.entries.begin(), level.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        levels.push_back(std::move(level));
+    }
+
+    Workspace& ws_;
+    UserInterface& ui_;
+    Decoder& decoder_;
+    const AddOptions& options_;
+    dev_t device_ = 0;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+// Runs a command's body; a platform error ends it with the error box, keeping what was added.
+template <typename Body>
+void RunReportingErrors(UserInterface& ui, Body body) {
+    try {
+        body();
+    } catch (const CommandError& e) {
+        ui.ShowMessage(e.what(), MessageKind::Error);
+    }
+}
+
+void WalkDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& root,
+               const std::string& driveName) {
+    const std::string path = AbsolutePath(ws, root);
+    RunReportingErrors(ui, [&] {
+        ui.RepaintGrid();
+        {
+            GridPaintSuspension painting(ui);
+            ui.ShowStatus("Adding " + path + " ...");
+            AddOptions options;
+            options.drive = driveName;
+            options.stayOnVolume = true;
+            AddDirectoryTree(ws, ui, decoder, path, options);
+        }
+        Resort(ws, ui, false);
+        ui.ShowStatus("Done");
+    });
+}
+
+}  // namespace
+
+int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& dir,
+                     const AddOptions& options) {
+    CommandGuard guard(ws);
+    return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws, dir));
+}
+
+void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                                  const std::string& directory,
+                                  const std::vector<std::string>& names) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    RunReportingErrors(ui, [&] {
+        BusyCursor busy(ui);
+        GridPaintSuspension painting(ui);
+        if (!names.empty()) {
+            for (int r = 1; r <= ws.table.LastRow(); ++r)
+                SelectedFlag(ws.table, r, false, true, false);
+            ui.ShowStatus("Adding " + std::to_string(names.size()) + " files");
+            ui.ShowStatus("");
+            int added = 0;
+            for (const std::string& name : names) {
+                if (!AddFile(ws, ui, decoder, AbsolutePath(ws, Join(directory, name)))) continue;
+                ++added;
+                ui.SetStatusLine(5, std::to_string(added));
+            }
+        }
+        Resort(ws, ui, false);
+    });
+}
+
+void AddDirectoryButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                             const std::string& directory) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    const std::string path = AbsolutePath(ws, directory);
+    RunReportingErrors(ui, [&] {
+        {
+            GridPaintSuspension painting(ui);
+            ui.ShowStatus("Adding " + path);
+            AddDirectoryTree(ws, ui, decoder, path);
+            Resort(ws, ui, false);
+        }
+        ui.ShowStatus("Done");
+    });
+}
+
+void Adddrive1Click(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                    const std::string& volumeRoot) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    const auto name = ui.AskDriveName(VolumeLabel(AbsolutePath(ws, volumeRoot)));
+    if (!name) return;
+    WalkDrive(ws, ui, decoder, volumeRoot, *name);
+}
+
+void AddDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& volumeRoot,
+              const std::string& driveName) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    WalkDrive(ws, ui, decoder, volumeRoot, driveName);
+}
+
+}  // namespace trackfold

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+#include "playback/decoder.h"
+
+namespace trackfold {
+
+// How one adding command adds its files.
+struct AddOptions {
+    // The Drive cell of every row the command adds; without it each row takes the Drive entry
+    // of RememberedValues at the moment it is added. Carried down into the playlists met on the
+    // way, so a database appended meanwhile (which reloads RememberedValues) cannot change it.
+    std::optional<std::string> drive;
+    // A directory walk stays on the file system it starts on: directories of other mounted file
+    // systems are not entered.
+    bool stayOnVolume = false;
+};
+
+// The one way a file becomes a row. Returns true when a row was inserted, just before the table's
+// last row, with flag present + selected (+ memo, + tag). Playlists (".m3u", ".pls") and
+// databases (".qtb") are read into the table instead, after a question unless the settings say
+// to read them without one, and give false; so does every refused file, silently. The settings
+// are read at the moment the file is handled.
+//
+// Only regular files count as existing (a directory, a FIFO or a name with a NUL byte does not).
+// What a filter does with a value that was not measured: the size filters pass a file whose size
+// was not taken (AutoLength off, or the decoder refused the file), and the 128 kbit/s filter one
+// whose bit rate was not asked for (AutoBitrate off, or the decoder refused the file).
+//
+// The decoder is the program's one instance, so measuring stops a song it plays. Its errors (a
+// CommandError such as "MPEG library not loaded") end the call and reach the command.
+bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
+             const AddOptions& options = {});
+
+// The file-name part of the questions asked before a playlist or database file is read.
+inline constexpr const char* kQtbQuestion = "Found an QTB file, ";
+inline constexpr const char* kM3uQuestion = "Found an M3U playlist, ";
+inline constexpr const char* kPlsQuestion = "Found an PLS playlist, ";
+inline constexpr const char* kQuestionEnd = ". Shall it's contents be added? ";
+// Where the question box stands relative to the main window's top-left corner.
+inline constexpr Placement kContainerQuestionOffset{125, 25};
+
+}  // namespace trackfold

@@ -1,0 +1,114 @@
+#include "collect/fileutilities.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "app/commanderror.h"
+#include "app/paths.h"
+
+namespace trackfold {
+
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int Close() {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+bool OnReadOnlyFileSystem(const std::string& path) {
+    struct statvfs volume {};
+    return ::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t FileAttributes(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0xFFFF;
+    std::uint16_t attributes = 0;
+    if ((info.st_mode & S_IWUSR) == 0 || OnReadOnlyFileSystem(path)) attributes |= kAttributeReadOnly;
+    if (FileNamePart(path).starts_with('.')) attributes |= kAttributeHidden;
+    if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
+    return attributes;
+}
+
+bool FileHasAttributes(const std::string& path, std::uint16_t attributes) {
+    return (FileAttributes(path) & attributes) == attributes;
+}
+
+bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& source,
+                   const std::string& destination) {
+    const std::string target = AbsolutePath(ws, destination);
+    std::vector<char> buffer(kCopyBufferSize);
+
+    Descriptor in(::open(AbsolutePath(ws, source).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat sourceInfo {};
+    if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
+        throw CommandError("Cannot open file " + source);
+
+    auto refuse = [&] {
+        ui.ShowMessage("ERROR CREATING DESTINATION: " + target, MessageKind::Error);
+        return false;
+    };
+    // Opening the source itself (or a link to it) for replacing would empty it before it is read.
+    struct stat targetInfo {};
+    if (::stat(target.c_str(), &targetInfo) == 0) {
+        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+            return refuse();
+        if ((FileAttributes(target) & kAttributeReadOnly) != 0) return refuse();
+    }
+    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.get() < 0) return refuse();
+
+    auto failed = [&](int reason) {
+        ui.ShowMessage("ERROR WRITING DESTINATION: " + target + ": " + std::strerror(reason),
+                       MessageKind::Error);
+        return false;
+    };
+    for (;;) {
+        ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ui.ShowMessage("Cannot read file " + source + ": " + std::strerror(errno),
+                           MessageKind::Error);
+            return false;
+        }
+        if (got == 0) break;
+        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) return failed(errno);
+    }
+    if (out.Close() != 0) return failed(errno);
+    return true;
+}
+
+}  // namespace trackfold

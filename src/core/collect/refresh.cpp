@@ -1,0 +1,119 @@
+#include "collect/refresh.h"
+
+#include <sys/stat.h>
+
+#include "app/commandguard.h"
+#include "app/paths.h"
+#include "database/rowprimitives.h"
+#include "mp3/id3v1.h"
+#include "mp3/memofile.h"
+
+namespace trackfold {
+
+namespace {
+
+bool IsExistingFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void SetBit(SongTable& table, int row, RowFlag bit, bool wanted) {
+    if (table.HasFlag(row, bit) != wanted) FlagAccess(table, row, bit, true, false, false);
+}
+
+bool ShowsProgress(int done, int total) {
+    return done == 1 || done % kRefreshProgressInterval == 0 || done == total;
+}
+
+}  // namespace
+
+void RefreshRow(Workspace& ws, int row) {
+    if (!ws.table.IsDataRow(row)) return;
+    const std::string& cell = ws.table.Cell(kPath, row);
+    if (cell.empty()) return;
+    const std::string path = AbsolutePath(ws, cell);
+    if (!IsExistingFile(path)) {
+        SetBit(ws.table, row, kPresent, false);
+        return;
+    }
+    SetBit(ws.table, row, kPresent, true);
+    SetBit(ws.table, row, kHasMemo, DetectMemo(path));
+    SetBit(ws.table, row, kHasTag, DetectId3Tag(path));
+}
+
+void Refreshall1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    ui.SetStatusLine(4, "Refreshing all");
+    const int rows = ws.table.LastRow();
+    const std::string ofRows = " (" + std::to_string(rows) + ")";
+    for (int r = 1; r <= rows; ++r) {
+        if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
+        RefreshRow(ws, r);
+    }
+    ui.RepaintGrid();
+    ui.ShowStatus("Done");
+}
+
+void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    ui.ShowStatus("Refreshing selected");
+    ui.ShowStatus("0");
+    int selected = 0;
+    for (int r = 1; r <= ws.table.LastRow(); ++r) selected += ws.table.HasFlag(r, kSelected);
+    int count = 0;
+    for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        if (!ws.table.HasFlag(r, kSelected)) continue;
+        RefreshRow(ws, r);
+        ++count;
+        if (ShowsProgress(count, selected))
+            ui.SetStatusLine(5, std::to_string(count) + " refreshed");
+    }
+    ui.RepaintGrid();
+}
+
+PresenceCount SelectPresentRows(Workspace& ws) {
+    PresenceCount count;
+    count.files = ws.table.LastRow();
+    for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        const bool present = ws.table.HasFlag(r, kPresent);
+        SelectedFlag(ws.table, r, false, true, present);
+        count.valid += present;
+    }
+    return count;
+}
+
+std::string FileExistanceText(PresenceCount count) {
+    return "Of " + std::to_string(count.files) + " files, " + std::to_string(count.valid) +
+           " are valid.\rThose files are now selected.";
+}
+
+PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return {};
+    PresenceCount count;
+    {
+        BusyCursor busy(ui);
+        count = SelectPresentRows(ws);
+    }
+    ui.ShowMessage(FileExistanceText(count));
+    ui.RepaintGrid();
+    return count;
+}
+
+int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return 0;
+    // One pass instead of a DeleteRow per row, which would shift the rows below each time; the
+    // outcome is the same, down to the one empty row left when nothing is present.
+    const int removed = ws.table.RemoveRowsIf(
+        [](const SongRow& row) { return (row.flag & kPresent) == 0; });
+    if (removed > 0) ws.Modified = true;
+    ws.cursor.row = 1;
+    ui.CursorMoved();
+    ui.RepaintGrid();
+    return removed;
+}
+
+}  // namespace trackfold

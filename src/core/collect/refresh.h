@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// Keeping the present, memo and tag bits of the rows in step with the files. None of this reads
+// tags into the cells, changes the Time cell or writes to a file, and none of it sets Modified
+// except removing rows.
+
+// Renews the present, memo and tag bits of one row from its file (the selected bit is left
+// alone). A row with an empty Path is not changed; a missing file only clears the present bit.
+// Detection only reads, so a read-only file or medium shows its tag and memo as any other.
+void RefreshRow(Workspace& ws, int row);
+
+// Progress goes to status line 5 for the first row, every kRefreshProgressInterval-th row and the
+// last one: writing it for each of a million rows would cost more than the refresh.
+inline constexpr int kRefreshProgressInterval = 1024;
+
+// "Refresh all": every data row, the empty last row included, with "r (n)" progress and "Done".
+void Refreshall1Click(Workspace& ws, UserInterface& ui);
+// "Refresh selected only": the selected rows, counting "k refreshed" on status line 5.
+void Refreshselected1Click(Workspace& ws, UserInterface& ui);
+
+// How many data rows there are (the empty last row counts) and how many are marked present.
+struct PresenceCount {
+    int files = 0;
+    int valid = 0;
+};
+// Selects exactly the rows whose present bit is set. Looks only at the stored bits, never at the
+// disk.
+PresenceCount SelectPresentRows(Workspace& ws);
+// The text "File existance" reports; its two lines are joined by a carriage return.
+std::string FileExistanceText(PresenceCount count);
+// "File existance": SelectPresentRows under the hourglass, then the report in a message box.
+PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui);
+
+// "Remove non - present files": deletes every row without the present bit (the empty last row and
+// rows typed in by hand too), keeping at least one data row, and makes row 1 current. Returns the
+// number of rows removed.
+int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui);
+
+}  // namespace trackfold
