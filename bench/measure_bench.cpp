@@ -120,6 +120,28 @@ void BM_Measure(benchmark::State& state) {
     Report(state, files.size());
 }
 
+// The header walk's own cost, without the reading: files already in memory.
+void BM_MeasureInMemory(benchmark::State& state) {
+    const auto& files = TheTree().Files(static_cast<int>(state.range(0)));
+    std::vector<std::string> contents;
+    for (const std::string& path : files) {
+        std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
+        ::close(fd);
+        contents.push_back(std::move(bytes));
+    }
+    for (auto _ : state) {
+        for (const std::string& bytes : contents) {
+            auto info = trackfold::MeasureMpegBuffer(
+                {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+            benchmark::DoNotOptimize(info);
+        }
+    }
+    Report(state, files.size());
+}
+
 // What asking libmpg123 would cost: open a decoder handle on the file, and scan every frame
 // when there is no header (its length is a guess from the first frame otherwise).
 void BM_Libmpg123(benchmark::State& state) {
@@ -142,6 +164,7 @@ void BM_Libmpg123(benchmark::State& state) {
 
 BENCHMARK(BM_BareHeadAndTail)->Arg(kCbr)->Arg(kXing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Measure)->Arg(kCbr)->Arg(kXing)->Arg(kNoHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureInMemory)->Arg(kNoHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWholeFile)->Arg(kNoHeader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libmpg123)->Arg(kCbr)->Arg(kXing)->Arg(kNoHeader)->Unit(benchmark::kMillisecond);
 

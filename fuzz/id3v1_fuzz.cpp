@@ -25,8 +25,8 @@ std::span<const unsigned char> Window(std::span<const unsigned char> file,
 }
 
 void CheckRoundTrip(const TagFields& fields) {
-    Check(fields.Songname.size() <= 30 && fields.Artist.size() <= 30 &&
-          fields.Album.size() <= 30 && fields.Comment.size() <= 30 && fields.Year.size() <= 4);
+    Check(fields.Songname.size() <= 30 && fields.Artist.size() <= 30 && fields.Album.size() <= 30 &&
+          fields.Comment.size() <= 30 && fields.Year.size() <= 4);
     auto tag = RenderId3v1Tag(fields.Songname, fields.Artist, fields.Album, fields.Genre,
                               fields.Comment, fields.Year);
     Check(DecodeId3v1Tag(tag) == fields);

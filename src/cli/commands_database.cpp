@@ -3,6 +3,7 @@
 
 #include "app/textencoding.h"
 #include "cliapp.h"
+#include "collect/refresh.h"
 #include "database/bulkedits.h"
 #include "database/filecommands.h"
 #include "database/rowprimitives.h"
@@ -156,6 +157,8 @@ int Select(CliContext& c) {
         SelectNone(c.ws, c.ui);
     else if (what == "invert")
         InvertSelection(c.ws, c.ui);
+    else if (what == "present")
+        c.out << FileExistanceLines(SelectPresentRows(c.ws)) << '\n';
     else
         throw UsageError("unknown selection '" + what + "'");
     return 0;
@@ -204,7 +207,7 @@ const CliCommand kCommands[] = {
     {"stats", false, "stats", Stats},
     {"sort", true, "sort artist|songname|album|drive|year|style|none", Sort},
     {"find", false, "find TEXT", Find},
-    {"select", true, "select all|none|invert | select same COLUMN ROW", Select},
+    {"select", true, "select all|none|invert|present | select same COLUMN ROW", Select},
     {"delete-selected", true, "delete-selected", DeleteSelectedRows},
     {"delete-row", true, "delete-row ROW", DeleteOneRow},
     {"dedupe", true, "dedupe artist|songname|album|year|style|filename", Dedupe},

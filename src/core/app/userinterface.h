@@ -21,6 +21,8 @@ struct FileDialogRequest {
     std::string filter;
     std::string defaultExtension;
     std::string initialDirectory;
+    // The name the dialog offers before the user types one.
+    std::string initialFileName = {};
 };
 
 enum class MessageKind {
@@ -95,6 +97,11 @@ class UserInterface {
     virtual void ProcessPendingEvents() {}
     // The file-manager panel's directory and file lists read the disk again.
     virtual void FilePanelChanged() {}
+    // Shows the memo editor with the workspace's memo lines and checks its main-menu item.
+    virtual void ShowMemoEditor() {}
+    // Shows the ID3 tag editor with its boxes filled from the workspace's tag fields and its
+    // file-name box showing `path`.
+    virtual void ShowId3Editor(const std::string& path) { (void)path; }
 
     // Use the guards below rather than these.
     virtual void BeginBusyCursor() {}

@@ -79,6 +79,9 @@ struct Workspace {
     // The memo editor's lines.
     std::vector<std::string> memoText;
 
+    // The export dialog's title: the EXPORT button changes it for every later export.
+    std::string exportDialogTitle = "Save M3U file...";
+
     // Set while a long command lets events run, so that no other command starts meanwhile.
     bool commandRunning = false;
     // Full paths of the playlists and database files being read now, outermost first, so that

@@ -23,8 +23,8 @@ std::string EscapePath(const std::string& path) {
     std::string out;
     for (unsigned char c : path) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                           c == '~' || c == '/';
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~' ||
+                           c == '/';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -84,8 +84,7 @@ bool EnsureDirectory(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0) return true;
     if (errno != EEXIST) return false;
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid();
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 bool EnsureDirectories(const std::string& path) {
@@ -122,8 +121,8 @@ bool MoveInto(const std::string& trash, const std::string& path, const std::stri
         int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
-        const bool written = ::write(fd, text.data(), text.size()) ==
-                             static_cast<ssize_t>(text.size());
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         const bool closed = ::close(fd) == 0;
         const std::string target = Join(files, name);
         struct stat existing {};

@@ -57,7 +57,8 @@ std::uint16_t FileAttributes(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return 0xFFFF;
     std::uint16_t attributes = 0;
-    if ((info.st_mode & S_IWUSR) == 0 || OnReadOnlyFileSystem(path)) attributes |= kAttributeReadOnly;
+    if ((info.st_mode & S_IWUSR) == 0 || OnReadOnlyFileSystem(path))
+        attributes |= kAttributeReadOnly;
     if (FileNamePart(path).starts_with('.')) attributes |= kAttributeHidden;
     if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
     return attributes;
@@ -105,7 +106,8 @@ bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& so
             return false;
         }
         if (got == 0) break;
-        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) return failed(errno);
+        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got)))
+            return failed(errno);
     }
     if (out.Close() != 0) return failed(errno);
     return true;

@@ -89,6 +89,12 @@ std::string FileExistanceText(PresenceCount count) {
            " are valid.\rThose files are now selected.";
 }
 
+std::string FileExistanceLines(PresenceCount count) {
+    std::string text = FileExistanceText(count);
+    text[text.find('\r')] = '\n';
+    return text;
+}
+
 PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return {};
@@ -107,8 +113,8 @@ int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
     if (!guard.Acquired()) return 0;
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the
     // outcome is the same, down to the one empty row left when nothing is present.
-    const int removed = ws.table.RemoveRowsIf(
-        [](const SongRow& row) { return (row.flag & kPresent) == 0; });
+    const int removed =
+        ws.table.RemoveRowsIf([](const SongRow& row) { return (row.flag & kPresent) == 0; });
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
     ui.CursorMoved();

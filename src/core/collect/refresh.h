@@ -35,6 +35,8 @@ struct PresenceCount {
 PresenceCount SelectPresentRows(Workspace& ws);
 // The text "File existance" reports; its two lines are joined by a carriage return.
 std::string FileExistanceText(PresenceCount count);
+// The same text for a terminal, its two lines joined by a line feed.
+std::string FileExistanceLines(PresenceCount count);
 // "File existance": SelectPresentRows under the hourglass, then the report in a message box.
 PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui);
 

@@ -22,8 +22,8 @@ bool XdgOpenLauncher::Open(const ShellOpenRequest& request) {
     if (!request.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, request.directory.c_str());
     pid_t child = 0;
-    const int started = posix_spawnp(&child, program_.c_str(), &actions, nullptr, argv.data(),
-                                     environ);
+    const int started =
+        posix_spawnp(&child, program_.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return false;
     std::thread([child] {

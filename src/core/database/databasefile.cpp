@@ -177,7 +177,8 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
 
     const std::string path = AbsolutePath(ws, fileName);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    // A directory is no file to load, as the file dialogs see it.
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
         ui.ShowStatus("Error! File not found...");
         return false;
     }

@@ -35,7 +35,11 @@ public:
 
     std::uint64_t Size() const { return size_; }
     bool Failed() const { return failed_; }
-    void SetReadSize(std::size_t bytes) { readSize_ = bytes; }
+    // From here on the stream is read through from front to back, in large reads.
+    void StartWalk() {
+        walking_ = true;
+        readSize_ = 64 * 1024;
+    }
 
     // The `n` bytes at `offset`, or nothing when they are not all in the stream.
     const unsigned char* Get(std::uint64_t offset, std::size_t n) {
@@ -84,9 +88,11 @@ private:
     };
 
     Window* Refill(std::uint64_t offset, std::size_t n) {
-        Window* w = &windows_[0];
-        for (Window& candidate : windows_)
-            if (candidate.used < w->used) w = &candidate;
+        // A walk reads on through one window; sampling keeps what it read before.
+        Window* w = &windows_[walking_ ? last_ : 0];
+        if (!walking_)
+            for (Window& candidate : windows_)
+                if (candidate.used < w->used) w = &candidate;
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::max(n, readSize_), size_ - offset));
         if (w->bytes->size() < want) w->bytes->resize(want);
@@ -114,6 +120,7 @@ private:
     std::size_t last_ = 0;
     std::uint64_t clock_ = 0;
     std::size_t readSize_ = 4096;
+    bool walking_ = false;
     bool failed_ = false;
 };
 
@@ -267,7 +274,7 @@ struct Walk {
 // Counts every frame header from `start` to `end`, finding the stream again after junk.
 Walk WalkFrames(ByteSource& src, std::uint64_t start, std::uint64_t end,
                 const FrameHeader& stream) {
-    src.SetReadSize(64 * 1024);
+    src.StartWalk();
     Walk walk;
     bool first = true;
     for (std::uint64_t pos = start; pos + kFrameHeaderSize <= end;) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+inline constexpr const char* kExportFilter =
+    "M3U Files|*.m3u|ASCII/ WIN ANSI Files|*.txt|PLS Files|*.pls";
+inline constexpr const char* kExportDefaultExtension = "m3u";
+// The export dialog's title until the EXPORT button sets kExportButtonTitle, which then stays.
+inline constexpr const char* kExportInitialTitle = "Save M3U file...";
+inline constexpr const char* kExportButtonTitle = "Export in M3U,TXT or PLS";
+
+enum class ExportFormat { M3u, TextTable, Pls, None };
+
+// The format a file name asks for: its extension in upper case compared with ".M3U", ".TXT" and
+// ".PLS"; any other extension (or none) asks for none.
+ExportFormat ExportFormatOf(const std::string& fileName);
+
+enum class ExportOutcome {
+    Cancelled,  // no file was chosen
+    Written,
+    Failed,    // the file could not be written; the user was told why
+    NoFormat,  // the name's extension is none of the three; nothing was written or said
+};
+
+// Writes the export to `fileName` (resolved against the current directory) in the format its
+// extension asks for. A name without an extension gets the dialog's default one.
+ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName);
+
+// The database menu's "Export...": asks for a file under the dialog's current title, then
+// exports to it. The chosen file's directory becomes the current one.
+ExportOutcome Export1Click(Workspace& ws, UserInterface& ui);
+// The EXPORT button: the same, after setting the dialog's title for good.
+ExportOutcome EXPORTtMouseDown(Workspace& ws, UserInterface& ui);
+
+}  // namespace trackfold

@@ -1,0 +1,80 @@
+#include "playlists/m3uwriter.h"
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "app/paths.h"
+#include "playlists/exportfile.h"
+
+namespace trackfold {
+
+namespace {
+
+// A path's names after its drive part, the last one being the file's own. A path made on Windows
+// separates them with "\".
+std::vector<std::string_view> Names(std::string_view path) {
+    const bool windows = !DrivePart(path).empty();
+    if (windows) path.remove_prefix(2);
+    std::vector<std::string_view> names;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        const bool separator = i == path.size() || path[i] == '/' || (windows && path[i] == '\\');
+        if (!separator) continue;
+        if (i > start) names.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    return names;
+}
+
+bool SameDrive(const std::string& a, const std::string& b) {
+    const std::string x = DrivePart(a);
+    const std::string y = DrivePart(b);
+    if (x.size() != y.size()) return false;
+    return x.empty() || (std::tolower(static_cast<unsigned char>(x[0])) ==
+                         std::tolower(static_cast<unsigned char>(y[0])));
+}
+
+}  // namespace
+
+std::string RelativeSongPath(const std::string& playlist, const std::string& song) {
+    if (!SameDrive(playlist, song)) return song;
+    const auto from = Names(playlist);
+    const auto to = Names(song);
+    if (to.empty()) return song;
+    // Directories only: the last name of each is a file.
+    const std::size_t fromDirs = from.empty() ? 0 : from.size() - 1;
+    const std::size_t toDirs = to.size() - 1;
+    std::size_t common = 0;
+    while (common < fromDirs && common < toDirs && from[common] == to[common]) ++common;
+    std::string line;
+    for (std::size_t i = common; i < fromDirs; ++i) line += "../";
+    for (std::size_t i = common; i < toDirs; ++i) line.append(to[i]).append("/");
+    line.append(to.back());
+    return line;
+}
+
+bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
+    ui.ShowStatus("Writing " + FileNamePart(fileName));
+    ExportFile file(fileName);
+    if (!file.Open()) {
+        ui.ShowMessage("Cannot create file " + fileName, MessageKind::Error);
+        return false;
+    }
+    {
+        BusyCursor busy(ui);
+        const bool relative = ws.settings.UseAbsolutePath;
+        const int which = ws.settings.ExportWhichItems;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) {
+            if (!ExportTakesRow(ws.table, r, which)) continue;
+            const std::string song = ExportFullPath(ws, ws.table.Cell(kPath, r));
+            if (!song.empty()) file.Write(relative ? RelativeSongPath(fileName, song) : song);
+            file.Write("\r\n");
+        }
+    }
+    if (file.Commit()) return true;
+    ui.ShowMessage("Cannot write file " + fileName + ": " + file.Reason(), MessageKind::Error);
+    return false;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// The path of the song at the full path `song` as seen from the playlist at the full path
+// `playlist`: "../" once for each directory to climb, then the song's own directories, with every
+// name's letter case kept and "/" between them. A song with another drive part than the playlist
+// keeps its full path.
+std::string RelativeSongPath(const std::string& playlist, const std::string& song);
+
+// Writes the rows that ExportWhichItems takes to the playlist `fileName` (a full path): one line
+// per row, CR LF ended, nothing else. UseAbsolutePath 1 writes paths relative to the playlist,
+// 0 full paths; an empty Path gives an empty line. A file that cannot be created or written is
+// reported. False when the file was not written.
+bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName);
+
+}  // namespace trackfold

@@ -1,0 +1,43 @@
+#pragma once
+
+// Small MP3 files built in the test: frames of silence (valid headers, zero bodies), an optional
+// memo in front and an optional ID3v1 tag behind.
+
+#include <string>
+
+#include "../playback/mpegstream_fixture.h"
+#include "mp3/id3v1.h"
+#include "tempdir.h"
+
+namespace trackfold::testing {
+
+struct SongSpec {
+    int kbps = 128;
+    int frames = 20;
+    std::string memo;           // bytes put in front of the first frame (no byte 255)
+    bool tagged = false;
+    std::string tagArtist;
+    std::string tagSongname = "Tagged song";
+    long exactSize = -1;        // pad with zero bytes after the frames up to this many bytes
+};
+
+inline std::string SongBytes(const SongSpec& spec) {
+    StreamWriter writer{FrameFormat{}};
+    writer.Frames(spec.kbps, spec.frames);
+    std::string bytes = spec.memo + writer.Bytes();
+    std::string tag;
+    if (spec.tagged) {
+        auto block = RenderId3v1Tag(spec.tagSongname, spec.tagArtist, "Album", "Rock", "", "1999");
+        tag.assign(block.begin(), block.end());
+    }
+    if (spec.exactSize >= 0)
+        bytes.resize(static_cast<std::size_t>(spec.exactSize) - tag.size(), '\0');
+    return bytes + tag;
+}
+
+inline std::string WriteSong(const std::string& path, const SongSpec& spec = {}) {
+    WriteFileBytes(path, SongBytes(spec));
+    return path;
+}
+
+}  // namespace trackfold::testing
