@@ -26,7 +26,7 @@ constexpr int kFilesPerKind = 1000;
 constexpr int kFramesPerFile = 600;  // about 16 s, 250 to 400 KB
 
 class Tree {
-public:
+  public:
     Tree() {
         root_ = std::filesystem::temp_directory_path() /
                 ("trackfold-measure-bench-" + std::to_string(::getpid()));
@@ -52,8 +52,8 @@ public:
                 const std::string path = (dir / (std::to_string(i) + ".mp3")).string();
                 const std::string bytes = before + w.Bytes() + trackfold::testing::Id3v1Tag();
                 const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) !=
-                                  static_cast<ssize_t>(bytes.size()))
+                if (fd < 0 ||
+                    ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
                     std::abort();
                 ::close(fd);
                 files_[kind].push_back(path);
@@ -64,7 +64,7 @@ public:
 
     const std::vector<std::string>& Files(int kind) const { return files_[kind]; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::vector<std::string> files_[kKinds];
 };

@@ -20,9 +20,9 @@ int MemoryFile() {
 bool SameResult(const std::optional<trackfold::StreamInfo>& a,
                 const std::optional<trackfold::StreamInfo>& b) {
     if (a.has_value() != b.has_value()) return false;
-    return !a || (a->lengthMs == b->lengthMs && a->bitrate == b->bitrate &&
-                  a->audioStart == b->audioStart && a->audioEnd == b->audioEnd &&
-                  a->frames == b->frames);
+    return !a ||
+           (a->lengthMs == b->lengthMs && a->bitrate == b->bitrate &&
+            a->audioStart == b->audioStart && a->audioEnd == b->audioEnd && a->frames == b->frames);
 }
 
 }  // namespace

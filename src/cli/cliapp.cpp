@@ -19,7 +19,7 @@ namespace {
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
     for (auto group : {DatabaseCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
-                       CollectCommands(), MaintenanceCommands()})
+                       CollectCommands(), MaintenanceCommands(), RowFileCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }

@@ -46,6 +46,7 @@ std::span<const CliCommand> TagCommands();  // ID3v1 tags, genres, file names
 std::span<const CliCommand> MemoCommands();
 std::span<const CliCommand> PlaybackCommands();  // measuring and the internal player
 std::span<const CliCommand> CollectCommands();   // adding files and importing playlists
+std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
 std::span<const CliCommand> MaintenanceCommands();  // refresh, presence, export, copies
 
 // Runs trackfold-cli with the words after the program name; returns the exit status.
@@ -55,5 +56,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int ParseRowNumber(const Workspace& ws, const std::string& text);
 int ParseColumnName(const std::string& text);
 void ExpectArgumentCount(const CliContext& context, std::size_t count);
+// "select tags" and "select memos": the rows with the stored tag (memo) bit become the
+// selection, and the count goes to stdout.
+int SelectByFileBit(CliContext& context, const std::string& word);
 
 }  // namespace trackfold::cli

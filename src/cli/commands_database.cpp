@@ -150,6 +150,7 @@ int Select(CliContext& c) {
         SelectWithSame(c.ws, c.ui, column);
         return 0;
     }
+    if (what == "tags" || what == "memos") return SelectByFileBit(c, what);
     ExpectArgumentCount(c, 1);
     if (what == "all")
         SelectAll(c.ws, c.ui);
@@ -207,7 +208,7 @@ const CliCommand kCommands[] = {
     {"stats", false, "stats", Stats},
     {"sort", true, "sort artist|songname|album|drive|year|style|none", Sort},
     {"find", false, "find TEXT", Find},
-    {"select", true, "select all|none|invert|present | select same COLUMN ROW", Select},
+    {"select", true, "select all|none|invert|present|tags|memos | select same COLUMN ROW", Select},
     {"delete-selected", true, "delete-selected", DeleteSelectedRows},
     {"delete-row", true, "delete-row ROW", DeleteOneRow},
     {"dedupe", true, "dedupe artist|songname|album|year|style|filename", Dedupe},

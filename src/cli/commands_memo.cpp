@@ -1,48 +1,14 @@
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "app/commandguard.h"
 #include "app/paths.h"
 #include "cliapp.h"
+#include "memotext.h"
 #include "mp3/memofile.h"
 
 namespace trackfold::cli {
 
 namespace {
-
-// TEXT holds real line feeds; every one of them starts a new line, and no text is no lines.
-std::vector<std::string> SplitText(const std::string& text) {
-    std::vector<std::string> lines;
-    if (text.empty()) return lines;
-    std::size_t begin = 0;
-    for (;;) {
-        const auto end = text.find('\n', begin);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(begin));
-            return lines;
-        }
-        lines.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
-
-// A text file's lines, ended by LF or CR LF; a last line needs no ending.
-std::vector<std::string> SplitTextFile(const std::string& contents) {
-    std::vector<std::string> lines = SplitText(contents);
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    for (auto& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    return lines;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return contents;
-}
 
 int Report(CliContext& c, const MemoResult& result) {
     if (result.ok()) return 0;
@@ -60,21 +26,7 @@ int Show(CliContext& c, const std::string& path) {
 }
 
 int Write(CliContext& c, const std::string& path) {
-    const std::string& option = c.args[2];
-    const std::string& value = c.args[3];
-    if (option == "--text") {
-        c.ws.memoText = SplitText(value);
-    } else if (option == "--from") {
-        const std::string source = AbsolutePath(c.ws, value);
-        const auto contents = ReadWholeFile(source);
-        if (!contents) {
-            c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);
-            return 1;
-        }
-        c.ws.memoText = SplitTextFile(*contents);
-    } else {
-        throw UsageError("memo write needs --text TEXT or --from TEXTFILE");
-    }
+    if (!TakeMemoText(c, c.args[2], c.args[3], "memo write")) return 1;
     if (!ValidateMemoText(c.ws, c.ui)) return 1;
     return Report(c, WriteMemo(c.ws, c.ui, path));
 }

@@ -109,6 +109,8 @@ const CliCommand kCommands[] = {
 
 }  // namespace
 
-std::span<const CliCommand> PlaybackCommands() { return kCommands; }
+std::span<const CliCommand> PlaybackCommands() {
+    return kCommands;
+}
 
 }  // namespace trackfold::cli

@@ -130,13 +130,13 @@ TEST(NewFileName, BuildingAndCutting) {
              return s;
          }(),
          Row("", a40 + a40, "", "/m/o.mp3"), a40 + a40 + ".mp3"},
-        {"Romeo pattern cut",
+        {"Romeo pattern cut to the longest name a file may have",
          [] {
              auto s = Pattern({"", "Songname", "", "", "", "", ".mp3"});
              s.JolietOrRomeo = false;
              return s;
          }(),
-         Row("", b300, "", "/m/o.mp3"), b300.substr(0, 253) + ".mp3"},
+         Row("", b300, "", "/m/o.mp3"), b300.substr(0, 251) + ".mp3"},
         {"cut without extension", Pattern({"", "Songname", "", "", "", "", ""}),
          Row("", b300, "", "/m/o.mp3"), b300.substr(0, 61)},
         // Cell texts are outside input: none of them may lead the file out of its directory.

@@ -42,10 +42,19 @@ inline int BitrateIndex(const FrameFormat& f, int kbps) {
 }
 
 inline std::string FrameHeaderBytes(const FrameFormat& f, int kbps, bool padding) {
-    const int versionBits = f.version == MpegVersion::Mpeg1 ? 3 : f.version == MpegVersion::Mpeg2 ? 2 : 0;
-    const int base = f.version == MpegVersion::Mpeg1 ? 44100 : f.version == MpegVersion::Mpeg2 ? 22050 : 11025;
-    const int rates[3] = {base, base == 44100 ? 48000 : base == 22050 ? 24000 : 12000,
-                          base == 44100 ? 32000 : base == 22050 ? 16000 : 8000};
+    const int versionBits = f.version == MpegVersion::Mpeg1   ? 3
+                            : f.version == MpegVersion::Mpeg2 ? 2
+                                                              : 0;
+    const int base = f.version == MpegVersion::Mpeg1   ? 44100
+                     : f.version == MpegVersion::Mpeg2 ? 22050
+                                                       : 11025;
+    const int rates[3] = {base,
+                          base == 44100   ? 48000
+                          : base == 22050 ? 24000
+                                          : 12000,
+                          base == 44100   ? 32000
+                          : base == 22050 ? 16000
+                                          : 8000};
     int ri = 0;
     for (int i = 0; i < 3; ++i)
         if (rates[i] == f.sampleRate) ri = i;
@@ -60,7 +69,7 @@ inline std::string FrameHeaderBytes(const FrameFormat& f, int kbps, bool padding
 // Writes frames one after another, padding them the way an encoder does so that the average
 // frame size matches the bit rate exactly.
 class StreamWriter {
-public:
+  public:
     explicit StreamWriter(FrameFormat format) : f_(format) {}
 
     void Frame(int kbps) {
@@ -80,7 +89,7 @@ public:
     const std::string& Bytes() const { return bytes_; }
     int FrameCount() const { return frames_; }
 
-private:
+  private:
     FrameFormat f_;
     std::string bytes_;
     long remainder_ = 0;
@@ -92,7 +101,8 @@ inline std::size_t SideInfoSize(const FrameFormat& f) {
 }
 
 inline void PutBigEndian32(std::string& s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
 }
 
 // An unpadded layer III frame at `kbps` that carries a Xing ("Info" when `info`) tag with frame
@@ -108,7 +118,8 @@ inline std::string XingFrame(const FrameFormat& f, int kbps, bool info, std::uin
     PutBigEndian32(frame, at + 4, 0x0F);
     PutBigEndian32(frame, at + 8, frames);
     PutBigEndian32(frame, at + 12, bytes);
-    for (int i = 0; i < 100; ++i) frame[at + 16 + static_cast<std::size_t>(i)] = static_cast<char>(i * 255 / 100);
+    for (int i = 0; i < 100; ++i)
+        frame[at + 16 + static_cast<std::size_t>(i)] = static_cast<char>(i * 255 / 100);
     PutBigEndian32(frame, at + 116, 57);
     if (delayPadding) {
         const std::size_t lame = at + 120;

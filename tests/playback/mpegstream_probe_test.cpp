@@ -21,8 +21,9 @@ struct ProbeRun {
 // Runs the real program from `dir`, so that relative names resolve against it.
 ProbeRun Probe(const TempDir& dir, const std::string& args) {
     const std::string out = dir.File("out.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && '" TRACKFOLD_CLI_PATH
-                                "' probe " + args + " > '" + out + "' 2>/dev/null";
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && '" TRACKFOLD_CLI_PATH "' probe " + args + " > '" + out +
+                                "' 2>/dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileBytes(out)};
 }

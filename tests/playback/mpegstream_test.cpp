@@ -1,3 +1,5 @@
+#include "playback/mpegstream.h"
+
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
@@ -6,7 +8,6 @@
 #include <random>
 
 #include "mpegstream_fixture.h"
-#include "playback/mpegstream.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -62,13 +63,13 @@ TEST(FrameHeader, DecodesFieldsAndRefusesReservedValues) {
         {0xFFFFC204, h(MpegVersion::Mpeg1, 1, 384000, 44100, 384, 420)},  // 4-byte padding slot
         {0xFFE5EAC4, h(MpegVersion::Mpeg25, 2, 160000, 8000, 1152, kMaxFrameSize)},
         {0xFFFA9064, h(MpegVersion::Mpeg1, 3, 128000, 44100, 1152, 417)},  // with CRC
-        {0xFFEB9064, std::nullopt},  // reserved version
-        {0xFFF99064, std::nullopt},  // reserved layer
-        {0xFFFBF064, std::nullopt},  // bit-rate index 15
-        {0xFFFB0064, std::nullopt},  // free format
-        {0xFFFB9C64, std::nullopt},  // reserved sample rate
-        {0xFFFB9066, std::nullopt},  // reserved emphasis
-        {0xFEFB9064, std::nullopt},  // no sync
+        {0xFFEB9064, std::nullopt},                                        // reserved version
+        {0xFFF99064, std::nullopt},                                        // reserved layer
+        {0xFFFBF064, std::nullopt},                                        // bit-rate index 15
+        {0xFFFB0064, std::nullopt},                                        // free format
+        {0xFFFB9C64, std::nullopt},                                        // reserved sample rate
+        {0xFFFB9066, std::nullopt},                                        // reserved emphasis
+        {0xFEFB9064, std::nullopt},                                        // no sync
     };
     for (const Row& row : rows) {
         const unsigned char bytes[4] = {
@@ -107,14 +108,17 @@ struct StreamCase {
     std::function<Built()> build;
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Built Cbr(FrameFormat f, int kbps, int frames) {
     StreamWriter w(f);
     w.Frames(kbps, frames);
     Built b;
     b.audio = w.Bytes();
-    b.samples = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(f.SamplesPerFrame());
+    b.samples =
+        static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(f.SamplesPerFrame());
     b.sampleRate = f.sampleRate;
     b.samplesPerFrame = f.SamplesPerFrame();
     b.bitrate = kbps * 1000;
@@ -150,9 +154,18 @@ const FrameFormat kMpeg2L3{MpegVersion::Mpeg2, 3, 22050, false};
 const StreamCase kStreamCases[] = {
     {"Mpeg1Layer3Cbr128", [] { return Cbr(kMpeg1L3, 128, 300); }},
     {"Mpeg2Layer3Cbr64", [] { return Cbr(kMpeg2L3, 64, 200); }},
-    {"Mpeg25Layer3Mono8kHz", [] { return Cbr({MpegVersion::Mpeg25, 3, 8000, true}, 32, 120); }},
-    {"Mpeg1Layer2Cbr192", [] { return Cbr({MpegVersion::Mpeg1, 2, 48000, false}, 192, 150); }},
-    {"Mpeg1Layer1Cbr384", [] { return Cbr({MpegVersion::Mpeg1, 1, 44100, false}, 384, 400); }},
+    {"Mpeg25Layer3Mono8kHz",
+     [] {
+         return Cbr({MpegVersion::Mpeg25, 3, 8000, true}, 32, 120);
+     }},
+    {"Mpeg1Layer2Cbr192",
+     [] {
+         return Cbr({MpegVersion::Mpeg1, 2, 48000, false}, 192, 150);
+     }},
+    {"Mpeg1Layer1Cbr384",
+     [] {
+         return Cbr({MpegVersion::Mpeg1, 1, 44100, false}, 384, 400);
+     }},
     {"OneFrameOnly",
      [] {
          Built b = Cbr(kMpeg1L3, 128, 1);
@@ -170,8 +183,8 @@ const StreamCase kStreamCases[] = {
      [] {
          const auto w = VbrFrames(kMpeg2L3, 64, 3, {32, 48, 80, 64}, 300);
          const auto n = static_cast<std::uint32_t>(w.FrameCount());
-         Built b = Vbr(kMpeg2L3, w, testing::VbriFrame(kMpeg2L3, 64, n, 0),
-                       LengthSource::VbriHeader);
+         Built b =
+             Vbr(kMpeg2L3, w, testing::VbriFrame(kMpeg2L3, 64, n, 0), LengthSource::VbriHeader);
          b.exact = false;  // libmpg123 plays the VBRI frame as one more silent frame
          return b;
      }},
@@ -186,9 +199,9 @@ const StreamCase kStreamCases[] = {
      [] {
          StreamWriter w(kMpeg1L3);
          w.Frames(128, 100);
-         Built b = Vbr(kMpeg1L3, w,
-                       testing::XingFrame(kMpeg1L3, 128, true, 100, 0, std::pair{576, 1000}),
-                       LengthSource::XingHeader);
+         Built b =
+             Vbr(kMpeg1L3, w, testing::XingFrame(kMpeg1L3, 128, true, 100, 0, std::pair{576, 1000}),
+                 LengthSource::XingHeader);
          b.samples -= 576 + 1000;
          b.bitrate = 128000;
          b.lameTag = true;
@@ -263,8 +276,8 @@ TEST_P(MeasureStream, LengthAndBitrateFromFramesOrHeader) {
             EXPECT_EQ(info->bitrate, b.bitrate);
             EXPECT_FALSE(info->vbr);
         } else {
-            const double average = static_cast<double>(b.audioFrameBytes) * 8000.0 /
-                                   static_cast<double>(expectedMs);
+            const double average =
+                static_cast<double>(b.audioFrameBytes) * 8000.0 / static_cast<double>(expectedMs);
             EXPECT_NEAR(info->bitrate, average, average * 0.005);
             EXPECT_TRUE(info->vbr);
         }
@@ -322,7 +335,7 @@ TEST(FindStreamStart, SkipsStrayHeadersToTheFirstRunOfFrames) {
 
 // Real encoder output: LAME's own tag gives delay and padding, so the length is sample-exact.
 class LameFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (std::system("command -v lame >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "lame is not installed (scripts/install-deps installs it); "
@@ -335,7 +348,8 @@ protected:
         std::string raw;
         raw.reserve(samples * 4);
         for (std::uint64_t i = 0; i < samples; ++i) {
-            const auto v = static_cast<std::int16_t>(((i * 440 * 65536 / static_cast<std::uint64_t>(rate)) & 0xFFFF) / 8 - 4096);
+            const auto v = static_cast<std::int16_t>(
+                ((i * 440 * 65536 / static_cast<std::uint64_t>(rate)) & 0xFFFF) / 8 - 4096);
             for (int ch = 0; ch < 2; ++ch) {
                 raw += static_cast<char>(v & 0xFF);
                 raw += static_cast<char>((v >> 8) & 0xFF);
@@ -344,8 +358,8 @@ protected:
         const std::string in = dir.File(name + ".raw");
         const std::string out = dir.File(name + ".mp3");
         WriteFileBytes(in, raw);
-        const std::string command = "lame --quiet -r -s " + rateKHz + " --bitwidth 16 " +
-                                    options + " '" + in + "' '" + out + "' 2>/dev/null";
+        const std::string command = "lame --quiet -r -s " + rateKHz + " --bitwidth 16 " + options +
+                                    " '" + in + "' '" + out + "' 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return out;
     }
@@ -368,8 +382,8 @@ TEST_F(LameFiles, LengthMatchesTheEncodedSamplesAndTheLibrary) {
         {"vbr", "44.1", 44100, 44100 * 4 + 5, "-V 4", LengthSource::XingHeader, true},
         {"mpeg2", "22.05", 22050, 22050 * 3 + 100, "-b 64", LengthSource::XingHeader, true},
         {"mpeg25", "8", 8000, 8000 * 5 + 1, "-V 6", LengthSource::XingHeader, true},
-        {"cbrNoTag", "44.1", 44100, 44100 * 3 + 777, "-b 128 -t",
-         LengthSource::ConstantBitrate, false},
+        {"cbrNoTag", "44.1", 44100, 44100 * 3 + 777, "-b 128 -t", LengthSource::ConstantBitrate,
+         false},
         {"vbrNoTag", "44.1", 44100, 44100 * 4 + 5, "-V 2 -t", LengthSource::FrameWalk, false},
     };
     for (const Row& row : rows) {
@@ -384,7 +398,8 @@ TEST_F(LameFiles, LengthMatchesTheEncodedSamplesAndTheLibrary) {
         if (row.tagged) {
             EXPECT_EQ(info->samples, row.samples);
             EXPECT_EQ(info->lengthMs,
-                      static_cast<std::int64_t>(row.samples * 1000 / static_cast<std::uint64_t>(row.rate)));
+                      static_cast<std::int64_t>(row.samples * 1000 /
+                                                static_cast<std::uint64_t>(row.rate)));
             EXPECT_EQ(static_cast<std::int64_t>(info->samples), *library);
         } else {
             const std::int64_t spf = row.rate > 24000 ? 1152 : 576;

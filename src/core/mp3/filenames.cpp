@@ -41,6 +41,19 @@ std::string CutKeepingExtension(std::string name, std::size_t limit, std::size_t
     return name + ext;
 }
 
+// 253 characters and the extension can pass the 255 bytes a file name may have here; such a name
+// could never be created, so the cut makes room for the extension instead.
+std::string FitNameLimit(std::string name) {
+    if (name.size() <= kRomeoLimit) return name;
+    std::string ext(Extension(name));
+    if (ext.size() >= kRomeoLimit) {
+        name.resize(kRomeoLimit);
+        return name;
+    }
+    name.resize(kRomeoLimit - ext.size());
+    return name + ext;
+}
+
 void RemoveCharacters(std::string& text, std::string_view characters) {
     std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
 }
@@ -118,6 +131,7 @@ std::optional<std::string> NewFileName(const Settings& settings, const SongRow& 
         name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
     else
         name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
+    name = FitNameLimit(std::move(name));
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     return name;
 }

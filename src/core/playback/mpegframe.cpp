@@ -39,7 +39,7 @@ constexpr SizeTable MakeSizeTable() {
                 for (int r = 0; r < 3; ++r) {
                     const int bitrate = kBitrates[v == 0 ? 1 : 0][layer - 1][b] * 1000;
                     const int rate = kSampleRates[v][r];
-                    const int size = layer == 1              ? 12 * bitrate / rate * 4
+                    const int size = layer == 1               ? 12 * bitrate / rate * 4
                                      : (layer == 2 || v == 0) ? 144 * bitrate / rate
                                                               : 72 * bitrate / rate;
                     t.size[v][layer - 1][b][r] = static_cast<std::int16_t>(size);
@@ -88,8 +88,8 @@ bool SameStream(const FrameHeader& a, const FrameHeader& b) {
 
 std::size_t SideInfoEnd(const FrameHeader& header) {
     const bool mono = header.channelMode == 3;
-    const std::size_t side = header.version == MpegVersion::Mpeg1 ? (mono ? 17 : 32)
-                                                                   : (mono ? 9 : 17);
+    const std::size_t side =
+        header.version == MpegVersion::Mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     return kFrameHeaderSize + (header.crc ? 2 : 0) + side;
 }
 

@@ -12,8 +12,8 @@ enum class MpegVersion : std::uint8_t { Mpeg1, Mpeg2, Mpeg25 };
 // their length cannot be known from the header alone.
 struct FrameHeader {
     MpegVersion version = MpegVersion::Mpeg1;
-    int layer = 3;            // 1, 2 or 3
-    bool crc = false;         // a 16-bit CRC follows the header
+    int layer = 3;             // 1, 2 or 3
+    bool crc = false;          // a 16-bit CRC follows the header
     std::int32_t bitrate = 0;  // bit/s
     std::int32_t sampleRate = 0;
     bool padding = false;

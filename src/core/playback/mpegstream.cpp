@@ -24,7 +24,7 @@ using Bytes = std::span<const unsigned char>;
 // and the middle once each, so each keeps a window of its own; only a walk reads the file
 // through, in large sequential reads.
 class ByteSource {
-public:
+  public:
     explicit ByteSource(Bytes memory) : memory_(memory), size_(memory.size()) {}
     ByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {
         // Buffers are kept for the thread's next file: a directory of files is measured one
@@ -38,7 +38,7 @@ public:
     // From here on the stream is read through from front to back, in large reads.
     void StartWalk() {
         walking_ = true;
-        readSize_ = 64 * 1024;
+        readSize_ = 128 * 1024;
     }
 
     // The `n` bytes at `offset`, or nothing when they are not all in the stream.
@@ -75,7 +75,7 @@ public:
         return Bytes(w->bytes->data() + at, std::min(n, w->length - at));
     }
 
-private:
+  private:
     struct Window {
         std::uint64_t start = 0;
         std::vector<unsigned char>* bytes = nullptr;  // grown, never shrunk; `length` hold data
@@ -98,8 +98,8 @@ private:
         if (w->bytes->size() < want) w->bytes->resize(want);
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t r = ::pread(fd_, w->bytes->data() + got, want - got,
-                                      static_cast<off_t>(offset + got));
+            const ssize_t r =
+                ::pread(fd_, w->bytes->data() + got, want - got, static_cast<off_t>(offset + got));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {
                 failed_ = true;
@@ -171,8 +171,8 @@ std::optional<StreamStart> FindRun(ByteSource& src, std::uint64_t from, std::uin
     constexpr std::size_t kChunk = 4096;
     std::uint64_t pos = from;
     while (pos + kFrameHeaderSize <= end) {
-        const Bytes chunk = src.GetUpTo(pos, static_cast<std::size_t>(
-                                                 std::min<std::uint64_t>(kChunk, end - pos)));
+        const Bytes chunk =
+            src.GetUpTo(pos, static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - pos)));
         if (chunk.size() < kFrameHeaderSize) return std::nullopt;
         const std::size_t last = chunk.size() - kFrameHeaderSize;
         std::size_t i = 0;
@@ -247,8 +247,8 @@ Sample SampleBitrate(ByteSource& src, std::uint64_t from, std::uint64_t limit, s
 }
 
 // Whether frames sampled at the start, middle and end all have one bit rate; that rate, if so.
-std::optional<std::int32_t> ConstantBitrate(ByteSource& src, std::uint64_t start,
-                                            std::uint64_t end, const FrameHeader& stream) {
+std::optional<std::int32_t> ConstantBitrate(ByteSource& src, std::uint64_t start, std::uint64_t end,
+                                            const FrameHeader& stream) {
     constexpr std::uint64_t kWindow = 2048;
     std::int32_t bitrate = 0;
     std::uint64_t reached = start;
@@ -258,8 +258,7 @@ std::optional<std::int32_t> ConstantBitrate(ByteSource& src, std::uint64_t start
         // A short stream is checked whole by the first sample.
         if (from < reached) from = reached;
         if (from == end && from > start) continue;
-        if (SampleBitrate(src, from, from + kWindow, end, stream, bitrate, reached) !=
-            Sample::Same)
+        if (SampleBitrate(src, from, from + kWindow, end, stream, bitrate, reached) != Sample::Same)
             return std::nullopt;
     }
     return bitrate;
@@ -353,10 +352,8 @@ std::optional<StreamInfo> Measure(ByteSource& src) {
         info.vbr = !(xing && xing->info);
         info.bitrate = stream.bitrate;
         if (info.vbr && info.lengthMs > 0) {
-            const auto average = static_cast<std::int32_t>(
-                std::min<std::uint64_t>(MulDiv(audioBytes, 8000, static_cast<std::uint64_t>(
-                                                                      info.lengthMs)),
-                                        INT32_MAX));
+            const auto average = static_cast<std::int32_t>(std::min<std::uint64_t>(
+                MulDiv(audioBytes, 8000, static_cast<std::uint64_t>(info.lengthMs)), INT32_MAX));
             // Some encoders tag constant bit rate streams as variable.
             const bool nearHeader =
                 std::abs(std::int64_t{average} - stream.bitrate) * 100 < stream.bitrate;

@@ -11,8 +11,8 @@ namespace trackfold {
 
 // Where a stream's length was taken from.
 enum class LengthSource : std::uint8_t {
-    XingHeader,  // Xing or Info frame count (less the LAME delay and padding when given)
-    VbriHeader,  // VBRI frame count
+    XingHeader,       // Xing or Info frame count (less the LAME delay and padding when given)
+    VbriHeader,       // VBRI frame count
     ConstantBitrate,  // size of the audio part at the one bit rate of its frames
     FrameWalk,        // every frame header counted
 };
@@ -25,10 +25,10 @@ struct StreamInfo {
     std::int32_t channels = 0;
     MpegVersion version = MpegVersion::Mpeg1;
     int layer = 0;
-    std::uint64_t frames = 0;  // audio frames (an Xing/Info/VBRI frame is not counted)
-    std::uint64_t samples = 0;  // decoded samples per channel, delay and padding removed
-    std::uint64_t audioStart = 0;  // offset of the first frame (the tag frame when there is one)
-    std::uint64_t audioEnd = 0;    // offset just after the audio part (before trailing tags)
+    std::uint64_t frames = 0;       // audio frames (an Xing/Info/VBRI frame is not counted)
+    std::uint64_t samples = 0;      // decoded samples per channel, delay and padding removed
+    std::uint64_t audioStart = 0;   // offset of the first frame (the tag frame when there is one)
+    std::uint64_t audioEnd = 0;     // offset just after the audio part (before trailing tags)
     std::int32_t encoderDelay = 0;  // from a LAME tag, else 0
     std::int32_t padding = 0;       // from a LAME tag, else 0
     bool vbr = false;
@@ -65,8 +65,8 @@ std::optional<VbriTag> ParseVbriTag(std::span<const unsigned char> frame,
 
 // The first frame in `bytes` at or after `from` that begins a run of consistent frames (or a
 // shorter run that reaches `end` exactly); nothing when there is none before `end`.
-std::optional<StreamStart> FindStreamStart(std::span<const unsigned char> bytes,
-                                           std::uint64_t from, std::uint64_t end);
+std::optional<StreamStart> FindStreamStart(std::span<const unsigned char> bytes, std::uint64_t from,
+                                           std::uint64_t end);
 
 // Measures a whole file held in memory; nothing when it holds no decodable stream.
 std::optional<StreamInfo> MeasureMpegBuffer(std::span<const unsigned char> bytes);

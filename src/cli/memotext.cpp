@@ -1,0 +1,65 @@
+#include "memotext.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "app/paths.h"
+
+namespace trackfold::cli {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return contents;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitText(const std::string& text) {
+    std::vector<std::string> lines;
+    if (text.empty()) return lines;
+    std::size_t begin = 0;
+    for (;;) {
+        const auto end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(begin));
+            return lines;
+        }
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+std::vector<std::string> SplitTextFile(const std::string& contents) {
+    std::vector<std::string> lines = SplitText(contents);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+bool TakeMemoText(CliContext& c, const std::string& option, const std::string& value,
+                  std::string_view command) {
+    if (option == "--text") {
+        c.ws.memoText = SplitText(value);
+        return true;
+    }
+    if (option == "--from") {
+        const std::string source = AbsolutePath(c.ws, value);
+        const auto contents = ReadWholeFile(source);
+        if (!contents) {
+            c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);
+            return false;
+        }
+        c.ws.memoText = SplitTextFile(*contents);
+        return true;
+    }
+    throw UsageError(std::string(command) + " needs --text TEXT or --from TEXTFILE");
+}
+
+}  // namespace trackfold::cli

@@ -1,0 +1,42 @@
+#include "mp3/investigate.h"
+
+#include "app/commandguard.h"
+#include "database/rowprimitives.h"
+
+namespace trackfold {
+
+namespace {
+
+InvestigateOutcome SelectByBit(Workspace& ws, UserInterface& ui, RowFlag bit,
+                               const std::string& had, const std::string& nowSelected) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return {};
+    InvestigateOutcome outcome;
+    outcome.ran = true;
+    {
+        BusyCursor busy(ui);
+        for (int row = 1; row < ws.table.RowCount(); ++row) {
+            const bool has = ws.table.HasFlag(row, bit);
+            SelectedFlag(ws.table, row, false, true, has);
+            if (has) ++outcome.count;
+        }
+    }
+    outcome.files = ws.table.DataRowCount();
+    outcome.message = "Of " + std::to_string(outcome.files) + " files, " +
+                      std::to_string(outcome.count) + had + "\r" + nowSelected;
+    ui.ShowMessage(outcome.message);
+    ui.RepaintGrid();
+    return outcome;
+}
+
+}  // namespace
+
+InvestigateOutcome InvestigateId3presence1Click(Workspace& ws, UserInterface& ui) {
+    return SelectByBit(ws, ui, kHasTag, " had Id3 tags.", "The files with ID3 tags are now selected.");
+}
+
+InvestigateOutcome Investigatememopresence1Click(Workspace& ws, UserInterface& ui) {
+    return SelectByBit(ws, ui, kHasMemo, " had memos.", "The files with memos are now selected.");
+}
+
+}  // namespace trackfold

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+struct InvestigateOutcome {
+    bool ran = false;  // false when another command was running
+    int files = 0;     // data rows, the empty row of an empty table included
+    int count = 0;     // rows with the bit, now the selection
+    std::string message;  // what the message box showed
+};
+
+// "Investigate" > "Id3 tag presence" and "Memo presence": the selection becomes exactly the rows
+// whose stored tag (memo) bit is set, and a message box says how many there are. The files are
+// not looked at, so a tag written since the last refresh is not counted.
+InvestigateOutcome InvestigateId3presence1Click(Workspace& ws, UserInterface& ui);
+InvestigateOutcome Investigatememopresence1Click(Workspace& ws, UserInterface& ui);
+
+}  // namespace trackfold

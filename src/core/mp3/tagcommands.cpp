@@ -1,0 +1,129 @@
+#include "mp3/tagcommands.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "app/commandguard.h"
+#include "app/fileattributes.h"
+#include "app/paths.h"
+#include "database/rowprimitives.h"
+#include "mp3/id3v1.h"
+#include "mp3/memofile.h"
+
+namespace trackfold {
+
+namespace {
+
+bool IsExistingFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Tells the user why a memo operation failed; a full disk was told already.
+bool MemoSucceeded(UserInterface& ui, const MemoResult& result) {
+    if (result.ok() || result.status == MemoStatus::NoMemo) return true;
+    if (!result.message.empty())
+        ui.ShowMessage(result.message, result.status == MemoStatus::Failed
+                                           ? MessageKind::Error
+                                           : MessageKind::Information);
+    return false;
+}
+
+RowFileOutcome Guarded(Workspace& ws, UserInterface& ui, const RowFileAction& action) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return {};
+    return RowFileCommand(ws, ui, action);
+}
+
+}  // namespace
+
+RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action) {
+    RowFileOutcome outcome;
+    outcome.ran = true;
+    auto apply = [&](int row, const std::string& path) {
+        if (action(row, path))
+            ++outcome.applied;
+        else
+            ++outcome.failed;
+    };
+    {
+        std::optional<BusyCursor> busy(std::in_place, ui);
+        for (int row = 1; row < ws.table.RowCount(); ++row) {
+            if (!ws.table.HasFlag(row, kSelected)) continue;
+            ++outcome.selected;
+            const std::string path = AbsolutePath(ws, ws.table.Cell(kPath, row));
+            if (!IsExistingFile(path)) continue;
+            if (IsReadOnlyFile(path))
+                ++outcome.readOnly;
+            else
+                apply(row, path);
+        }
+        const int current = ws.cursor.row;
+        if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
+            const std::string& cell = ws.table.Cell(kPath, current);
+            const std::string path = AbsolutePath(ws, cell);
+            if (IsExistingFile(path)) {
+                if (IsReadOnlyFile(path)) {
+                    busy.reset();
+                    ui.ShowMessage("File " + cell + " is READ ONLY!");
+                    outcome.currentReadOnly = true;
+                    return outcome;
+                }
+                apply(current, path);
+            }
+        }
+    }
+    if (outcome.readOnly > 0)
+        ui.ShowMessage("Error! " + std::to_string(outcome.readOnly) + " files were Read Only");
+    ui.ShowStatus("Done");
+    return outcome;
+}
+
+RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
+    return Guarded(ws, ui, [&ws](int row, const std::string& path) {
+        const SongTable& t = ws.table;
+        WriteId3Tag(path, t.Cell(kSongname, row), t.Cell(kArtist, row), t.Cell(kAlbum, row),
+                    t.Cell(kMusicStyle, row), t.Cell(kComment, row), t.Cell(kYear, row));
+        return true;
+    });
+}
+
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui) {
+    return Guarded(ws, ui, [](int, const std::string& path) {
+        RemoveId3Tag(path);
+        return true;
+    });
+}
+
+RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
+    return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
+        return MemoSucceeded(ui, WriteMemo(ws, ui, path));
+    });
+}
+
+RowFileOutcome Deletecurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+    return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
+        return MemoSucceeded(ui, RemoveMemo(ws, ui, path));
+    });
+}
+
+void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    if (ws.table.IsDataRow(ws.cursor.row)) {
+        const std::string path = AbsolutePath(ws, ws.table.Cell(kPath, ws.cursor.row));
+        if (IsExistingFile(path)) {
+            if (DetectMemo(path))
+                LoadMemo(ws, path);
+            else
+                ws.memoText.clear();
+        }
+    }
+    ui.ShowMemoEditor();
+    ui.ShowStatus("Done");
+}
+
+}  // namespace trackfold

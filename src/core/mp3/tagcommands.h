@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/userinterface.h"
+#include "app/workspace.h"
+
+namespace trackfold {
+
+// What a row command did with the files of its rows.
+struct RowFileOutcome {
+    // False when the command did not start: another command was running, or the memo text was
+    // refused.
+    bool ran = false;
+    int selected = 0;  // selected rows looked at
+    int applied = 0;   // files the action was applied to
+    int readOnly = 0;  // selected rows whose files were read-only and left alone
+    int failed = 0;    // files the action was applied to but failed on (the user was told)
+    // Nothing was selected and the current row's file is read-only.
+    bool currentReadOnly = false;
+
+    bool ok() const { return ran && readOnly == 0 && failed == 0 && !currentReadOnly; }
+};
+
+// The work done on one writable, existing file of `row`: true when it succeeded, false when it
+// failed after telling the user why.
+using RowFileAction = std::function<bool(int row, const std::string& path)>;
+
+// Applies `action` to the file of every selected row, or of the current row when no row is
+// selected. Missing files are passed over silently; read-only files are left alone and reported
+// once at the end ("Error! <n> files were Read Only"), or at once for the current row ("File
+// <path> is READ ONLY!", and then no "Done"). The rows themselves never change: their tag and
+// memo bits stay as they were until the next refresh. The caller holds the CommandGuard.
+RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action);
+
+// "Save Id3 (Selected)": writes each row's Songname, Artist, Album, Music style, Comment and
+// Year as the file's tag.
+RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui);
+// "Remove ID3 (Selected)".
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);
+// "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.
+RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui);
+// "Remove memo (Selected)".
+RowFileOutcome Deletecurrentmemo1Click(Workspace& ws, UserInterface& ui);
+
+// "Load memo (Current)": the memo editor gets the current row's memo (or is emptied when its file
+// has none; it keeps its text when the file is missing) and is shown.
+void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui);
+
+}  // namespace trackfold
