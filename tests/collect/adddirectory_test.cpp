@@ -38,10 +38,22 @@ class AddDirectoryTest : public ::testing::Test {
         decoder.Load();
         ws.currentDirectory = dir.path().string();
     }
+    // The rows that name a file, in table order (a re-sort may move the empty row anywhere).
+    std::vector<SongRow> FileRows() const {
+        std::vector<SongRow> rows;
+        for (int r = 1; r <= ws.table.LastRow(); ++r)
+            if (!ws.table.Cell(kPath, r).empty()) rows.push_back(ws.table.Row(r));
+        return rows;
+    }
     std::vector<std::string> Paths() const {
         std::vector<std::string> paths;
-        for (int r = 1; r < ws.table.LastRow(); ++r) paths.push_back(ws.table.Cell(kPath, r));
+        for (const SongRow& row : FileRows()) paths.push_back(row.cells[kPath]);
         return paths;
+    }
+    int CountRows(int column, const std::string& text) const {
+        int n = 0;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) n += ws.table.Cell(column, r) == text;
+        return n;
     }
     // A row standing in the table before a command, selected.
     void PutSelectedRow() {
@@ -130,9 +142,10 @@ TEST_F(AddDirectoryTest, AddDirKeepsTheSelectionAndSaysDone) {
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Adding " + D("tree"), "Done"}));
     ASSERT_EQ(ws.table.DataRowCount(), 3);
     // Resorted on the artist: Abba before Earlier.
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Abba");
-    EXPECT_TRUE(ws.table.HasFlag(1, kSelected));
-    EXPECT_TRUE(ws.table.HasFlag(2, kSelected));
+    std::vector<std::string> selected;
+    for (int r = 1; r <= ws.table.LastRow(); ++r)
+        if (ws.table.HasFlag(r, kSelected)) selected.push_back(ws.table.Cell(kArtist, r));
+    EXPECT_EQ(selected, (std::vector<std::string>{"Abba", "Earlier"}));
     EXPECT_EQ(ui.paintSuspension, 0);
 }
 
@@ -154,18 +167,14 @@ TEST_F(AddDirectoryTest, AddDriveNamesExactlyTheRowsOfItsWalk) {
     EXPECT_EQ(ui.proposedLabels, std::vector<std::string>{""});
     EXPECT_EQ(ui.statuses.front(), "Adding " + D("volume") + " ...");
     EXPECT_EQ(ui.LastStatus(), "Done");
-    int named = 0;
-    for (int r = 1; r <= ws.table.LastRow(); ++r)
-        if (ws.table.Cell(kDrive, r) == "CD1") ++named;
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(CountRows(kDrive, "CD1"), 2);
+    EXPECT_EQ(CountRows(kArtist, "Zz"), 1);
     EXPECT_EQ(ws.RememberedValues[kDrive], "");
 
     // Later additions take the remembered value again; cancelling the prompt adds nothing.
     AddDirectoryButtonClick(ws, ui, decoder, D("volume"));
-    named = 0;
-    for (int r = 1; r <= ws.table.LastRow(); ++r)
-        if (ws.table.Cell(kDrive, r) == "CD1") ++named;
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(CountRows(kDrive, "CD1"), 2);
+    EXPECT_EQ(FileRows().size(), 4u);
     const int rows = ws.table.DataRowCount();
     ui.driveName.reset();
     ui.statuses.clear();
@@ -180,8 +189,8 @@ TEST_F(AddDirectoryTest, RememberedDriveOfTheCurrentRowGoesToFilesFromTheList) {
     LoadCurrentRow(ws, ui);
     WriteSong(D("song.mp3"));
     AddFileToDataBaseButtonClick(ws, ui, decoder, dir.path().string(), {"song.mp3"});
-    EXPECT_EQ(ws.table.Cell(kDrive, 1), "CD1");
-    EXPECT_EQ(ws.table.Cell(kDrive, 2), "CD1");
+    ASSERT_EQ(FileRows().size(), 1u);
+    EXPECT_EQ(FileRows()[0].cells[kDrive], "CD1");
 }
 
 TEST_F(AddDirectoryTest, AddDriveDoesNotEnterOtherFileSystems) {
@@ -199,7 +208,7 @@ TEST_F(AddDirectoryTest, AddDriveDoesNotEnterOtherFileSystems) {
     Adddrive1Click(ws, ui, decoder, dir.path().string());
     EXPECT_EQ(Paths(), std::vector<std::string>{D("near.mp3")});
     AddDirectoryButtonClick(ws, ui, decoder, dir.path().string());
-    EXPECT_EQ(ws.table.DataRowCount(), 1 + 3);
+    EXPECT_EQ(FileRows().size(), 3u);
     fs::remove_all(other);
 }
 
@@ -216,8 +225,8 @@ TEST_F(AddDirectoryTest, DecoderErrorEndsTheCommandKeepingEarlierRows) {
     AddFileToDataBaseButtonClick(ws, ui, unloaded, dir.path().string(),
                                  {"a.qtb", "b.mp3", "c.mp3"});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"MPEG library not loaded"});
-    EXPECT_EQ(ws.table.Cell(kArtist, 1) + ws.table.Cell(kArtist, 2), "Db");
-    EXPECT_EQ(ws.table.DataRowCount(), 2);
+    EXPECT_EQ(CountRows(kArtist, "Db"), 1);
+    EXPECT_TRUE(FileRows().empty());
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_EQ(ui.paintSuspension, 0);
     EXPECT_FALSE(ws.commandRunning);

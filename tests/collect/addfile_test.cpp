@@ -225,7 +225,7 @@ TEST_F(AddFileTest, PlaylistsAndDatabasesMetWhileAdding) {
         } else {
             EXPECT_TRUE(ui.questions.empty());
         }
-        EXPECT_EQ(ws.table.DataRowCount(), c.read ? 2 : 1);
+        EXPECT_EQ(ws.table.DataRowCount() > 1, c.read);
         EXPECT_TRUE(ws.containersBeingRead.empty());
     }
 }

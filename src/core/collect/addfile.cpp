@@ -17,7 +17,7 @@
 #include "database/timecell.h"
 #include "mp3/filenames.h"
 #include "mp3/id3v1.h"
-#include "mp3/memofile.h"
+#include "mp3/memoblock.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
 
@@ -25,33 +25,50 @@ namespace trackfold {
 
 namespace {
 
-struct TagProbe {
-    bool detected = false;
-    std::optional<TagFields> fields;
+// How much of the file's head memo detection looks at.
+constexpr std::size_t kMemoHeadSize = 255;
+
+struct Probe {
+    bool tagDetected = false;
+    std::optional<TagFields> tag;
+    bool memo = false;
 };
 
-// Tag detection and tag reading look at two windows that together are the file's last 256 bytes,
-// so one read serves both; with the memo and the decoder that keeps an added file to three opens.
-// The windows are judged by the same rules as DetectId3Tag and ReadId3Tag.
-TagProbe ProbeTag(const std::string& path) {
-    TagProbe probe;
+bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
+    ssize_t got;
+    do {
+        got = ::pread(fd, into, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(n);
+}
+
+// Tag detection, tag reading and memo detection in one open of the file: the tag's two windows
+// together are the last 256 bytes, the memo's start is judged from the first 255. The windows
+// are judged by the rules of DetectId3Tag, ReadId3Tag and DetectMemo; sharing the open keeps an
+// added file to two opens besides the decoder's, which matters when a whole disc is added.
+Probe ProbeFile(const std::string& path, bool wantTag, bool wantMemo) {
+    Probe probe;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return probe;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const auto size = static_cast<std::uint64_t>(st.st_size);
         std::array<unsigned char, kTagWindowSize + 1> tail{};
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, tail.size()));
-        ssize_t got;
-        do {
-            got = ::pread(fd, tail.data(), want, static_cast<off_t>(size - want));
-        } while (got < 0 && errno == EINTR);
-        if (got == static_cast<ssize_t>(want)) {
-            const std::span<const unsigned char> bytes(tail.data(), want);
-            if (DetectionWindowOffset(size) && size > kId3v1TagSize - 2)
-                probe.detected = LastTagMarker(bytes.first(kTagWindowSize)).has_value();
-            if (probe.detected && ReadingWindowOffset(size))
-                probe.fields = ParseTagWindow(bytes.last(kTagWindowSize), size);
+        if (wantTag && DetectionWindowOffset(size) &&
+            ReadExactly(fd, tail.data(), tail.size(), size - tail.size())) {
+            const std::span<const unsigned char> bytes(tail);
+            probe.tagDetected = LastTagMarker(bytes.first(kTagWindowSize)).has_value();
+            if (probe.tagDetected) probe.tag = ParseTagWindow(bytes.last(kTagWindowSize), size);
+        }
+        std::array<unsigned char, kMemoHeadSize> head{};
+        if (wantMemo && size >= head.size() && ReadExactly(fd, head.data(), head.size(), 0)) {
+            const std::uint64_t start = MemoStart(head, size);
+            unsigned char first = kAudioStartByte;
+            if (start < head.size())
+                first = head[static_cast<std::size_t>(start)];
+            else if (start < size)
+                ReadExactly(fd, &first, 1, start);
+            probe.memo = first != kAudioStartByte;
         }
     }
     ::close(fd);
@@ -128,16 +145,14 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     }
     const Settings& settings = ws.settings;
 
-    bool tagFound = false;
-    if (settings.AutoID3) {
-        TagProbe probe = ProbeTag(full);
-        tagFound = probe.detected;
-        if (probe.fields) ws.tagFields = std::move(*probe.fields);
-    }
+    Probe probe;
+    if (settings.AutoID3 || settings.AutoMemo)
+        probe = ProbeFile(full, settings.AutoID3, settings.AutoMemo);
+    const bool tagFound = probe.tagDetected;
+    if (probe.tag) ws.tagFields = std::move(*probe.tag);
     // A tag that was read is never supplemented from the file name, even where it is empty.
     if (!tagFound && settings.AutoFE) ExtractNamesFromFileName(full, ws.tagFields);
-
-    const bool memoFound = settings.AutoMemo && DetectMemo(full);
+    const bool memoFound = probe.memo;
 
     std::string time;
     std::optional<std::int64_t> size;

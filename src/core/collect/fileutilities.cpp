@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "app/commanderror.h"
+#include "app/fileattributes.h"
 #include "app/paths.h"
 
 namespace trackfold {
@@ -35,11 +35,6 @@ class Descriptor {
     int fd_;
 };
 
-bool OnReadOnlyFileSystem(const std::string& path) {
-    struct statvfs volume {};
-    return ::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-}
-
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t put = ::write(fd, data, size);
@@ -57,8 +52,7 @@ std::uint16_t FileAttributes(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return 0xFFFF;
     std::uint16_t attributes = 0;
-    if ((info.st_mode & S_IWUSR) == 0 || OnReadOnlyFileSystem(path))
-        attributes |= kAttributeReadOnly;
+    if (IsReadOnly(info, path)) attributes |= kAttributeReadOnly;
     if (FileNamePart(path).starts_with('.')) attributes |= kAttributeHidden;
     if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
     return attributes;

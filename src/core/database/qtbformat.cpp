@@ -154,13 +154,15 @@ QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
     }
 
     result.tableChanged = true;
-    if (replace) table.Clear();
-    // The row count is only a claim; the file's size bounds how many written rows it can hold.
-    const int existing = replace ? 0 : table.DataRowCount();
-    const std::size_t fits = (size - kQtbHeaderSize) / kSmallestWrittenRow;
-    const std::size_t room = static_cast<std::size_t>(INT_MAX - 1 - existing);
-    table.Reserve(existing + static_cast<int>(std::min(
-                                 {static_cast<std::size_t>(result.declaredRows), fits, room})));
+    if (replace) {
+        table.Clear();
+        // The row count is only a claim; the file's size bounds how many written rows it holds.
+        // Appending leaves the growth to the table, so that many small files added one after the
+        // other do not move the whole table each time.
+        const std::size_t fits = (size - kQtbHeaderSize) / kSmallestWrittenRow;
+        table.Reserve(static_cast<int>(std::min({static_cast<std::size_t>(result.declaredRows),
+                                                 fits, static_cast<std::size_t>(INT_MAX - 1)})));
+    }
 
     std::size_t pos = kQtbHeaderSize;
     for (std::int32_t i = 1; i <= result.declaredRows; ++i) {

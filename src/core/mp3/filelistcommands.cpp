@@ -143,9 +143,8 @@ void RemoveId3TagButtonClick(Workspace& ws, UserInterface& ui, const FileListSel
 void SaveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0 || !ValidateMemoText(ws, ui)) return;
-    ForEachSelectedFile(ui, list, [&](const std::string& path) {
-        ReportMemoFailure(ui, WriteMemo(ws, ui, path));
-    });
+    ForEachSelectedFile(
+        ui, list, [&](const std::string& path) { ReportMemoFailure(ui, WriteMemo(ws, ui, path)); });
 }
 
 void RemoveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {

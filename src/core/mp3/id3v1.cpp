@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "app/fileattributes.h"
 #include "mp3/genres.h"
 
 namespace trackfold {
@@ -46,14 +46,7 @@ class OpenFile {
         return true;
     }
 
-    // Read-only as the file manager shows it: the owner may not write, or the file system is
-    // mounted read-only. Asked of the mode bits rather than of access(), so it also holds for
-    // root.
-    bool IsReadOnly() const {
-        if ((stat_.st_mode & S_IWUSR) == 0) return true;
-        struct statvfs fs {};
-        return ::fstatvfs(fd_, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-    }
+    bool IsReadOnly() const { return ::trackfold::IsReadOnly(stat_, fd_); }
 
     // One block read of a window; empty when the window begins before the file.
     std::vector<unsigned char> ReadWindow(std::optional<std::uint64_t> offset) const {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <span>
 
 #include "app/commandguard.h"
+#include "app/fileattributes.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
 #include "mp3/memoblock.h"
@@ -173,14 +173,6 @@ void MoveDown(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t dist
 void Truncate(int fd, std::uint64_t size, const std::string& path) {
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
         throw IoFailure{Reason("Cannot shorten ", path, errno)};
-}
-
-// Read-only as the user sees it: the owner may not write, or the file system is mounted
-// read-only. Asked of the file's attributes, not of open(), so it holds for root as well.
-bool IsReadOnly(const struct stat& st, const std::string& path) {
-    if ((st.st_mode & S_IWUSR) == 0) return true;
-    struct statvfs vfs {};
-    return ::statvfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
 // Opens an existing regular file for writing, or says why not.

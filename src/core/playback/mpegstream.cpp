@@ -19,6 +19,9 @@ namespace {
 
 using Bytes = std::span<const unsigned char>;
 
+// A walk's read size: large enough that the calls cost little beside the copying.
+constexpr std::size_t kWalkRead = 128 * 1024;
+
 // Random access to a stream's bytes: straight into a buffer held in memory, or through a few
 // windows refilled from a file with pread. Measuring most files reads just the tail, the head
 // and the middle once each, so each keeps a window of its own; only a walk reads the file
@@ -38,7 +41,7 @@ class ByteSource {
     // From here on the stream is read through from front to back, in large reads.
     void StartWalk() {
         walking_ = true;
-        readSize_ = 128 * 1024;
+        readSize_ = kWalkRead;
     }
 
     // The `n` bytes at `offset`, or nothing when they are not all in the stream.
@@ -270,28 +273,40 @@ struct Walk {
     std::int32_t bitrate = 0;  // the one rate of every frame, or 0 when they differ
 };
 
-// Counts every frame header from `start` to `end`, finding the stream again after junk.
+// Counts every frame header from `start` to `end`, finding the stream again after junk. Frames
+// are stepped over inside each large read, the one part of measuring that costs per frame.
 Walk WalkFrames(ByteSource& src, std::uint64_t start, std::uint64_t end,
                 const FrameHeader& stream) {
     src.StartWalk();
     Walk walk;
     bool first = true;
     for (std::uint64_t pos = start; pos + kFrameHeaderSize <= end;) {
-        const auto h = HeaderAt(src, pos);
-        if (h && SameStream(stream, *h)) {
-            const auto size = static_cast<std::uint64_t>(h->frameSize);
-            if (pos + size > end) break;  // cut off: it would not decode whole
+        const Bytes chunk = src.GetUpTo(
+            pos, static_cast<std::size_t>(std::min<std::uint64_t>(kWalkRead, end - pos)));
+        if (chunk.size() < kFrameHeaderSize) break;
+        std::size_t i = 0;
+        bool lost = false;
+        while (i + kFrameHeaderSize <= chunk.size()) {
+            const auto h = ParseFrameHeader(chunk.subspan(i, kFrameHeaderSize));
+            if (!h || !SameStream(stream, *h)) {
+                lost = true;
+                break;
+            }
+            const auto size = static_cast<std::size_t>(h->frameSize);
+            if (pos + i + size > end) return walk;  // cut off: it would not decode whole
             ++walk.frames;
             walk.bytes += size;
             if (first) walk.bitrate = h->bitrate;
             if (h->bitrate != walk.bitrate) walk.bitrate = 0;
             first = false;
-            pos += size;
-            continue;
+            i += size;
         }
-        const auto again = FindRun(src, pos + 1, end, &stream, 3);
-        if (!again) break;
-        pos = again->offset;
+        pos += i;
+        if (lost) {
+            const auto again = FindRun(src, pos + 1, end, &stream, 3);
+            if (!again) break;
+            pos = again->offset;
+        }
     }
     return walk;
 }

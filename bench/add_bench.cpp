@@ -1,0 +1,164 @@
+// Adding files. A tree of 5,000 small MP3 files (constant and variable bit rate, with and without
+// an ID3v1 tag, some with a memo) is added with the default settings, beside the bare I/O of
+// opening each of those files and reading its first 4 KiB and last 256 bytes, in the same run.
+// Then 100,000 additions through "Add to database" into an empty table and into one that holds
+// 100,000 rows already: the time per addition must not grow with the table.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/playback/mpegstream_fixture.h"
+#include "app/workspace.h"
+#include "collect/adddirectory.h"
+#include "database/sorting.h"
+#include "mp3/id3v1.h"
+
+namespace trackfold {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FrameFormat;
+using testing::StreamWriter;
+
+class SilentUi : public UserInterface {};
+
+constexpr int kTreeFiles = 5000;
+constexpr int kFilesPerDirectory = 100;
+constexpr int kFramesPerFile = 200;  // about five seconds, some 80 KB at 128 kbit/s
+
+std::string SongBytes(int i) {
+    const FrameFormat format;
+    std::string bytes;
+    if (i % 3 == 0) bytes = "Bought in Hamburg, 1999.\r\nSecond line of the memo.\r\n";
+    if (i % 2 == 0) {
+        StreamWriter writer(format);
+        writer.Frames(i % 4 == 0 ? 128 : 192, kFramesPerFile);
+        bytes += writer.Bytes();
+    } else {
+        // Variable bit rate with the Xing frame an encoder writes in front.
+        StreamWriter writer(format);
+        static constexpr int kRates[] = {96, 128, 160, 192, 256};
+        for (int f = 0; f < kFramesPerFile; ++f) writer.Frame(kRates[(f * 7 + i) % 5]);
+        bytes += testing::XingFrame(format, 128, false, kFramesPerFile,
+                                    static_cast<std::uint32_t>(writer.Bytes().size()));
+        bytes += writer.Bytes();
+    }
+    if (i % 4 < 2) {
+        const auto tag = RenderId3v1Tag("Song " + std::to_string(i), "Artist " + std::to_string(i % 50),
+                                        "Album", "Rock", "", "2001");
+        bytes.append(tag.begin(), tag.end());
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    ::close(fd);
+}
+
+// The generated tree, made once per process and removed at exit.
+struct Tree {
+    fs::path root;
+    std::vector<std::string> files;
+
+    Tree() {
+        root = fs::temp_directory_path() / ("trackfold-add-bench-" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        for (int i = 0; i < kTreeFiles; ++i) {
+            const fs::path dir = root / ("dir" + std::to_string(i / kFilesPerDirectory));
+            if (i % kFilesPerDirectory == 0) fs::create_directory(dir);
+            const std::string name = (i % 5 == 0 ? "" : "Artist " + std::to_string(i % 50) + " - ") +
+                                     "Title " + std::to_string(i) + ".mp3";
+            files.push_back((dir / name).string());
+            WriteBytes(files.back(), SongBytes(i));
+        }
+    }
+    ~Tree() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+Tree& TheTree() {
+    static Tree tree;
+    return tree;
+}
+
+void BM_AddTree(benchmark::State& state) {
+    Tree& tree = TheTree();
+    SilentUi ui;
+    Decoder decoder;
+    decoder.Load();
+    for (auto _ : state) {
+        Workspace ws;
+        const int added = AddDirectoryTree(ws, ui, decoder, tree.root.string());
+        Resort(ws, ui, false);
+        if (added != kTreeFiles) state.SkipWithError("not every file was added");
+        benchmark::DoNotOptimize(ws.table.RowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kTreeFiles);
+}
+BENCHMARK(BM_AddTree)->Unit(benchmark::kMillisecond);
+
+void BM_BareReadBaseline(benchmark::State& state) {
+    Tree& tree = TheTree();
+    std::array<char, 4096> head{};
+    std::array<char, 256> tail{};
+    for (auto _ : state) {
+        for (const std::string& path : tree.files) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            benchmark::DoNotOptimize(::pread(fd, head.data(), head.size(), 0));
+            benchmark::DoNotOptimize(
+                ::pread(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())));
+            ::close(fd);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTreeFiles);
+}
+BENCHMARK(BM_BareReadBaseline)->Unit(benchmark::kMillisecond);
+
+// "Add to database" of 100,000 names (the tree's first thousand files, each named 100 times: the
+// same file added twice gives two rows) into a table of state.range(0) rows.
+void BM_AddIntoTable(benchmark::State& state) {
+    Tree& tree = TheTree();
+    const int tableRows = static_cast<int>(state.range(0));
+    constexpr int kAdditions = 100000;
+    std::vector<std::string> names;
+    names.reserve(kAdditions);
+    for (int i = 0; i < kAdditions; ++i) names.push_back(tree.files[static_cast<std::size_t>(i % 1000)]);
+
+    Workspace filled;
+    filled.table.ResizeDataRows(tableRows + 1);
+    for (int r = 1; r <= tableRows; ++r) {
+        SongRow& row = filled.table.Row(r);
+        row.cells[kArtist] = "Artist " + std::to_string(r % 5000);
+        row.cells[kPath] = "/music/" + std::to_string(r) + ".mp3";
+        row.flag = kPresent;
+    }
+    SilentUi ui;
+    Decoder decoder;
+    decoder.Load();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace ws = filled;
+        state.ResumeTiming();
+        AddFileToDataBaseButtonClick(ws, ui, decoder, "", names);
+        if (ws.table.DataRowCount() != tableRows + 1 + kAdditions)
+            state.SkipWithError("not every name was added");
+    }
+    state.SetItemsProcessed(state.iterations() * kAdditions);
+}
+BENCHMARK(BM_AddIntoTable)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace trackfold
+
+BENCHMARK_MAIN();

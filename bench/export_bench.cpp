@@ -1,0 +1,78 @@
+// Exports and maintenance over a million rows: each is one streaming pass, so the time grows with
+// the rows and the memory stays that of the table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/workspace.h"
+#include "collect/refresh.h"
+#include "playlists/m3uwriter.h"
+#include "playlists/plswriter.h"
+#include "playlists/texttable.h"
+
+namespace trackfold {
+namespace {
+
+Workspace BigTable(int rows) {
+    Workspace ws;
+    ws.table.ResizeDataRows(rows);
+    for (int row = 1; row <= rows; ++row) {
+        const std::string artist = "Artist number " + std::to_string(row % 5000);
+        const std::string song = "Song " + std::to_string(row);
+        std::string path = "/music/";
+        path.append(artist).append("/Album/").append(song).append(".mp3");
+        ws.table.SetCell(kArtist, row, artist);
+        ws.table.SetCell(kSongname, row, song);
+        ws.table.SetCell(kPath, row, path);
+        ws.table.SetFlag(row, row % 3 ? kPresent : 0);
+    }
+    return ws;
+}
+
+class QuietUi : public UserInterface {};
+
+std::string Scratch(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/trackfold-bench-" + std::to_string(::getpid()) +
+           name;
+}
+
+using Writer = bool (*)(Workspace&, UserInterface&, const std::string&);
+
+void BM_Export(benchmark::State& state, Writer write, const char* name) {
+    Workspace ws = BigTable(static_cast<int>(state.range(0)));
+    QuietUi ui;
+    const std::string file = Scratch(name);
+    for (auto _ : state) benchmark::DoNotOptimize(write(ws, ui, file));
+    ::unlink(file.c_str());
+}
+BENCHMARK_CAPTURE(BM_Export, relative_m3u, WriteM3u, "-all.m3u")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, text_table, WriteTextTable, "-all.txt")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, pls, WritePls, "-all.pls")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RemoveNonPresent(benchmark::State& state) {
+    const Workspace original = BigTable(static_cast<int>(state.range(0)));
+    QuietUi ui;
+    Workspace ws;
+    for (auto _ : state) {
+        // Copying the table is not what is measured.
+        state.PauseTiming();
+        ws = original;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Removenonpresentfiles1Click(ws, ui));
+    }
+}
+BENCHMARK(BM_RemoveNonPresent)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trackfold
+
+BENCHMARK_MAIN();

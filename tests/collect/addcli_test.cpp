@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cliapp.h"
+#include "songfiles.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::WriteSong;
+
+struct CliResult {
+    int status;
+    std::string out;
+};
+
+class AddCliTest : public ::testing::Test {
+  protected:
+    CliResult Invoke(std::vector<std::string> args) {
+        std::vector<std::string> all = {"--settings", dir.File("TRKFOLD.INI"), "--db",
+                                        dir.File("db.qtb")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::ostringstream out, err;
+        const int status = cli::RunCli(all, out, err);
+        return {status, out.str()};
+    }
+    TempDir dir;
+};
+
+TEST_F(AddCliTest, AddPrintsTheRowsGainedAndSavesThem) {
+    std::filesystem::create_directory(dir.File("music"));
+    WriteSong(dir.File("music/Abba - One.mp3"));
+    WriteSong(dir.File("music/Abba - Two.mp3"));
+    WriteSong(dir.File("single.mp3"));
+    WriteFileBytes(dir.File("list.m3u"), dir.File("single.mp3") + "\r\n");
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } runs[] = {
+        {{"add", "--drive", "CD1", dir.File("music"), dir.File("single.mp3")}, 0, "added 3\n"},
+        {{"add", dir.File("list.m3u"), dir.File("nothing.mp3")}, 0, "added 1\n"},
+        {{"add"}, 2, ""},
+        {{"add", "--drive"}, 2, ""},
+    };
+    for (const auto& run : runs) {
+        const CliResult got = Invoke(run.args);
+        EXPECT_EQ(got.status, run.status) << run.args.size();
+        EXPECT_EQ(got.out, run.out);
+    }
+    const CliResult list = Invoke({"list"});
+    std::istringstream lines(list.out);
+    int withDrive = 0, rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(".mp3") == std::string::npos) continue;
+        ++rows;
+        withDrive += line.find("\tCD1\t") != std::string::npos;
+    }
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(withDrive, 3);
+}
+
+TEST_F(AddCliTest, ImportFindsRelativeEntriesBesideThePlaylist) {
+    WriteSong(dir.File("Abba - One.mp3"));
+    WriteFileBytes(dir.File("list.m3u"), "Abba - One.mp3\r\n");
+    ASSERT_EQ(Invoke({"import", dir.File("list.m3u")}).status, 0);
+    EXPECT_NE(Invoke({"list"}).out.find(dir.File("Abba - One.mp3")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trackfold

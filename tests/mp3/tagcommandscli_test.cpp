@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cliapp.h"
+#include "database/databasefile.h"
+#include "mp3/id3v1.h"
+#include "tagcommandsfixture.h"
+
+namespace trackfold {
+namespace {
+
+using testing::Audio;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::MakeReadOnly;
+using testing::MemoBlock;
+using testing::ReadFileBytes;
+using testing::RowFor;
+using testing::SetRows;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class RowFileCli : public ::testing::Test {
+  protected:
+    CliRun Cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--db", db_, "--sort", "none", "--settings", settings_});
+        std::ostringstream out, err;
+        const int status = cli::RunCli(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    void SaveRows(const std::vector<SongRow>& rows) {
+        Workspace ws;
+        testing::RecordingUi ui;
+        SetRows(ws, rows);
+        ASSERT_TRUE(SaveDatabase(ws, ui, db_));
+    }
+
+    std::vector<std::uint8_t> StoredFlags() {
+        Workspace ws;
+        testing::RecordingUi ui;
+        EXPECT_TRUE(LoadDatabase(ws, ui, db_, true));
+        std::vector<std::uint8_t> flags;
+        for (int row = 1; row <= ws.table.LastRow(); ++row) flags.push_back(ws.table.Flag(row));
+        return flags;
+    }
+
+    static SongRow Song(const std::string& path, const std::string& title, std::uint8_t flag) {
+        SongRow row = RowFor(path, flag);
+        row.cells[kArtist] = "Artist of " + title;
+        row.cells[kSongname] = title;
+        row.cells[kYear] = "2001";
+        row.cells[kMusicStyle] = "Rock";
+        return row;
+    }
+
+    TempDir dir_;
+    std::string db_ = dir_.File("songs.qtb");
+    std::string settings_ = dir_.File("none.ini");
+};
+
+TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
+    const std::string one = dir_.File("one.mp3");
+    const std::string two = dir_.File("two.mp3");
+    const std::string three = dir_.File("three.mp3");
+    for (const auto& path : {one, two, three}) WriteFileBytes(path, Audio());
+    SaveRows({Song(one, "One", 0), Song(two, "Two", kSelected), Song(three, "Three", kSelected)});
+
+    const CliRun saved = Cli({"tags", "save"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    TagFields fields;
+    EXPECT_FALSE(ReadId3Tag(one, fields));
+    ASSERT_TRUE(ReadId3Tag(two, fields));
+    EXPECT_EQ(fields, (TagFields{"Two", "Artist of Two", "", "", "2001", "Rock"}));
+    ASSERT_TRUE(ReadId3Tag(three, fields));
+    EXPECT_EQ(fields.Songname, "Three");
+
+    // The rows still say untagged: only a refresh reads the files again.
+    const CliRun investigated = Cli({"select", "tags"});
+    EXPECT_EQ(investigated.status, 0);
+    EXPECT_EQ(investigated.out,
+              "Of 3 files, 0 had Id3 tags.\nThe files with ID3 tags are now selected.\n");
+    EXPECT_THAT(StoredFlags(), ElementsAre(0, 0, 0));
+
+    EXPECT_EQ(Cli({"tags", "save"}).status, 0);
+    ASSERT_TRUE(ReadId3Tag(one, fields));
+    EXPECT_EQ(fields.Songname, "One");
+
+    EXPECT_EQ(Cli({"tags", "remove"}).status, 0);
+    EXPECT_FALSE(ReadId3Tag(one, fields));
+    EXPECT_TRUE(ReadId3Tag(two, fields));
+}
+
+TEST_F(RowFileCli, ReadOnlyFilesFailTheRun) {
+    const std::string song = dir_.File("song.mp3");
+    WriteFileBytes(song, Audio());
+    MakeReadOnly(song);
+    SaveRows({Song(song, "One", 0)});
+
+    const CliRun current = Cli({"tags", "save"});
+    EXPECT_EQ(current.status, 1);
+    EXPECT_THAT(current.err, HasSubstr("File " + song + " is READ ONLY!"));
+    EXPECT_EQ(ReadFileBytes(song), Audio());
+
+    SaveRows({Song(song, "One", kSelected)});
+    const CliRun selected = Cli({"memos", "save", "--text", "memo"});
+    EXPECT_EQ(selected.status, 1);
+    EXPECT_THAT(selected.err, HasSubstr("Error! 1 files were Read Only"));
+    EXPECT_EQ(ReadFileBytes(song), Audio());
+}
+
+TEST_F(RowFileCli, MemosSaveAndRemoveAndSelectMemos) {
+    const std::string song = dir_.File("song.mp3");
+    WriteFileBytes(song, Audio());
+    SaveRows({Song(song, "One", kHasMemo), Song("", "Two", kSelected)});
+
+    EXPECT_EQ(Cli({"select", "memos"}).out,
+              "Of 2 files, 1 had memos.\nThe files with memos are now selected.\n");
+    EXPECT_THAT(StoredFlags(), ElementsAre(kHasMemo | kSelected, 0));
+
+    const CliRun saved = Cli({"memos", "save", "--text", "first\nsecond"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(ReadFileBytes(song), MemoBlock({"first", "second"}) + Audio());
+
+    const CliRun refused = Cli({"memos", "save", "--text", "x\xFF"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(ReadFileBytes(song), MemoBlock({"first", "second"}) + Audio());
+
+    EXPECT_EQ(Cli({"memos", "remove"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(song), Audio());
+    EXPECT_EQ(Cli({"memos", "save"}).status, 2);
+    EXPECT_EQ(Cli({"tags", "write"}).status, 2);
+}
+
+}  // namespace
+}  // namespace trackfold
