@@ -46,8 +46,9 @@ std::span<const CliCommand> TagCommands();  // ID3v1 tags, genres, file names
 std::span<const CliCommand> MemoCommands();
 std::span<const CliCommand> PlaybackCommands();  // measuring and the internal player
 std::span<const CliCommand> CollectCommands();   // adding files and importing playlists
-std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
-std::span<const CliCommand> MaintenanceCommands();  // refresh, presence, export, copies
+// Refreshing and presence, exports, copies of the selected files.
+std::span<const CliCommand> MaintenanceCommands();
+std::span<const CliCommand> RowFileCommands();      // tag and memo commands on the rows
 
 // Runs trackfold-cli with the words after the program name; returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

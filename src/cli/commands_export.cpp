@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "cliapp.h"
 #include "collect/fileops.h"

@@ -8,6 +8,8 @@
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
+#include "mp3/id3v1.h"
+#include "mp3/memofile.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -141,6 +143,42 @@ TEST_F(AddFileTest, FiltersAndTheirBoundaries) {
         const std::string path = WriteSong(dir.File("song.mp3"), c.song);
         EXPECT_EQ(Add(path), c.added);
         EXPECT_EQ(ws.table.DataRowCount(), c.added ? 2 : 1);
+    }
+}
+
+// The row's tag and memo bits come from one shared read of the file; they must say what the tag
+// and memo detectors say, tag fields included, on the files where their windows matter.
+TEST_F(AddFileTest, TagAndMemoBitsAgreeWithTheDetectors) {
+    const std::string audio = testing::SongBytes({.frames = 4});
+    const std::string tag = testing::SongBytes({.frames = 0, .tagged = true, .tagArtist = "X"});
+    const std::string cases[] = {
+        audio,
+        "memo\r\n" + audio + tag,
+        testing::Id3v2Tag(std::string(20, 'x')) + audio,
+        testing::Id3v2Tag(std::string(20, 'x')) + "memo" + audio,
+        // An ID3v2 tag longer than the head that is read first.
+        testing::Id3v2Tag(std::string(400, 'x')) + "memo" + audio + tag,
+        testing::Id3v2Tag(std::string(400, 'x')) + audio,
+        // Marker in the detection window only, then in the reading window only.
+        audio + tag + "z",
+        audio + tag.substr(0, 126),
+        std::string(200, 'm'),
+        "memo" + std::string(251, '\xFF'),
+        tag,
+    };
+    int i = 0;
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(i);
+        const std::string path = dir.File("case" + std::to_string(i++) + ".mp3");
+        WriteFileBytes(path, bytes);
+        ws = Workspace{};
+        ws.settings.AutoFE = false;
+        ASSERT_TRUE(Add(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+        TagFields read;
+        ReadId3Tag(path, read);
+        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? read.Artist : "");
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(ExportTest, EachFormatTakesTheRowsExportWhichItemsNames) {
 
 TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
     fs::create_directories(dir.File("music/Lists"));
-    ws.table.SetCell(kPath, 1, dir.File("music/a.mp3"));
+    ws.table.SetCell(kPath, 1, dir.File("music/Lists/../a.mp3"));  // normalised first
     ws.table.SetCell(kPath, 2, "music/Lists/b.mp3");  // resolved against the current directory
     ws.settings.UseAbsolutePath = true;
     EXPECT_EQ(Export("music/Lists/All.m3u", 1), "../a.mp3\r\nb.mp3\r\nC:\\Win\\c.mp3\r\n\r\n");

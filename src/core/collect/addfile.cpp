@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t kMemoHeadSize = 255;
 
 struct Probe {
+    bool exists = false;  // a regular file
+    std::uint64_t size = 0;
     bool tagDetected = false;
     std::optional<TagFields> tag;
     bool memo = false;
@@ -42,17 +44,25 @@ bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offse
     return got == static_cast<ssize_t>(n);
 }
 
-// Tag detection, tag reading and memo detection in one open of the file: the tag's two windows
-// together are the last 256 bytes, the memo's start is judged from the first 255. The windows
-// are judged by the rules of DetectId3Tag, ReadId3Tag and DetectMemo; sharing the open keeps an
-// added file to two opens besides the decoder's, which matters when a whole disc is added.
+// Whether the file exists, its size, tag detection, tag reading and memo detection, all from one
+// open of the file: the tag's two windows together are the last 256 bytes, the memo's start is
+// judged from the first 255. The windows are judged by the rules of DetectId3Tag, ReadId3Tag and
+// DetectMemo. Sharing the open leaves an added file with one open and no other look-up of its
+// path besides the decoder's, which counts when a whole disc is added.
 Probe ProbeFile(const std::string& path, bool wantTag, bool wantMemo) {
     Probe probe;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return probe;
     struct stat st {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        // A file that may not be read still exists; it just shows no tag and no memo.
+        probe.exists = errno == EACCES && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        probe.size = static_cast<std::uint64_t>(st.st_size);
+        return probe;
+    }
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const auto size = static_cast<std::uint64_t>(st.st_size);
+        probe.exists = true;
+        probe.size = size;
         std::array<unsigned char, kTagWindowSize + 1> tail{};
         if (wantTag && DetectionWindowOffset(size) &&
             ReadExactly(fd, tail.data(), tail.size(), size - tail.size())) {
@@ -73,6 +83,18 @@ Probe ProbeFile(const std::string& path, bool wantTag, bool wantMemo) {
     }
     ::close(fd);
     return probe;
+}
+
+// The full path of `name`. A directory walk hands over paths that are full and normal already;
+// recognising them spares the general normalisation for every file of a disc.
+std::string FullPath(const Workspace& ws, const std::string& name) {
+    const std::string_view p = name;
+    const bool normal = p.starts_with('/') && (p.size() == 1 || !p.ends_with('/')) &&
+                        !p.ends_with("/.") && !p.ends_with("/..") &&
+                        p.find("//") == std::string_view::npos &&
+                        p.find("/./") == std::string_view::npos &&
+                        p.find("/../") == std::string_view::npos;
+    return normal ? name : AbsolutePath(ws, name);
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -135,19 +157,17 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
              const AddOptions& options) {
     ws.tagFields = TagFields{};
     if (path.find('\0') != std::string::npos) return false;
-    const std::string full = AbsolutePath(ws, path);
-    struct stat st {};
-    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-
-    if (!IsMpegFileName(full)) {
-        ReadContainer(ws, ui, decoder, full, options);
-        return false;
-    }
+    const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
 
-    Probe probe;
-    if (settings.AutoID3 || settings.AutoMemo)
-        probe = ProbeFile(full, settings.AutoID3, settings.AutoMemo);
+    if (!IsMpegFileName(full)) {
+        struct stat st {};
+        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ReadContainer(ws, ui, decoder, full, options);
+        return false;
+    }
+    Probe probe = ProbeFile(full, settings.AutoID3, settings.AutoMemo);
+    if (!probe.exists) return false;
     const bool tagFound = probe.tagDetected;
     if (probe.tag) ws.tagFields = std::move(*probe.tag);
     // A tag that was read is never supplemented from the file name, even where it is empty.
@@ -164,7 +184,7 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
                 time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
                 // Taken from the file itself, which needs no write access: a file on a read-only
                 // medium has its real size.
-                size = static_cast<std::int64_t>(st.st_size);
+                size = static_cast<std::int64_t>(probe.size);
             }
             if (settings.AutoBitrate) bitrate = decoder.GetBitrate();
             decoder.Close();

@@ -50,8 +50,28 @@ std::string DrivePart(std::string_view path) {
     return {};
 }
 
+namespace {
+
+// True for a path AbsolutePath would give back unchanged; most cells are such paths, and
+// normalising a million of them would cost more than the rest of an export.
+bool IsNormalAbsolute(std::string_view path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() > 1 && path.back() == '/') return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(start, end - start);
+        if (path.size() > 1 && (name.empty() || name == "." || name == "..")) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string ExportFullPath(const Workspace& ws, const std::string& cell) {
-    if (cell.empty() || !DrivePart(cell).empty()) return cell;
+    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell)) return cell;
     return AbsolutePath(ws, cell);
 }
 
