@@ -49,8 +49,9 @@ std::string SongBytes(int i) {
         bytes += writer.Bytes();
     }
     if (i % 4 < 2) {
-        const auto tag = RenderId3v1Tag("Song " + std::to_string(i), "Artist " + std::to_string(i % 50),
-                                        "Album", "Rock", "", "2001");
+        const auto tag =
+            RenderId3v1Tag("Song " + std::to_string(i), "Artist " + std::to_string(i % 50), "Album",
+                           "Rock", "", "2001");
         bytes.append(tag.begin(), tag.end());
     }
     return bytes;
@@ -74,8 +75,9 @@ struct Tree {
         for (int i = 0; i < kTreeFiles; ++i) {
             const fs::path dir = root / ("dir" + std::to_string(i / kFilesPerDirectory));
             if (i % kFilesPerDirectory == 0) fs::create_directory(dir);
-            const std::string name = (i % 5 == 0 ? "" : "Artist " + std::to_string(i % 50) + " - ") +
-                                     "Title " + std::to_string(i) + ".mp3";
+            const std::string name =
+                (i % 5 == 0 ? "" : "Artist " + std::to_string(i % 50) + " - ") + "Title " +
+                std::to_string(i) + ".mp3";
             files.push_back((dir / name).string());
             WriteBytes(files.back(), SongBytes(i));
         }
@@ -133,7 +135,8 @@ void BM_AddIntoTable(benchmark::State& state) {
     constexpr int kAdditions = 100000;
     std::vector<std::string> names;
     names.reserve(kAdditions);
-    for (int i = 0; i < kAdditions; ++i) names.push_back(tree.files[static_cast<std::size_t>(i % 1000)]);
+    for (int i = 0; i < kAdditions; ++i)
+        names.push_back(tree.files[static_cast<std::size_t>(i % 1000)]);
 
     Workspace filled;
     filled.table.ResizeDataRows(tableRows + 1);

@@ -1,13 +1,14 @@
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "app/commandguard.h"
 #include "app/paths.h"
 #include "cliapp.h"
-#include "collect/addfile.h"
 #include "collect/adddirectory.h"
+#include "collect/addfile.h"
 #include "database/sorting.h"
 #include "playlists/importcommand.h"
 

@@ -1,10 +1,11 @@
+#include "collect/adddirectory.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/commanderror.h"
-#include "collect/adddirectory.h"
 #include "collect/volumelabel.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
@@ -70,8 +71,8 @@ class AddDirectoryTest : public ::testing::Test {
 
 TEST_F(AddDirectoryTest, WalkIsDepthFirstInBytewiseOrderAndListsHiddenEntries) {
     fs::create_directories(D("a/deep"));
-    for (const char* name : {"b.mp3", "B.mp3", "_c.mp3", ".hidden.mp3", "a/deep/x.mp3", "a/y.mp3",
-                             "notes.txt"})
+    for (const char* name :
+         {"b.mp3", "B.mp3", "_c.mp3", ".hidden.mp3", "a/deep/x.mp3", "a/y.mp3", "notes.txt"})
         WriteSong(D(name));
     EXPECT_EQ(AddDirectoryTree(ws, ui, decoder, dir.path().string()), 6);
     EXPECT_EQ(Paths(), (std::vector<std::string>{D(".hidden.mp3"), D("B.mp3"), D("_c.mp3"),
@@ -194,7 +195,8 @@ TEST_F(AddDirectoryTest, RememberedDriveOfTheCurrentRowGoesToFilesFromTheList) {
 }
 
 TEST_F(AddDirectoryTest, AddDriveDoesNotEnterOtherFileSystems) {
-    struct stat here {}, shm {};
+    struct stat here {
+    }, shm{};
     if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
         here.st_dev == shm.st_dev)
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";

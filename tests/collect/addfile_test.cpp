@@ -1,10 +1,11 @@
+#include "collect/addfile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/commanderror.h"
-#include "collect/addfile.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -115,13 +116,22 @@ TEST_F(AddFileTest, FiltersAndTheirBoundaries) {
         bool added;
     };
     const Case cases[] = {
-        {"MaxSize exactly", {.exactSize = 3000 * 1000}, [](Settings& s) { s.MaxSize = 3000; }, true},
-        {"MaxSize one more", {.exactSize = 3000 * 1000 + 1}, [](Settings& s) { s.MaxSize = 3000; },
+        {"MaxSize exactly",
+         {.exactSize = 3000 * 1000},
+         [](Settings& s) { s.MaxSize = 3000; },
+         true},
+        {"MaxSize one more",
+         {.exactSize = 3000 * 1000 + 1},
+         [](Settings& s) { s.MaxSize = 3000; },
          false},
-        {"MinSize too small", {.kbps = 32, .frames = 4, .exactSize = 999},
-         [](Settings& s) { s.MinSize = 1; }, false},
-        {"MinSize exactly", {.kbps = 32, .frames = 4, .exactSize = 1000},
-         [](Settings& s) { s.MinSize = 1; }, true},
+        {"MinSize too small",
+         {.kbps = 32, .frames = 4, .exactSize = 999},
+         [](Settings& s) { s.MinSize = 1; },
+         false},
+        {"MinSize exactly",
+         {.kbps = 32, .frames = 4, .exactSize = 1000},
+         [](Settings& s) { s.MinSize = 1; },
+         true},
         {"ID3 without tag", {}, [](Settings& s) { s.ID3 = true; }, false},
         {"ID3 with tag", {.tagged = true}, [](Settings& s) { s.ID3 = true; }, true},
         {"Memo without memo", {}, [](Settings& s) { s.Memo = true; }, false},
@@ -130,10 +140,14 @@ TEST_F(AddFileTest, FiltersAndTheirBoundaries) {
         {"128KB at 160", {.kbps = 160}, [](Settings& s) { s.Kb128 = s.AutoBitrate = true; }, false},
         // Values that were not measured are not tested.
         {"128KB unasked", {.kbps = 160}, [](Settings& s) { s.Kb128 = true; }, true},
-        {"MinSize unmeasured", {.kbps = 32, .frames = 4, .exactSize = 999},
-         [](Settings& s) { s.MinSize = 1, s.AutoLength = false; }, true},
+        {"MinSize unmeasured",
+         {.kbps = 32, .frames = 4, .exactSize = 999},
+         [](Settings& s) { s.MinSize = 1, s.AutoLength = false; },
+         true},
         // A memo is detected with AutoMemo only.
-        {"Memo not looked for", {.memo = "note"}, [](Settings& s) { s.Memo = true, s.AutoMemo = false; },
+        {"Memo not looked for",
+         {.memo = "note"},
+         [](Settings& s) { s.Memo = true, s.AutoMemo = false; },
          false},
     };
     for (const Case& c : cases) {
@@ -231,7 +245,8 @@ TEST_F(AddFileTest, PlaylistsAndDatabasesMetWhileAdding) {
     };
     const Case cases[] = {
         {"DB.QTB", true, {}, "", 1, true},
-        {"DB.QTB", false, true, "Found an QTB file, DB.QTB. Shall it's contents be added? ", 1, true},
+        {"DB.QTB", false, true, "Found an QTB file, DB.QTB. Shall it's contents be added? ", 1,
+         true},
         {"DB.QTB", false, false, "Found an QTB file, DB.QTB. Shall it's contents be added? ", 1,
          false},
         {"LIST.M3U", true, {}, "", 0, true},

@@ -14,11 +14,11 @@ namespace trackfold::testing {
 struct SongSpec {
     int kbps = 128;
     int frames = 20;
-    std::string memo{};         // bytes put in front of the first frame (no byte 255)
+    std::string memo{};  // bytes put in front of the first frame (no byte 255)
     bool tagged = false;
     std::string tagArtist{};
     std::string tagSongname = "Tagged song";
-    long exactSize = -1;        // pad with zero bytes after the frames up to this many bytes
+    long exactSize = -1;  // pad with zero bytes after the frames up to this many bytes
 };
 
 inline std::string SongBytes(const SongSpec& spec) {

@@ -42,8 +42,12 @@ TEST(M3uReaderTest, LineEndsAndTheEndOfFileMark) {
         {"a\r\rb\r", {"a", "", "b"}},
         {"a\r\n\nb\r\n", {"a", "\nb"}},
         {"#EXTM3U\r\n song.mp3 \r\n", {"#EXTM3U", " song.mp3 "}},
-        {"a\x1A" "b\r\nc", {"a"}},
-        {"a\r\n\x1A" "b\r\n", {"a"}},
+        {"a\x1A"
+         "b\r\nc",
+         {"a"}},
+        {"a\r\n\x1A"
+         "b\r\n",
+         {"a"}},
         {"\x1A", {}},
         {std::string("x\0y\r", 4), {std::string("x\0y", 3)}},
     };
@@ -56,10 +60,12 @@ TEST(PlsReaderTest, EntriesByTheSettingsFileRules) {
         std::string bytes;
         Entries entries;
     } cases[] = {
-        {"ordinary", "[playlist]\r\nFile1=a.mp3\r\nTitle1=A\r\nFile2=b.mp3\r\nNumberOfEntries=2\r\n",
+        {"ordinary",
+         "[playlist]\r\nFile1=a.mp3\r\nTitle1=A\r\nFile2=b.mp3\r\nNumberOfEntries=2\r\n",
          {"a.mp3", "b.mp3"}},
         {"letter case", "[Playlist]\nnumberofentries=2\nFILE2=b\nfile1=a\n", {"a", "b"}},
-        {"fewer keys than declared", "[playlist]\nNumberOfEntries=5\nFile1=a\nFile3=c\nFile2=b\n",
+        {"fewer keys than declared",
+         "[playlist]\nNumberOfEntries=5\nFile1=a\nFile3=c\nFile2=b\n",
          {"a", "b", "c"}},
         {"keys beyond the count", "[playlist]\nNumberOfEntries=1\nFile1=a\nFile2=b\n", {"a"}},
         {"no count", "[playlist]\nFile1=a\n", {}},
@@ -70,7 +76,8 @@ TEST(PlsReaderTest, EntriesByTheSettingsFileRules) {
         {"other section", "[other]\nNumberOfEntries=1\nFile1=x\n[playlist]\nFile1=y\n", {}},
         {"first section counts", "[playlist]\nNumberOfEntries=1\n[playlist]\nFile1=x\n", {}},
         {"first key counts", "[playlist]\nNumberOfEntries=1\nFile1=a\nfile1=b\n", {"a"}},
-        {"blanks and quotes", "\xEF\xBB\xBF[playlist]\n NumberOfEntries = 1 \n File1 = \" a \" \n",
+        {"blanks and quotes",
+         "\xEF\xBB\xBF[playlist]\n NumberOfEntries = 1 \n File1 = \" a \" \n",
          {" a "}},
         {"empty value", "[playlist]\nNumberOfEntries=1\nFile1=\n", {""}},
         {"no section", "NumberOfEntries=1\nFile1=a\n", {}},

@@ -89,11 +89,10 @@ Probe ProbeFile(const std::string& path, bool wantTag, bool wantMemo) {
 // recognising them spares the general normalisation for every file of a disc.
 std::string FullPath(const Workspace& ws, const std::string& name) {
     const std::string_view p = name;
-    const bool normal = p.starts_with('/') && (p.size() == 1 || !p.ends_with('/')) &&
-                        !p.ends_with("/.") && !p.ends_with("/..") &&
-                        p.find("//") == std::string_view::npos &&
-                        p.find("/./") == std::string_view::npos &&
-                        p.find("/../") == std::string_view::npos;
+    const bool normal =
+        p.starts_with('/') && (p.size() == 1 || !p.ends_with('/')) && !p.ends_with("/.") &&
+        !p.ends_with("/..") && p.find("//") == std::string_view::npos &&
+        p.find("/./") == std::string_view::npos && p.find("/../") == std::string_view::npos;
     return normal ? name : AbsolutePath(ws, name);
 }
 
@@ -113,8 +112,8 @@ std::int64_t SizeLimit(std::int32_t thousands) {
 }
 
 std::int32_t TimeCellValue(std::int64_t milliseconds) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        milliseconds, 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(milliseconds, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool Confirm(UserInterface& ui, const char* question, const std::string& path) {
@@ -198,14 +197,10 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize)) return false;
 
     const TagFields& f = ws.tagFields;
-    RowCells cells = {f.Artist,
-                      f.Songname,
-                      f.Album,
-                      options.drive ? *options.drive : ws.RememberedValues[kDrive],
-                      f.Year,
-                      f.Genre,
-                      f.Comment,
-                      full,
+    RowCells cells = {f.Artist,       f.Songname,
+                      f.Album,        options.drive ? *options.drive : ws.RememberedValues[kDrive],
+                      f.Year,         f.Genre,
+                      f.Comment,      full,
                       std::move(time)};
     PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, memoFound, tagFound);
     return true;
