@@ -1,6 +1,7 @@
 // Adding files. A tree of 5,000 small MP3 files (constant and variable bit rate, with and without
 // an ID3v1 tag, some with a memo) is added with the default settings, beside the bare I/O of
-// opening each of those files and reading its first 4 KiB and last 256 bytes, in the same run.
+// opening each of those files and reading its first 4 KiB and last 256 bytes, in the same run,
+// and beside the decoder's measuring of the same files alone (its share of adding).
 // Then 100,000 additions through "Add to database" into an empty table and into one that holds
 // 100,000 rows already: the time per addition must not grow with the table.
 #include <benchmark/benchmark.h>
@@ -126,6 +127,23 @@ void BM_BareReadBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTreeFiles);
 }
 BENCHMARK(BM_BareReadBaseline)->Unit(benchmark::kMillisecond);
+
+// The decoder's share of adding: opening (measuring) and closing each file, nothing else.
+void BM_DecoderMeasuringOnly(benchmark::State& state) {
+    Tree& tree = TheTree();
+    SilentUi ui;
+    Decoder decoder;
+    decoder.Load();
+    for (auto _ : state) {
+        for (const std::string& path : tree.files) {
+            decoder.SetStreamName(path);
+            benchmark::DoNotOptimize(decoder.Open(ui));
+            decoder.Close();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTreeFiles);
+}
+BENCHMARK(BM_DecoderMeasuringOnly)->Unit(benchmark::kMillisecond);
 
 // "Add to database" of 100,000 names (the tree's first thousand files, each named 100 times: the
 // same file added twice gives two rows) into a table of state.range(0) rows.

@@ -10,43 +10,10 @@
 
 #include "app/commanderror.h"
 #include "app/fileattributes.h"
+#include "app/filedescriptor.h"
 #include "app/paths.h"
 
 namespace trackfold {
-
-namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int Close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::uint16_t FileAttributes(const std::string& path) {
     struct stat info {};
@@ -67,7 +34,7 @@ bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& so
     const std::string target = AbsolutePath(ws, destination);
     std::vector<char> buffer(kCopyBufferSize);
 
-    Descriptor in(::open(AbsolutePath(ws, source).c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(AbsolutePath(ws, source).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat sourceInfo {};
     if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
         throw CommandError("Cannot open file " + source);
@@ -83,7 +50,7 @@ bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& so
             return refuse();
         if ((FileAttributes(target) & kAttributeReadOnly) != 0) return refuse();
     }
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0) return refuse();
 
     auto failed = [&](int reason) {
@@ -100,7 +67,7 @@ bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& so
             return false;
         }
         if (got == 0) break;
-        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got)))
+        if (!WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(got))))
             return failed(errno);
     }
     if (out.Close() != 0) return failed(errno);

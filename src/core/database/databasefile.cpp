@@ -2,19 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
+#include "app/filedescriptor.h"
 #include "app/paths.h"
+#include "app/replacementfile.h"
 #include "database/qtbformat.h"
 #include "database/sorting.h"
 
@@ -25,30 +23,6 @@ namespace {
 // Progress is shown for the first row, every this many rows and the last: a port call per row
 // would cost more than the whole parse at a million rows.
 constexpr int kProgressInterval = 1024;
-
-std::string SystemReason(int error) {
-    return std::strerror(error);
-}
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now so that the caller sees the error; -1 when it failed.
-    int Close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
 
 struct FileBytes {
     std::unique_ptr<char[]> data;
@@ -74,65 +48,6 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path) {
         bytes.size += static_cast<std::size_t>(got);
     }
     return bytes;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& directory) {
-    FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-// Replaces `path` with `bytes` so that a reader sees either the old file or the whole new one.
-// Returns the reason of a failure, empty on success.
-std::string ReplaceFile(std::string path, std::string_view bytes) {
-    // Save through a link into the file it names rather than replacing the link by a file.
-    std::error_code error;
-    auto target = std::filesystem::canonical(path, error);
-    if (!error) path = target.string();
-
-    struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return SystemReason(EISDIR);
-    if (exists && (info.st_mode & S_IWUSR) == 0) return "the file is read-only";
-    const std::string directory = DirectoryPart(path);
-    struct statvfs volume {};
-    if (::statvfs(directory.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
-        return SystemReason(EROFS);
-
-    // A short name of our own: the target's name may already be as long as a name can be.
-    std::string temporary;
-    int fd = -1;
-    static std::atomic<unsigned> counter = 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + ".trackfold-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++counter) + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return SystemReason(errno);
-    FileDescriptor file(fd);
-
-    auto fail = [&](int reason) {
-        if (file.get() >= 0) file.Close();
-        ::unlink(temporary.c_str());
-        return SystemReason(reason);
-    };
-    if (exists && ::fchmod(file.get(), info.st_mode & 07777) != 0) return fail(errno);
-    if (!WriteAll(file.get(), bytes)) return fail(errno);
-    if (::fsync(file.get()) != 0) return fail(errno);
-    if (file.Close() != 0) return fail(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
-    SyncDirectory(directory);
-    return {};
 }
 
 void ShowLoadProgress(Workspace& ws, UserInterface& ui, int row, std::int32_t declaredRows) {
@@ -161,7 +76,7 @@ class GenreButtonHidden {
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     if (fileName.empty()) return false;
     ui.ShowStatus("Saving '" + fileName + "'");
-    std::string reason = ReplaceFile(AbsolutePath(ws, fileName), RenderQtb(ws.table));
+    std::string reason = ReplaceFileContents(AbsolutePath(ws, fileName), RenderQtb(ws.table));
     if (!reason.empty()) {
         ui.ShowMessage("Cannot save '" + fileName + "': " + reason, MessageKind::Error);
         return false;

@@ -14,6 +14,7 @@
 
 #include "app/commandguard.h"
 #include "app/fileattributes.h"
+#include "app/filedescriptor.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
 #include "mp3/memoblock.h"
@@ -35,28 +36,6 @@ struct IoFailure {
 std::string Reason(const std::string& what, const std::string& path, int error) {
     return what + path + ": " + std::strerror(error);
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, so that a late write error (full disk on a network file system) is seen.
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
 
 // Reads up to `length` bytes at `offset`; fewer only at the end of the file, -1 on an error.
 ssize_t ReadAt(int fd, unsigned char* buffer, std::size_t length, std::uint64_t offset) {

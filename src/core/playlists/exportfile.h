@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/replacementfile.h"
 #include "app/workspace.h"
 #include "database/songtable.h"
 
@@ -20,40 +21,12 @@ std::string DrivePart(std::string_view path);
 // against the current directory. An empty cell stays empty.
 std::string ExportFullPath(const Workspace& ws, const std::string& cell);
 
-// An export file written in one pass. The bytes go to a temporary file beside the target that is
-// renamed over it once everything is written, so a failed export leaves an old file whole; where
-// no temporary file can be made (a directory we may not write holding a file we may), the target
-// itself is rewritten. An existing read-only target is refused, as a link is followed to the file
-// it names.
-class ExportFile {
+// An export is written as a replacement of the old file; where no temporary file can be made
+// beside it (a directory we may not write holding a file we may), the target is rewritten in
+// place, since a playlist can always be exported again.
+class ExportFile : public ReplacementFile {
   public:
-    enum class Failure { None, Create, Write };
-
-    explicit ExportFile(std::string path);
-    ~ExportFile();
-    ExportFile(const ExportFile&) = delete;
-    ExportFile& operator=(const ExportFile&) = delete;
-
-    // False when the file cannot be created.
-    bool Open();
-    void Write(std::string_view bytes);
-    // Makes the written bytes the file. False when any write failed.
-    bool Commit();
-
-    Failure failure() const { return failure_; }
-    // The system's reason for a write failure.
-    std::string Reason() const;
-
-  private:
-    bool Flush();
-    void Fail(Failure failure, int error);
-
-    std::string path_;
-    std::string temporary_;  // empty when writing the target itself
-    int fd_ = -1;
-    std::string buffer_;
-    Failure failure_ = Failure::None;
-    int error_ = 0;
+    explicit ExportFile(std::string path) : ReplacementFile(std::move(path), true) {}
 };
 
 }  // namespace trackfold

@@ -2,18 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "app/commanderror.h"
+#include "app/filedescriptor.h"
+#include "app/replacementfile.h"
 
 namespace trackfold {
 
@@ -106,94 +104,12 @@ enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
-    char buffer[65536];
-    ReadResult result = ReadResult::Ok;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result = ReadResult::Failed;
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (result != ReadResult::Ok) out.clear();
-    return result;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string TemporaryName(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%llx", static_cast<long>(::getpid()),
-                  counter.fetch_add(1), stamp);
-    return (target.parent_path() / ("." + target.filename().string() + suffix)).string();
-}
-
-// Replaces the file at `target` with `text` through a temporary file and a rename; false when any
-// step fails, with nothing left behind.
-bool ReplaceFile(const std::filesystem::path& target, std::string_view text, bool createDirectory) {
-    const std::filesystem::path directory =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    if (createDirectory) {
-        std::error_code ignored;
-        std::filesystem::create_directories(directory, ignored);
-    }
-
-    // Read-only is decided from the permission bits and the mount, not from access(), so that a
-    // read-only file stays unwritten even for root.
-    struct stat old {};
-    bool exists = false;
-    if (::stat(target.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0) return false;
-        exists = true;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    struct statvfs volume {};
-    if (::statvfs(directory.c_str(), &volume) != 0 || (volume.f_flag & ST_RDONLY) != 0)
-        return false;
-
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = TemporaryName(directory / target.filename());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    if (ReadToEnd(file.get(), out)) return ReadResult::Ok;
+    out.clear();
+    return ReadResult::Failed;
 }
 
 }  // namespace
@@ -279,16 +195,13 @@ void IniFile::WriteStrings(std::span<const ProfileWrite> writes) {
     }
     if (read == ReadResult::Ok && updated == text) return;
 
+    if (createDirectory_) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+    }
     // A settings file that is a link stays a link: its target is the file rewritten.
-    std::filesystem::path target(path_);
-    std::error_code error;
-    if (std::filesystem::is_symlink(target, error)) {
-        const auto resolved = std::filesystem::canonical(target, error);
-        if (!error) target = resolved;
-    }
-    if (!ReplaceFile(target, updated, createDirectory_)) {
+    if (!ReplaceFileContents(path_, updated).empty())
         throw CommandError("Unable to write to " + path_);
-    }
 }
 
 }  // namespace trackfold
