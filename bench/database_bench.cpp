@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ const Workspace& Prepared(int rows) {
         it->second.table = MakeTable(rows);
     }
     return it->second;
+}
+
+// A copy of the prepared table for one timed run, to be called with the timer paused; the copy
+// made for the run before is destroyed here, so that freeing a million rows is never timed.
+Workspace& FreshCopy(benchmark::State& state) {
+    static std::optional<Workspace> copy;
+    copy.reset();
+    copy.emplace(Prepared(static_cast<int>(state.range(0))));
+    return *copy;
 }
 
 std::string TempFile(int rows) {
@@ -156,7 +166,7 @@ void BM_SortByArtist(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
         state.PauseTiming();
-        Workspace ws = Prepared(static_cast<int>(state.range(0)));
+        Workspace& ws = FreshCopy(state);
         ws.SortColumn = kSortNone;
         state.ResumeTiming();
         SortBy(ws, ui, kArtist, true, false);
@@ -191,7 +201,7 @@ void BM_RemoveDuplicatesArtist(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
         state.PauseTiming();
-        Workspace ws = Prepared(static_cast<int>(state.range(0)));
+        Workspace& ws = FreshCopy(state);
         state.ResumeTiming();
         RemoveDuplicates(ws, ui, kArtist);
     }
@@ -201,7 +211,7 @@ void BM_DeleteSelectedHalf(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
         state.PauseTiming();
-        Workspace ws = Prepared(static_cast<int>(state.range(0)));
+        Workspace& ws = FreshCopy(state);
         state.ResumeTiming();
         DeleteSelected(ws, ui);
     }

@@ -1,5 +1,6 @@
 // Arbitrary bytes as an M3U playlist: the entries handed on, joined with the line ends they were
-// cut at, must give back the text up to its end mark.
+// cut at, must give back the text up to its end mark, and feeding the text in pieces (of a size
+// the first byte chooses) must give the same entries as feeding it whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,9 +12,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trackfold;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Longer inputs could hold a line that is passed over for its length.
+    if (size == 0 || size > kMaxM3uLine) return 0;
+    const std::size_t piece = data[0] % 64 + 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
     std::vector<std::string> entries;
     ParseM3u(bytes, [&](const std::string& entry) { entries.push_back(entry); });
+
+    std::vector<std::string> fed;
+    M3uLineSplitter splitter([&](const std::string& entry) { fed.push_back(entry); });
+    for (std::size_t at = 0; at < bytes.size() && splitter.Feed(bytes.substr(at, piece));)
+        at += piece;
+    splitter.Finish();
+    if (fed != entries) std::abort();
 
     const std::string_view text = bytes.substr(0, bytes.find('\x1A'));
     std::size_t pos = 0;

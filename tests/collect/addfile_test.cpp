@@ -19,7 +19,7 @@ namespace trackfold {
 namespace {
 
 using testing::RecordingUi;
-using testing::SongSpec;
+using testing::SongRecipe;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteSong;
@@ -111,7 +111,7 @@ TEST_F(AddFileTest, TagOrFileNameGiveTheNames) {
 TEST_F(AddFileTest, FiltersAndTheirBoundaries) {
     struct Case {
         const char* what;
-        SongSpec song;
+        SongRecipe song;
         void (*configure)(Settings&);
         bool added;
     };

@@ -11,7 +11,7 @@
 
 namespace trackfold::testing {
 
-struct SongSpec {
+struct SongRecipe {
     int kbps = 128;
     int frames = 20;
     std::string memo{};  // bytes put in front of the first frame (no byte 255)
@@ -21,22 +21,23 @@ struct SongSpec {
     long exactSize = -1;  // pad with zero bytes after the frames up to this many bytes
 };
 
-inline std::string SongBytes(const SongSpec& spec) {
+inline std::string SongBytes(const SongRecipe& recipe) {
     StreamWriter writer{FrameFormat{}};
-    writer.Frames(spec.kbps, spec.frames);
-    std::string bytes = spec.memo + writer.Bytes();
+    writer.Frames(recipe.kbps, recipe.frames);
+    std::string bytes = recipe.memo + writer.Bytes();
     std::string tag;
-    if (spec.tagged) {
-        auto block = RenderId3v1Tag(spec.tagSongname, spec.tagArtist, "Album", "Rock", "", "1999");
+    if (recipe.tagged) {
+        auto block =
+            RenderId3v1Tag(recipe.tagSongname, recipe.tagArtist, "Album", "Rock", "", "1999");
         tag.assign(block.begin(), block.end());
     }
-    if (spec.exactSize >= 0)
-        bytes.resize(static_cast<std::size_t>(spec.exactSize) - tag.size(), '\0');
+    if (recipe.exactSize >= 0)
+        bytes.resize(static_cast<std::size_t>(recipe.exactSize) - tag.size(), '\0');
     return bytes + tag;
 }
 
-inline std::string WriteSong(const std::string& path, const SongSpec& spec = {}) {
-    WriteFileBytes(path, SongBytes(spec));
+inline std::string WriteSong(const std::string& path, const SongRecipe& recipe = {}) {
+    WriteFileBytes(path, SongBytes(recipe));
     return path;
 }
 

@@ -51,7 +51,21 @@ TEST(M3uReaderTest, LineEndsAndTheEndOfFileMark) {
         {"\x1A", {}},
         {std::string("x\0y\r", 4), {std::string("x\0y", 3)}},
     };
-    for (const auto& c : cases) EXPECT_EQ(M3uEntries(c.bytes), c.entries) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(M3uEntries(c.bytes), c.entries) << c.bytes;
+        // Read in pieces, as from a file, a CR LF may fall across two of them.
+        Entries pieces;
+        M3uLineSplitter splitter([&](const std::string& e) { pieces.push_back(e); });
+        for (char byte : c.bytes) splitter.Feed(std::string_view(&byte, 1));
+        splitter.Finish();
+        EXPECT_EQ(pieces, c.entries) << c.bytes;
+    }
+}
+
+TEST(M3uReaderTest, LineLongerThanAnyPathIsPassedOver) {
+    const std::string longLine(kMaxM3uLine + 1, 'x');
+    EXPECT_EQ(M3uEntries("a\r" + longLine + "\r\nb"), (Entries{"a", "b"}));
+    EXPECT_EQ(M3uEntries(std::string(kMaxM3uLine, 'y')), Entries{std::string(kMaxM3uLine, 'y')});
 }
 
 TEST(PlsReaderTest, EntriesByTheSettingsFileRules) {

@@ -38,11 +38,22 @@ void SongTable::ResizeDataRows(int count) {
 
 void SongTable::Permute(const std::vector<int>& order) {
     assert(static_cast<int>(order.size()) == DataRowCount());
-    std::vector<SongRow> sorted;
-    sorted.reserve(rows_.size());
-    sorted.push_back(std::move(rows_[0]));
-    for (int from : order) sorted.push_back(std::move(rows_[Index(from)]));
-    rows_ = std::move(sorted);
+    // Follows each cycle of the permutation, so every row moves once and no second table is
+    // needed: at a million rows a copy would be a third of a gigabyte.
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) continue;
+        SongRow held = std::move(rows_[start + 1]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = static_cast<std::size_t>(order[at] - 1);
+            if (from == start) break;
+            rows_[at + 1] = std::move(rows_[from + 1]);
+            at = from;
+        }
+        rows_[at + 1] = std::move(held);
+    }
 }
 
 }  // namespace trackfold

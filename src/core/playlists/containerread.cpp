@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace trackfold {
@@ -25,12 +26,13 @@ ContainerRead::~ContainerRead() {
     if (entered_) ws_.containersBeingRead.pop_back();
 }
 
-std::optional<std::string> ReadContainerBytes(const std::string& fullPath) {
+std::optional<std::string> ReadContainerBytes(const std::string& fullPath, std::size_t maxBytes) {
     const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
         bytes.emplace();
         char buffer[65536];
         for (;;) {
@@ -42,6 +44,11 @@ std::optional<std::string> ReadContainerBytes(const std::string& fullPath) {
                 break;
             }
             bytes->append(buffer, static_cast<std::size_t>(n));
+            // The file may have grown since it was measured.
+            if (bytes->size() > maxBytes) {
+                bytes.reset();
+                break;
+            }
         }
     }
     ::close(fd);

@@ -35,8 +35,9 @@ class ContainerRead {
     bool entered_;
 };
 
-// The whole content of a regular file, or nothing when it cannot be read. Opening never blocks:
-// a FIFO or device that carries a playlist's name is refused rather than waited on.
-std::optional<std::string> ReadContainerBytes(const std::string& fullPath);
+// The whole content of a regular file of at most `maxBytes` bytes, or nothing when it cannot be
+// read or is larger. Opening never blocks: a FIFO or device that carries a playlist's name is
+// refused rather than waited on.
+std::optional<std::string> ReadContainerBytes(const std::string& fullPath, std::size_t maxBytes);
 
 }  // namespace trackfold

@@ -1,5 +1,11 @@
 #include "playlists/m3ureader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "app/paths.h"
 
 namespace trackfold {
@@ -10,26 +16,77 @@ constexpr char kEndOfFile = '\x1A';
 
 }  // namespace
 
-void ParseM3u(std::string_view bytes, const PlaylistEntryAction& entry) {
-    std::size_t pos = 0;
-    while (pos < bytes.size() && bytes[pos] != kEndOfFile) {
-        const std::size_t end = bytes.find_first_of(std::string_view("\r\x1A", 2), pos);
-        const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
-        entry(std::string(bytes.substr(pos, stop - pos)));
-        pos = stop;
-        if (pos < bytes.size() && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+void M3uLineSplitter::EndLine() {
+    if (!tooLong_) entry_(line_);
+    line_.clear();
+    lineStarted_ = false;
+    tooLong_ = false;
+}
+
+bool M3uLineSplitter::Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size() && !ended_;) {
+        if (afterCr_) {
+            afterCr_ = false;
+            if (bytes[i] == '\n') {
+                ++i;
+                continue;
+            }
+        }
+        const char c = bytes[i];
+        if (c == kEndOfFile) {
+            Finish();
+            ended_ = true;
+        } else if (c == '\r') {
+            EndLine();
+            afterCr_ = true;
+            ++i;
+        } else {
+            const std::size_t stop = bytes.find_first_of(std::string_view("\r\x1A", 2), i);
+            const std::string_view piece =
+                bytes.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i);
+            lineStarted_ = true;
+            if (!tooLong_ && line_.size() + piece.size() > kMaxM3uLine) {
+                tooLong_ = true;
+                line_.clear();
+            }
+            if (!tooLong_) line_.append(piece);
+            i += piece.size();
         }
     }
+    return !ended_;
+}
+
+void M3uLineSplitter::Finish() {
+    if (!ended_ && lineStarted_) EndLine();
+    ended_ = true;
+}
+
+void ParseM3u(std::string_view bytes, const PlaylistEntryAction& entry) {
+    M3uLineSplitter splitter(entry);
+    splitter.Feed(bytes);
+    splitter.Finish();
 }
 
 void ReadM3u(Workspace& ws, const std::string& fileName, const PlaylistEntryAction& entry) {
     const std::string path = AbsolutePath(ws, fileName);
     ContainerRead reading(ws, path);
     if (!reading.Entered()) return;
-    const auto bytes = ReadContainerBytes(path);
-    if (bytes) ParseM3u(*bytes, entry);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Entries are handed on as they are read; a read error ends the playlist there.
+        M3uLineSplitter splitter(entry);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (!splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+        }
+        splitter.Finish();
+    }
+    ::close(fd);
 }
 
 }  // namespace trackfold

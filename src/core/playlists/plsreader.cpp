@@ -76,7 +76,7 @@ void ReadPls(Workspace& ws, const std::string& fileName, const PlaylistEntryActi
     const std::string path = AbsolutePath(ws, fileName);
     ContainerRead reading(ws, path);
     if (!reading.Entered()) return;
-    const auto bytes = ReadContainerBytes(path);
+    const auto bytes = ReadContainerBytes(path, kMaxPlsFileSize);
     if (bytes) ParsePls(*bytes, entry);
 }
 

@@ -1,0 +1,67 @@
+// Draws the skins, the splash picture and the icons into a directory:
+//   trackfold-skingen OUTPUT_DIR [--previews DIR]
+// OUTPUT_DIR receives skins/*.bmp, splash.bmp, trackfold-64.png and trackfold-32.png.
+// --previews also writes PNG copies, enlarged, for looking at the artwork.
+
+#include "bmpfile.h"
+#include "palette.h"
+#include "skinpainter.h"
+#include "skinscheme.h"
+#include "splashicon.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace trackfold::artwork;
+
+namespace {
+
+bool Fail(const QString& what) {
+    std::fprintf(stderr, "trackfold-skingen: cannot write %s\n", qPrintable(what));
+    return false;
+}
+
+bool WritePng(const QImage& image, const QString& path) {
+    return image.save(path, "PNG") || Fail(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QStringLiteral("--previews"))) {
+        std::fprintf(stderr, "usage: trackfold-skingen OUTPUT_DIR [--previews DIR]\n");
+        return 2;
+    }
+    const QDir out(args[1]);
+    const QString previews = args.size() == 4 ? args[3] : QString();
+    if (!out.mkpath(QStringLiteral("skins")) || (!previews.isEmpty() && !QDir().mkpath(previews)))
+        return Fail(args[1]), 1;
+
+    bool ok = true;
+    const std::vector<SkinScheme> schemes = SkinSchemes();
+    for (const SkinScheme& scheme : schemes) {
+        const QImage skin = PaintSkin(scheme);
+        const QString path = out.filePath(QStringLiteral("skins/") + scheme.fileName);
+        ok = (WriteBmp24(skin, path) || Fail(path)) && ok;
+        if (!previews.isEmpty()) {
+            const QString stem = QDir(previews).filePath(scheme.fileName.chopped(4));
+            ok = WritePng(skin.scaled(skin.size() * 2), stem + QStringLiteral(".png")) && ok;
+        }
+    }
+
+    const QImage splash = ToIndexed256(PaintSplash(schemes.front()));
+    ok = (WriteBmp8(splash, out.filePath(QStringLiteral("splash.bmp"))) || Fail("splash.bmp")) && ok;
+    for (int size : {64, 32}) {
+        const QString name = QStringLiteral("trackfold-%1.png").arg(size);
+        ok = WritePng(PaintIcon(schemes.front(), size), out.filePath(name)) && ok;
+    }
+    if (!previews.isEmpty())
+        ok = WritePng(splash.convertToFormat(QImage::Format_RGB32),
+                      QDir(previews).filePath(QStringLiteral("splash.png"))) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+
+namespace trackfold::testing {
+
+// The one QApplication of the test program, made by the first test that needs widgets.
+inline QApplication& EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+}  // namespace trackfold::testing
