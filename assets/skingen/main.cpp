@@ -1,7 +1,6 @@
 // Draws the skins, the splash picture and the icons into a directory:
-//   trackfold-skingen OUTPUT_DIR [--previews DIR]
+//   trackfold-skingen OUTPUT_DIR
 // OUTPUT_DIR receives skins/*.bmp, splash.bmp, trackfold-64.png and trackfold-32.png.
-// --previews also writes PNG copies, enlarged, for looking at the artwork.
 
 #include "bmpfile.h"
 #include "palette.h"
@@ -33,14 +32,15 @@ bool WritePng(const QImage& image, const QString& path) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == QStringLiteral("--previews"))) {
-        std::fprintf(stderr, "usage: trackfold-skingen OUTPUT_DIR [--previews DIR]\n");
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: trackfold-skingen OUTPUT_DIR\n");
         return 2;
     }
     const QDir out(args[1]);
-    const QString previews = args.size() == 4 ? args[3] : QString();
-    if (!out.mkpath(QStringLiteral("skins")) || (!previews.isEmpty() && !QDir().mkpath(previews)))
-        return Fail(args[1]), 1;
+    if (!out.mkpath(QStringLiteral("skins"))) {
+        Fail(args[1]);
+        return 1;
+    }
 
     bool ok = true;
     const std::vector<SkinScheme> schemes = SkinSchemes();
@@ -48,10 +48,6 @@ int main(int argc, char** argv) {
         const QImage skin = PaintSkin(scheme);
         const QString path = out.filePath(QStringLiteral("skins/") + scheme.fileName);
         ok = (WriteBmp24(skin, path) || Fail(path)) && ok;
-        if (!previews.isEmpty()) {
-            const QString stem = QDir(previews).filePath(scheme.fileName.chopped(4));
-            ok = WritePng(skin.scaled(skin.size() * 2), stem + QStringLiteral(".png")) && ok;
-        }
     }
 
     const QImage splash = ToIndexed256(PaintSplash(schemes.front()));
@@ -60,8 +56,5 @@ int main(int argc, char** argv) {
         const QString name = QStringLiteral("trackfold-%1.png").arg(size);
         ok = WritePng(PaintIcon(schemes.front(), size), out.filePath(name)) && ok;
     }
-    if (!previews.isEmpty())
-        ok = WritePng(splash.convertToFormat(QImage::Format_RGB32),
-                      QDir(previews).filePath(QStringLiteral("splash.png"))) && ok;
     return ok ? 0 : 1;
 }

@@ -691,13 +691,14 @@ void PaintBackground(QPainter& p, const SkinScheme& s) {
     FieldCaption(p, s, 161, 44, 96, QStringLiteral("SEARCH"));
     Well(p, s, ToRect(sk::kSearchEdit), QColor(0, 0, 0));
 
-    // Grid and the file manager behind it.
+    // Grid and the file manager, which shows where the grid leaves room for it.
     Outline(p, ToRect(sk::kGrid).adjusted(-1, 0, 1, 1), s.edge);
+    Well(p, s, QRect(sk::kGrid.x, sk::kGrid.y, sk::kDriveBox.x - 1 - sk::kGrid.x, sk::kGrid.h),
+         QColor(0, 0, 0));
     Well(p, s, ToRect(sk::kDriveBox), QColor(0, 0, 0));
     Well(p, s, ToRect(sk::kInfoLabel).adjusted(0, -2, 0, 1), s.well);
     Well(p, s, ToRect(sk::kDirectoryList), QColor(0, 0, 0));
     Well(p, s, ToRect(sk::kFileList), QColor(0, 0, 0));
-    p.fillRect(ToRect(sk::kGrid).adjusted(1, 1, -1, -1), QColor(0, 0, 0));
 
     // File buttons and player are groups of their own.
     EtchedV(p, s, 262, 31, 93);

@@ -31,6 +31,8 @@ class SongGrid : public QTableView {
     GridDelegate* gridDelegate() const { return delegate_; }
     TitleHeader* titleHeader() const { return header_; }
 
+    bool IsEditing() const { return state() == EditingState; }
+
     void SetColumnWidths(const ColumnWidths& widths);
     ColumnWidths CurrentColumnWidths() const;
 

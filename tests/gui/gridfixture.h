@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,8 +31,8 @@ class GridTest : public ::testing::Test {
 
     void SetUp() override { EnsureApplication(); }
 
-    void Build(const std::vector<Row>& rows, ColumnWidths widths = {60, 60, 60, 60, 60, 60, 60,
-                                                                    100, 50}) {
+    void Build(const std::vector<Row>& rows,
+               ColumnWidths widths = {60, 60, 60, 60, 60, 60, 60, 100, 50}) {
         ws.table.ResizeDataRows(static_cast<int>(rows.size()));
         for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
             const Row& row = rows[static_cast<std::size_t>(r - 1)];

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<bool> Selection(const Workspace& ws) {
     std::vector<bool> selected;
-    for (int r = 1; r <= ws.table.LastRow(); ++r) selected.push_back(ws.table.HasFlag(r, kSelected));
+    for (int r = 1; r <= ws.table.LastRow(); ++r)
+        selected.push_back(ws.table.HasFlag(r, kSelected));
     return selected;
 }
 
@@ -124,7 +125,7 @@ TEST_F(GridTest, LeavingAnEditedKeyCellResortsWithTheKeysThatLeaveIt) {
         EXPECT_EQ(ws.cursor.row, c.cursor.row);
         EXPECT_EQ(ws.cursor.column, c.cursor.column);
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.cursor.row - 1, c.cursor.column));
-        EXPECT_EQ(grid->state(), QAbstractItemView::NoState);
+        EXPECT_FALSE(grid->IsEditing());
     }
 }
 

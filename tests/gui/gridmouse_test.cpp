@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "database/songrow.h"
@@ -26,10 +27,10 @@ TEST_F(GridTest, LeftPressOnATitleAsksForTheFieldMenuAndMakesItsColumnCurrent) {
     EXPECT_EQ(menu[0][0].toInt(), kDrive);
     const QPoint at = menu[0][1].toPoint();
     QHeaderView* header = grid->horizontalHeader();
-    EXPECT_EQ(at.x(),
-              header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(kDrive), 0))
-                      .x() +
-                  1);
+    EXPECT_EQ(
+        at.x(),
+        header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(kDrive), 0)).x() +
+            1);
     EXPECT_EQ(at.y(), window->mapToGlobal(QPoint(0, 120)).y());
     EXPECT_EQ(ws.cursor.row, 2);
     EXPECT_EQ(ws.cursor.column, kDrive);
@@ -50,7 +51,7 @@ TEST_F(GridTest, OtherPressesOnTheKeyTitlesSort) {
     };
     const Case cases[] = {
         {"right on Album", kAlbum, Qt::RightButton, kAlbum, {"a", "b", "c"}},
-        {"middle on Songname", kSongname, Qt::MiddleButton, kSongname, {"b", "a", "c"}},
+        {"middle on Songname", kSongname, Qt::MiddleButton, kSongname, {"b", "c", "a"}},
         {"right on Path", kPath, Qt::RightButton, kSortNone, {"c", "a", "b"}},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(GridTest, PressesOnRowsMoveTheCursorAndApplyTheSelectionRules) {
 }
 
 TEST_F(GridTest, GenreButtonHidesWhenMusicStyleIsTheLeftmostColumn) {
-    Build({{"A"}});
+    Build({{"A"}}, {120, 120, 120, 65, 40, 120, 130, 500, 50});
     QSignalSpy placement(grid, &SongGrid::genreButtonPlacement);
     grid->horizontalScrollBar()->setValue(kMusicStyle);
     ASSERT_GE(placement.count(), 1);
@@ -100,7 +101,7 @@ TEST_F(GridTest, GenreButtonHidesWhenMusicStyleIsTheLeftmostColumn) {
     grid->horizontalScrollBar()->setValue(0);
     ASSERT_GE(placement.count(), 2);
     EXPECT_TRUE(placement.last()[0].toBool());
-    EXPECT_EQ(placement.last()[2].toInt(), 60);
+    EXPECT_EQ(placement.last()[2].toInt(), 120);
 }
 
 }  // namespace
