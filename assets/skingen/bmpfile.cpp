@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <cstdint>
 #include <vector>
 
@@ -47,15 +46,16 @@ std::vector<std::uint8_t> Headers(int width, int height, int bitsPerPixel, int c
 bool Save(const std::vector<std::uint8_t>& bytes, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
+    if (file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         return false;
     return file.commit();
 }
 
 std::uint32_t RowBytes(int width, int bitsPerPixel) {
     return ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bitsPerPixel) + 31) /
-            32) * 4;
+            32) *
+           4;
 }
 
 }  // namespace

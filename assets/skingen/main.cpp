@@ -2,17 +2,16 @@
 //   trackfold-skingen OUTPUT_DIR
 // OUTPUT_DIR receives skins/*.bmp, splash.bmp, trackfold-64.png and trackfold-32.png.
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cstdio>
+
 #include "bmpfile.h"
 #include "palette.h"
 #include "skinpainter.h"
 #include "skinscheme.h"
 #include "splashicon.h"
-
-#include <QDir>
-#include <QGuiApplication>
-#include <QStringList>
-
-#include <cstdio>
 
 using namespace trackfold::artwork;
 
@@ -51,7 +50,8 @@ int main(int argc, char** argv) {
     }
 
     const QImage splash = ToIndexed256(PaintSplash(schemes.front()));
-    ok = (WriteBmp8(splash, out.filePath(QStringLiteral("splash.bmp"))) || Fail("splash.bmp")) && ok;
+    ok =
+        (WriteBmp8(splash, out.filePath(QStringLiteral("splash.bmp"))) || Fail("splash.bmp")) && ok;
     for (int size : {64, 32}) {
         const QString name = QStringLiteral("trackfold-%1.png").arg(size);
         ok = WritePng(PaintIcon(schemes.front(), size), out.filePath(name)) && ok;

@@ -76,8 +76,9 @@ QImage ToIndexed256(const QImage& source) {
         if (pick == boxes.size()) break;
         Box& box = boxes[pick];
         const auto channel = static_cast<std::size_t>(box.WidestChannel());
-        std::sort(box.entries.begin(), box.entries.end(),
-                  [channel](const Entry& a, const Entry& b) { return a.rgb[channel] < b.rgb[channel]; });
+        std::sort(
+            box.entries.begin(), box.entries.end(),
+            [channel](const Entry& a, const Entry& b) { return a.rgb[channel] < b.rgb[channel]; });
         std::int64_t running = 0;
         std::size_t cut = 1;
         for (; cut < box.entries.size(); ++cut) {
@@ -86,7 +87,8 @@ QImage ToIndexed256(const QImage& source) {
         }
         cut = std::clamp<std::size_t>(cut, 1, box.entries.size() - 1);
         Box upper;
-        upper.entries.assign(box.entries.begin() + static_cast<std::ptrdiff_t>(cut), box.entries.end());
+        upper.entries.assign(box.entries.begin() + static_cast<std::ptrdiff_t>(cut),
+                             box.entries.end());
         box.entries.resize(cut);
         box.weight = 0;
         for (const Entry& e : box.entries) box.weight += e.count;

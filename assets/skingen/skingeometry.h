@@ -167,6 +167,7 @@ inline constexpr std::array<SkinnedImage, 52> kSkinnedImages{{
     {"SAVE", 28, {316, 56, 50, 12}, 1},
     {"IMPORT", 29, {266, 68, 50, 12}, 1},
     {"EXPORTt", 30, {316, 68, 50, 12}, 1},
+    // M and O are placed 33 wide, but their pictures are 34: the image grows to its picture.
     {"M", 31, {266, 32, 33, 12}, 1},
     {"O", 33, {333, 32, 33, 12}, 1},
     {"FMDB", 34, {266, 80, 50, 12}, 1},
@@ -190,8 +191,8 @@ inline constexpr Place kInfoLabel{415, 99, 218, 16};  // Kip4
 inline constexpr Place kFieldEdit{12, 102, 111, 14};  // ArtistEdit; the other six follow
 inline constexpr int kFieldEditStep = 25;
 inline constexpr int kFieldEditCount = 7;
-inline constexpr Place kSearchEdit{149, 56, 110, 17};  // Edit2
-inline constexpr Place kGrid{149, 97, 484, 244};       // StringGrid1 at its starting size
+inline constexpr Place kSearchEdit{149, 56, 110, 17};   // Edit2
+inline constexpr Place kGrid{149, 97, 484, 244};        // StringGrid1 at its starting size
 inline constexpr Place kGenreList{156, 120, 100, 112};  // ListBox1
 
 // Places the window's tables leave open; every skin is drawn for these.
@@ -203,7 +204,8 @@ inline constexpr Place kFileList{375, 123, 258, 218};
 inline constexpr int kStatisticsX = 73;
 inline constexpr int kStatisticsWidth = 70;
 inline constexpr int kStatisticsHeight = 13;
-inline constexpr std::array<int, 4> kStatisticsY{288, 301, 314, 327};  // Totalrows, Totaltime,
-                                                                      // SelectedCount, SelectedTime
+inline constexpr std::array<int, 4> kStatisticsY{288, 301, 314,
+                                                 327};  // Totalrows, Totaltime,
+                                                        // SelectedCount, SelectedTime
 
 }  // namespace trackfold::skin

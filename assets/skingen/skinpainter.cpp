@@ -1,23 +1,26 @@
 #include "skinpainter.h"
 
-#include "fonts.h"
-#include "skingeometry.h"
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
-
 #include <array>
+
+#include "fonts.h"
+#include "skingeometry.h"
 
 namespace trackfold::artwork {
 namespace {
 
 namespace sk = trackfold::skin;
 
-QRect ToRect(const sk::Area& a) { return {a.left, a.top, a.width(), a.height()}; }
-QRect ToRect(const sk::Place& p) { return {p.x, p.y, p.w, p.h}; }
+QRect ToRect(const sk::Area& a) {
+    return {a.left, a.top, a.width(), a.height()};
+}
+QRect ToRect(const sk::Place& p) {
+    return {p.x, p.y, p.w, p.h};
+}
 
 QColor WithAlpha(QColor colour, int alpha) {
     colour.setAlpha(alpha);
@@ -26,7 +29,9 @@ QColor WithAlpha(QColor colour, int alpha) {
 
 // The flat colour behind the round transport buttons, in the strip and on the background alike,
 // so a button's corners never show a seam.
-QColor BayColour(const SkinScheme& s) { return s.well.lighter(170); }
+QColor BayColour(const SkinScheme& s) {
+    return s.well.lighter(170);
+}
 
 // Crisp one-pixel lines: bevels are drawn without antialiasing.
 void HLine(QPainter& p, int x1, int x2, int y, QColor colour) {
@@ -77,7 +82,9 @@ void Button(QPainter& p, const SkinScheme& s, const QRect& r, bool pressed) {
     }
 }
 
-QColor GlyphColour(const SkinScheme& s, bool pressed) { return pressed ? s.accent : s.text; }
+QColor GlyphColour(const SkinScheme& s, bool pressed) {
+    return pressed ? s.accent : s.text;
+}
 
 void Caption(QPainter& p, const QRect& r, const QString& text, const QFont& font, QColor colour,
              int flags = Qt::AlignCenter) {
@@ -254,7 +261,8 @@ void RememberToggle(QPainter& p, const SkinScheme& s, const QRect& r, bool on) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(s.well, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF o(box.left(), box.top());
-        p.drawPolyline(QPolygonF{o + QPointF(2.2, 4.6), o + QPointF(4.0, 6.6), o + QPointF(7.0, 2.4)});
+        p.drawPolyline(
+            QPolygonF{o + QPointF(2.2, 4.6), o + QPointF(4.0, 6.6), o + QPointF(7.0, 2.4)});
         p.restore();
     } else {
         Well(p, s, box, s.well);
@@ -311,16 +319,26 @@ void TitleButton(QPainter& p, const SkinScheme& s, const QRect& r, int index, bo
 
 QString FileCaption(int index) {
     switch (index) {
-        case 25: return QStringLiteral("NEW");
-        case 26: return QStringLiteral("LOAD");
-        case 27: return QStringLiteral("SAVE AS");
-        case 28: return QStringLiteral("SAVE");
-        case 29: return QStringLiteral("IMPORT");
-        case 30: return QStringLiteral("EXPORT");
-        case 31: return QStringLiteral("M");
-        case 33: return QStringLiteral("O");
-        case 34: return QStringLiteral("FM/DB");
-        default: return QStringLiteral("REFRESH");
+        case 25:
+            return QStringLiteral("NEW");
+        case 26:
+            return QStringLiteral("LOAD");
+        case 27:
+            return QStringLiteral("SAVE AS");
+        case 28:
+            return QStringLiteral("SAVE");
+        case 29:
+            return QStringLiteral("IMPORT");
+        case 30:
+            return QStringLiteral("EXPORT");
+        case 31:
+            return QStringLiteral("M");
+        case 33:
+            return QStringLiteral("O");
+        case 34:
+            return QStringLiteral("FM/DB");
+        default:
+            return QStringLiteral("REFRESH");
     }
 }
 
@@ -665,7 +683,7 @@ void PaintBackground(QPainter& p, const SkinScheme& s) {
     // Behind the sort letters, and the statistics with their names.
     Well(p, s, QRect(11, 272, 136, 15), s.well);
     static const std::array<const char*, 4> kStatNames{"ITEMS", "TOTAL TIME", "SELECTED",
-                                                        "SEL. TIME"};
+                                                       "SEL. TIME"};
     const QRect stats(sk::kStatisticsX - 1, sk::kStatisticsY[0] - 1, sk::kStatisticsWidth + 2,
                       sk::kStatisticsY[3] + sk::kStatisticsHeight - sk::kStatisticsY[0] + 2);
     Well(p, s, stats, s.well);
@@ -704,7 +722,7 @@ void PaintBackground(QPainter& p, const SkinScheme& s) {
     EtchedV(p, s, 262, 31, 93);
     EtchedV(p, s, 369, 31, 93);
     EtchedH(p, s, 262, 640, 94);
-    Caption(p, QRect(299, 32, 34, 12), QStringLiteral("FILE"), ArtFont(8, true), s.dim);
+    Caption(p, QRect(300, 32, 33, 12), QStringLiteral("FILE"), ArtFont(8, true), s.dim);
 
     const QRect bay(373, 31, 266, 63);
     p.fillRect(bay, BayColour(s));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "skinscheme.h"
-
 #include <QImage>
+
+#include "skinscheme.h"
 
 namespace trackfold::artwork {
 

@@ -1,13 +1,12 @@
 #include "splashicon.h"
 
-#include "fonts.h"
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
+
+#include "fonts.h"
 
 namespace trackfold::artwork {
 namespace {
@@ -96,9 +95,11 @@ QImage PaintSplash(const SkinScheme& s) {
     const QFont title = ArtFont(50, true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 140));
-    p.drawText(QRect(26, 76, 300, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Trackfold"));
+    p.drawText(QRect(26, 76, 300, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Trackfold"));
     p.setPen(QColor(255, 255, 255));
-    p.drawText(QRect(24, 74, 300, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Trackfold"));
+    p.drawText(QRect(24, 74, 300, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Trackfold"));
     p.setFont(ArtFont(40, true));
     p.setPen(s.accent);
     p.drawText(QRect(26, 132, 200, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("2.0"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -177,10 +178,9 @@ bool SongGrid::EditorKey(QWidget* editor, QKeyEvent* event) {
             event->accept();
             return true;
         case QEvent::KeyPress:
-            editorEvent_ = event;
-            return KeyDown(event, editor);
+            // The key that opened the editor was handled on its way in.
+            return !forwardingKey_ && KeyDown(event, editor);
         case QEvent::KeyRelease:
-            editorEvent_ = event;
             KeyUp();
             return false;
         default:
@@ -189,14 +189,16 @@ bool SongGrid::EditorKey(QWidget* editor, QKeyEvent* event) {
 }
 
 void SongGrid::keyPressEvent(QKeyEvent* event) {
-    // An editor key that the editor ignored arrives here again; it was handled already.
-    if (event == editorEvent_ || !KeyDown(event, nullptr)) QTableView::keyPressEvent(event);
-    editorEvent_ = nullptr;
+    // While a cell is edited, keys reach the grid only when the editor left them unused; the
+    // editor's hook has handled them already.
+    if (IsEditing() || !KeyDown(event, nullptr)) {
+        const QScopedValueRollback forwarding(forwardingKey_, true);
+        QTableView::keyPressEvent(event);
+    }
 }
 
 void SongGrid::keyReleaseEvent(QKeyEvent* event) {
-    if (event != editorEvent_) KeyUp();
-    editorEvent_ = nullptr;
+    if (!IsEditing()) KeyUp();
     QTableView::keyReleaseEvent(event);
 }
 

@@ -81,8 +81,8 @@ class SongGrid : public QTableView {
     GridDelegate* delegate_;
     TitleHeader* header_;
     QPointer<QWidget> editor_;
-    // The key event the editor already handled, when it travels on to the grid.
-    const QKeyEvent* editorEvent_ = nullptr;
+    // Set while the grid passes a handled key on to Qt, which may hand it to a new editor.
+    bool forwardingKey_ = false;
     // A press on the cursor cell opens its editor, unless a double click follows.
     QTimer clickEdit_;
     QModelIndex clickEditIndex_;

@@ -4,31 +4,26 @@
 #include <sstream>
 
 #include "cliapp.h"
+#include "clirun.h"
 #include "database/timecell.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
 
+using testing::CliRun;
+
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class Cli : public ::testing::Test {
-protected:
+  protected:
     // Runs with a settings file of the test's own and, when given, the database `db`.
     CliRun Invoke(std::vector<std::string> args, bool withDb = true) {
         std::vector<std::string> all = {"--settings", dir.File("TRKFOLD.INI")};
         if (withDb) all.insert(all.end(), {"--db", db});
         all.insert(all.end(), args.begin(), args.end());
-        std::ostringstream out, err;
-        int status = cli::RunCli(all, out, err);
-        return {status, out.str(), err.str()};
+        return testing::RunCliCapturing(all);
     }
 
     // A database of three rows made through the CLI's own commands would need adding; write one
@@ -102,9 +97,11 @@ TEST_F(Cli, ReadOnlyCommandsNeverSave) {
 TEST_F(Cli, ChangingCommandsSaveTheTable) {
     MakeDatabase();
     EXPECT_EQ(Invoke({"select", "all"}).status, 0);
-    EXPECT_EQ(Invoke({"stats"}).out, "rows 3\nselected 3\ntotal 00:03:25\nselected-time 00:03:25\n");
+    EXPECT_EQ(Invoke({"stats"}).out,
+              "rows 3\nselected 3\ntotal 00:03:25\nselected-time 00:03:25\n");
     EXPECT_EQ(Invoke({"delete-selected"}).status, 0);
-    EXPECT_EQ(Invoke({"stats"}).out, "rows 1\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n");
+    EXPECT_EQ(Invoke({"stats"}).out,
+              "rows 1\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n");
 }
 
 TEST_F(Cli, SortAndFind) {

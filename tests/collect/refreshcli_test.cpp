@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cliapp.h"
+#include "clirun.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "recordingui.h"
@@ -14,18 +15,14 @@
 namespace trackfold {
 namespace {
 
+using testing::CliRun;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::ReadFileBytes;
 using testing::RecordingUi;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 struct MaintenanceCli : ::testing::Test {
     TempDir dir;
@@ -34,9 +31,7 @@ struct MaintenanceCli : ::testing::Test {
     CliRun Run(std::vector<std::string> args) {
         args.insert(args.begin(),
                     {"--settings", dir.File("none.ini"), "--sort", "none", "--db", db});
-        std::ostringstream out, err;
-        const int status = cli::RunCli(args, out, err);
-        return {status, out.str(), err.str()};
+        return testing::RunCliCapturing(args);
     }
     // The flag byte of each row, from the saved database.
     std::vector<int> Flags() {

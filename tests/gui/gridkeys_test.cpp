@@ -84,10 +84,15 @@ TEST_F(GridTest, DeleteRemovesTheCurrentRowButEditsTheTextWhileEditing) {
     EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(grid->model()->rowCount(), 2);
 
-    ws.table.SetCell(kArtist, 1, "Abba");
+    ws.table.SetCell(kArtist, 1, "bba");
     SetCursor(1, 0);
-    QLineEdit* editor = OpenEditor();
+    // Typing opens the editor; the cell follows what is typed.
+    QTest::keyClick(grid, Qt::Key_A, Qt::NoModifier);
+    ASSERT_TRUE(grid->IsEditing());
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "a");
+    QTest::keyClicks(editor, "bba");
     editor->setCursorPosition(0);
     QTest::keyClick(editor, Qt::Key_Delete);
     EXPECT_EQ(editor->text(), "bba");

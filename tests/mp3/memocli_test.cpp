@@ -5,27 +5,21 @@
 #include <vector>
 
 #include "cliapp.h"
+#include "clirun.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
+
+using testing::CliRun;
 
 using namespace std::string_literals;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CliRun Cli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::RunCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return testing::RunCliCapturing(args);
 }
 
 std::string Song() {

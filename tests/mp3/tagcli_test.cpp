@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cliapp.h"
+#include "clirun.h"
 #include "database/databasefile.h"
 #include "recordingui.h"
 #include "tempdir.h"
@@ -17,21 +18,15 @@
 namespace trackfold {
 namespace {
 
+using testing::CliRun;
+
 using ::testing::HasSubstr;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CliRun Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = cli::RunCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return testing::RunCliCapturing(args);
 }
 
 std::string Field(std::string text, std::size_t width) {

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "cliapp.h"
+#include "clirun.h"
 #include "database/databasefile.h"
 #include "mp3/id3v1.h"
 #include "tagcommandsfixture.h"
 
 namespace trackfold {
 namespace {
+
+using testing::CliRun;
 
 using testing::Audio;
 using ::testing::ElementsAre;
@@ -24,19 +27,11 @@ using testing::SetRows;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class RowFileCli : public ::testing::Test {
   protected:
     CliRun Cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"--db", db_, "--sort", "none", "--settings", settings_});
-        std::ostringstream out, err;
-        const int status = cli::RunCli(args, out, err);
-        return {status, out.str(), err.str()};
+        return testing::RunCliCapturing(args);
     }
 
     void SaveRows(const std::vector<SongRow>& rows) {
