@@ -92,6 +92,21 @@ TEST_F(GridTest, PressesOnRowsMoveTheCursorAndApplyTheSelectionRules) {
     for (int r = 1; r <= 3; ++r) EXPECT_FALSE(ws.table.HasFlag(r, kSelected));
 }
 
+TEST_F(GridTest, PressOnTheCursorCellEditsItAndADoubleClickPlaysInstead) {
+    Build({{"A"}, {"B"}});
+    SetCursor(2, 0);
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 0)).center();
+    QSignalSpy play(grid, &SongGrid::playRequested);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(play.count(), 1);
+    EXPECT_FALSE(grid->IsEditing());
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->IsEditing(); }, 2000));
+    EXPECT_EQ(play.count(), 1);
+}
+
 TEST_F(GridTest, GenreButtonHidesWhenMusicStyleIsTheLeftmostColumn) {
     Build({{"A"}}, {120, 120, 120, 65, 40, 120, 130, 500, 50});
     QSignalSpy placement(grid, &SongGrid::genreButtonPlacement);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "app/paths.h"
@@ -12,14 +13,6 @@ namespace trackfold {
 namespace {
 
 constexpr std::string_view kSection = "playlist";
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
 // The k of a key name spelt "File" + k (any letter case, k in decimal without leading zeros).
 std::optional<std::uint32_t> FileKeyNumber(std::string_view name) {
     if (name.size() <= 4 || name.size() > 14 || !ProfileNamesEqual(name.substr(0, 4), "File"))
@@ -35,41 +28,31 @@ std::optional<std::uint32_t> FileKeyNumber(std::string_view name) {
     return static_cast<std::uint32_t>(k);
 }
 
-// The numbers k ≤ count for which a line of the text could be the key "File" + k, ascending. A
-// declared count is no promise of that many keys, and asking the reader for each of two billion
-// missing ones would never end; this coarse look at the lines finds every key the reader could
-// answer for (and maybe more, which the reader then turns down).
-std::vector<std::uint32_t> CandidateEntries(std::string_view text, std::int32_t count) {
-    std::vector<std::uint32_t> found;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t lf = text.find('\n', pos);
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (const std::size_t eq = line.find('='); eq != std::string_view::npos) {
-            std::string_view name = Trim(line.substr(0, eq));
-            // A byte-order mark may stand in front of the first line.
-            if (name.starts_with("\xEF\xBB\xBF")) name = Trim(name.substr(3));
-            const auto k = FileKeyNumber(name);
-            if (k && *k >= 1 && static_cast<std::int64_t>(*k) <= count) found.push_back(*k);
-        }
-    }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
-
 }  // namespace
 
 void ParsePls(std::string_view bytes, const PlaylistEntryAction& entry) {
-    const ProfileText reader{std::string(bytes)};
-    const std::int32_t count = ReadProfileInt(reader, kSection, "NumberOfEntries", 0);
-    if (count < 1) return;
-    for (std::uint32_t k : CandidateEntries(reader.Text(), count)) {
-        const auto value = reader.ReadString(kSection, "File" + std::to_string(k));
-        if (value) entry(*value);
+    // One pass over the section rather than one look-up per entry: a declared count is no promise
+    // of that many keys, and a large playlist would otherwise be scanned once per song.
+    const auto keys = ReadProfileSection(bytes, kSection);
+    std::int32_t count = 0;
+    for (const auto& [name, value] : keys) {
+        if (ProfileNamesEqual(name, "NumberOfEntries")) {
+            count = ParseProfileInt(value).value_or(0);
+            break;
+        }
     }
+    if (count < 1) return;
+    // "File" + k as the reader would be asked for it; of two spellings of one key the first
+    // counts.
+    std::vector<std::pair<std::uint32_t, const std::string*>> files;
+    std::unordered_set<std::uint32_t> seen;
+    for (const auto& [name, value] : keys) {
+        const auto k = FileKeyNumber(name);
+        if (k && *k >= 1 && static_cast<std::int64_t>(*k) <= count && seen.insert(*k).second)
+            files.emplace_back(*k, &value);
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& [k, value] : files) entry(*value);
 }
 
 void ReadPls(Workspace& ws, const std::string& fileName, const PlaylistEntryAction& entry) {

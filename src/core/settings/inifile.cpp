@@ -130,6 +130,23 @@ std::optional<std::string> FindProfileString(std::string_view text, std::string_
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(std::string_view text,
+                                                                    std::string_view section) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection) break;
+            inSection = ProfileNamesEqual(line.name, section);
+        } else if (inSection && line.kind == LineKind::Key) {
+            keys.emplace_back(std::string(line.name), ProfileValueAsRead(line.value));
+        }
+    }
+    return keys;
+}
+
 void SetProfileString(std::string& text, std::string_view section, std::string_view key,
                       std::string_view value) {
     CheckNames(section, key);

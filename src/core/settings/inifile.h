@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "settings/profilereader.h"
 
@@ -22,6 +23,11 @@ namespace trackfold {
 // The value of `key` in `section`, cut to kMaxProfileValue bytes; nothing when either is missing.
 std::optional<std::string> FindProfileString(std::string_view text, std::string_view section,
                                              std::string_view key);
+
+// The keys of the first section named `section`, in the order of the file, each with its value as
+// ReadString would give it; a key written twice appears twice (the first one is what is read).
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(std::string_view text,
+                                                                    std::string_view section);
 
 // Sets `key` in `section`: the key's line is rewritten in place, or the key is added after the
 // last line of its section that is neither blank nor a comment (right after the header when there
