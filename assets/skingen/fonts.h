@@ -5,13 +5,16 @@
 
 namespace trackfold::artwork {
 
-// Fonts from the packages the build installs; DejaVu stands in where Liberation is missing.
+// Fonts from the packages the build installs.
 inline QFont ArtFont(int pixelSize, bool bold, bool narrow = false) {
     QFont font;
+    // For condensed captions DejaVu comes first: at 8 pixels it keeps letters apart where the
+    // narrow Liberation runs them together.
     font.setFamilies(
-        narrow ? QStringList{QStringLiteral("Liberation Sans Narrow"),
-                             QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}
-               : QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        narrow
+            ? QStringList{QStringLiteral("DejaVu Sans Condensed"),
+                          QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans")}
+            : QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);

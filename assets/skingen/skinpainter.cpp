@@ -97,7 +97,7 @@ void Caption(QPainter& p, const QRect& r, const QString& text, const QFont& font
 void ButtonCaption(QPainter& p, const SkinScheme& s, const QRect& r, const QString& text,
                    bool pressed) {
     const QRect area = pressed ? r.translated(1, 1) : r;
-    Caption(p, area.adjusted(0, 0, 0, 1), text, ArtFont(9, true, true), GlyphColour(s, pressed));
+    Caption(p, area.adjusted(0, 0, 0, 1), text, ArtFont(8, true, true), GlyphColour(s, pressed));
 }
 
 enum class Dir { Left, Right, Up, Down };
@@ -351,7 +351,7 @@ void FileButton(QPainter& p, const SkinScheme& s, const QRect& r, int index, int
         p.fillRect(r, face);
         Outline(p, r, s.edge);
         HLine(p, r.left() + 1, r.right() - 1, r.top() + 1, WithAlpha(s.accent.lighter(150), 160));
-        Caption(p, r.adjusted(0, 0, 0, 1), FileCaption(index), ArtFont(9, true, true),
+        Caption(p, r.adjusted(0, 0, 0, 1), FileCaption(index), ArtFont(8, true, true),
                 QColor(255, 255, 255));
         return;
     }
@@ -722,12 +722,12 @@ void PaintBackground(QPainter& p, const SkinScheme& s) {
     EtchedV(p, s, 262, 31, 93);
     EtchedV(p, s, 369, 31, 93);
     EtchedH(p, s, 262, 640, 94);
-    Caption(p, QRect(300, 32, 33, 12), QStringLiteral("FILE"), ArtFont(8, true), s.dim);
+    Caption(p, QRect(300, 32, 33, 12), QStringLiteral("FILE"), ArtFont(8, true, true), s.dim);
 
     const QRect bay(373, 31, 266, 63);
     p.fillRect(bay, BayColour(s));
     Outline(p, bay.adjusted(-1, -1, 1, 0), s.edge);
-    Caption(p, QRect(375, 82, 30, 12), QStringLiteral("POS"), ArtFont(8, true), s.dim);
+    Caption(p, QRect(375, 82, 30, 12), QStringLiteral("POS"), ArtFont(8, true, true), s.dim);
 }
 
 }  // namespace
