@@ -285,7 +285,7 @@ void SongGrid::mousePressEvent(QMouseEvent* event) {
 
     ws_.Modified = true;
     LoadCurrentRow(ws_, ui_);
-    emit pressed();
+    emit gridPressed();
     if (ctrl) CloseCellEditor();
     GridPress press;
     press.row = at.isValid() ? at.row() + 1 : -1;
@@ -312,7 +312,7 @@ void SongGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 void SongGrid::TitlePressed(int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     ws_.Modified = true;
     LoadCurrentRow(ws_, ui_);
-    emit pressed();
+    emit gridPressed();
     if (button == Qt::LeftButton) {
         ws_.cursor.column = column;
         TableReset();

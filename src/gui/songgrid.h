@@ -46,8 +46,8 @@ class SongGrid : public QTableView {
   signals:
     // A left press on a title; globalPos is where the field menu opens.
     void fieldMenuRequested(int column, QPoint globalPos);
-    // Any mouse press in the grid or its title row.
-    void pressed();
+    // Any mouse press in the grid or its title row (the window hides its genre list).
+    void gridPressed();
     void playRequested();          // F5, double click
     void sendToPlayerRequested();  // F6
     void saveTagsRequested();      // F4
