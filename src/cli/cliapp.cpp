@@ -44,14 +44,6 @@ struct GlobalOptions {
     bool yes = false;
 };
 
-int SortKeyByName(const std::string& name) {
-    static const char* const keys[] = {"artist", "songname", "album", "drive",
-                                       "year",   "style",    "none"};
-    for (int k = 0; k <= kSortNone; ++k)
-        if (name == keys[k]) return k;
-    throw UsageError("unknown sort key '" + name + "'");
-}
-
 // "SECTION/KEY=VALUE"; the section is everything before the last "/" ahead of the "=", so it may
 // hold blanks (" Edit") but no "/".
 std::array<std::string, 3> ParseOverride(const std::string& text) {
@@ -173,6 +165,14 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
         throw UsageError("no data row '" + text + "' (rows 1 to " +
                          std::to_string(ws.table.LastRow()) + ")");
     return row;
+}
+
+int SortKeyByName(const std::string& name) {
+    static const char* const keys[] = {"artist", "songname", "album", "drive",
+                                       "year",   "style",    "none"};
+    for (int k = 0; k <= kSortNone; ++k)
+        if (name == keys[k]) return k;
+    throw UsageError("unknown sort key '" + name + "'");
 }
 
 int ParseColumnName(const std::string& text) {

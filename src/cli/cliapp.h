@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/workspace.h"
-#include "playback/decoder.h"
 #include "cliui.h"
+#include "playback/decoder.h"
 
 namespace trackfold::cli {
 
@@ -48,7 +48,7 @@ std::span<const CliCommand> PlaybackCommands();  // measuring and the internal p
 std::span<const CliCommand> CollectCommands();   // adding files and importing playlists
 // Refreshing and presence, exports, copies of the selected files.
 std::span<const CliCommand> MaintenanceCommands();
-std::span<const CliCommand> RowFileCommands();      // tag and memo commands on the rows
+std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
 
 // Runs trackfold-cli with the words after the program name; returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -56,6 +56,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // Helpers for commands.
 int ParseRowNumber(const Workspace& ws, const std::string& text);
 int ParseColumnName(const std::string& text);
+// artist, songname, album, drive, year, style or none: the sort key 0-6.
+int SortKeyByName(const std::string& name);
 void ExpectArgumentCount(const CliContext& context, std::size_t count);
 // "select tags" and "select memos": the rows with the stored tag (memo) bit become the
 // selection, and the count goes to stdout.

@@ -121,15 +121,8 @@ int New(CliContext& c) {
 
 int Sort(CliContext& c) {
     ExpectArgumentCount(c, 1);
-    static const char* const keys[] = {"artist", "songname", "album", "drive",
-                                       "year",   "style",    "none"};
-    for (int k = 0; k <= kSortNone; ++k) {
-        if (c.args[0] == keys[k]) {
-            SortBy(c.ws, c.ui, k, true, false);
-            return 0;
-        }
-    }
-    throw UsageError("unknown sort key '" + c.args[0] + "'");
+    SortBy(c.ws, c.ui, SortKeyByName(c.args[0]), true, false);
+    return 0;
 }
 
 int Find(CliContext& c) {

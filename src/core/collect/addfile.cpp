@@ -25,16 +25,12 @@ namespace trackfold {
 
 namespace {
 
-// How much of the file's head memo detection looks at.
+// How much of the file's head memo detection looks at, and of its tail tag detection and reading
+// (the tag's two windows together).
 constexpr std::size_t kMemoHeadSize = 255;
-
-struct Probe {
-    bool exists = false;  // a regular file
-    std::uint64_t size = 0;
-    bool tagDetected = false;
-    std::optional<TagFields> tag;
-    bool memo = false;
-};
+constexpr std::size_t kTagTailSize = kTagWindowSize + 1;
+// How much of each end is read for measuring: what the measurer would read first itself.
+constexpr std::size_t kMeasureEndSize = 4096;
 
 bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
     ssize_t got;
@@ -44,46 +40,98 @@ bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offse
     return got == static_cast<ssize_t>(n);
 }
 
-// Whether the file exists, its size, tag detection, tag reading and memo detection, all from one
-// open of the file: the tag's two windows together are the last 256 bytes, the memo's start is
-// judged from the first 255. The windows are judged by the rules of DetectId3Tag, ReadId3Tag and
-// DetectMemo. Sharing the open leaves an added file with one open and no other look-up of its
-// path besides the decoder's, which counts when a whole disc is added.
-Probe ProbeFile(const std::string& path, bool wantTag, bool wantMemo) {
-    Probe probe;
-    struct stat st {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        // A file that may not be read still exists; it just shows no tag and no memo.
-        probe.exists = errno == EACCES && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        probe.size = static_cast<std::uint64_t>(st.st_size);
-        return probe;
-    }
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        probe.exists = true;
-        probe.size = size;
-        std::array<unsigned char, kTagWindowSize + 1> tail{};
-        if (wantTag && DetectionWindowOffset(size) &&
-            ReadExactly(fd, tail.data(), tail.size(), size - tail.size())) {
-            const std::span<const unsigned char> bytes(tail);
-            probe.tagDetected = LastTagMarker(bytes.first(kTagWindowSize)).has_value();
-            if (probe.tagDetected) probe.tag = ParseTagWindow(bytes.last(kTagWindowSize), size);
+// Whether the file exists, its size, tag detection, tag reading and memo detection, from one open
+// of the file that then serves the decoder's measuring too, so an added file is opened and looked
+// up by its path once, which counts when a whole disc is added. Both ends are read once, in the
+// sizes the measuring wants (one read when they meet), and each check takes its part: the tag's
+// windows are the last 256 bytes, the memo's start is judged from the first 255; they are judged
+// by the rules of DetectId3Tag, ReadId3Tag and DetectMemo.
+class Probe {
+  public:
+    Probe(const std::string& path, bool wantTag, bool wantMemo, bool wantMeasure) {
+        struct stat st {};
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) {
+            // A file that may not be read still exists; it just shows no tag and no memo.
+            exists_ = errno == EACCES && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            size_ = static_cast<std::uint64_t>(st.st_size);
+            return;
         }
-        std::array<unsigned char, kMemoHeadSize> head{};
-        if (wantMemo && size >= head.size() && ReadExactly(fd, head.data(), head.size(), 0)) {
-            const std::uint64_t start = MemoStart(head, size);
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        exists_ = true;
+        size_ = static_cast<std::uint64_t>(st.st_size);
+        ReadEnds(wantMeasure ? kMeasureEndSize
+                 : wantMemo  ? kMemoHeadSize
+                             : 0,
+                 wantMeasure ? kMeasureEndSize
+                 : wantTag   ? kTagTailSize
+                             : 0);
+
+        if (wantTag && DetectionWindowOffset(size_) && tail_.size() >= kTagTailSize) {
+            const auto bytes = tail_.last(kTagTailSize);
+            tagDetected_ = LastTagMarker(bytes.first(kTagWindowSize)).has_value();
+            if (tagDetected_) tag_ = ParseTagWindow(bytes.last(kTagWindowSize), size_);
+        }
+        if (wantMemo && size_ >= kMemoHeadSize && head_.size() >= kMemoHeadSize) {
+            const std::uint64_t start = MemoStart(head_, size_);
             unsigned char first = kAudioStartByte;
-            if (start < head.size())
-                first = head[static_cast<std::size_t>(start)];
-            else if (start < size)
-                ReadExactly(fd, &first, 1, start);
-            probe.memo = first != kAudioStartByte;
+            if (start < head_.size())
+                first = head_[static_cast<std::size_t>(start)];
+            else if (start < size_)
+                ReadExactly(fd_, &first, 1, start);
+            memo_ = first != kAudioStartByte;
         }
     }
-    ::close(fd);
-    return probe;
-}
+    ~Probe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool Exists() const { return exists_; }
+    std::uint64_t Size() const { return size_; }
+    bool TagDetected() const { return tagDetected_; }
+    std::optional<TagFields>& Tag() { return tag_; }
+    bool Memo() const { return memo_; }
+
+    // Measures through the decoder, from this open when there is one.
+    bool OpenInDecoder(UserInterface& ui, Decoder& decoder, const std::string& path) const {
+        if (fd_ < 0) {
+            decoder.SetStreamName(path);
+            return decoder.Open(ui);
+        }
+        return decoder.Open(ui, path, OpenMpegFile{fd_, size_, head_, tail_});
+    }
+
+  private:
+    // The first `headSize` and the last `tailSize` bytes, or as many as the file has; an end that
+    // could not be read whole is left empty.
+    void ReadEnds(std::size_t headSize, std::size_t tailSize) {
+        headSize = static_cast<std::size_t>(std::min<std::uint64_t>(headSize, size_));
+        tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(tailSize, size_));
+        if (size_ <= headSize + tailSize) {
+            const auto whole = static_cast<std::size_t>(size_);
+            if (whole == 0 || !ReadExactly(fd_, ends_.data(), whole, 0)) return;
+            head_ = std::span<const unsigned char>(ends_).first(headSize);
+            tail_ = std::span<const unsigned char>(ends_).subspan(whole - tailSize, tailSize);
+            return;
+        }
+        if (headSize > 0 && ReadExactly(fd_, ends_.data(), headSize, 0))
+            head_ = std::span<const unsigned char>(ends_).first(headSize);
+        if (tailSize > 0 && ReadExactly(fd_, ends_.data() + headSize, tailSize, size_ - tailSize))
+            tail_ = std::span<const unsigned char>(ends_).subspan(headSize, tailSize);
+    }
+
+    int fd_ = -1;
+    bool exists_ = false;  // a regular file
+    std::uint64_t size_ = 0;
+    bool tagDetected_ = false;
+    std::optional<TagFields> tag_;
+    bool memo_ = false;
+    std::array<unsigned char, 2 * kMeasureEndSize> ends_;
+    std::span<const unsigned char> head_;
+    std::span<const unsigned char> tail_;
+};
 
 // The full path of `name`. A directory walk hands over paths that are full and normal already;
 // recognising them spares the general normalisation for every file of a disc.
@@ -165,25 +213,25 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
             ReadContainer(ws, ui, decoder, full, options);
         return false;
     }
-    Probe probe = ProbeFile(full, settings.AutoID3, settings.AutoMemo);
-    if (!probe.exists) return false;
-    const bool tagFound = probe.tagDetected;
-    if (probe.tag) ws.tagFields = std::move(*probe.tag);
+    const bool measure = settings.AutoBitrate || settings.AutoLength;
+    Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
+    if (!probe.Exists()) return false;
+    const bool tagFound = probe.TagDetected();
+    if (probe.Tag()) ws.tagFields = std::move(*probe.Tag());
     // A tag that was read is never supplemented from the file name, even where it is empty.
     if (!tagFound && settings.AutoFE) ExtractNamesFromFileName(full, ws.tagFields);
-    const bool memoFound = probe.memo;
+    const bool memoFound = probe.Memo();
 
     std::string time;
     std::optional<std::int64_t> size;
     std::optional<std::int32_t> bitrate;
-    if (settings.AutoBitrate || settings.AutoLength) {
-        decoder.SetStreamName(full);
-        if (decoder.Open(ui)) {
+    if (measure) {
+        if (probe.OpenInDecoder(ui, decoder, full)) {
             if (settings.AutoLength) {
                 time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
                 // Taken from the file itself, which needs no write access: a file on a read-only
                 // medium has its real size.
-                size = static_cast<std::int64_t>(probe.size);
+                size = static_cast<std::int64_t>(probe.Size());
             }
             if (settings.AutoBitrate) bitrate = decoder.GetBitrate();
             decoder.Close();

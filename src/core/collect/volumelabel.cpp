@@ -11,16 +11,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/hexdigit.h"
+
 namespace trackfold {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Mount points in mountinfo escape blanks, tabs, newlines and backslashes as "\ooo".
 std::string DecodeMountPoint(std::string_view text) {
@@ -64,8 +59,8 @@ std::string DecodeLabelLinkName(std::string_view linkName) {
     std::string out;
     for (std::size_t i = 0; i < linkName.size(); ++i) {
         if (linkName[i] == '\\' && i + 3 < linkName.size() && linkName[i + 1] == 'x') {
-            const int high = HexDigit(linkName[i + 2]);
-            const int low = HexDigit(linkName[i + 3]);
+            const int high = HexDigitValue(linkName[i + 2]);
+            const int low = HexDigitValue(linkName[i + 3]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 3;

@@ -99,6 +99,16 @@ bool Decoder::Open(UserInterface& ui) {
     // Only regular files are measured: opening a pipe or a device could block for ever.
     std::optional<StreamInfo> info;
     if (IsRegularFile(streamName_)) info = MeasureMpegFile(streamName_);
+    return Opened(ui, info);
+}
+
+bool Decoder::Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file) {
+    SetStreamName(path);
+    if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
+    return Opened(ui, MeasureMpegFile(file));
+}
+
+bool Decoder::Opened(UserInterface& ui, const std::optional<StreamInfo>& info) {
     if (!info) {
         openFailed_ = true;
         ui.Beep();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/userinterface.h"
+#include "playback/mpegstream.h"
 
 namespace trackfold {
 
@@ -71,6 +72,10 @@ class Decoder {
     // Opens and measures StreamName. On failure beeps through `ui` and returns false; raises
     // kCantPlayNonSpecifiedStream when StreamName is empty.
     bool Open(UserInterface& ui);
+    // SetStreamName(path) and Open(ui) for a caller that holds the file open already (a regular
+    // file) and has read from its ends: the stream is measured from `file`, and `path` is not
+    // looked up again.
+    bool Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file);
     // The open stream's length and bit rate (bit/s), or 0 when none is open.
     std::int64_t LengthMs() const { return lengthMs_; }
     std::int32_t GetBitrate() const;
@@ -115,6 +120,8 @@ class Decoder {
     };
 
     void RequireLoaded() const;
+    // The stream's state after measuring it; beeps when there is nothing to show for it.
+    bool Opened(UserInterface& ui, const std::optional<StreamInfo>& info);
     // Stops a running song if there is one and waits for its thread.
     void Halt();
     void Work(Job job, std::promise<std::string> started);

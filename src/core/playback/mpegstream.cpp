@@ -35,6 +35,19 @@ class ByteSource {
         thread_local std::vector<unsigned char> buffers[kWindows];
         for (std::size_t i = 0; i < kWindows; ++i) windows_[i].bytes = &buffers[i];
     }
+    // The caller's bytes become windows of their own, as if read first; the other windows are
+    // still there for what they lack.
+    explicit ByteSource(const OpenMpegFile& file) : ByteSource(file.fd, file.size) {
+        const auto seed = [this](Window& window, std::uint64_t start, Bytes given) {
+            if (given.empty() || given.size() > size_) return;
+            window.start = start;
+            window.data = given.data();
+            window.length = given.size();
+            window.used = ++clock_;
+        };
+        seed(windows_[0], 0, file.head);
+        seed(windows_[1], size_ - std::min<std::uint64_t>(size_, file.tail.size()), file.tail);
+    }
 
     std::uint64_t Size() const { return size_; }
     bool Failed() const { return failed_; }
@@ -75,13 +88,14 @@ class ByteSource {
         }
         w->used = ++clock_;
         const std::size_t at = static_cast<std::size_t>(offset - w->start);
-        return Bytes(w->bytes->data() + at, std::min(n, w->length - at));
+        return Bytes(w->data + at, std::min(n, w->length - at));
     }
 
   private:
     struct Window {
         std::uint64_t start = 0;
-        std::vector<unsigned char>* bytes = nullptr;  // grown, never shrunk; `length` hold data
+        std::vector<unsigned char>* bytes = nullptr;  // grown, never shrunk
+        const unsigned char* data = nullptr;          // `length` bytes: in `bytes`, or the caller's
         std::size_t length = 0;
         std::uint64_t used = 0;
 
@@ -110,6 +124,7 @@ class ByteSource {
             }
             got += static_cast<std::size_t>(r);
         }
+        w->data = w->bytes->data();
         w->length = got;
         w->start = offset;
         return w;
@@ -490,6 +505,14 @@ std::optional<StreamInfo> MeasureMpegFile(const std::string& path) {
         if (src.Failed()) info.reset();
     }
     ::close(fd);
+    return info;
+}
+
+std::optional<StreamInfo> MeasureMpegFile(const OpenMpegFile& file) {
+    if (file.fd < 0) return std::nullopt;
+    ByteSource src(file);
+    std::optional<StreamInfo> info = Measure(src);
+    if (src.Failed()) info.reset();
     return info;
 }
 

@@ -75,4 +75,18 @@ std::optional<StreamInfo> MeasureMpegBuffer(std::span<const unsigned char> bytes
 // read or holds no decodable stream.
 std::optional<StreamInfo> MeasureMpegFile(const std::string& path);
 
+// A regular file that the caller holds open for reading, with what it has read from the file's
+// two ends already: `head` from offset 0 on, `tail` up to the end of the file. Either may be
+// empty or cover the whole file, and they may overlap. The spans must stay valid while measuring.
+struct OpenMpegFile {
+    int fd = -1;
+    std::uint64_t size = 0;
+    std::span<const unsigned char> head;
+    std::span<const unsigned char> tail;
+};
+
+// Measures like MeasureMpegFile, reading only what the bytes given do not hold: a caller that has
+// read a file's ends for other reasons spares the second open and most of the reads.
+std::optional<StreamInfo> MeasureMpegFile(const OpenMpegFile& file);
+
 }  // namespace trackfold

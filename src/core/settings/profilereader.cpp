@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/hexdigit.h"
+
 namespace trackfold {
 
 ProfileReader::~ProfileReader() = default;
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
@@ -39,7 +34,7 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
         std::uint32_t value = 0;
         int significant = 0;  // leading zeros do not count against the 32 bits
         for (char c : text.substr(2)) {
-            const int d = HexDigit(c);
+            const int d = HexDigitValue(c);
             if (d < 0) return std::nullopt;
             if (significant > 0 || d != 0) ++significant;
             if (significant > 8) return std::nullopt;
