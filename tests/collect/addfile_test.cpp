@@ -196,6 +196,48 @@ TEST_F(AddFileTest, TagAndMemoBitsAgreeWithTheDetectors) {
     }
 }
 
+// The ends read once for the tag, the memo and the measuring: whatever the file's size and
+// however far an ID3v2 tag pushes the memo and the audio past them, the row says what the
+// detectors and the decoder's own opening of the path say.
+TEST_F(AddFileTest, OneReadOfTheEndsServesTagMemoAndMeasuring) {
+    const std::string tag = testing::SongBytes({.frames = 0, .tagged = true, .tagArtist = "X"});
+    const std::string longId3v2 = testing::Id3v2Tag(std::string(6000, 'x'));
+    const std::pair<const char*, std::string> cases[] = {
+        {"smaller than one end", "memo\r\n" + testing::SongBytes({.frames = 3}) + tag},
+        {"both ends overlap", testing::SongBytes({.frames = 15}) + tag},
+        {"ends apart", "memo" + testing::SongBytes({.kbps = 192, .frames = 60}) + tag},
+        {"ID3v2 tag longer than the head, memo",
+         longId3v2 + "memo" + testing::SongBytes({.frames = 20}) + tag},
+        {"ID3v2 tag longer than the head, no memo", longId3v2 + testing::SongBytes({.frames = 5})},
+        {"ID3v2 tag only, longer than the head", longId3v2},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File("song.mp3");
+        WriteFileBytes(path, bytes);
+        ws = Workspace{};
+        ws.settings.AutoFE = false;
+        ASSERT_TRUE(Add(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? "X" : "");
+        const int beeps = ui.beeps;
+
+        Decoder own;
+        own.Load();
+        own.SetStreamName(path);
+        if (own.Open(ui)) {
+            EXPECT_EQ(Cell(kTime), MakeTimeCell(static_cast<std::int32_t>(own.LengthMs())));
+            EXPECT_NE(own.LengthMs(), 0);
+        } else {
+            EXPECT_EQ(Cell(kTime), "");
+            EXPECT_EQ(ui.beeps, beeps + 1);
+        }
+        EXPECT_EQ(decoder.StreamName(), path);
+        EXPECT_EQ(decoder.LengthMs(), 0);  // closed again after adding
+    }
+}
+
 TEST_F(AddFileTest, UndecodableFileIsAddedWithoutTimeAndTheDecoderBeeps) {
     WriteFileBytes(dir.File("noise.mp3"), std::string(2000, 'x'));
     ws.settings.MinSize = 5;

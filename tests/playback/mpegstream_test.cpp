@@ -1,7 +1,9 @@
 #include "playback/mpegstream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mpg123.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -17,6 +19,8 @@ using testing::FrameFormat;
 using testing::StreamWriter;
 using testing::TempDir;
 using testing::WriteFileBytes;
+
+using Bytes = std::span<const unsigned char>;
 
 std::span<const unsigned char> AsBytes(const std::string& s) {
     return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
@@ -287,6 +291,44 @@ TEST_P(MeasureStream, LengthAndBitrateFromFramesOrHeader) {
             EXPECT_NEAR(static_cast<double>(info->samples), static_cast<double>(*library),
                         b.lameTag ? 0.0 : b.samplesPerFrame);
         }
+    }
+}
+
+// A caller that has read some of the file's ends hands them over; the measuring must come out as
+// from the path alone, whichever parts it was given and whatever it still has to read.
+TEST_P(MeasureStream, FromAnOpenFileWithItsEndsReadAgreesWithThePath) {
+    const Built b = GetParam().build();
+    std::vector<Wrapping> wrappings = Wrappings();
+    wrappings.push_back({"id3v2LongerThanTheHead", testing::Id3v2Tag(std::string(9000, 'x')), ""});
+    TempDir dir;
+    for (const Wrapping& wrap : wrappings) {
+        const std::string file = wrap.before + b.audio + wrap.after;
+        const std::string path = dir.File(std::string(wrap.name) + ".mp3");
+        WriteFileBytes(path, file);
+        const auto expected = MeasureMpegFile(path);
+        ASSERT_TRUE(expected);
+        const Bytes whole = AsBytes(file);
+        auto end = [&](std::size_t n) { return whole.last(std::min(n, whole.size())); };
+        auto start = [&](std::size_t n) { return whole.first(std::min(n, whole.size())); };
+        const std::pair<Bytes, Bytes> ends[] = {
+            {start(4096), end(4096)}, {{}, {}}, {start(10), end(3)}, {whole, whole}, {{}, end(200)},
+        };
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (const auto& [head, tail] : ends) {
+            SCOPED_TRACE(::testing::Message()
+                         << wrap.name << " head " << head.size() << " tail " << tail.size());
+            const auto got = MeasureMpegFile(OpenMpegFile{fd, file.size(), head, tail});
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->lengthMs, expected->lengthMs);
+            EXPECT_EQ(got->bitrate, expected->bitrate);
+            EXPECT_EQ(got->samples, expected->samples);
+            EXPECT_EQ(got->audioStart, expected->audioStart);
+            EXPECT_EQ(got->audioEnd, expected->audioEnd);
+            EXPECT_EQ(got->source, expected->source);
+            EXPECT_EQ(got->vbr, expected->vbr);
+        }
+        ::close(fd);
     }
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <string_view>
+#include <vector>
+
+namespace trackfold {
+
+class Skin;
+
+// A picture cut from the skin, shown 1:1 at the picture's own size. Presses and releases leave
+// as signals for the window to bind; `clicked` follows a left release over the image.
+class SkinnedImage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SkinnedImage(QWidget* parent = nullptr);
+
+    // The part of the skin this image shows (0 for pictures that are no part) and the state it
+    // takes whenever a skin is loaded.
+    int partIndex() const { return partIndex_; }
+    int startState() const { return startState_; }
+    void setPart(int index, int startState);
+
+    const QImage& picture() const { return picture_; }
+    // Takes `picture`, resizes to it and repaints at once.
+    void setPicture(const QImage& picture);
+
+  signals:
+    void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
+    void released(Qt::MouseButton button, bool insideOnRelease);
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QImage picture_;
+    int partIndex_ = 0;
+    int startState_ = 1;
+};
+
+// Shows look `state` of skin part `index` on `image`. A pair the part table lacks leaves the
+// image as it is.
+void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state);
+
+// Makes every part image of the main window, named by its control name, at its window place on
+// `parent`; when `skin` holds a skin, each shows its start state.
+std::vector<SkinnedImage*> CreatePartImages(QWidget* parent, const Skin& skin);
+
+// Draws each image in the state it takes after a skin load, whatever the sort column and the
+// remember toggles are; their owners redraw them when those change.
+void DrawStartStates(const Skin& skin, const std::vector<SkinnedImage*>& images);
+
+// The title bar `Image1`: the active look while the window is active, the strip's inactive
+// look otherwise.
+SkinnedImage* CreateTitleImage(QWidget* parent);
+void ShowTitleBar(const Skin& skin, SkinnedImage& title, bool active);
+
+// The full-window background `Image2`.
+SkinnedImage* CreateBackgroundImage(QWidget* parent);
+
+}  // namespace trackfold
