@@ -217,6 +217,12 @@ void BM_DeleteSelectedHalf(benchmark::State& state) {
     }
 }
 
+void BM_InvertSelection(benchmark::State& state) {
+    Workspace ws = Prepared(static_cast<int>(state.range(0)));
+    SilentUi ui;
+    for (auto _ : state) InvertSelection(ws, ui, SelectionReport::kSilent);
+}
+
 void BM_Statistics(benchmark::State& state) {
     const Workspace& ws = Prepared(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(ComputeStatistics(ws.table));
@@ -232,6 +238,7 @@ BENCHMARK(BM_StdSortKeys) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_FindRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_DeleteSelectedHalf) TABLE_SIZES->Iterations(3);
+BENCHMARK(BM_InvertSelection) TABLE_SIZES;
 BENCHMARK(BM_Statistics) TABLE_SIZES;
 
 }  // namespace
