@@ -14,7 +14,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/trackfold-cli --help
+	./build/trackfold
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)

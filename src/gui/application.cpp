@@ -1,0 +1,103 @@
+#include "application.h"
+
+#include <QCoreApplication>
+
+#include "app/commanderror.h"
+#include "app/shutdown.h"
+#include "database/databasefile.h"
+#include "database/sorting.h"
+#include "mainwindow.h"
+#include "settings/settingsfile.h"
+#include "skinloader.h"
+
+namespace trackfold {
+
+Application::Application(StartupOptions options)
+    : options_(std::move(options)), settingsFile_(OpenSettingsFile(options_.programDirectory)) {
+    ws_.programDirectory = options_.programDirectory;
+    ws_.currentDirectory = options_.currentDirectory;
+}
+
+Application::~Application() = default;
+
+bool Application::Start() {
+    LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
+    LoadWindowLayout(settingsFile_, layout_, ws_.settings);
+    if (!ws_.settings.AutoSaveLoad) ws_.settings.DBFile.clear();
+    ws_.rememberToggles.fill(false);
+    ws_.SortColumn = 0;
+
+    window_ = std::make_unique<MainWindow>(ws_, layout_, options_.runDialog);
+    QtUserInterface& ui = window_->Ui();
+    connect(window_.get(), &MainWindow::activated, this, &Application::FirstActivation);
+    connect(window_.get(), &MainWindow::quitRequested, this, &Application::Quit);
+
+    // Without the decoder the program still catalogues; the welcome is what it skips.
+    try {
+        decoder_.Load();
+        window_->ShowWelcome();
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+    decoder_.SetVolume(ws_.settings.LeftVolume, ws_.settings.RightVolume);
+    decoder_.SetPlayerPriority(ws_.settings.Priority);
+    decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
+
+    bool programEnds = false;
+    const SkinLoadResult skin =
+        LoadSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
+                 ws_.settings.DefaultSkinFilePath, [this, &programEnds](int code) {
+                     exitCode_ = code;
+                     programEnds = true;
+                 });
+    if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
+    window_->ShowTitle();
+    SortBy(ws_, ui, 0, true, false);
+    // Sorting the empty start table is no change of the user's, so quitting asks nothing.
+    ws_.Modified = false;
+    window_->show();
+    return true;
+}
+
+void Application::FirstActivation() {
+    if (!ws_.FirstActivation || activationStarted_) return;
+    activationStarted_ = true;
+    const Settings& s = ws_.settings;
+    if (s.AutoSaveLoad && !s.DBFile.empty()) LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
+    ws_.FirstActivation = false;
+}
+
+void Application::SaveLayout() {
+    ws_.settings.LeftVolume = decoder_.LeftVolume();
+    ws_.settings.RightVolume = decoder_.RightVolume();
+    try {
+        SaveWindowLayout(settingsFile_, window_->CurrentLayout(), ws_.settings);
+    } catch (const CommandError& error) {
+        window_->Ui().ShowMessage(error.what(), MessageKind::Error);
+    }
+}
+
+void Application::Quit() {
+    QtUserInterface& ui = window_->Ui();
+    SaveDatabaseOnQuit(ws_, ui);
+    SaveLayout();
+    ui.ProcessPendingEvents();
+    if (decoder_.Loaded()) decoder_.Unload();
+    window_->hide();
+    QCoreApplication::quit();
+}
+
+void Application::Finish() {
+    if (finished_ || !window_) return;
+    finished_ = true;
+    QtUserInterface& ui = window_->Ui();
+    try {
+        SaveSettings(settingsFile_, ws_.settings,
+                     static_cast<std::uint8_t>(decoder_.PlayerPriority()));
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+    SaveDatabaseAtExit(ws_, ui);
+}
+
+}  // namespace trackfold

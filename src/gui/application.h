@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "app/workspace.h"
+#include "playback/decoder.h"
+#include "qtuserinterface.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+
+namespace trackfold {
+
+class MainWindow;
+
+struct StartupOptions {
+    // With a trailing "/": the settings file, the skins and the decoder are looked for here.
+    std::string programDirectory;
+    std::string currentDirectory;
+    DialogRunner runDialog = ExecDialog;
+};
+
+// The life of the desktop program around its main window: reading the settings and the first
+// skin at start, the database at the first activation, and saving everything at quit and end.
+class Application : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit Application(StartupOptions options);
+    ~Application() override;
+
+    // Reads the settings, makes and places the window, loads the skin and the decoder. False
+    // when the program cannot run; ExitCode then says with which code it ends.
+    bool Start();
+    int ExitCode() const { return exitCode_; }
+
+    Workspace& Space() { return ws_; }
+    MainWindow& Window() { return *window_; }
+    Decoder& Player() { return decoder_; }
+
+    // The work of the first activation: the database of the last run comes back.
+    void FirstActivation();
+    // The quit command: the database, the window layout, the decoder, then the event loop ends.
+    void Quit();
+    // After the event loop: every setting is written, and the database once more when it
+    // changed since the quit command. Runs once.
+    void Finish();
+
+  private:
+    void SaveLayout();
+
+    StartupOptions options_;
+    Workspace ws_;
+    IniFile settingsFile_;
+    WindowLayout layout_;
+    Decoder decoder_;
+    std::unique_ptr<MainWindow> window_;
+    int exitCode_ = 0;
+    bool activationStarted_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace trackfold

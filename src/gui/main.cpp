@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "app/paths.h"
+#include "application.h"
+
+int main(int argc, char* argv[]) {
+    // A skinned frameless window places itself, which Wayland does not allow.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brumlo Trackfold"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brumlo Trackfold"));
+
+    trackfold::Application app({trackfold::ExecutableDirectory(), trackfold::StartDirectory()});
+    if (!app.Start()) return app.ExitCode();
+    const int result = QApplication::exec();
+    app.Finish();
+    return result;
+}

@@ -1,0 +1,315 @@
+#include "mainwindow.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "app/textencoding.h"
+#include "database/filecommands.h"
+#include "database/recordnavigation.h"
+#include "database/remembertoggles.h"
+#include "database/sorting.h"
+#include "database/statistics.h"
+#include "skingeometry.h"
+#include "skinnedimage.h"
+#include "songgrid.h"
+#include "statusdisplay.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr int kWindowWidth = 645;
+constexpr int kWindowHeight = 352;
+// 5251104 and 8947848 as Windows colour values (0x00BBGGRR).
+constexpr QRgb kWindowColour = qRgb(0x20, 0x20, 0x50);
+constexpr QRgb kFieldGrey = qRgb(0x88, 0x88, 0x88);
+constexpr int kStatisticsInterval = 1000;
+
+constexpr std::array<const char*, kFieldCount> kFieldEditNames{
+    "ArtistEdit", "SongnEdit", "AlbumEdit", "DriveEdit", "YearEdit", "StyleEdit", "MiscEdit"};
+// In StatisticLabel order, each with its row of the statistics column.
+constexpr std::array<const char*, 4> kStatisticNames{"Totalrows", "SelectedCount", "Totaltime",
+                                                     "SelectedTime"};
+constexpr std::array<int, 4> kStatisticRows{0, 2, 1, 3};
+constexpr std::array<const char*, 6> kSortButtons{"RB1", "RB2", "RB3", "RB4", "RB5", "RB6"};
+constexpr std::array<const char*, 6> kSortLetters{"Ar", "Sn", "Al", "Id", "Yr", "St"};
+constexpr std::array<const char*, kFieldCount> kRememberToggles{"RM1", "RM2", "RM3", "RM4",
+                                                                "RM5", "RM6", "RM7"};
+
+void SetTextColours(QWidget& widget, QColor text, QColor background) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner runDialog,
+                       QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), ws_(ws), ui_(std::move(runDialog)) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Brumlo Trackfold"));
+    setFixedSize(kWindowWidth, kWindowHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(kWindowColour));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // The window drags by its background and title bar, so those let the mouse through to it.
+    background_ = CreateBackgroundImage(this);
+    background_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_ = CreateTitleImage(this);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    parts_ = CreatePartImages(this, skin_);
+    status_ = std::make_unique<StatusDisplay>(this);
+
+    ColumnWidths widths{};
+    std::copy(layout.ColWidth.begin(), layout.ColWidth.end(), widths.begin());
+    grid_ = new SongGrid(ws_, ui_, widths, this);
+    grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
+    CreateFieldBoxes();
+    CreateSearchBox();
+    CreateStatistics();
+
+    QtSurfaces surfaces;
+    surfaces.window = this;
+    surfaces.status = status_.get();
+    surfaces.grid = grid_;
+    surfaces.searchBox = searchBox_;
+    surfaces.fieldEdits = fieldEdits_;
+    surfaces.statistics = statistics_;
+    surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
+    surfaces.rememberToggleChanged = [this](int column, bool on) {
+        DrawRememberToggle(column, on);
+    };
+    ui_.SetSurfaces(std::move(surfaces));
+    BindButtons();
+    move(layout.LeftPos, layout.Ypos);
+}
+
+MainWindow::~MainWindow() = default;
+
+SkinSurfaces MainWindow::Surfaces() const {
+    SkinSurfaces surfaces;
+    surfaces.background = background_;
+    surfaces.parts = parts_;
+    return surfaces;
+}
+
+SkinnedImage* MainWindow::PartImage(const QString& name) const {
+    for (SkinnedImage* image : parts_)
+        if (image->objectName() == name) return image;
+    return nullptr;
+}
+
+WindowLayout MainWindow::CurrentLayout() const {
+    WindowLayout layout;
+    layout.LeftPos = x();
+    layout.Ypos = y();
+    const ColumnWidths widths = grid_->CurrentColumnWidths();
+    std::copy(widths.begin(), widths.end(), layout.ColWidth.begin());
+    return layout;
+}
+
+void MainWindow::CreateFieldBoxes() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(skin::kFieldEdit.h - 3);
+    for (std::size_t i = 0; i < fieldEdits_.size(); ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(kFieldEditNames[i]));
+        edit->setGeometry(skin::kFieldEdit.x,
+                          skin::kFieldEdit.y + static_cast<int>(i) * skin::kFieldEditStep,
+                          skin::kFieldEdit.w, skin::kFieldEdit.h);
+        edit->setFrame(false);
+        edit->setFont(font);
+        SetTextColours(*edit, QColor(kFieldGrey), Qt::black);
+        fieldEdits_[i] = edit;
+    }
+}
+
+void MainWindow::CreateSearchBox() {
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("Edit2"));
+    searchBox_->setGeometry(skin::kSearchEdit.x, skin::kSearchEdit.y, skin::kSearchEdit.w,
+                            skin::kSearchEdit.h);
+    connect(searchBox_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { SearchTextChanged(ws_, ui_, text.toStdString()); });
+    connect(searchBox_, &QLineEdit::returnPressed, this, [this] { grid_->setFocus(); });
+}
+
+void MainWindow::CreateStatistics() {
+    for (std::size_t i = 0; i < statistics_.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(kStatisticNames[i]));
+        label->setGeometry(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
+                           skin::kStatisticsWidth, skin::kStatisticsHeight);
+        label->setTextFormat(Qt::PlainText);
+        SetTextColours(*label, Qt::white, QColor(kWindowColour));
+        label->installEventFilter(this);
+        statistics_[i] = label;
+    }
+    statisticsTimer_.setObjectName(QStringLiteral("Timer2"));
+    statisticsTimer_.setInterval(kStatisticsInterval);
+    connect(&statisticsTimer_, &QTimer::timeout, this, [this] { StatisticsTick(ws_, ui_); });
+    statisticsTimer_.start();
+}
+
+void MainWindow::BindPress(const char* name, std::function<void()> command) {
+    SkinnedImage* image = PartImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                        QPoint) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 2);
+                command();
+            });
+    connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
+        DrawSkinPart(skin_, *image, image->partIndex(), 1);
+    });
+}
+
+void MainWindow::BindRelease(const char* name, std::function<void()> command) {
+    SkinnedImage* image = PartImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 2);
+            });
+    connect(image, &SkinnedImage::released, this,
+            [this, image, command = std::move(command)](Qt::MouseButton, bool inside) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 1);
+                if (inside) command();
+            });
+}
+
+void MainWindow::BindButtons() {
+    BindPress("NEW", [this] { ClearNew(ws_, ui_); });
+    BindPress("SAVE", [this] { SaveCommand(ws_, ui_); });
+    BindPress("SAVEAS", [this] { SaveAsCommand(ws_, ui_); });
+    if (SkinnedImage* load = PartImage(QStringLiteral("LOAD")))
+        connect(
+            load, &SkinnedImage::pressed, this,
+            [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { ShowLoadMenu(*load); });
+
+    const std::array<std::pair<const char*, RecordMove>, 4> moves{{
+        {"Image19", RecordMove::kFirst},
+        {"Image16", RecordMove::kPrior},
+        {"Image17", RecordMove::kNext},
+        {"Image18", RecordMove::kLast},
+    }};
+    for (const auto& [name, move] : moves)
+        BindPress(name, [this, move] { MoveToRecord(ws_, ui_, move); });
+
+    auto onPress = [this](const char* name, std::function<void()> command) {
+        if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
+            connect(image, &SkinnedImage::pressed, this,
+                    [command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                        command();
+                    });
+    };
+    for (int key = 0; key < kSortNone; ++key) {
+        onPress(kSortButtons[static_cast<std::size_t>(key)],
+                [this, key] { ChooseSortKey(ws_, ui_, key); });
+        onPress(kSortLetters[static_cast<std::size_t>(key)],
+                [this, key] { ChooseSortKey(ws_, ui_, key); });
+    }
+    onPress("None", [this] { NoneIndicatorPressed(ws_, ui_); });
+    for (int column = 0; column < kFieldCount; ++column)
+        onPress(kRememberToggles[static_cast<std::size_t>(column)],
+                [this, column] { FlipRememberToggle(ws_, ui_, column); });
+
+    BindRelease("Image7", [this] { showMinimized(); });
+    BindRelease("Image8", [this] { emit quitRequested(); });
+}
+
+void MainWindow::ShowLoadMenu(SkinnedImage& button) {
+    DrawSkinPart(skin_, button, button.partIndex(), 2);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("LoadRecentMenu"));
+    connect(menu.addAction(QStringLiteral("...")), &QAction::triggered, this,
+            [this] { LoadCommand(ws_, ui_); });
+    const std::array<std::string, 5> captions = RecentMenuCaptions(ws_);
+    for (int n = 1; n <= 5; ++n) {
+        const std::string& caption = captions[static_cast<std::size_t>(n - 1)];
+        QAction* item = menu.addAction(QString::fromStdString(DisplayUtf8(caption)));
+        item->setObjectName(QStringLiteral("N%11").arg(n));
+        item->setVisible(!caption.empty());
+        connect(item, &QAction::triggered, this, [this, n] { LoadRecent(ws_, ui_, n); });
+    }
+    menu.exec(mapToGlobal(QPoint(button.x() + button.width(), button.y())));
+    DrawSkinPart(skin_, button, button.partIndex(), 1);
+}
+
+void MainWindow::ShowWelcome() {
+    status_->SetLine(4, "Welcome to");
+    status_->SetLine(5, "Trackfold 2.0!");
+}
+
+void MainWindow::ShowTitle() {
+    ShowTitleBar(skin_, *title_, isActiveWindow());
+}
+
+void MainWindow::DrawSortIndicators() {
+    const auto& on = ws_.sortIndicators.on;
+    for (std::size_t key = 0; key < kSortButtons.size(); ++key) {
+        if (SkinnedImage* button = PartImage(QString::fromLatin1(kSortButtons[key])))
+            DrawSkinPart(skin_, *button, button->partIndex(), on[key] ? 1 : 2);
+        if (SkinnedImage* letter = PartImage(QString::fromLatin1(kSortLetters[key])))
+            DrawSkinPart(skin_, *letter, letter->partIndex(), on[key] ? 2 : 1);
+    }
+    if (SkinnedImage* none = PartImage(QStringLiteral("None")))
+        DrawSkinPart(skin_, *none, none->partIndex(), on[kSortNone] ? 2 : 1);
+}
+
+void MainWindow::DrawRememberToggle(int column, bool on) {
+    if (column < 0 || column >= kFieldCount) return;
+    if (SkinnedImage* toggle =
+            PartImage(QString::fromLatin1(kRememberToggles[static_cast<std::size_t>(column)])))
+        DrawSkinPart(skin_, *toggle, toggle->partIndex(), on ? 1 : 2);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    ShowTitle();
+    if (isActiveWindow()) emit activated();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (QLabel* label : statistics_)
+            if (watched == label) {
+                StatisticsClick(ws_, ui_);
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton &&
+        (ws_.settings.EasyMove || at.y() < skin::kTitleDragHeight))
+        dragStart_ = at;
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragStart_) move(event->globalPosition().toPoint() - *dragStart_);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragStart_.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace trackfold

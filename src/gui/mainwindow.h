@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/workspace.h"
+#include "qtuserinterface.h"
+#include "settings/settings.h"
+#include "skin.h"
+#include "skinloader.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace trackfold {
+
+class SkinnedImage;
+class SongGrid;
+class StatusDisplay;
+
+// The main window (objectName "TForm1"): the skinned frameless window with the grid, the status
+// display, the field boxes, the search box and the statistics. It binds its controls to the
+// core's commands; what happens at start and quit belongs to its owner.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner runDialog = ExecDialog,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QtUserInterface& Ui() { return ui_; }
+    Skin& CurrentSkin() { return skin_; }
+    // What a skin load redraws.
+    SkinSurfaces Surfaces() const;
+    StatusDisplay& Status() { return *status_; }
+    SongGrid& Grid() { return *grid_; }
+    // The part image named `name`, or nullptr.
+    SkinnedImage* PartImage(const QString& name) const;
+
+    // The window's place and the grid's column widths, as the settings keep them.
+    WindowLayout CurrentLayout() const;
+
+    // The welcome lines of the status display.
+    void ShowWelcome();
+    // The title bar in the look of the window's activation, after a skin load.
+    void ShowTitle();
+    void DrawSortIndicators();
+    void DrawRememberToggle(int column, bool on);
+
+  signals:
+    // The close button was released over itself: the owner runs the quit command.
+    void quitRequested();
+    // The window became active; the owner does its first-activation work on the first one.
+    void activated();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void CreateFieldBoxes();
+    void CreateSearchBox();
+    void CreateStatistics();
+    void BindButtons();
+    // A button that shows its pressed look while pressed and runs `command` on the press.
+    void BindPress(const char* name, std::function<void()> command);
+    // A button that shows its pressed look while pressed and runs `command` on a release over
+    // itself.
+    void BindRelease(const char* name, std::function<void()> command);
+    void ShowLoadMenu(SkinnedImage& button);
+
+    Workspace& ws_;
+    QtUserInterface ui_;
+    Skin skin_;
+    SkinnedImage* background_ = nullptr;
+    SkinnedImage* title_ = nullptr;
+    std::vector<SkinnedImage*> parts_;
+    std::unique_ptr<StatusDisplay> status_;
+    SongGrid* grid_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    std::array<QLineEdit*, 7> fieldEdits_{};
+    std::array<QLabel*, 4> statistics_{};
+    QTimer statisticsTimer_;
+    // Set while the window is dragged: where the press was, relative to the window.
+    std::optional<QPoint> dragStart_;
+};
+
+}  // namespace trackfold

@@ -1,0 +1,191 @@
+#include "qtuserinterface.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include "app/textencoding.h"
+#include "songgrid.h"
+#include "statusdisplay.h"
+
+namespace trackfold {
+
+namespace {
+
+QString Shown(std::string_view bytes) {
+    return QString::fromStdString(DisplayUtf8(bytes));
+}
+
+void PlaceAt(QWidget& widget, std::optional<Placement> where) {
+    if (where) widget.move(where->left, where->top);
+}
+
+}  // namespace
+
+QString QtFileFilter(std::string_view filter) {
+    QStringList parts = QString::fromStdString(std::string(filter)).split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && i + 1 >= parts.size()) break;
+        QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries.push_back(parts[i] + QStringLiteral(" (") + patterns.simplified() +
+                          QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+int ExecDialog(QDialog& dialog) {
+    return dialog.exec();
+}
+
+QtUserInterface::QtUserInterface(DialogRunner runDialog) : runDialog_(std::move(runDialog)) {}
+
+void QtUserInterface::ShowStatus(const std::string& text) {
+    if (surfaces_.status) surfaces_.status->ShowStatus(text);
+}
+
+void QtUserInterface::SetStatusLine(int line, const std::string& text) {
+    if (surfaces_.status) surfaces_.status->SetLine(line, text);
+}
+
+void QtUserInterface::ShowMessage(const std::string& text, MessageKind kind) {
+    const bool error = kind == MessageKind::Error;
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                    QApplication::applicationDisplayName(), Shown(text), QMessageBox::Ok,
+                    surfaces_.window);
+    box.setTextFormat(Qt::PlainText);
+    runDialog_(box);
+}
+
+bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement> where) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), Shown(text),
+                    QMessageBox::Yes | QMessageBox::No, surfaces_.window);
+    box.setTextFormat(Qt::PlainText);
+    PlaceAt(box, where);
+    return runDialog_(box) == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtUserInterface::AskValue(std::optional<Placement> where) {
+    QDialog dialog(surfaces_.window);
+    dialog.setObjectName(QStringLiteral("TForm4"));
+    auto* edit = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Enter value:"), &dialog));
+    layout->addWidget(edit);
+    layout->addLayout(buttons);
+    PlaceAt(dialog, where);
+    if (runDialog_(dialog) != QDialog::Accepted) return std::nullopt;
+    return edit->text().toStdString();
+}
+
+std::optional<std::string> QtUserInterface::ChooseFile(const FileDialogRequest& request,
+                                                       bool save) {
+    QFileDialog dialog(surfaces_.window, Shown(request.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filter.empty()) dialog.setNameFilter(QtFileFilter(request.filter));
+    std::string suffix = request.defaultExtension;
+    if (!suffix.empty() && suffix.front() == '.') suffix.erase(0, 1);
+    dialog.setDefaultSuffix(QString::fromStdString(suffix));
+    if (!request.initialDirectory.empty())
+        dialog.setDirectory(QFile::decodeName(request.initialDirectory.c_str()));
+    if (!request.initialFileName.empty())
+        dialog.selectFile(QFile::decodeName(request.initialFileName.c_str()));
+    if (runDialog_(dialog) != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(chosen.front()).toStdString();
+}
+
+std::optional<std::string> QtUserInterface::ChooseFileToOpen(const FileDialogRequest& request) {
+    return ChooseFile(request, false);
+}
+
+std::optional<std::string> QtUserInterface::ChooseFileToSave(const FileDialogRequest& request) {
+    return ChooseFile(request, true);
+}
+
+void QtUserInterface::Beep() {
+    QApplication::beep();
+}
+
+void QtUserInterface::ShowFieldTexts(const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < surfaces_.fieldEdits.size() && i < texts.size(); ++i)
+        if (surfaces_.fieldEdits[i]) surfaces_.fieldEdits[i]->setText(Shown(texts[i]));
+}
+
+void QtUserInterface::RepaintGrid() {
+    if (surfaces_.grid) surfaces_.grid->TableReset();
+}
+
+void QtUserInterface::CursorMoved() {
+    if (surfaces_.grid) surfaces_.grid->CursorMoved();
+}
+
+void QtUserInterface::SortIndicatorsChanged() {
+    if (surfaces_.sortIndicatorsChanged) surfaces_.sortIndicatorsChanged();
+}
+
+void QtUserInterface::SetSearchBoxVisible(bool visible) {
+    if (surfaces_.searchBox) surfaces_.searchBox->setVisible(visible);
+}
+
+void QtUserInterface::ShowStatistic(StatisticLabel label, const std::string& text) {
+    QLabel* shown = surfaces_.statistics.at(static_cast<std::size_t>(label));
+    if (shown) shown->setText(Shown(text));
+}
+
+std::optional<Placement> QtUserInterface::MainWindowPosition() {
+    if (!surfaces_.window) return std::nullopt;
+    const QPoint corner = surfaces_.window->frameGeometry().topLeft();
+    return Placement{corner.x(), corner.y()};
+}
+
+void QtUserInterface::RememberToggleChanged(int column, bool on) {
+    if (surfaces_.rememberToggleChanged) surfaces_.rememberToggleChanged(column, on);
+}
+
+void QtUserInterface::CloseCellEditor() {
+    if (surfaces_.grid) surfaces_.grid->CloseCellEditor();
+}
+
+void QtUserInterface::ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void QtUserInterface::BeginBusyCursor() {
+    if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtUserInterface::EndBusyCursor() {
+    if (busyDepth_ > 0 && --busyDepth_ == 0) QApplication::restoreOverrideCursor();
+}
+
+void QtUserInterface::SuspendGridPainting() {
+    if (paintSuspensions_++ == 0 && surfaces_.grid) surfaces_.grid->setUpdatesEnabled(false);
+}
+
+void QtUserInterface::ResumeGridPainting() {
+    if (paintSuspensions_ > 0 && --paintSuspensions_ == 0 && surfaces_.grid)
+        surfaces_.grid->setUpdatesEnabled(true);
+}
+
+}  // namespace trackfold

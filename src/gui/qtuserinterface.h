@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/userinterface.h"
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace trackfold {
+
+class SongGrid;
+class StatusDisplay;
+
+// "Desc|*.a;*.b|Desc|*.c" as Qt's "Desc (*.a *.b);;Desc (*.c)". A description without its
+// patterns keeps the patterns empty.
+QString QtFileFilter(std::string_view filter);
+
+// Shows a modal dialog that is ready to run and returns its exec() result. Tests replace it so
+// that no dialog ever blocks them.
+using DialogRunner = std::function<int(QDialog&)>;
+int ExecDialog(QDialog& dialog);
+
+// The widgets the port talks to. Pieces a window does not have yet stay null; the port skips them.
+struct QtSurfaces {
+    QWidget* window = nullptr;
+    StatusDisplay* status = nullptr;
+    SongGrid* grid = nullptr;
+    QLineEdit* searchBox = nullptr;
+    std::array<QLineEdit*, 7> fieldEdits{};
+    // In StatisticLabel order.
+    std::array<QLabel*, 4> statistics{};
+    std::function<void()> sortIndicatorsChanged;
+    std::function<void(int column, bool on)> rememberToggleChanged;
+};
+
+// The UserInterface of the desktop program: the commands' messages, questions and redraws as Qt
+// widgets and dialogs. Cell bytes are shown converted; typed text comes back as UTF-8.
+class QtUserInterface : public UserInterface {
+  public:
+    explicit QtUserInterface(DialogRunner runDialog = ExecDialog);
+
+    void SetSurfaces(QtSurfaces surfaces) { surfaces_ = std::move(surfaces); }
+    const QtSurfaces& Surfaces() const { return surfaces_; }
+    int BusyDepth() const { return busyDepth_; }
+
+    void ShowStatus(const std::string& text) override;
+    void SetStatusLine(int line, const std::string& text) override;
+    void ShowMessage(const std::string& text, MessageKind kind) override;
+    bool AskYesNo(const std::string& text, std::optional<Placement> where) override;
+    std::optional<std::string> AskValue(std::optional<Placement> where) override;
+    std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
+    void Beep() override;
+
+    void ShowFieldTexts(const std::vector<std::string>& texts) override;
+    void RepaintGrid() override;
+    void CursorMoved() override;
+    void SortIndicatorsChanged() override;
+    void SetSearchBoxVisible(bool visible) override;
+    void ShowStatistic(StatisticLabel label, const std::string& text) override;
+    std::optional<Placement> MainWindowPosition() override;
+    void RememberToggleChanged(int column, bool on) override;
+    void CloseCellEditor() override;
+    void ProcessPendingEvents() override;
+
+    void BeginBusyCursor() override;
+    void EndBusyCursor() override;
+    void SuspendGridPainting() override;
+    void ResumeGridPainting() override;
+
+  private:
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request, bool save);
+
+    DialogRunner runDialog_;
+    QtSurfaces surfaces_;
+    int busyDepth_ = 0;
+    int paintSuspensions_ = 0;
+};
+
+}  // namespace trackfold
