@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/commanderror.h"
 #include "app/shutdown.h"
@@ -56,6 +57,11 @@ bool Application::Start() {
     // Sorting the empty start table is no change of the user's, so quitting asks nothing.
     ws_.Modified = false;
     window_->show();
+    window_->activateWindow();
+    // Showing the window starts its first activation; without a window manager, or with one
+    // that does not hand out focus, no activation event may ever come, so the loop's first
+    // pass does the work too (it runs once either way).
+    QTimer::singleShot(0, this, &Application::FirstActivation);
     return true;
 }
 
