@@ -246,6 +246,25 @@ bool LoadMemo(Workspace& ws, const std::string& path) {
     return true;
 }
 
+namespace {
+
+struct MemoBlockSpan {
+    std::uint64_t fileSize;
+    std::uint64_t start;       // where the memo begins (after an ID3v2 tag)
+    std::uint64_t audioStart;  // the first byte 255 after it
+};
+
+// Where the memo block of the open file lies; nothing when the file has no audio part.
+std::optional<MemoBlockSpan> LocateMemoBlock(int fd, UserInterface& ui, const std::string& path) {
+    const std::uint64_t size = FileSize(fd);
+    const std::uint64_t start = ReadMemoStart(fd, size);
+    const auto audio = FindAudioStart(fd, start, ui, path);
+    if (!audio) return std::nullopt;
+    return MemoBlockSpan{size, start, *audio};
+}
+
+}  // namespace
+
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) {
     CommandGuard guard(ws);
     // Taken now: the events let through below may change the editor's lines.
@@ -255,11 +274,10 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) 
     if (!file.valid()) return result;
     const int fd = file.get();
     try {
-        const std::uint64_t size = FileSize(fd);
-        const std::uint64_t start = ReadMemoStart(fd, size);
-        const auto audio = FindAudioStart(fd, start, ui, path);
-        if (!audio) return NoAudioPart(path);
-        const std::uint64_t oldLength = *audio - start;
+        const auto span = LocateMemoBlock(fd, ui, path);
+        if (!span) return NoAudioPart(path);
+        const auto [size, start, audio] = *span;
+        const std::uint64_t oldLength = audio - start;
         const std::uint64_t newLength = block.size();
         if (newLength > oldLength) {
             const std::uint64_t growth = newLength - oldLength;
@@ -270,10 +288,10 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) 
                 ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
                 return {MemoStatus::DiskFull, {}};
             }
-            MoveUp(fd, *audio, size, growth, ui, path);
+            MoveUp(fd, audio, size, growth, ui, path);
         } else if (newLength < oldLength) {
             const std::uint64_t shrink = oldLength - newLength;
-            MoveDown(fd, *audio, size, shrink, ui, path);
+            MoveDown(fd, audio, size, shrink, ui, path);
             Truncate(fd, size - shrink, path);
         }
         if (WriteAt(fd, block.data(), block.size(), start) != block.size())
@@ -293,13 +311,12 @@ MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path)
     if (!DetectMemo(path)) return {MemoStatus::NoMemo, {}};
     const int fd = file.get();
     try {
-        const std::uint64_t size = FileSize(fd);
-        const std::uint64_t start = ReadMemoStart(fd, size);
-        const auto audio = FindAudioStart(fd, start, ui, path);
-        if (!audio) return NoAudioPart(path);
-        const std::uint64_t length = *audio - start;
+        const auto span = LocateMemoBlock(fd, ui, path);
+        if (!span) return NoAudioPart(path);
+        const auto [size, start, audio] = *span;
+        const std::uint64_t length = audio - start;
         if (length == 0) return {MemoStatus::NoMemo, {}};
-        MoveDown(fd, *audio, size, length, ui, path);
+        MoveDown(fd, audio, size, length, ui, path);
         Truncate(fd, size - length, path);
         if (file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
     } catch (const IoFailure& failure) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/filedescriptor.h"
+
 namespace trackfold {
 
 bool MayReadContainer(const Workspace& ws, const std::string& fullPath) {
@@ -27,32 +29,21 @@ ContainerRead::~ContainerRead() {
 }
 
 std::optional<std::string> ReadContainerBytes(const std::string& fullPath, std::size_t maxBytes) {
-    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> bytes;
+    FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
-        bytes.emplace();
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                bytes.reset();
-                break;
-            }
-            bytes->append(buffer, static_cast<std::size_t>(n));
-            // The file may have grown since it was measured.
-            if (bytes->size() > maxBytes) {
-                bytes.reset();
-                break;
-            }
-        }
+    if (!file.valid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n == 0) return bytes;
+        if (n < 0 && errno == EINTR) continue;
+        // The file may have grown since it was measured; never read past the limit.
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes) return std::nullopt;
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return bytes;
 }
 
 }  // namespace trackfold
