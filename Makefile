@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test test-asan test-tsan bench fuzz deps build clean
+.PHONY: run test test-asan test-tsan bench fuzz screenshots deps build clean
 
 deps:
 	@./scripts/install-deps
@@ -31,6 +31,10 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS) --target test_playback
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L playback
+
+# The windows drawn offscreen to build/screenshots/*.png.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./build/trackfold-screenshots build build/screenshots
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

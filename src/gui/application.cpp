@@ -5,11 +5,14 @@
 
 #include "app/commanderror.h"
 #include "app/shutdown.h"
+#include "app/skinchoice.h"
 #include "database/databasefile.h"
 #include "database/sorting.h"
+#include "fieldboxes.h"
 #include "mainwindow.h"
 #include "settings/settingsfile.h"
 #include "skinloader.h"
+#include "trayicon.h"
 
 namespace trackfold {
 
@@ -28,8 +31,12 @@ bool Application::Start() {
     ws_.rememberToggles.fill(false);
     ws_.SortColumn = 0;
 
-    window_ = std::make_unique<MainWindow>(ws_, layout_, options_.runDialog);
+    window_ = std::make_unique<MainWindow>(ws_, decoder_, layout_, options_.runDialog);
     QtUserInterface& ui = window_->Ui();
+    tray_ = new TrayIcon(*window_,
+                         QString::fromStdString(
+                             ArtworkPath(ws_.programDirectory, "trackfold-32.png")),
+                         [this](QPoint cursor) { window_->PopUpMainMenu(cursor); });
     connect(window_.get(), &MainWindow::activated, this, &Application::FirstActivation);
     connect(window_.get(), &MainWindow::quitRequested, this, &Application::Quit);
 
@@ -37,6 +44,7 @@ bool Application::Start() {
     try {
         decoder_.Load();
         window_->ShowWelcome();
+        window_->Fields().FillGenreDropDown();
     } catch (const CommandError& error) {
         ui.ShowMessage(error.what(), MessageKind::Error);
     }
@@ -87,6 +95,7 @@ void Application::Quit() {
     QtUserInterface& ui = window_->Ui();
     SaveDatabaseOnQuit(ws_, ui);
     SaveLayout();
+    tray_->Remove();
     ui.ProcessPendingEvents();
     if (decoder_.Loaded()) decoder_.Unload();
     window_->hide();

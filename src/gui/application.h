@@ -13,6 +13,7 @@
 namespace trackfold {
 
 class MainWindow;
+class TrayIcon;
 
 struct StartupOptions {
     // With a trailing "/": the settings file, the skins and the decoder are looked for here.
@@ -56,6 +57,7 @@ class Application : public QObject {
     WindowLayout layout_;
     Decoder decoder_;
     std::unique_ptr<MainWindow> window_;
+    TrayIcon* tray_ = nullptr;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool finished_ = false;

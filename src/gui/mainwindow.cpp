@@ -9,7 +9,11 @@
 #include <QPalette>
 
 #include "app/textencoding.h"
+#include "collect/refresh.h"
 #include "database/filecommands.h"
+#include "fieldboxes.h"
+#include "playlists/exportcommand.h"
+#include "playlists/importcommand.h"
 #include "database/recordnavigation.h"
 #include "database/remembertoggles.h"
 #include "database/sorting.h"
@@ -27,11 +31,10 @@ constexpr int kWindowWidth = 645;
 constexpr int kWindowHeight = 352;
 // 5251104 and 8947848 as Windows colour values (0x00BBGGRR).
 constexpr QRgb kWindowColour = qRgb(0x20, 0x20, 0x50);
-constexpr QRgb kFieldGrey = qRgb(0x88, 0x88, 0x88);
 constexpr int kStatisticsInterval = 1000;
+// The grid's width while the file manager beside it shows.
+constexpr int kRevealedGridWidth = 110;
 
-constexpr std::array<const char*, kFieldCount> kFieldEditNames{
-    "ArtistEdit", "SongnEdit", "AlbumEdit", "DriveEdit", "YearEdit", "StyleEdit", "MiscEdit"};
 // In StatisticLabel order, each with its row of the statistics column.
 constexpr std::array<const char*, 4> kStatisticNames{"Totalrows", "SelectedCount", "Totaltime",
                                                      "SelectedTime"};
@@ -52,9 +55,12 @@ void SetTextColours(QWidget& widget, QColor text, QColor background) {
 
 }  // namespace
 
-MainWindow::MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner runDialog,
-                       QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), ws_(ws), ui_(std::move(runDialog)) {
+MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layout,
+                       DialogRunner runDialog, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint),
+      ws_(ws),
+      decoder_(decoder),
+      ui_(std::move(runDialog)) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Brumlo Trackfold"));
     setFixedSize(kWindowWidth, kWindowHeight);
@@ -75,7 +81,7 @@ MainWindow::MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner r
     std::copy(layout.ColWidth.begin(), layout.ColWidth.end(), widths.begin());
     grid_ = new SongGrid(ws_, ui_, widths, this);
     grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
-    CreateFieldBoxes();
+    fieldBoxes_ = new FieldBoxes(Context(), *grid_);
     CreateSearchBox();
     CreateStatistics();
 
@@ -84,7 +90,7 @@ MainWindow::MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner r
     surfaces.status = status_.get();
     surfaces.grid = grid_;
     surfaces.searchBox = searchBox_;
-    surfaces.fieldEdits = fieldEdits_;
+    surfaces.fieldEdits = fieldBoxes_->Edits();
     surfaces.statistics = statistics_;
     surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
     surfaces.rememberToggleChanged = [this](int column, bool on) {
@@ -96,6 +102,11 @@ MainWindow::MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner r
 }
 
 MainWindow::~MainWindow() = default;
+
+WindowContext MainWindow::Context() {
+    return WindowContext{ws_, ui_, skin_, this,
+                         [this](const QString& name) { return PartImage(name); }};
+}
 
 SkinSurfaces MainWindow::Surfaces() const {
     SkinSurfaces surfaces;
@@ -117,23 +128,6 @@ WindowLayout MainWindow::CurrentLayout() const {
     const ColumnWidths widths = grid_->CurrentColumnWidths();
     std::copy(widths.begin(), widths.end(), layout.ColWidth.begin());
     return layout;
-}
-
-void MainWindow::CreateFieldBoxes() {
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(skin::kFieldEdit.h - 3);
-    for (std::size_t i = 0; i < fieldEdits_.size(); ++i) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(kFieldEditNames[i]));
-        edit->setGeometry(skin::kFieldEdit.x,
-                          skin::kFieldEdit.y + static_cast<int>(i) * skin::kFieldEditStep,
-                          skin::kFieldEdit.w, skin::kFieldEdit.h);
-        edit->setFrame(false);
-        edit->setFont(font);
-        SetTextColours(*edit, QColor(kFieldGrey), Qt::black);
-        fieldEdits_[i] = edit;
-    }
 }
 
 void MainWindow::CreateSearchBox() {
@@ -227,8 +221,103 @@ void MainWindow::BindButtons() {
         onPress(kRememberToggles[static_cast<std::size_t>(column)],
                 [this, column] { FlipRememberToggle(ws_, ui_, column); });
 
+    BindPressRun("IMPORT", [this] { Import1Click(ws_, ui_, decoder_); });
+    BindPressRun("EXPORTt", [this] { EXPORTtMouseDown(ws_, ui_); });
+    BindPress("Refresh", [this] { Refreshall1Click(ws_, ui_); });
+    BindToggles();
+
+    BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(QPoint(6, 24))); });
     BindRelease("Image7", [this] { showMinimized(); });
     BindRelease("Image8", [this] { emit quitRequested(); });
+}
+
+void MainWindow::BindPressRun(const char* name, std::function<void()> command) {
+    SkinnedImage* image = PartImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                        QPoint) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 2);
+                command();
+                DrawSkinPart(skin_, *image, image->partIndex(), 1);
+            });
+}
+
+void MainWindow::DrawPart(const char* name, int state) {
+    if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
+        DrawSkinPart(skin_, *image, image->partIndex(), state);
+}
+
+void MainWindow::BindToggles() {
+    if (SkinnedImage* fmdb = PartImage(QStringLiteral("FMDB"))) {
+        connect(fmdb, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                    if (fixedGridSize_) return;
+                    DrawPart("FMDB", 2);
+                    FlipFileManager();
+                });
+        connect(fmdb, &SkinnedImage::released, this, [this](Qt::MouseButton, bool) {
+            if (!fixedGridSize_) DrawPart("FMDB", 1);
+        });
+    }
+    if (SkinnedImage* m = PartImage(QStringLiteral("M")))
+        connect(m, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    if (button == Qt::LeftButton)
+                        ToggleMemoEditor(true);
+                    else if (memoEditor_ && memoEditor_->isVisible())
+                        memoEditor_->raise();
+                });
+    if (SkinnedImage* o = PartImage(QStringLiteral("O")))
+        connect(o, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    if (button == Qt::LeftButton)
+                        ToggleOptions(true);
+                    else if (options_ && options_->isVisible())
+                        options_->raise();
+                });
+}
+
+void MainWindow::PopUpMainMenu(QPoint global) { (void)global; }
+
+void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options) {
+    memoEditor_ = memoEditor;
+    options_ = options;
+}
+
+void MainWindow::ToggleMemoEditor(bool tellStatus) {
+    memoEditorChecked_ = !memoEditorChecked_;
+    DrawPart("M", memoEditorChecked_ ? 2 : 1);
+    if (memoEditor_) memoEditor_->setVisible(memoEditorChecked_);
+    if (memoEditorChecked_ && memoEditor_) memoEditor_->raise();
+    emit memoEditorCheckedChanged(memoEditorChecked_);
+    if (tellStatus) ui_.ShowStatus(memoEditorChecked_ ? "Memo window showed" : "Memo window hidden");
+}
+
+void MainWindow::MemoEditorClosed() {
+    memoEditorChecked_ = false;
+    DrawPart("M", 1);
+    emit memoEditorCheckedChanged(false);
+}
+
+void MainWindow::ToggleOptions(bool tellStatus) {
+    const bool show = !(options_ && options_->isVisible());
+    DrawPart("O", show ? 2 : 1);
+    if (options_) {
+        options_->setVisible(show);
+        if (show) {
+            options_->raise();
+            options_->activateWindow();
+        }
+    }
+    if (tellStatus) ui_.ShowStatus(show ? "Options box showed" : "Options box hidden");
+}
+
+void MainWindow::FlipFileManager() {
+    const bool revealing = grid_->width() == skin::kGrid.w;
+    grid_->resize(revealing ? kRevealedGridWidth : skin::kGrid.w, grid_->height());
+    grid_->repaint();
+    ui_.ShowStatus(revealing ? "File manager revealed" : "DB Grid maximized");
 }
 
 void MainWindow::ShowLoadMenu(SkinnedImage& button) {

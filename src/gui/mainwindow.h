@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "app/workspace.h"
+#include "playback/decoder.h"
 #include "qtuserinterface.h"
 #include "settings/settings.h"
 #include "skin.h"
 #include "skinloader.h"
+#include "windowcontext.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace trackfold {
 
+class FieldBoxes;
 class SkinnedImage;
 class SongGrid;
 class StatusDisplay;
@@ -30,11 +33,14 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
   public:
-    MainWindow(Workspace& ws, const WindowLayout& layout, DialogRunner runDialog = ExecDialog,
-               QWidget* parent = nullptr);
+    MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layout,
+               DialogRunner runDialog = ExecDialog, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QtUserInterface& Ui() { return ui_; }
+    // What the window's control groups are built from.
+    WindowContext Context();
+    FieldBoxes& Fields() { return *fieldBoxes_; }
     Skin& CurrentSkin() { return skin_; }
     // What a skin load redraws.
     SkinSurfaces Surfaces() const;
@@ -53,11 +59,31 @@ class MainWindow : public QWidget {
     void DrawSortIndicators();
     void DrawRememberToggle(int column, bool on);
 
+    // The main menu at a screen point.
+    void PopUpMainMenu(QPoint global);
+
+    // The windows the `M` and `O` buttons and their menu items show and hide.
+    void SetSecondaryWindows(QWidget* memoEditor, QWidget* options);
+    // Shows or hides the memo editor by the check mark of its menu item; the button also says so
+    // in the status display.
+    void ToggleMemoEditor(bool tellStatus);
+    // Shows or hides the options window by whether it is shown.
+    void ToggleOptions(bool tellStatus);
+    bool MemoEditorChecked() const { return memoEditorChecked_; }
+    // The memo editor was closed by its own means.
+    void MemoEditorClosed();
+    // While a fixed grid size is in force the file-manager button does nothing.
+    void SetFixedGridSize(bool fixed) { fixedGridSize_ = fixed; }
+    // The grid's width flips between covering the file manager and leaving it open.
+    void FlipFileManager();
+
   signals:
     // The close button was released over itself: the owner runs the quit command.
     void quitRequested();
     // The window became active; the owner does its first-activation work on the first one.
     void activated();
+    // The memo editor's menu item gets or loses its check mark.
+    void memoEditorCheckedChanged(bool checked);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -67,7 +93,6 @@ class MainWindow : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void CreateFieldBoxes();
     void CreateSearchBox();
     void CreateStatistics();
     void BindButtons();
@@ -76,9 +101,14 @@ class MainWindow : public QWidget {
     // A button that shows its pressed look while pressed and runs `command` on a release over
     // itself.
     void BindRelease(const char* name, std::function<void()> command);
+    // A button drawn pressed while `command` runs, whatever the mouse does meanwhile.
+    void BindPressRun(const char* name, std::function<void()> command);
+    void BindToggles();
     void ShowLoadMenu(SkinnedImage& button);
+    void DrawPart(const char* name, int state);
 
     Workspace& ws_;
+    Decoder& decoder_;
     QtUserInterface ui_;
     Skin skin_;
     SkinnedImage* background_ = nullptr;
@@ -87,9 +117,13 @@ class MainWindow : public QWidget {
     std::unique_ptr<StatusDisplay> status_;
     SongGrid* grid_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
-    std::array<QLineEdit*, 7> fieldEdits_{};
+    FieldBoxes* fieldBoxes_ = nullptr;
     std::array<QLabel*, 4> statistics_{};
     QTimer statisticsTimer_;
+    QWidget* memoEditor_ = nullptr;
+    QWidget* options_ = nullptr;
+    bool memoEditorChecked_ = false;
+    bool fixedGridSize_ = false;
     // Set while the window is dragged: where the press was, relative to the window.
     std::optional<QPoint> dragStart_;
 };

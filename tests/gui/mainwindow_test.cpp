@@ -43,7 +43,7 @@ class MainWindowTest : public ::testing::Test {
         ws.table.ResizeDataRows(3);
         const char* artists[] = {"Cello", "Abba", "Bach"};
         for (int r = 1; r <= 3; ++r) ws.table.SetCell(kArtist, r, artists[r - 1]);
-        window = std::make_unique<MainWindow>(ws, WindowLayout{}, [](QDialog&) { return 0; });
+        window = std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->CurrentSkin().Assign(PositionSkin());
         DrawStartStates(window->CurrentSkin(), window->Surfaces().parts);
     }
@@ -57,6 +57,7 @@ class MainWindowTest : public ::testing::Test {
     void Press(const char* name) { QTest::mousePress(&Part(name), Qt::LeftButton, {}, {2, 2}); }
 
     Workspace ws;
+    Decoder decoder;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -23,6 +23,10 @@ struct SkinLoadPlan {
     std::string path;
 };
 
+// A picture of the program's artwork ("splash.bmp", "skins/x.bmp"): beside the executable, or
+// in the installed share directory; the first place when it is in neither.
+std::string ArtworkPath(const std::string& programDirectory, const std::string& name);
+
 // The default skin: "skins/mainskin.bmp" beside the executable, or in the installed share
 // directory when the program runs from its installed place.
 std::string DefaultSkinPath(const std::string& programDirectory);

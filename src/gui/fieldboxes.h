@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+
+#include "windowcontext.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace trackfold {
+
+class SongGrid;
+
+// The field column left of the grid: the seven edit boxes that show and write the current row,
+// the genre drop-down over the style box with its toggle `Image3`, and the genre list that the
+// small button over the grid's "Music style" title opens.
+class FieldBoxes : public QObject {
+    Q_OBJECT
+
+  public:
+    FieldBoxes(WindowContext ctx, SongGrid& grid);
+
+    // Artist … Comment, in column order.
+    const std::array<QLineEdit*, 7>& Edits() const { return edits_; }
+    QListWidget& GenreList() { return *genreList_; }
+    QComboBox& GenreDropDown() { return *dropDown_; }
+    QPushButton& GenreButton() { return *genreButton_; }
+
+    // The drop-down gets the genre list's entries; without a working decoder the window leaves
+    // it empty.
+    void FillGenreDropDown();
+    void HideGenreList();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CreateEdits();
+    void CreateGenreList();
+    void CreateDropDown();
+    // Writes the box's whole text into its column of the current row.
+    void WriteColumn(int column);
+    void WriteGenre(const QString& genre);
+    void ShowGenreList();
+    void ToggleDropDown();
+    void SetDropDownShown(bool shown);
+
+    WindowContext ctx_;
+    SongGrid& grid_;
+    std::array<QLineEdit*, 7> edits_{};
+    QListWidget* genreList_ = nullptr;
+    QComboBox* dropDown_ = nullptr;
+    QPushButton* genreButton_ = nullptr;
+    bool dropDownShown_ = false;
+};
+
+}  // namespace trackfold

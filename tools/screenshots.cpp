@@ -1,0 +1,81 @@
+// Renders the program's windows to PNG files so their look can be reviewed without a desktop:
+//   trackfold-screenshots <artwork directory> <output directory>
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+
+#include "app/workspace.h"
+#include "database/songrow.h"
+#include "database/timecell.h"
+#include "mainwindow.h"
+#include "playback/decoder.h"
+#include "skinloader.h"
+
+namespace {
+
+using namespace trackfold;
+
+// Thirty rows through every combination of the four flag bits, with texts of every column.
+void FillDemoTable(Workspace& ws) {
+    const char* artists[] = {"Amber Lane", "Birch Quartet", "Cobalt", "Dune Walkers", "Echo Fields"};
+    const char* styles[] = {"Rock", "Jazz", "Ambient", "Folk", "Pop"};
+    constexpr int kRows = 30;
+    ws.table.ResizeDataRows(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        const int i = r - 1;
+        ws.table.SetCell(kArtist, r, artists[i % 5]);
+        ws.table.SetCell(kSongname, r, "Track " + std::to_string(r));
+        ws.table.SetCell(kAlbum, r, "Demo Album " + std::to_string(i / 6 + 1));
+        ws.table.SetCell(kDrive, r, i % 2 ? "CD-07" : "Music");
+        ws.table.SetCell(kYear, r, std::to_string(1970 + i));
+        ws.table.SetCell(kMusicStyle, r, styles[i % 5]);
+        ws.table.SetCell(kComment, r, i % 3 ? "" : "live");
+        ws.table.SetCell(kPath, r, "/music/demo/track" + std::to_string(r) + ".mp3");
+        ws.table.SetCell(kTime, r, MakeTimeCell(90000 + i * 7300));
+        ws.table.SetFlag(r, static_cast<std::uint8_t>((i % 16) << 4));
+    }
+}
+
+bool Save(QWidget& widget, const QDir& out, const char* name) {
+    const QString path = out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (widget.grab().save(path)) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: trackfold-screenshots ARTWORK-DIRECTORY OUTPUT-DIRECTORY\n");
+        return 2;
+    }
+    QApplication qt(argc, argv);
+    const std::string artwork = std::string(argv[1]) + "/";
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(out.path())) return 1;
+
+    Workspace ws;
+    ws.programDirectory = artwork;
+    ws.FirstActivation = false;
+    Decoder decoder;
+    MainWindow window(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+    if (LoadSkin(ws, window.Ui(), window.CurrentSkin(), window.Surfaces(),
+                 artwork + "skins/mainskin.bmp", [](int) {}) != SkinLoadResult::Loaded)
+        return 1;
+    window.ShowWelcome();
+    window.show();
+    window.ShowTitle();
+    bool ok = Save(window, out, "mainwindow-empty");
+
+    FillDemoTable(ws);
+    ws.cursor = {3, 1};
+    window.Ui().RepaintGrid();
+    window.Ui().CursorMoved();
+    window.Ui().ShowStatus("30 rows of demo data");
+    ok = Save(window, out, "mainwindow-demo") && ok;
+    return ok ? 0 : 1;
+}
