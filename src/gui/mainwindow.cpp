@@ -12,6 +12,7 @@
 #include "collect/refresh.h"
 #include "database/filecommands.h"
 #include "fieldboxes.h"
+#include "mp3/tagcommands.h"
 #include "playlists/exportcommand.h"
 #include "playlists/importcommand.h"
 #include "database/recordnavigation.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     };
     ui_.SetSurfaces(std::move(surfaces));
     BindButtons();
+    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveDBid3Click(ws_, ui_); });
     move(layout.LeftPos, layout.Ypos);
 }
 
