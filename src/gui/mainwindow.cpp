@@ -12,6 +12,7 @@
 #include "collect/refresh.h"
 #include "database/filecommands.h"
 #include "fieldboxes.h"
+#include "mainmenus.h"
 #include "mp3/tagcommands.h"
 #include "playlists/exportcommand.h"
 #include "playlists/importcommand.h"
@@ -96,9 +97,13 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
     surfaces.rememberToggleChanged = [this](int column, bool on) {
         DrawRememberToggle(column, on);
+        menus_->SetRememberChecked(column, on);
     };
     ui_.SetSurfaces(std::move(surfaces));
     BindButtons();
+    CreateMenus();
+    connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
+    connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
     connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveDBid3Click(ws_, ui_); });
     move(layout.LeftPos, layout.Ypos);
 }
@@ -280,7 +285,24 @@ void MainWindow::BindToggles() {
                 });
 }
 
-void MainWindow::PopUpMainMenu(QPoint global) { (void)global; }
+void MainWindow::CreateMenus() {
+    MainMenuActions actions;
+    actions.play = [this] { emit playRowsRequested(); };
+    actions.sendToPlayer = [this] { emit sendRowsRequested(); };
+    actions.memoEditor = [this](bool show) { SetMemoEditorShown(show, false); };
+    actions.options = [this] { ToggleOptions(false); };
+    actions.about = [this] { emit aboutRequested(); };
+    actions.stayOnTop = [this](bool onTop) { emit stayOnTopRequested(onTop); };
+    actions.gridSizing = [this](GridSizing preset) {
+        emit gridSizingRequested(static_cast<int>(preset));
+    };
+    actions.quit = [this] { emit quitRequested(); };
+    menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
+    menus_->AttachGrid(grid_);
+    connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
+}
+
+void MainWindow::PopUpMainMenu(QPoint global) { menus_->PopUpMain(global); }
 
 void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options) {
     memoEditor_ = memoEditor;
@@ -288,18 +310,24 @@ void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options) {
 }
 
 void MainWindow::ToggleMemoEditor(bool tellStatus) {
-    memoEditorChecked_ = !memoEditorChecked_;
-    DrawPart("M", memoEditorChecked_ ? 2 : 1);
-    if (memoEditor_) memoEditor_->setVisible(memoEditorChecked_);
-    if (memoEditorChecked_ && memoEditor_) memoEditor_->raise();
-    emit memoEditorCheckedChanged(memoEditorChecked_);
-    if (tellStatus) ui_.ShowStatus(memoEditorChecked_ ? "Memo window showed" : "Memo window hidden");
+    SetMemoEditorShown(!memoEditorChecked_, tellStatus);
+}
+
+void MainWindow::SetMemoEditorShown(bool shown, bool tellStatus) {
+    memoEditorChecked_ = shown;
+    DrawPart("M", shown ? 2 : 1);
+    if (memoEditor_) {
+        memoEditor_->setVisible(shown);
+        if (shown) memoEditor_->raise();
+    }
+    menus_->SetMemoEditorChecked(shown);
+    if (tellStatus) ui_.ShowStatus(shown ? "Memo window showed" : "Memo window hidden");
 }
 
 void MainWindow::MemoEditorClosed() {
     memoEditorChecked_ = false;
     DrawPart("M", 1);
-    emit memoEditorCheckedChanged(false);
+    menus_->SetMemoEditorChecked(false);
 }
 
 void MainWindow::ToggleOptions(bool tellStatus) {

@@ -22,6 +22,7 @@ class QLineEdit;
 namespace trackfold {
 
 class FieldBoxes;
+class MainMenus;
 class SkinnedImage;
 class SongGrid;
 class StatusDisplay;
@@ -41,6 +42,7 @@ class MainWindow : public QWidget {
     // What the window's control groups are built from.
     WindowContext Context();
     FieldBoxes& Fields() { return *fieldBoxes_; }
+    MainMenus& Menus() { return *menus_; }
     Skin& CurrentSkin() { return skin_; }
     // What a skin load redraws.
     SkinSurfaces Surfaces() const;
@@ -67,6 +69,7 @@ class MainWindow : public QWidget {
     // Shows or hides the memo editor by the check mark of its menu item; the button also says so
     // in the status display.
     void ToggleMemoEditor(bool tellStatus);
+    void SetMemoEditorShown(bool shown, bool tellStatus);
     // Shows or hides the options window by whether it is shown.
     void ToggleOptions(bool tellStatus);
     bool MemoEditorChecked() const { return memoEditorChecked_; }
@@ -82,8 +85,14 @@ class MainWindow : public QWidget {
     void quitRequested();
     // The window became active; the owner does its first-activation work on the first one.
     void activated();
-    // The memo editor's menu item gets or loses its check mark.
-    void memoEditorCheckedChanged(bool checked);
+    // The menu asks for the about box, a stay-on-top change or a grid size.
+    void aboutRequested();
+    void stayOnTopRequested(bool onTop);
+    void gridSizingRequested(int preset);
+    // F5, a double click, the play button or the menu: play the current or selected rows; F6 and
+    // its menu item: send them to the player.
+    void playRowsRequested();
+    void sendRowsRequested();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -104,6 +113,7 @@ class MainWindow : public QWidget {
     // A button drawn pressed while `command` runs, whatever the mouse does meanwhile.
     void BindPressRun(const char* name, std::function<void()> command);
     void BindToggles();
+    void CreateMenus();
     void ShowLoadMenu(SkinnedImage& button);
     void DrawPart(const char* name, int state);
 
@@ -118,6 +128,7 @@ class MainWindow : public QWidget {
     SongGrid* grid_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
     FieldBoxes* fieldBoxes_ = nullptr;
+    std::unique_ptr<MainMenus> menus_;
     std::array<QLabel*, 4> statistics_{};
     QTimer statisticsTimer_;
     QWidget* memoEditor_ = nullptr;
