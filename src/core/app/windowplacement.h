@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace trackfold {
+
+// The skinned window's normal size. The screen checks hold this much of the window on screen
+// even when a grid-size preset has made the window larger.
+inline constexpr int kSkinWidth = 645;
+inline constexpr int kSkinHeight = 352;
+// A released window this close to a screen edge is pulled onto it.
+inline constexpr int kSnapDistance = 30;
+// Without EasyMove only a press this close to the window's top starts a drag.
+inline constexpr int kDragStripHeight = 21;
+// Pixels per tick a glide loses each tick, and the tick's interval.
+inline constexpr int kGlideFriction = 2;
+inline constexpr int kGlideIntervalMs = 10;
+// Where the grid sits on the skin.
+inline constexpr int kGridLeft = 149;
+inline constexpr int kGridTop = 97;
+
+struct WindowPoint {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const WindowPoint&) const = default;
+};
+
+// The screen the window is placed on, with its top-left corner at (0, 0).
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The window's place on that screen and its current size.
+struct WindowBox {
+    int left = 0;
+    int top = 0;
+    int width = kSkinWidth;
+    int height = kSkinHeight;
+};
+
+// One velocity component after a tick's friction: 2 nearer to zero, never past it.
+int ApplyFriction(int velocity);
+
+// The drag, the glide after release and the screen checks of the frameless window. It only
+// computes: the caller moves the window to the positions it returns and runs the glide timer
+// as told. All positions are relative to the screen's top-left corner; mouse positions are in
+// window coordinates.
+class WindowPlacement {
+  public:
+    struct PressOutcome {
+        bool startTimer = false;
+        // A right press opens the main menu at the pressed point instead of starting a drag.
+        bool openMenu = false;
+    };
+    struct TickOutcome {
+        WindowPoint position;
+        bool stopTimer = false;
+    };
+
+    // A press on the skin background or a control that drags like it.
+    PressOutcome Image2MouseDown(bool rightButton, WindowPoint at, WindowPoint window,
+                                 const Settings& settings);
+    // A press on the bare window: a drag may start from here, a glide may not.
+    void FormMouseDown(WindowPoint at);
+    // Where the window goes for the mouse at `at`, or nothing when it stays. `onlyLeftHeld`:
+    // the left button is the one button held and no modifier key is down.
+    std::optional<WindowPoint> Image2MouseMove(bool onlyLeftHeld, WindowPoint at,
+                                               WindowPoint window, int windowWidth,
+                                               const Settings& settings) const;
+    void Image2MouseUp();
+
+    // One tick of the glide timer. While the mouse is held it samples the window's speed;
+    // after release it moves the window on with friction and bounces it off the screen edges,
+    // or stops it there when `snapToViewPort` is set.
+    TickOutcome GlideTick(WindowBox window, ScreenSize screen, bool snapToViewPort);
+
+    // The checks run whenever the program is idle: pull a released window back onto the
+    // screen and snap it to near edges. Nothing while a glide runs.
+    std::optional<WindowPoint> PlacementIdle(WindowPoint window, ScreenSize screen,
+                                             const Settings& settings) const;
+
+    bool Dragging() const { return dragging_; }
+    bool Released() const { return released_; }
+    bool Gliding() const { return gliding_; }
+    WindowPoint Velocity() const { return velocity_; }
+    WindowPoint DragStart() const { return dragStart_; }
+
+  private:
+    WindowPoint dragStart_;
+    bool dragging_ = false;
+    bool released_ = true;
+    bool gliding_ = false;
+    WindowPoint velocity_;
+    // Whether each velocity component was last non-negative.
+    bool rightwards_ = true;
+    bool downwards_ = true;
+    WindowPoint previous_;
+};
+
+// The "Grid Sizing" presets, in menu order.
+enum class GridPreset { kNormal, k640x480, k800x600, k1024x768, k1200x1600 };
+
+struct GridPresetSize {
+    GridPreset preset;
+    std::string_view name;  // the menu text
+    int windowHeight;
+    int gridHeight;
+    int windowWidth;
+    int gridWidth;
+};
+
+inline constexpr std::array<GridPresetSize, 5> kGridPresets{{
+    {GridPreset::kNormal, "Normal", 352, 244, 645, 484},
+    {GridPreset::k640x480, "640x480", 470, 374, 645, 484},
+    {GridPreset::k800x600, "800x600", 580, 484, 780, 632},
+    {GridPreset::k1024x768, "1024x768", 748, 652, 1004, 856},
+    {GridPreset::k1200x1600, "1200x1600", 1180, 1084, 1580, 1432},
+}};
+
+const GridPresetSize& GridPresetSizes(GridPreset preset);
+
+// Any preset but Normal fixes the grid's size: the button that widens the grid over the file
+// manager does nothing then.
+inline bool IsFixedGridSize(GridPreset preset) {
+    return preset != GridPreset::kNormal;
+}
+
+struct RegionRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const RegionRect&) const = default;
+};
+
+// The window's shape under `preset` as rectangles whose union it is, in window coordinates:
+// the whole skin on top and, below it, a band exactly under the grid. Empty for Normal, which
+// keeps whatever shape the window had (every shape holds the whole skin).
+std::vector<RegionRect> WindowRegion(GridPreset preset);
+
+}  // namespace trackfold
