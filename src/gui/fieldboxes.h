@@ -33,6 +33,8 @@ class FieldBoxes : public QObject {
     // it empty.
     void FillGenreDropDown();
     void HideGenreList();
+    bool DropDownShown() const { return dropDownShown_; }
+    void SetDropDownShown(bool shown);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,7 +48,6 @@ class FieldBoxes : public QObject {
     void WriteGenre(const QString& genre);
     void ShowGenreList();
     void ToggleDropDown();
-    void SetDropDownShown(bool shown);
 
     WindowContext ctx_;
     SongGrid& grid_;

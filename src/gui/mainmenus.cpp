@@ -72,14 +72,14 @@ const std::array<RememberItem, kFieldCount> kRememberItems{{
 struct SizingItem {
     const char* name;
     const char* caption;
-    GridSizing size;
+    GridPreset size;
 };
 const std::array<SizingItem, 5> kSizingItems{{
-    {"Normal1", "Normal", GridSizing::kNormal},
-    {"N640x4801", "640x480", GridSizing::k640x480},
-    {"N800x6001", "800x600", GridSizing::k800x600},
-    {"N1024x7681", "1024x768", GridSizing::k1024x768},
-    {"N1200x16001", "1200x1600", GridSizing::k1200x1600},
+    {"Normal1", "Normal", GridPreset::kNormal},
+    {"N640x4801", "640x480", GridPreset::k640x480},
+    {"N800x6001", "800x600", GridPreset::k800x600},
+    {"N1024x7681", "1024x768", GridPreset::k1024x768},
+    {"N1200x16001", "1200x1600", GridPreset::k1200x1600},
 }};
 
 const std::array<ColumnItem, 7> kSelectWithSameItems{{
@@ -229,7 +229,7 @@ void MainMenus::BuildMainMenu() {
 
     QMenu* sizing = Submenu(main_, "GridSizing1", "Grid Sizing");
     for (const SizingItem& item : kSizingItems) {
-        const GridSizing size = item.size;
+        const GridPreset size = item.size;
         Callback(sizing, item.name, item.caption, [this, size] {
             if (actions_.gridSizing) actions_.gridSizing(size);
         });

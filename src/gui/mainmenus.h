@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/windowplacement.h"
 #include "app/workspace.h"
 #include "windowcontext.h"
 
@@ -19,7 +20,6 @@ namespace trackfold {
 class Decoder;
 
 // The five window sizes of "Grid Sizing".
-enum class GridSizing { kNormal, k640x480, k800x600, k1024x768, k1200x1600 };
 
 // What the menus ask of other windows and helpers. A member left empty makes its item do nothing.
 struct MainMenuActions {
@@ -33,7 +33,7 @@ struct MainMenuActions {
     std::function<void()> about;  // the about box, modally
     // "Stay on Top": the check mark the item now carries.
     std::function<void(bool onTop)> stayOnTop;
-    std::function<void(GridSizing)> gridSizing;
+    std::function<void(GridPreset)> gridSizing;
     std::function<void()> quit;
 };
 

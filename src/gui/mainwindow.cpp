@@ -13,6 +13,7 @@
 #include "database/filecommands.h"
 #include "fieldboxes.h"
 #include "mainmenus.h"
+#include "windowmover.h"
 #include "mp3/tagcommands.h"
 #include "playlists/exportcommand.h"
 #include "playlists/importcommand.h"
@@ -71,11 +72,8 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     setPalette(palette);
     setAutoFillBackground(true);
 
-    // The window drags by its background and title bar, so those let the mouse through to it.
     background_ = CreateBackgroundImage(this);
-    background_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_ = CreateTitleImage(this);
-    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     parts_ = CreatePartImages(this, skin_);
     status_ = std::make_unique<StatusDisplay>(this);
 
@@ -101,6 +99,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     };
     ui_.SetSurfaces(std::move(surfaces));
     BindButtons();
+    CreateMover();
     CreateMenus();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
@@ -259,12 +258,12 @@ void MainWindow::BindToggles() {
     if (SkinnedImage* fmdb = PartImage(QStringLiteral("FMDB"))) {
         connect(fmdb, &SkinnedImage::pressed, this,
                 [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                    if (fixedGridSize_) return;
+                    if (mover_->FixedGridSize()) return;
                     DrawPart("FMDB", 2);
                     FlipFileManager();
                 });
         connect(fmdb, &SkinnedImage::released, this, [this](Qt::MouseButton, bool) {
-            if (!fixedGridSize_) DrawPart("FMDB", 1);
+            if (!mover_->FixedGridSize()) DrawPart("FMDB", 1);
         });
     }
     if (SkinnedImage* m = PartImage(QStringLiteral("M")))
@@ -292,14 +291,25 @@ void MainWindow::CreateMenus() {
     actions.memoEditor = [this](bool show) { SetMemoEditorShown(show, false); };
     actions.options = [this] { ToggleOptions(false); };
     actions.about = [this] { emit aboutRequested(); };
-    actions.stayOnTop = [this](bool onTop) { emit stayOnTopRequested(onTop); };
-    actions.gridSizing = [this](GridSizing preset) {
-        emit gridSizingRequested(static_cast<int>(preset));
+    actions.stayOnTop = [this](bool onTop) {
+        if (mover_->StaysOnTop() != onTop) mover_->StayonTop1Click();
     };
+    actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
     connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
+}
+
+void MainWindow::CreateMover() {
+    mover_ = new WindowMover(Context(), grid_, this);
+    mover_->AddDragHandle(background_);
+    mover_->AddDragHandle(title_);
+    for (int line = 1; line <= skin::kStatusLineCount; ++line)
+        mover_->AddDragHandle(status_->Label(line));
+    mover_->SetPickList([this] { return fieldBoxes_->DropDownShown(); },
+                        [this] { fieldBoxes_->SetDropDownShown(false); });
+    connect(mover_, &WindowMover::menuRequested, this, &MainWindow::PopUpMainMenu);
 }
 
 void MainWindow::PopUpMainMenu(QPoint global) { menus_->PopUpMain(global); }
@@ -411,24 +421,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
     return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton &&
-        (ws_.settings.EasyMove || at.y() < skin::kTitleDragHeight))
-        dragStart_ = at;
-    QWidget::mousePressEvent(event);
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (dragStart_) move(event->globalPosition().toPoint() - *dragStart_);
-    QWidget::mouseMoveEvent(event);
-}
-
-void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragStart_.reset();
-    QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace trackfold

@@ -23,6 +23,7 @@ namespace trackfold {
 
 class FieldBoxes;
 class MainMenus;
+class WindowMover;
 class SkinnedImage;
 class SongGrid;
 class StatusDisplay;
@@ -75,8 +76,7 @@ class MainWindow : public QWidget {
     bool MemoEditorChecked() const { return memoEditorChecked_; }
     // The memo editor was closed by its own means.
     void MemoEditorClosed();
-    // While a fixed grid size is in force the file-manager button does nothing.
-    void SetFixedGridSize(bool fixed) { fixedGridSize_ = fixed; }
+    WindowMover& Mover() { return *mover_; }
     // The grid's width flips between covering the file manager and leaving it open.
     void FlipFileManager();
 
@@ -85,10 +85,8 @@ class MainWindow : public QWidget {
     void quitRequested();
     // The window became active; the owner does its first-activation work on the first one.
     void activated();
-    // The menu asks for the about box, a stay-on-top change or a grid size.
+    // The menu asks for the about box.
     void aboutRequested();
-    void stayOnTopRequested(bool onTop);
-    void gridSizingRequested(int preset);
     // F5, a double click, the play button or the menu: play the current or selected rows; F6 and
     // its menu item: send them to the player.
     void playRowsRequested();
@@ -97,9 +95,6 @@ class MainWindow : public QWidget {
   protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void CreateSearchBox();
@@ -114,6 +109,7 @@ class MainWindow : public QWidget {
     void BindPressRun(const char* name, std::function<void()> command);
     void BindToggles();
     void CreateMenus();
+    void CreateMover();
     void ShowLoadMenu(SkinnedImage& button);
     void DrawPart(const char* name, int state);
 
@@ -134,9 +130,8 @@ class MainWindow : public QWidget {
     QWidget* memoEditor_ = nullptr;
     QWidget* options_ = nullptr;
     bool memoEditorChecked_ = false;
-    bool fixedGridSize_ = false;
-    // Set while the window is dragged: where the press was, relative to the window.
-    std::optional<QPoint> dragStart_;
+
+    WindowMover* mover_ = nullptr;
 };
 
 }  // namespace trackfold

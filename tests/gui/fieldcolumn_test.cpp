@@ -16,6 +16,7 @@
 #include "skinnedimage.h"
 #include "songgrid.h"
 #include "statusdisplay.h"
+#include "windowmover.h"
 
 namespace trackfold::testing {
 namespace {
@@ -102,9 +103,11 @@ TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) 
     Press("FMDB");
     EXPECT_EQ(grid.width(), 484);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
-    window->SetFixedGridSize(true);
+    window->Mover().ApplyGridPreset(GridPreset::k640x480);
+    const int fixedWidth = grid.width();
     Press("FMDB");
-    EXPECT_EQ(grid.width(), 484);
+    EXPECT_EQ(grid.width(), fixedWidth);
+    EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
 }
 
 TEST_F(FieldColumnTest, MemoAndOptionsButtonsShowAndHideTheirWindows) {

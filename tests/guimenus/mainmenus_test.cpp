@@ -91,7 +91,7 @@ class MainMenusTest : public ::testing::Test {
         actions.options = [this] { calls.push_back("options"); };
         actions.about = [this] { calls.push_back("about"); };
         actions.stayOnTop = [this](bool on) { calls.push_back(on ? "top on" : "top off"); };
-        actions.gridSizing = [this](GridSizing size) {
+        actions.gridSizing = [this](GridPreset size) {
             calls.push_back("size " + std::to_string(static_cast<int>(size)));
         };
         actions.quit = [this] { calls.push_back("quit"); };
