@@ -3,16 +3,27 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "aboutform.h"
 #include "app/commanderror.h"
 #include "app/shutdown.h"
 #include "app/skinchoice.h"
+#include "app/paths.h"
+#include "app/textencoding.h"
 #include "database/databasefile.h"
 #include "database/sorting.h"
+#include "driveaskform.h"
 #include "fieldboxes.h"
+#include "id3editor.h"
 #include "mainwindow.h"
+#include "memoeditor.h"
+#include "optionsform.h"
 #include "settings/settingsfile.h"
 #include "skinloader.h"
+#include "skinnedimage.h"
+#include "splashwindow.h"
 #include "trayicon.h"
+#include "valueprompt.h"
+#include "windowmover.h"
 
 namespace trackfold {
 
@@ -52,10 +63,14 @@ bool Application::Start() {
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
 
+    splash_ = std::make_unique<SplashWindow>(
+        QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
+    CreateOptions();
+
     bool programEnds = false;
     const SkinLoadResult skin =
         LoadSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
-                 ws_.settings.DefaultSkinFilePath, [this, &programEnds](int code) {
+                 optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
                      exitCode_ = code;
                      programEnds = true;
                  });
@@ -64,6 +79,8 @@ bool Application::Start() {
     SortBy(ws_, ui, 0, true, false);
     // Sorting the empty start table is no change of the user's, so quitting asks nothing.
     ws_.Modified = false;
+
+    CreateSecondaryWindows();
     window_->show();
     window_->activateWindow();
     // Showing the window starts its first activation; without a window manager, or with one
@@ -73,11 +90,71 @@ bool Application::Start() {
     return true;
 }
 
+void Application::CreateOptions() {
+    QtUserInterface& ui = window_->Ui();
+    OptionsActions actions;
+    actions.loadSkin = [this](const std::string& path) {
+        return LoadSkin(ws_, window_->Ui(), window_->CurrentSkin(), window_->Surfaces(), path,
+                        [this](int code) {
+                            exitCode_ = code;
+                            QCoreApplication::exit(code);
+                        }) == SkinLoadResult::Loaded;
+    };
+    actions.repaintGrid = [this] { window_->Ui().RepaintGrid(); };
+    actions.applyEditLimits = [this](bool restrict) {
+        ApplyFieldEditLimits(window_->Fields().Edits(), restrict);
+    };
+    actions.setPlayerPriority = [this](int priority) { decoder_.SetPlayerPriority(priority); };
+    actions.playerPriority = [this] { return decoder_.PlayerPriority(); };
+    actions.setWaveDevice = [this](int device) { decoder_.SetWaveDeviceNum(device); };
+    actions.optionsButtonNormal = [this] {
+        if (SkinnedImage* button = window_->PartImage(QStringLiteral("O")))
+            DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
+    };
+    actions.mainWindowFrame = [this] { return window_->frameGeometry(); };
+    actions.mainStaysOnTop = [this] { return window_->Mover().StaysOnTop(); };
+    optionsForm_ =
+        std::make_unique<OptionsForm>(ws_, ui, settingsFile_, std::move(actions), window_.get());
+    optionsForm_->SettingsToControls();
+}
+
+void Application::CreateSecondaryWindows() {
+    QtUserInterface& ui = window_->Ui();
+    MainWindow* window = window_.get();
+    id3Editor_ = new Id3Editor(ws_, ui, [] { return FileListSelection{}; }, window);
+    memoEditor_ = new MemoEditor(ws_, ui, window);
+    valuePrompt_ = new ValuePrompt(options_.runDialog, window);
+    about_ = new AboutForm(OpenInBrowser, window);
+    driveAsk_ = new DriveAskForm(options_.runDialog, window);
+
+    window->SetSecondaryWindows(memoEditor_, optionsForm_.get(),
+                                [this] { optionsForm_->Toggle(); });
+    connect(memoEditor_, &MemoEditor::closed, window, &MainWindow::MemoEditorClosed);
+    connect(window, &MainWindow::aboutRequested, about_, &AboutForm::ShowAbout);
+
+    QtDialogs dialogs;
+    dialogs.valuePrompt = valuePrompt_;
+    dialogs.driveAsk = driveAsk_;
+    dialogs.splash = splash_.get();
+    dialogs.id3Editor = id3Editor_;
+    dialogs.showMemoEditor = [this] {
+        memoEditor_->Refresh();
+        if (!window_->MemoEditorChecked()) window_->ToggleMemoEditor(false);
+    };
+    ui.SetDialogs(std::move(dialogs));
+}
+
 void Application::FirstActivation() {
     if (!ws_.FirstActivation || activationStarted_) return;
     activationStarted_ = true;
     const Settings& s = ws_.settings;
-    if (s.AutoSaveLoad && !s.DBFile.empty()) LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
+    if (s.ViewSplash) splash_->ShowSplash();
+    if (s.AutoSaveLoad && !s.DBFile.empty()) {
+        splash_->SetStatus(QStringLiteral("Loading: ") +
+                           QString::fromStdString(DisplayUtf8(FileNamePart(s.DBFile))));
+        LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
+    }
+    splash_->SetStatus(QStringLiteral("Initializing..."));
     ws_.FirstActivation = false;
 }
 

@@ -12,8 +12,15 @@
 
 namespace trackfold {
 
+class AboutForm;
+class DriveAskForm;
+class Id3Editor;
 class MainWindow;
+class MemoEditor;
+class OptionsForm;
+class SplashWindow;
 class TrayIcon;
+class ValuePrompt;
 
 struct StartupOptions {
     // With a trailing "/": the settings file, the skins and the decoder are looked for here.
@@ -48,16 +55,29 @@ class Application : public QObject {
     // changed since the quit command. Runs once.
     void Finish();
 
+    SplashWindow& Splash() { return *splash_; }
+    OptionsForm& Options() { return *optionsForm_; }
+
   private:
     void SaveLayout();
+    void CreateOptions();
+    void CreateSecondaryWindows();
 
     StartupOptions options_;
     Workspace ws_;
     IniFile settingsFile_;
     WindowLayout layout_;
     Decoder decoder_;
+    // The windows in the order they are made; each lives until the program ends.
     std::unique_ptr<MainWindow> window_;
     TrayIcon* tray_ = nullptr;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<OptionsForm> optionsForm_;
+    Id3Editor* id3Editor_ = nullptr;
+    MemoEditor* memoEditor_ = nullptr;
+    ValuePrompt* valuePrompt_ = nullptr;
+    AboutForm* about_ = nullptr;
+    DriveAskForm* driveAsk_ = nullptr;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool finished_ = false;

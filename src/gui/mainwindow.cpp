@@ -314,9 +314,11 @@ void MainWindow::CreateMover() {
 
 void MainWindow::PopUpMainMenu(QPoint global) { menus_->PopUpMain(global); }
 
-void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options) {
+void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
+                                     std::function<void()> toggleOptions) {
     memoEditor_ = memoEditor;
     options_ = options;
+    toggleOptions_ = std::move(toggleOptions);
 }
 
 void MainWindow::ToggleMemoEditor(bool tellStatus) {
@@ -343,12 +345,11 @@ void MainWindow::MemoEditorClosed() {
 void MainWindow::ToggleOptions(bool tellStatus) {
     const bool show = !(options_ && options_->isVisible());
     DrawPart("O", show ? 2 : 1);
-    if (options_) {
+    if (toggleOptions_) {
+        toggleOptions_();
+    } else if (options_) {
         options_->setVisible(show);
-        if (show) {
-            options_->raise();
-            options_->activateWindow();
-        }
+        if (show) options_->raise();
     }
     if (tellStatus) ui_.ShowStatus(show ? "Options box showed" : "Options box hidden");
 }

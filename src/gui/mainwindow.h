@@ -66,7 +66,9 @@ class MainWindow : public QWidget {
     void PopUpMainMenu(QPoint global);
 
     // The windows the `M` and `O` buttons and their menu items show and hide.
-    void SetSecondaryWindows(QWidget* memoEditor, QWidget* options);
+    // `toggleOptions` shows or hides the options window the way it wants to be shown.
+    void SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
+                             std::function<void()> toggleOptions = {});
     // Shows or hides the memo editor by the check mark of its menu item; the button also says so
     // in the status display.
     void ToggleMemoEditor(bool tellStatus);
@@ -129,6 +131,7 @@ class MainWindow : public QWidget {
     QTimer statisticsTimer_;
     QWidget* memoEditor_ = nullptr;
     QWidget* options_ = nullptr;
+    std::function<void()> toggleOptions_;
     bool memoEditorChecked_ = false;
 
     WindowMover* mover_ = nullptr;

@@ -13,6 +13,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "driveaskform.h"
+#include "id3editor.h"
+#include "splashwindow.h"
+#include "valueprompt.h"
+
 #include "app/textencoding.h"
 #include "songgrid.h"
 #include "statusdisplay.h"
@@ -76,24 +81,29 @@ bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement>
 }
 
 std::optional<std::string> QtUserInterface::AskValue(std::optional<Placement> where) {
-    QDialog dialog(surfaces_.window);
-    dialog.setObjectName(QStringLiteral("TForm4"));
-    auto* edit = new QLineEdit(&dialog);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Enter value:"), &dialog));
-    layout->addWidget(edit);
-    layout->addLayout(buttons);
-    PlaceAt(dialog, where);
-    if (runDialog_(dialog) != QDialog::Accepted) return std::nullopt;
-    return edit->text().toStdString();
+    if (!dialogs_.valuePrompt) return std::nullopt;
+    return dialogs_.valuePrompt->Ask(where);
+}
+
+std::optional<std::string> QtUserInterface::AskDriveName(const std::string& volumeLabel) {
+    if (!dialogs_.driveAsk) return std::nullopt;
+    return dialogs_.driveAsk->Ask(volumeLabel, MainWindowPosition());
+}
+
+void QtUserInterface::SetSplashProgress(const std::string& text) {
+    if (dialogs_.splash) dialogs_.splash->SetProgress(Shown(text));
+}
+
+void QtUserInterface::ShowMemoEditor() {
+    if (dialogs_.showMemoEditor) dialogs_.showMemoEditor();
+}
+
+void QtUserInterface::ShowId3Editor(const std::string& path) {
+    if (dialogs_.id3Editor) dialogs_.id3Editor->ShowFor(path);
+}
+
+void QtUserInterface::FilePanelChanged() {
+    if (dialogs_.filePanelChanged) dialogs_.filePanelChanged();
 }
 
 std::optional<std::string> QtUserInterface::ChooseFile(const FileDialogRequest& request,

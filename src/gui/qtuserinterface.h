@@ -15,8 +15,13 @@ class QWidget;
 
 namespace trackfold {
 
+class DriveAskForm;
+class Id3Editor;
+class MemoEditor;
 class SongGrid;
+class SplashWindow;
 class StatusDisplay;
+class ValuePrompt;
 
 // "Desc|*.a;*.b|Desc|*.c" as Qt's "Desc (*.a *.b);;Desc (*.c)". A description without its
 // patterns keeps the patterns empty.
@@ -40,6 +45,17 @@ struct QtSurfaces {
     std::function<void(int column, bool on)> rememberToggleChanged;
 };
 
+// The program's other windows that commands reach through the port; null ones are skipped.
+struct QtDialogs {
+    ValuePrompt* valuePrompt = nullptr;
+    DriveAskForm* driveAsk = nullptr;
+    SplashWindow* splash = nullptr;
+    Id3Editor* id3Editor = nullptr;
+    // Shows the memo editor with the workspace's memo lines and checks its menu item.
+    std::function<void()> showMemoEditor;
+    std::function<void()> filePanelChanged;
+};
+
 // The UserInterface of the desktop program: the commands' messages, questions and redraws as Qt
 // widgets and dialogs. Cell bytes are shown converted; typed text comes back as UTF-8.
 class QtUserInterface : public UserInterface {
@@ -48,6 +64,7 @@ class QtUserInterface : public UserInterface {
 
     void SetSurfaces(QtSurfaces surfaces) { surfaces_ = std::move(surfaces); }
     const QtSurfaces& Surfaces() const { return surfaces_; }
+    void SetDialogs(QtDialogs dialogs) { dialogs_ = std::move(dialogs); }
     int BusyDepth() const { return busyDepth_; }
 
     void ShowStatus(const std::string& text) override;
@@ -55,6 +72,11 @@ class QtUserInterface : public UserInterface {
     void ShowMessage(const std::string& text, MessageKind kind) override;
     bool AskYesNo(const std::string& text, std::optional<Placement> where) override;
     std::optional<std::string> AskValue(std::optional<Placement> where) override;
+    std::optional<std::string> AskDriveName(const std::string& volumeLabel) override;
+    void SetSplashProgress(const std::string& text) override;
+    void ShowMemoEditor() override;
+    void ShowId3Editor(const std::string& path) override;
+    void FilePanelChanged() override;
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
     void Beep() override;
@@ -80,6 +102,7 @@ class QtUserInterface : public UserInterface {
 
     DialogRunner runDialog_;
     QtSurfaces surfaces_;
+    QtDialogs dialogs_;
     int busyDepth_ = 0;
     int paintSuspensions_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "qtapp.h"
+#include "valueprompt.h"
 #include "statusdisplay.h"
 
 namespace trackfold::testing {
@@ -137,6 +138,10 @@ TEST_F(QtUserInterfaceTest, SaveDialogGetsTheRequestAndCancelChoosesNothing) {
 }
 
 TEST_F(QtUserInterfaceTest, ValuePromptReturnsTypedTextAsUtf8OrNothing) {
+    ValuePrompt prompt([this](QDialog& dialog) { return Run(dialog); }, window.get());
+    QtDialogs dialogs;
+    dialogs.valuePrompt = &prompt;
+    ui.SetDialogs(dialogs);
     answers = {QDialog::Accepted, QDialog::Rejected};
     EXPECT_EQ(ui.AskValue(std::nullopt), std::optional<std::string>("Caf\xc3\xa9"));
     EXPECT_EQ(ui.AskValue(std::nullopt), std::nullopt);

@@ -18,6 +18,7 @@
 #include "app/workspace.h"
 #include "playback/decoder.h"
 #include "qtapp.h"
+#include "valueprompt.h"
 #include "qtuserinterface.h"
 #include "skin.h"
 #include "skingeometry.h"
@@ -83,6 +84,10 @@ class MainMenusTest : public ::testing::Test {
         surfaces.window = window.get();
         surfaces.grid = grid;
         ui.SetSurfaces(surfaces);
+        QtDialogs dialogs;
+        dialogs.valuePrompt = new ValuePrompt(
+            [this](QDialog& dialog) { return answer ? answer(dialog) : 0; }, window.get());
+        ui.SetDialogs(dialogs);
 
         MainMenuActions actions;
         actions.play = [this] { calls.push_back("play"); };
