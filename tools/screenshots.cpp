@@ -7,7 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "aboutform.h"
 #include "app/workspace.h"
+#include "driveaskform.h"
+#include "id3editor.h"
+#include "memoeditor.h"
+#include "optionsform.h"
+#include "settings/inifile.h"
+#include "splashwindow.h"
+#include "valueprompt.h"
 #include "database/songrow.h"
 #include "database/timecell.h"
 #include "mainwindow.h"
@@ -77,5 +88,44 @@ int main(int argc, char* argv[]) {
     window.Ui().CursorMoved();
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
+
+    SplashWindow splash(QString::fromStdString(artwork + "splash.bmp"));
+    splash.SetStatus(QStringLiteral("Loading: demo.qtb"));
+    splash.SetProgress(QStringLiteral("12000"));
+    splash.show();
+    ok = Save(splash, out, "splash") && ok;
+
+    // The options window reads and writes a settings file of its own here, never the user's.
+    QTemporaryDir scratch;
+    IniFile settings(scratch.filePath(QStringLiteral("TRKFOLD.INI")).toStdString());
+    OptionsForm options(ws, window.Ui(), settings, OptionsActions{});
+    options.SettingsToControls();
+    options.show();
+    if (auto* pages = options.findChild<QTabWidget*>())
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const std::string name = "options-page" + std::to_string(page + 1);
+            ok = Save(options, out, name.c_str()) && ok;
+        }
+
+    ws.memoText = {"Recorded live in 1998.", "Remastered from the original tapes."};
+    MemoEditor memo(ws, window.Ui());
+    memo.show();
+    ok = Save(memo, out, "memo-editor") && ok;
+
+    ws.tagFields = {"Track 3", "Cobalt", "Demo Album 1", "live", "1972", "Ambient"};
+    Id3Editor id3(ws, window.Ui(), [] { return FileListSelection{}; });
+    id3.ShowFor("/music/demo/track3.mp3");
+    ok = Save(id3, out, "id3-editor") && ok;
+
+    ValuePrompt value([](QDialog&) { return 0; });
+    value.show();
+    ok = Save(value, out, "value-prompt") && ok;
+    DriveAskForm drive([](QDialog&) { return 0; });
+    drive.show();
+    ok = Save(drive, out, "drive-prompt") && ok;
+    AboutForm about([](const QUrl&) {});
+    about.ShowAbout();
+    ok = Save(about, out, "about") && ok;
     return ok ? 0 : 1;
 }
