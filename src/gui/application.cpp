@@ -13,6 +13,7 @@
 #include "database/sorting.h"
 #include "driveaskform.h"
 #include "fieldboxes.h"
+#include "filemanagerpanel.h"
 #include "id3editor.h"
 #include "mainwindow.h"
 #include "memoeditor.h"
@@ -121,7 +122,8 @@ void Application::CreateOptions() {
 void Application::CreateSecondaryWindows() {
     QtUserInterface& ui = window_->Ui();
     MainWindow* window = window_.get();
-    id3Editor_ = new Id3Editor(ws_, ui, [] { return FileListSelection{}; }, window);
+    id3Editor_ = new Id3Editor(ws_, ui, [window] { return window->Panel().Selection(); }, window);
+    window->Panel().SetId3EditorShowing([this] { return id3Editor_->isVisible(); });
     memoEditor_ = new MemoEditor(ws_, ui, window);
     valuePrompt_ = new ValuePrompt(options_.runDialog, window);
     about_ = new AboutForm(OpenInBrowser, window);
@@ -137,6 +139,7 @@ void Application::CreateSecondaryWindows() {
     dialogs.driveAsk = driveAsk_;
     dialogs.splash = splash_.get();
     dialogs.id3Editor = id3Editor_;
+    dialogs.filePanelChanged = [window] { window->Panel().Reread(); };
     dialogs.showMemoEditor = [this] {
         memoEditor_->Refresh();
         if (!window_->MemoEditorChecked()) window_->ToggleMemoEditor(false);

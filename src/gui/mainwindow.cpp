@@ -12,6 +12,7 @@
 #include "collect/refresh.h"
 #include "database/filecommands.h"
 #include "fieldboxes.h"
+#include "filemanagerpanel.h"
 #include "mainmenus.h"
 #include "windowmover.h"
 #include "mp3/tagcommands.h"
@@ -99,6 +100,11 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     };
     ui_.SetSurfaces(std::move(surfaces));
     BindButtons();
+    panel_ = new FileManagerPanel(Context(), decoder_);
+    connect(panel_, &FileManagerPanel::playRequested, this, &MainWindow::playFilesRequested);
+    connect(panel_, &FileManagerPanel::sendToPlayerRequested, this,
+            &MainWindow::sendFilesRequested);
+    connect(panel_, &FileManagerPanel::mainMenuRequested, this, &MainWindow::PopUpMainMenu);
     CreateMover();
     CreateMenus();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);

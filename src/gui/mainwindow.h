@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/workspace.h"
+#include "collect/filelistselection.h"
 #include "playback/decoder.h"
 #include "qtuserinterface.h"
 #include "settings/settings.h"
@@ -22,6 +23,7 @@ class QLineEdit;
 namespace trackfold {
 
 class FieldBoxes;
+class FileManagerPanel;
 class MainMenus;
 class WindowMover;
 class SkinnedImage;
@@ -44,6 +46,7 @@ class MainWindow : public QWidget {
     WindowContext Context();
     FieldBoxes& Fields() { return *fieldBoxes_; }
     MainMenus& Menus() { return *menus_; }
+    FileManagerPanel& Panel() { return *panel_; }
     Skin& CurrentSkin() { return skin_; }
     // What a skin load redraws.
     SkinSurfaces Surfaces() const;
@@ -93,6 +96,9 @@ class MainWindow : public QWidget {
     // its menu item: send them to the player.
     void playRowsRequested();
     void sendRowsRequested();
+    // The file list's "&Play" (also its double click and Enter) and "Send to player".
+    void playFilesRequested(const trackfold::FileListSelection& files);
+    void sendFilesRequested(const trackfold::FileListSelection& files);
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -127,6 +133,7 @@ class MainWindow : public QWidget {
     QLineEdit* searchBox_ = nullptr;
     FieldBoxes* fieldBoxes_ = nullptr;
     std::unique_ptr<MainMenus> menus_;
+    FileManagerPanel* panel_ = nullptr;
     std::array<QLabel*, 4> statistics_{};
     QTimer statisticsTimer_;
     QWidget* memoEditor_ = nullptr;
