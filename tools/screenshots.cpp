@@ -88,6 +88,9 @@ int main(int argc, char* argv[]) {
     window.Ui().CursorMoved();
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
+    window.FlipFileManager();
+    ok = Save(window, out, "mainwindow-filemanager") && ok;
+    window.FlipFileManager();
 
     SplashWindow splash(QString::fromStdString(artwork + "splash.bmp"));
     splash.SetStatus(QStringLiteral("Loading: demo.qtb"));
