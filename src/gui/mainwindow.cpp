@@ -297,9 +297,7 @@ void MainWindow::CreateMenus() {
     actions.memoEditor = [this](bool show) { SetMemoEditorShown(show, false); };
     actions.options = [this] { ToggleOptions(false); };
     actions.about = [this] { emit aboutRequested(); };
-    actions.stayOnTop = [this](bool onTop) {
-        if (mover_->StaysOnTop() != onTop) mover_->StayonTop1Click();
-    };
+    actions.stayOnTop = [this](bool onTop) { mover_->SetStayOnTop(onTop); };
     actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);

@@ -1,6 +1,5 @@
 #include "windowmover.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -30,22 +29,6 @@ WindowMover::WindowMover(WindowContext context, QWidget* grid, QObject* parent)
     moveTimer_.setObjectName(QStringLiteral("MoveTimer"));
     moveTimer_.setInterval(kGlideIntervalMs);
     connect(&moveTimer_, &QTimer::timeout, this, &WindowMover::GlideTick);
-
-    stayOnTop_ = new QAction(QStringLiteral("Stay on Top"), this);
-    stayOnTop_->setObjectName(QStringLiteral("StayonTop1"));
-    stayOnTop_->setCheckable(true);
-    connect(stayOnTop_, &QAction::toggled, this, &WindowMover::SetStayOnTop);
-
-    const char* names[] = {"Normal1", "N640x4801", "N800x6001", "N1024x7681", "N1200x16001"};
-    for (std::size_t i = 0; i < kGridPresets.size(); ++i) {
-        const GridPresetSize& size = kGridPresets[i];
-        auto* action = new QAction(
-            QString::fromLatin1(size.name.data(), static_cast<qsizetype>(size.name.size())), this);
-        action->setObjectName(QString::fromLatin1(names[i]));
-        connect(action, &QAction::triggered, this,
-                [this, preset = size.preset] { ApplyGridPreset(preset); });
-        gridSizing_.push_back(action);
-    }
 
     if (window_) window_->installEventFilter(this);
 }
@@ -187,14 +170,15 @@ void WindowMover::ApplyGridPreset(GridPreset preset) {
 }
 
 bool WindowMover::StaysOnTop() const {
-    return stayOnTop_->isChecked();
+    return staysOnTop_;
 }
 
 void WindowMover::StayonTop1Click() {
-    stayOnTop_->toggle();
+    SetStayOnTop(!staysOnTop_);
 }
 
 void WindowMover::SetStayOnTop(bool on) {
+    staysOnTop_ = on;
     if (!window_) return;
     const bool visible = window_->isVisible();
     const QRegion mask = window_->mask();

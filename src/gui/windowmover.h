@@ -9,7 +9,6 @@
 #include "app/windowplacement.h"
 #include "windowcontext.h"
 
-class QAction;
 class QMouseEvent;
 
 namespace trackfold {
@@ -48,10 +47,6 @@ class WindowMover : public QObject {
     GridPreset CurrentPreset() const { return preset_; }
     bool StaysOnTop() const;
 
-    // The main menu's entries, owned here: "Stay on Top" (checkable) and the five "Grid
-    // Sizing" presets in order.
-    QAction* StayOnTopAction() const { return stayOnTop_; }
-    const std::vector<QAction*>& GridSizingActions() const { return gridSizing_; }
 
     QTimer& MoveTimer() { return moveTimer_; }
     const WindowPlacement& State() const { return placement_; }
@@ -59,6 +54,7 @@ class WindowMover : public QObject {
   public slots:
     void GlideTick();
     void StayonTop1Click();
+    void SetStayOnTop(bool on);
     void ApplyGridPreset(GridPreset preset);
     void Normal1Click() { ApplyGridPreset(GridPreset::kNormal); }
     void N640x4801Click() { ApplyGridPreset(GridPreset::k640x480); }
@@ -82,7 +78,6 @@ class WindowMover : public QObject {
     void Image2MouseUp();
     // Hands the drag to the compositor when the window cannot move itself.
     void StartSystemMove(QMouseEvent& event, WindowPoint at);
-    void SetStayOnTop(bool on);
 
     // The mouse in window coordinates, the window relative to its screen, and that screen.
     WindowPoint WindowLocal(const QMouseEvent& event) const;
@@ -99,8 +94,7 @@ class WindowMover : public QObject {
     WindowPlacement placement_;
     QTimer moveTimer_;
     GridPreset preset_ = GridPreset::kNormal;
-    QAction* stayOnTop_ = nullptr;
-    std::vector<QAction*> gridSizing_;
+    bool staysOnTop_ = false;
     bool canPlaceItself_ = true;
 };
 

@@ -152,11 +152,7 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
     QSignalSpy applied(mover.get(), &WindowMover::gridPresetApplied);
     SkinnedImage* fmdb = window->findChild<SkinnedImage*>(QStringLiteral("FMDB"));
     ASSERT_NE(fmdb, nullptr);
-    ASSERT_EQ(mover->GridSizingActions().size(), 5u);
-    QAction* preset640 = mover->GridSizingActions()[1];
-    EXPECT_EQ(preset640->text(), "640x480");
-    EXPECT_EQ(preset640->objectName(), "N640x4801");
-    preset640->trigger();
+    mover->N640x4801Click();
 
     EXPECT_EQ(window->size(), QSize(645, 470));
     EXPECT_EQ(grid->size(), QSize(484, 374));
@@ -185,11 +181,11 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
 
 TEST_F(WindowMoverTest, StayOnTopTogglesAndTheWindowStaysShownInPlace) {
     mover->StayonTop1Click();
-    EXPECT_TRUE(mover->StayOnTopAction()->isChecked());
+    EXPECT_TRUE(mover->StaysOnTop());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(placed(), QPoint(100, 100));
-    mover->StayOnTopAction()->trigger();
+    mover->StayonTop1Click();
     EXPECT_FALSE(mover->StaysOnTop());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->isVisible());
