@@ -1,0 +1,178 @@
+#include "playback/playerdispatch.h"
+
+#include "app/commanderror.h"
+#include "app/commandguard.h"
+#include "app/paths.h"
+#include "database/rowprimitives.h"
+#include "mp3/id3v1.h"
+#include "playback/decoder.h"
+#include "playback/linkprogress.h"
+#include "playback/playerlink.h"
+
+namespace trackfold {
+
+namespace {
+
+bool IsPlayableFile(const std::string& path) {
+    return !path.empty() && IsMpegFileName(path);
+}
+
+void PlayOnDecoder(UserInterface& ui, Decoder& decoder, const std::string& path) {
+    decoder.SetStreamName(path);
+    decoder.Open(ui);
+    decoder.Play(ui);
+}
+
+void AppendToLink(PlayerLink& link, const std::string& path) {
+    link.AppendFile(LinkPathToSend(path));
+}
+
+std::string CurrentRowPath(const Workspace& ws) {
+    const int row = ws.cursor.row;
+    return ws.table.IsDataRow(row) ? ws.table.Cell(kPath, row) : std::string();
+}
+
+bool IsSelected(Workspace& ws, int row) {
+    return SelectedFlag(ws.table, row, false, false, false);
+}
+
+// Runs one command: not while a long command runs, and with a decoder error ending it in the
+// error box.
+template <typename Command>
+void RunCommand(Workspace& ws, UserInterface& ui, Command command) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    try {
+        command();
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+}
+
+}  // namespace
+
+void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
+              const std::string& artist, const std::string& songName, const std::string& path,
+              bool single) {
+    (void)artist, (void)songName;
+    if (!single) {
+        if (choice == kInternalPlayer) PlayOnDecoder(ui, players.decoder, path);
+        if (choice == kExternalPlayer) AppendToLink(players.link, path);
+        return;
+    }
+    const bool playable = IsPlayableFile(path);
+    switch (choice) {
+        case kInternalPlayer:
+            if (playable) PlayOnDecoder(ui, players.decoder, path);
+            break;
+        case kExternalPlayer:
+            if (playable) AppendToLink(players.link, path);
+            players.link.Start();
+            break;
+        case kDesktopPlayer:
+            if (playable) players.launch.OpenWithDesktop(path, DirectoryPart(path));
+            break;
+        case kUserPlayer:
+            // The path is the program's one argument as it stands: no shell reads it, so it
+            // needs no quotes.
+            if (playable)
+                players.launch.StartProgram(ws.settings.PlayerPath, {path}, DirectoryPart(path));
+            break;
+        default:
+            break;
+    }
+}
+
+void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
+    RunCommand(ws, ui, [&] {
+        const std::uint8_t choice = ws.settings.PlayerChoice;
+        const bool found = players.link.Found();
+        if (!found && choice == kExternalPlayer) {
+            ui.ShowStatus(kNoExternalPlayer);
+            ui.Beep();
+            return;
+        }
+        if (found && choice == kExternalPlayer && ws.settings.ClearWAMPPlayList)
+            players.link.ClearPlaylist();
+        int count = 0;
+        if (choice == kInternalPlayer || choice == kExternalPlayer) {
+            for (int row = 1; row < ws.table.RowCount(); ++row) {
+                if (!IsSelected(ws, row)) continue;
+                ++count;
+                PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
+                         ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
+            }
+            if (count == 0) PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
+        } else if (choice == kDesktopPlayer || choice == kUserPlayer) {
+            PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
+        }
+    });
+}
+
+void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
+    RunCommand(ws, ui, [&] {
+        const std::uint8_t choice = ws.settings.PlayerChoice;
+        if (choice >= kDesktopPlayer) return;
+        int count = 0;
+        for (int row = 1; row < ws.table.RowCount(); ++row) {
+            if (!IsSelected(ws, row)) continue;
+            PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
+                     ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
+            ++count;
+        }
+        ui.RepaintGrid();
+        if (count == 0) {
+            count = 1;
+            const int row = ws.cursor.row;
+            const bool valid = ws.table.IsDataRow(row);
+            PlayFile(ws, ui, players, choice, valid ? ws.table.Cell(kArtist, row) : std::string(),
+                     valid ? ws.table.Cell(kSongname, row) : std::string(), CurrentRowPath(ws),
+                     false);
+        }
+        ui.ShowStatus(std::to_string(count) + " item(s) sent!");
+    });
+}
+
+void PlayFromFileList(Workspace& ws, UserInterface& ui, Players& players,
+                      const FileListSelection& list) {
+    RunCommand(ws, ui, [&] {
+        const std::uint8_t choice = ws.settings.PlayerChoice;
+        if (!players.link.Found() && choice == kExternalPlayer) {
+            ui.ShowStatus(kNoExternalPlayer);
+            ui.Beep();
+            return;
+        }
+        if (choice >= kDesktopPlayer) {
+            PlayFile(ws, ui, players, choice, {}, {}, list.FocusedPath(), true);
+            return;
+        }
+        if (choice == kExternalPlayer) players.link.ClearPlaylist();
+        if (list.SelectedCount() == 0) {
+            const std::string focused = list.FocusedPath();
+            PlayFile(ws, ui, players, choice, focused, {}, focused, false);
+            return;
+        }
+        for (const std::string& path : list.SelectedPaths())
+            PlayFile(ws, ui, players, choice, path, {}, path, false);
+        PlayFile(ws, ui, players, choice, {}, {}, {}, true);
+    });
+}
+
+void AddToPlayerPlaylist(Workspace& ws, UserInterface& ui, Players& players,
+                         const FileListSelection& list) {
+    RunCommand(ws, ui, [&] {
+        const int selected = list.SelectedCount();
+        ui.ShowStatus("Sending " + std::to_string(selected) + " items to player!");
+        const std::uint8_t choice = ws.settings.PlayerChoice;
+        if (choice >= kDesktopPlayer) return;
+        if (selected == 0) {
+            const std::string focused = list.FocusedPath();
+            PlayFile(ws, ui, players, choice, focused, {}, focused, false);
+            return;
+        }
+        for (const std::string& path : list.SelectedPaths())
+            PlayFile(ws, ui, players, choice, path, {}, path, false);
+    });
+}
+
+}  // namespace trackfold
