@@ -13,6 +13,8 @@
 #include "database/sorting.h"
 #include "driveaskform.h"
 #include "fieldboxes.h"
+#include "idlehandler.h"
+#include "playercontrols.h"
 #include "filemanagerpanel.h"
 #include "id3editor.h"
 #include "mainwindow.h"
@@ -60,7 +62,8 @@ bool Application::Start() {
     } catch (const CommandError& error) {
         ui.ShowMessage(error.what(), MessageKind::Error);
     }
-    decoder_.SetVolume(ws_.settings.LeftVolume, ws_.settings.RightVolume);
+    player_ = new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
+    window_->AttachPlayer(*player_);
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
 
@@ -84,6 +87,11 @@ bool Application::Start() {
     CreateSecondaryWindows();
     window_->show();
     window_->activateWindow();
+    idle_ = std::make_unique<IdleHandler>(
+        [this] {
+            AppIDle(ws_, window_->Ui(), link_, *player_, [this] { window_->Mover().PlacementIdle(); });
+        },
+        this);
     // Showing the window starts its first activation; without a window manager, or with one
     // that does not hand out focus, no activation event may ever come, so the loop's first
     // pass does the work too (it runs once either way).
@@ -113,6 +121,7 @@ void Application::CreateOptions() {
             DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
     };
     actions.mainWindowFrame = [this] { return window_->frameGeometry(); };
+    actions.killPlayer = [this] { link_.Close(); };
     actions.mainStaysOnTop = [this] { return window_->Mover().StaysOnTop(); };
     optionsForm_ =
         std::make_unique<OptionsForm>(ws_, ui, settingsFile_, std::move(actions), window_.get());
@@ -175,6 +184,7 @@ void Application::Quit() {
     QtUserInterface& ui = window_->Ui();
     SaveDatabaseOnQuit(ws_, ui);
     SaveLayout();
+    player_->RepeatTimer().stop();
     tray_->Remove();
     ui.ProcessPendingEvents();
     if (decoder_.Loaded()) decoder_.Unload();

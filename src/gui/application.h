@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/workspace.h"
+#include "dbusplayerlink.h"
+#include "desktopplayerlaunch.h"
 #include "playback/decoder.h"
 #include "qtuserinterface.h"
 #include "settings/inifile.h"
@@ -17,7 +19,9 @@ class DriveAskForm;
 class Id3Editor;
 class MainWindow;
 class MemoEditor;
+class IdleHandler;
 class OptionsForm;
+class PlayerControls;
 class SplashWindow;
 class TrayIcon;
 class ValuePrompt;
@@ -68,9 +72,12 @@ class Application : public QObject {
     IniFile settingsFile_;
     WindowLayout layout_;
     Decoder decoder_;
+    DBusPlayerLink link_;
+    DesktopPlayerLaunch launch_;
     // The windows in the order they are made; each lives until the program ends.
     std::unique_ptr<MainWindow> window_;
     TrayIcon* tray_ = nullptr;
+    PlayerControls* player_ = nullptr;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<OptionsForm> optionsForm_;
     Id3Editor* id3Editor_ = nullptr;
@@ -78,6 +85,7 @@ class Application : public QObject {
     ValuePrompt* valuePrompt_ = nullptr;
     AboutForm* about_ = nullptr;
     DriveAskForm* driveAsk_ = nullptr;
+    std::unique_ptr<IdleHandler> idle_;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool finished_ = false;

@@ -12,6 +12,7 @@
 #include "collect/refresh.h"
 #include "database/filecommands.h"
 #include "fieldboxes.h"
+#include "playercontrols.h"
 #include "filemanagerpanel.h"
 #include "mainmenus.h"
 #include "windowmover.h"
@@ -124,7 +125,23 @@ SkinSurfaces MainWindow::Surfaces() const {
     SkinSurfaces surfaces;
     surfaces.background = background_;
     surfaces.parts = parts_;
+    if (player_) {
+        surfaces.progress = player_->ProgressImage();
+        surfaces.redrawVolume = [player = player_] { player->ApplyStoredVolume(); };
+    }
     return surfaces;
+}
+
+void MainWindow::AttachPlayer(PlayerControls& controls) {
+    player_ = &controls;
+    connect(this, &MainWindow::playRowsRequested, player_, &PlayerControls::PlaySelectedRows);
+    connect(this, &MainWindow::sendRowsRequested, player_, &PlayerControls::SendToPlayer);
+    connect(this, &MainWindow::playFilesRequested, player_,
+            [player = player_](const FileListSelection& files) { player->PlayFromFileList(files); });
+    connect(this, &MainWindow::sendFilesRequested, player_,
+            [player = player_](const FileListSelection& files) {
+                player->AddToPlayerPlaylist(files);
+            });
 }
 
 SkinnedImage* MainWindow::PartImage(const QString& name) const {

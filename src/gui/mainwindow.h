@@ -25,6 +25,7 @@ namespace trackfold {
 class FieldBoxes;
 class FileManagerPanel;
 class MainMenus;
+class PlayerControls;
 class WindowMover;
 class SkinnedImage;
 class SongGrid;
@@ -47,6 +48,9 @@ class MainWindow : public QWidget {
     FieldBoxes& Fields() { return *fieldBoxes_; }
     MainMenus& Menus() { return *menus_; }
     FileManagerPanel& Panel() { return *panel_; }
+    // The player's controls join the window: its play commands reach them, and skin loads
+    // redraw their bars.
+    void AttachPlayer(PlayerControls& controls);
     Skin& CurrentSkin() { return skin_; }
     // What a skin load redraws.
     SkinSurfaces Surfaces() const;
@@ -134,6 +138,7 @@ class MainWindow : public QWidget {
     FieldBoxes* fieldBoxes_ = nullptr;
     std::unique_ptr<MainMenus> menus_;
     FileManagerPanel* panel_ = nullptr;
+    PlayerControls* player_ = nullptr;
     std::array<QLabel*, 4> statistics_{};
     QTimer statisticsTimer_;
     QWidget* memoEditor_ = nullptr;
