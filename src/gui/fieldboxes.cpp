@@ -84,6 +84,11 @@ void FieldBoxes::CreateGenreList() {
     genreButton_ = new QPushButton(ctx_.window);
     genreButton_->setObjectName(QStringLiteral("Button3"));
     genreButton_->setFocusPolicy(Qt::NoFocus);
+    genreButton_->setFlat(true);
+    genreButton_->setAutoFillBackground(true);
+    QPalette look = genreButton_->palette();
+    look.setColor(QPalette::Button, kGridText);
+    genreButton_->setPalette(look);
     genreButton_->setGeometry(0, kGenreButtonY, 11, kGenreButtonHeight);
     genreButton_->hide();
     connect(genreButton_, &QPushButton::pressed, this, &FieldBoxes::ShowGenreList);

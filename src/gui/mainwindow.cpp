@@ -44,10 +44,21 @@ constexpr int kRevealedGridWidth = 110;
 constexpr std::array<const char*, 4> kStatisticNames{"Totalrows", "SelectedCount", "Totaltime",
                                                      "SelectedTime"};
 constexpr std::array<int, 4> kStatisticRows{0, 2, 1, 3};
+constexpr std::array<const char*, 4> kStatisticStartTexts{"0", "0", "00:00:00", "00:00:00"};
+constexpr std::array<const char*, 4> kStatisticHints{
+    "Number of items", "Items selected count (Click to update)", "Total time (Click to update)",
+    "Selected time (Click to update)"};
 constexpr std::array<const char*, 6> kSortButtons{"RB1", "RB2", "RB3", "RB4", "RB5", "RB6"};
 constexpr std::array<const char*, 6> kSortLetters{"Ar", "Sn", "Al", "Id", "Yr", "St"};
 constexpr std::array<const char*, kFieldCount> kRememberToggles{"RM1", "RM2", "RM3", "RM4",
                                                                 "RM5", "RM6", "RM7"};
+
+// The window's own font, which its plain labels use.
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
 
 void SetTextColours(QWidget& widget, QColor text, QColor background) {
     QPalette palette = widget.palette();
@@ -176,6 +187,10 @@ void MainWindow::CreateStatistics() {
         label->setGeometry(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
                            skin::kStatisticsWidth, skin::kStatisticsHeight);
         label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(WindowFont());
+        label->setText(QString::fromLatin1(kStatisticStartTexts[i]));
+        label->setToolTip(QString::fromLatin1(kStatisticHints[i]));
         SetTextColours(*label, Qt::white, QColor(kWindowColour));
         label->installEventFilter(this);
         statistics_[i] = label;

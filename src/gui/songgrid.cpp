@@ -351,7 +351,8 @@ void SongGrid::UpdateGenreButton() {
     now.visible = width > 0 && left > 0 && left < viewport()->width();
     if (now.visible) {
         now.x = x() + viewport()->x() + left + 1;
-        now.width = width;
+        // Only the part of the cell that shows: the button must not stick out of the grid.
+        now.width = std::min(width, viewport()->width() - left - 1);
     }
     if (now == genreButton_) return;
     genreButton_ = now;
