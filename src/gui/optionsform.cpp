@@ -44,7 +44,7 @@ OptionsForm::OptionsForm(Workspace& ws, UserInterface& ui, IniFile& settingsFile
       ui_(ui),
       settingsFile_(settingsFile),
       actions_(std::move(actions)) {
-    setObjectName(QStringLiteral("OptionsForm"));
+    setObjectName(QStringLiteral("TOptionsForm"));
     setWindowTitle(QStringLiteral("Trackfold options"));
     // Where the classic dialog face is missing, a metric-compatible sans keeps the captions
     // inside their fixed places.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "recordingui.h"
 #include "settings/inifile.h"
 #include "skingeometry.h"
+#include "splashwindow.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {
@@ -126,6 +129,33 @@ TEST_F(StartupTest, QuitSavesOrAsksAsTheSettingsSay) {
         EXPECT_EQ(ui.dialogs.size(), c.saveDialogs) << c.name;
         EXPECT_EQ(std::filesystem::exists(database), c.saved) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, EveryWindowExistsOnceAndTheSplashSaysWhatTheFirstActivationDoes) {
+    WriteSettings("[Visual]\r\nViewSplash=1\r\n");
+    auto app = Started();
+    for (const char* name : {"TForm3", "TOptionsForm", "TForm8", "TForm2", "TForm4", "TAboutForm",
+                             "TDriveAskForm"}) {
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::allWidgets())
+            if (top->objectName() == QLatin1String(name) && top->isWindow()) {
+                EXPECT_EQ(window, nullptr) << name << " made twice";
+                window = top;
+            }
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_FALSE(window->isVisible()) << name;
+    }
+    EXPECT_TRUE(app->Window().isVisible());
+
+    app->FirstActivation();
+    EXPECT_TRUE(app->Splash().isVisible());
+    EXPECT_EQ(app->Splash().StatusLabel()->text(), "Initializing...");
 }
 
 }  // namespace
