@@ -2,14 +2,14 @@
 
 #include <QDesktopServices>
 #include <QFont>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -55,15 +55,6 @@ constexpr const char* kCredits =
     "Trackfold is free to use and to pass on.\n"
     "Use it at your own risk; keep a copy of your database.\n";
 
-void SetColours(QWidget& widget, QColor text, QColor background) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Base, background);
-    widget.setPalette(palette);
-}
-
 }  // namespace
 
 void OpenInBrowser(const QUrl& url) {
@@ -75,7 +66,7 @@ UrlLabel::UrlLabel(const QString& text, const QUrl& url, UrlOpener open, QWidget
     setCursor(Qt::PointingHandCursor);
     setToolTip(url.toString());
     setTextFormat(Qt::PlainText);
-    SetColours(*this, QColor(kLinkColour), Qt::transparent);
+    SetTextColours(*this, QColor(kLinkColour), Qt::transparent);
     setAutoFillBackground(false);
 }
 
@@ -89,7 +80,7 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TAboutForm"));
     setFixedSize(kClientSize);
-    SetColours(*this, Qt::white, Qt::black);
+    SetTextColours(*this, Qt::white, Qt::black);
     setAutoFillBackground(true);
 
     // Each line: a white caption, then its links side by side.
@@ -97,7 +88,7 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
                        std::initializer_list<Link> links) {
         auto* label = new QLabel(caption, this);
         label->setObjectName(QString::fromLatin1(name));
-        SetColours(*label, Qt::white, Qt::black);
+        SetTextColours(*label, Qt::white, Qt::black);
         label->adjustSize();
         label->move(4, kLineTops[line]);
         int x = label->x() + label->width() + kLinkGap;
@@ -121,7 +112,7 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
     memo->setFrameStyle(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetColours(*memo, Qt::white, Qt::black);
+    SetTextColours(*memo, Qt::white, Qt::black);
     memo->setPlainText(QString::fromLatin1(kCredits));
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
@@ -137,11 +128,7 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
 }
 
 void AboutForm::ShowAbout() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(*this);
     show();
     raise();
     activateWindow();

@@ -27,6 +27,7 @@
 #include "skinnedimage.h"
 #include "songgrid.h"
 #include "statusdisplay.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -58,15 +59,6 @@ QFont WindowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     return font;
-}
-
-void SetTextColours(QWidget& widget, QColor text, QColor background) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Window, background);
-    widget.setPalette(palette);
 }
 
 }  // namespace
@@ -276,15 +268,10 @@ void MainWindow::BindButtons() {
 }
 
 void MainWindow::BindPressRun(const char* name, std::function<void()> command) {
-    SkinnedImage* image = PartImage(QString::fromLatin1(name));
-    if (!image) return;
-    connect(image, &SkinnedImage::pressed, this,
-            [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
-                                                        QPoint) {
-                DrawSkinPart(skin_, *image, image->partIndex(), 2);
-                command();
-                DrawSkinPart(skin_, *image, image->partIndex(), 1);
-            });
+    BindPress(name, [this, name, command = std::move(command)] {
+        command();
+        DrawPart(name, 1);
+    });
 }
 
 void MainWindow::DrawPart(const char* name, int state) {

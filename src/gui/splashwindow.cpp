@@ -1,12 +1,11 @@
 #include "splashwindow.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
-#include <QScreen>
 
 #include "skinnedimage.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -54,11 +53,7 @@ SplashWindow::SplashWindow(const QString& picturePath, int lifetimeMs, QWidget* 
 
 void SplashWindow::ShowSplash() {
     if (freed_) return;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(*this);
     show();
     raise();
     picture_->repaint();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/workspace.h"
+#include "positionskin.h"
 #include "qtapp.h"
 #include "skingeometry.h"
 #include "skinnedimage.h"
@@ -21,15 +22,6 @@ namespace trackfold::testing {
 namespace {
 
 namespace sk = trackfold::skin;
-
-// A skin whose every pixel tells where in the file it was cut from, so a shown look names its
-// strip area.
-QImage PositionSkin() {
-    QImage image(sk::kFileWidth, sk::kFileHeight, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 7));
-    return image;
-}
 
 // The strip row a look's top-left pixel came from.
 int ShownStripTop(const SkinnedImage& image) {

@@ -17,6 +17,7 @@
 
 #include "app/workspace.h"
 #include "playback/decoder.h"
+#include "positionskin.h"
 #include "qtapp.h"
 #include "valueprompt.h"
 #include "qtuserinterface.h"
@@ -28,14 +29,6 @@
 
 namespace trackfold::testing {
 namespace {
-
-// Every pixel tells where in the file it came from, so two looks of a part never match.
-QImage PositionSkin() {
-    QImage image(skin::kFileWidth, skin::kFileHeight, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 7));
-    return image;
-}
 
 // One line per item, submenus first by their own line and then their items indented:
 // "name 'caption' [keys] (hidden) {hint}". Separators are left out.

@@ -11,6 +11,7 @@
 
 #include "app/workspace.h"
 #include "playback/decoder.h"
+#include "positionskin.h"
 #include "qtapp.h"
 #include "recordingplayers.h"
 #include "skin.h"
@@ -22,14 +23,6 @@ namespace {
 
 namespace sk = trackfold::skin;
 using Calls = std::vector<std::string>;
-
-// Every pixel tells where in the file it was cut from: red = x % 256, green = y % 256.
-QImage PositionSkin() {
-    QImage image(sk::kFileWidth, sk::kFileHeight, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 7));
-    return image;
-}
 
 // The strip point a shown pixel was cut from, both coordinates modulo 256.
 QPoint StripPoint(const SkinnedImage& image, int x, int y) {

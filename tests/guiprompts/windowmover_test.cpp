@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/workspace.h"
+#include "positionskin.h"
 #include "qtapp.h"
 #include "skin.h"
 #include "skingeometry.h"
@@ -21,14 +22,6 @@ namespace trackfold::testing {
 namespace {
 
 namespace sk = trackfold::skin;
-
-// Every pixel names where in the skin file it was cut from.
-QImage PositionSkin() {
-    QImage image(sk::kFileWidth, sk::kFileHeight, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 7));
-    return image;
-}
 
 class WindowMoverTest : public ::testing::Test {
   protected:
