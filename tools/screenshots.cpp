@@ -3,27 +3,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <string>
 
-#include <QTabWidget>
-#include <QTemporaryDir>
-
 #include "aboutform.h"
 #include "app/workspace.h"
-#include "driveaskform.h"
-#include "id3editor.h"
-#include "memoeditor.h"
-#include "optionsform.h"
-#include "settings/inifile.h"
-#include "splashwindow.h"
-#include "valueprompt.h"
 #include "database/songrow.h"
 #include "database/timecell.h"
+#include "driveaskform.h"
+#include "id3editor.h"
 #include "mainwindow.h"
+#include "memoeditor.h"
+#include "optionsform.h"
 #include "playback/decoder.h"
+#include "settings/inifile.h"
 #include "skinloader.h"
+#include "splashwindow.h"
+#include "valueprompt.h"
+#include "windowmover.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ using namespace trackfold;
 
 // Thirty rows through every combination of the four flag bits, with texts of every column.
 void FillDemoTable(Workspace& ws) {
-    const char* artists[] = {"Amber Lane", "Birch Quartet", "Cobalt", "Dune Walkers", "Echo Fields"};
+    const char* artists[] = {"Amber Lane", "Birch Quartet", "Cobalt", "Dune Walkers",
+                             "Echo Fields"};
     const char* styles[] = {"Rock", "Jazz", "Ambient", "Folk", "Pop"};
     constexpr int kRows = 30;
     ws.table.ResizeDataRows(kRows);
@@ -52,7 +56,18 @@ void FillDemoTable(Workspace& ws) {
 
 bool Save(QWidget& widget, const QDir& out, const char* name) {
     const QString path = out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-    if (widget.grab().save(path)) return true;
+    QPixmap picture = widget.grab();
+    // A window cut to a shape shows only its shape; the rest stays transparent.
+    if (!widget.mask().isEmpty()) {
+        QPixmap shaped(picture.size());
+        shaped.fill(Qt::transparent);
+        QPainter painter(&shaped);
+        painter.setClipRegion(widget.mask());
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        picture = shaped;
+    }
+    if (picture.save(path)) return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
 }
@@ -91,6 +106,10 @@ int main(int argc, char* argv[]) {
     window.FlipFileManager();
     ok = Save(window, out, "mainwindow-filemanager") && ok;
     window.FlipFileManager();
+    window.Mover().ApplyGridPreset(GridPreset::k640x480);
+    ok = Save(window, out, "mainwindow-640x480") && ok;
+    window.Mover().ApplyGridPreset(GridPreset::kNormal);
+    window.clearMask();
 
     SplashWindow splash(QString::fromStdString(artwork + "splash.bmp"));
     splash.SetStatus(QStringLiteral("Loading: demo.qtb"));
@@ -110,6 +129,13 @@ int main(int argc, char* argv[]) {
             const std::string name = "options-page" + std::to_string(page + 1);
             ok = Save(options, out, name.c_str()) && ok;
         }
+    // The export page's inner notebook: its second page holds the playlist path choices.
+    const auto notebooks = options.findChildren<QTabWidget*>();
+    if (notebooks.size() > 1) {
+        notebooks.front()->setCurrentIndex(notebooks.front()->count() - 1);
+        notebooks[1]->setCurrentIndex(1);
+        ok = Save(options, out, "options-page5-m3u") && ok;
+    }
 
     ws.memoText = {"Recorded live in 1998.", "Remastered from the original tapes."};
     MemoEditor memo(ws, window.Ui());

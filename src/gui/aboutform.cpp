@@ -79,6 +79,8 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
 AboutForm::AboutForm(UrlOpener open, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TAboutForm"));
+    // The other windows wait while the box is up, without a nested event loop of its own.
+    setModal(true);
     setFixedSize(kClientSize);
     SetTextColours(*this, Qt::white, Qt::black);
     setAutoFillBackground(true);

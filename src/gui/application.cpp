@@ -1,25 +1,27 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include "aboutform.h"
 #include "app/commanderror.h"
+#include "app/paths.h"
 #include "app/shutdown.h"
 #include "app/skinchoice.h"
-#include "app/paths.h"
 #include "app/textencoding.h"
+#include "collect/directorylisting.h"
 #include "database/databasefile.h"
 #include "database/sorting.h"
 #include "driveaskform.h"
 #include "fieldboxes.h"
-#include "idlehandler.h"
-#include "playercontrols.h"
 #include "filemanagerpanel.h"
 #include "id3editor.h"
+#include "idlehandler.h"
 #include "mainwindow.h"
 #include "memoeditor.h"
 #include "optionsform.h"
+#include "playercontrols.h"
 #include "settings/settingsfile.h"
 #include "skinloader.h"
 #include "skinnedimage.h"
@@ -47,10 +49,9 @@ bool Application::Start() {
 
     window_ = std::make_unique<MainWindow>(ws_, decoder_, layout_, options_.runDialog);
     QtUserInterface& ui = window_->Ui();
-    tray_ = new TrayIcon(*window_,
-                         QString::fromStdString(
-                             ArtworkPath(ws_.programDirectory, "trackfold-32.png")),
-                         [this](QPoint cursor) { window_->PopUpMainMenu(cursor); });
+    tray_ = new TrayIcon(
+        *window_, QString::fromStdString(ArtworkPath(ws_.programDirectory, "trackfold-32.png")),
+        [this](QPoint cursor) { window_->PopUpMainMenu(cursor); });
     connect(window_.get(), &MainWindow::activated, this, &Application::FirstActivation);
     connect(window_.get(), &MainWindow::quitRequested, this, &Application::Quit);
 
@@ -62,7 +63,8 @@ bool Application::Start() {
     } catch (const CommandError& error) {
         ui.ShowMessage(error.what(), MessageKind::Error);
     }
-    player_ = new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
+    player_ =
+        new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
@@ -89,7 +91,8 @@ bool Application::Start() {
     window_->activateWindow();
     idle_ = std::make_unique<IdleHandler>(
         [this] {
-            AppIDle(ws_, window_->Ui(), link_, *player_, [this] { window_->Mover().PlacementIdle(); });
+            AppIDle(ws_, window_->Ui(), link_, *player_,
+                    [this] { window_->Mover().PlacementIdle(); });
         },
         this);
     // Showing the window starts its first activation; without a window manager, or with one
@@ -121,6 +124,15 @@ void Application::CreateOptions() {
             DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
     };
     actions.mainWindowFrame = [this] { return window_->frameGeometry(); };
+    actions.fileInfoChanged = [this](bool on) {
+        QLabel* info = window_->Panel().InfoLabel();
+        if (!on) {
+            info->clear();
+            return;
+        }
+        const std::int64_t size = InfoFileSize(window_->Panel().Selection().FocusedPath());
+        info->setText(QStringLiteral("SIZE: ") + QString::number(size < 0 ? 0 : size));
+    };
     actions.killPlayer = [this] { link_.Close(); };
     actions.mainStaysOnTop = [this] { return window_->Mover().StaysOnTop(); };
     optionsForm_ =
@@ -131,7 +143,8 @@ void Application::CreateOptions() {
 void Application::CreateSecondaryWindows() {
     QtUserInterface& ui = window_->Ui();
     MainWindow* window = window_.get();
-    id3Editor_ = new Id3Editor(ws_, ui, [window] { return window->Panel().Selection(); }, window);
+    id3Editor_ = new Id3Editor(
+        ws_, ui, [window] { return window->Panel().Selection(); }, window);
     window->Panel().SetId3EditorShowing([this] { return id3Editor_->isVisible(); });
     memoEditor_ = new MemoEditor(ws_, ui, window);
     valuePrompt_ = new ValuePrompt(options_.runDialog, window);
@@ -181,6 +194,9 @@ void Application::SaveLayout() {
 }
 
 void Application::Quit() {
+    // The quit lets queued events run; a second close click among them must not ask again.
+    if (quitting_) return;
+    quitting_ = true;
     QtUserInterface& ui = window_->Ui();
     SaveDatabaseOnQuit(ws_, ui);
     SaveLayout();

@@ -88,6 +88,7 @@ class Application : public QObject {
     std::unique_ptr<IdleHandler> idle_;
     int exitCode_ = 0;
     bool activationStarted_ = false;
+    bool quitting_ = false;
     bool finished_ = false;
 };
 

@@ -97,6 +97,10 @@ void Id3Editor::CreateControls() {
     panel_->setPalette(panelPalette);
     panel_->setAutoFillBackground(true);
     panel_->installEventFilter(this);
+    // The labels are small dialog text; the desktop's larger default would run them together.
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(11);
+    panel_->setFont(labelFont);
 
     int labelNumber = 0;
     auto label = [&](const char* text, int x, int y) {
@@ -125,14 +129,14 @@ void Id3Editor::CreateControls() {
     label("Release year:", kLeft, yearTop);
     auto* year = new QLineEdit(panel_);
     year->setObjectName(QStringLiteral("Edit5"));
-    year->setGeometry(kLeft, yearTop + kLabelHeight, 56, kBoxHeight + 2);
+    year->setGeometry(kLeft, yearTop + kLabelHeight, 64, kBoxHeight + 2);
     year->setMaxLength(static_cast<int>(kYearWidth));
     year->setValidator(new UpperCaseValidator(year));
     year->setFrame(false);
     PaintBox(*year, Qt::white);
     edits_[kYear] = year;
 
-    const int styleLeft = kLeft + 64;
+    const int styleLeft = kLeft + 72;
     label("Music style:", styleLeft, yearTop);
     style_ = new QComboBox(panel_);
     style_->setObjectName(QStringLiteral("ComboBox1"));

@@ -104,7 +104,11 @@ MemoEditor::MemoEditor(Workspace& ws, UserInterface& ui, QWidget* parent)
 }
 
 void MemoEditor::CreateButtons(QWidget& panel) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Where the classic dialog face is missing, a metric-compatible sans keeps the captions
+    // inside the small buttons.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
     font.setPixelSize(10);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonText& text = kButtons[i];

@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/shutdown.h"
 #include "application.h"
 #include "database/databasefile.h"
+#include "fieldboxes.h"
+#include "filemanagerpanel.h"
 #include "mainwindow.h"
+#include "optionsform.h"
 #include "qtapp.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
 #include "skingeometry.h"
+#include "skinnedimage.h"
 #include "splashwindow.h"
 #include "tempdir.h"
 
@@ -29,8 +37,11 @@ class StartupTest : public ::testing::Test {
         EnsureApplication();
         program = dir.path().string() + "/";
         std::filesystem::create_directories(dir.path() / "skins");
+        // Every pixel differs from its neighbours, so each look of a part is told apart.
         QImage skin(skin::kFileWidth, skin::kFileHeight, QImage::Format_RGB32);
-        skin.fill(qRgb(40, 40, 90));
+        for (int y = 0; y < skin.height(); ++y)
+            for (int x = 0; x < skin.width(); ++x)
+                skin.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16));
         ASSERT_TRUE(skin.save(QString::fromStdString(program + "skins/mainskin.bmp"), "BMP"));
         database = dir.File("songs.qtb");
     }
@@ -38,8 +49,8 @@ class StartupTest : public ::testing::Test {
     void WriteSettings(const std::string& text) { WriteFileBytes(program + "TRKFOLD.INI", text); }
 
     std::unique_ptr<Application> Started() {
-        auto app = std::make_unique<Application>(
-            StartupOptions{program, dir.path().string(), [](QDialog&) { return 0; }});
+        auto app = std::make_unique<Application>(StartupOptions{
+            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); }});
         EXPECT_TRUE(app->Start());
         return app;
     }
@@ -47,6 +58,7 @@ class StartupTest : public ::testing::Test {
     TempDir dir;
     std::string program;
     std::string database;
+    std::function<int(QDialog&)> runDialog = [](QDialog&) { return 0; };
 };
 
 TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
@@ -140,8 +152,8 @@ namespace {
 TEST_F(StartupTest, EveryWindowExistsOnceAndTheSplashSaysWhatTheFirstActivationDoes) {
     WriteSettings("[Visual]\r\nViewSplash=1\r\n");
     auto app = Started();
-    for (const char* name : {"TForm3", "TOptionsForm", "TForm8", "TForm2", "TForm4", "TAboutForm",
-                             "TDriveAskForm"}) {
+    for (const char* name :
+         {"TForm3", "TOptionsForm", "TForm8", "TForm2", "TForm4", "TAboutForm", "TDriveAskForm"}) {
         QWidget* window = nullptr;
         for (QWidget* top : QApplication::allWidgets())
             if (top->objectName() == QLatin1String(name) && top->isWindow()) {
@@ -156,6 +168,119 @@ TEST_F(StartupTest, EveryWindowExistsOnceAndTheSplashSaysWhatTheFirstActivationD
     app->FirstActivation();
     EXPECT_TRUE(app->Splash().isVisible());
     EXPECT_EQ(app->Splash().StatusLabel()->text(), "Initializing...");
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
+    auto app = Started();
+    MainWindow& window = app->Window();
+    OptionsForm& options = app->Options();
+    SkinnedImage* o = window.PartImage(QStringLiteral("O"));
+    ASSERT_NE(o, nullptr);
+    auto look = [&](int state) { return window.CurrentSkin().Part(o->partIndex(), state); };
+
+    window.ToggleOptions(false);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(o->picture(), look(2));
+    options.Button2Click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(o->picture(), look(1));
+
+    // "View File info" fills and empties the file manager's size label.
+    QLabel* info = window.Panel().InfoLabel();
+    app->Space().settings.FileSInfo = false;
+    options.CheckBox7Click();
+    EXPECT_TRUE(app->Space().settings.FileSInfo);
+    EXPECT_TRUE(info->text().startsWith(QStringLiteral("SIZE: "))) << info->text().toStdString();
+    options.CheckBox7Click();
+    EXPECT_FALSE(app->Space().settings.FileSInfo);
+    EXPECT_EQ(info->text(), QString());
+
+    app->Space().settings.RestrictToID3 = true;
+    options.ApplyEditLimits();
+    EXPECT_EQ(window.Fields().Edits()[kArtist]->maxLength(), 30);
+
+    auto* priority = options.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
+    ASSERT_NE(priority, nullptr);
+    priority->setCurrentText(QStringLiteral("Realtime"));
+    options.ComboBox4Click();
+    EXPECT_EQ(app->Player().PlayerPriority(), 6);
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, TheCommandsReachTheWindowsMadeAtStart) {
+    std::vector<std::pair<QString, QPoint>> asked;
+    runDialog = [&](QDialog& dialog) {
+        asked.emplace_back(dialog.objectName(), dialog.pos());
+        return 0;
+    };
+    auto app = Started();
+    MainWindow& window = app->Window();
+    window.move(40, 30);
+    QtUserInterface& ui = window.Ui();
+    auto shown = [](const char* name) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(name)) return top->isVisible();
+        return false;
+    };
+
+    EXPECT_FALSE(ui.AskValue(Placement{190, 130}));
+    EXPECT_FALSE(ui.AskDriveName("BACKUP"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(QStringLiteral("TForm4"), QPoint(190, 130)));
+    const QPoint corner = window.frameGeometry().topLeft();
+    EXPECT_EQ(asked[1], std::make_pair(QStringLiteral("TDriveAskForm"), corner + QPoint(200, 100)));
+
+    ui.ShowId3Editor(dir.File("song.mp3"));
+    EXPECT_TRUE(shown("TForm8"));
+    emit window.aboutRequested();
+    EXPECT_TRUE(shown("TAboutForm"));
+
+    // A memo load shows the editor and checks its item; the editor's own close undoes both.
+    SkinnedImage* m = window.PartImage(QStringLiteral("M"));
+    ASSERT_NE(m, nullptr);
+    ui.ShowMemoEditor();
+    EXPECT_TRUE(shown("TForm2"));
+    EXPECT_TRUE(window.MemoEditorChecked());
+    EXPECT_EQ(m->picture(), window.CurrentSkin().Part(m->partIndex(), 2));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TForm2")) top->close();
+    EXPECT_FALSE(shown("TForm2"));
+    EXPECT_FALSE(window.MemoEditorChecked());
+    EXPECT_EQ(m->picture(), window.CurrentSkin().Part(m->partIndex(), 1));
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, AQuitRequestedWhileQuittingAsksNothingMore) {
+    int questions = 0;
+    runDialog = [&](QDialog&) {
+        ++questions;
+        return 0;  // No
+    };
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\n");
+    auto app = Started();
+    app->Space().Modified = true;
+    // The quit's own event pass delivers a second click of the close button.
+    QMetaObject::invokeMethod(
+        &app->Window(), [&] { emit app->Window().quitRequested(); }, Qt::QueuedConnection);
+    app->Quit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions, 1);
 }
 
 }  // namespace

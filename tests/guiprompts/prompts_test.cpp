@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +153,8 @@ TEST_F(PromptsTest, TheAboutBoxIsBlackWithItsLinksAndCredits) {
     ASSERT_EQ(about.Links().size(), 5u);
     about.ShowAbout();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    // While it is up, the other windows take no input.
+    EXPECT_EQ(QApplication::activeModalWidget(), &about);
     const QRect screen = about.screen()->geometry();
     EXPECT_EQ(about.geometry().center().x() - screen.center().x(), 0);
     for (UrlLabel* link : about.Links()) {
@@ -171,6 +174,7 @@ TEST_F(PromptsTest, TheAboutBoxIsBlackWithItsLinksAndCredits) {
     EXPECT_EQ(ok->geometry(), QRect(536, 0, 38, 22));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PromptsTest, TheSplashShowsThePictureAndIsGoneForGoodWhenItsTimeIsUp) {
