@@ -94,8 +94,8 @@ void FieldBoxes::CreateGenreList() {
     connect(genreButton_, &QPushButton::pressed, this, &FieldBoxes::ShowGenreList);
     connect(&grid_, &SongGrid::genreButtonPlacement, this, [this](bool visible, int x, int width) {
         genreButton_->setGeometry(x, kGenreButtonY, width, kGenreButtonHeight);
-        genreButton_->setVisible(visible);
-        if (visible) genreButton_->raise();
+        genreButtonPlaced_ = visible;
+        SetGenreButtonShown(genreButtonAllowed_);
     });
     connect(&grid_, &SongGrid::gridPressed, this, &FieldBoxes::HideGenreList);
 }
@@ -123,6 +123,13 @@ void FieldBoxes::FillGenreDropDown() {
     for (int i = 0; i < genreList_->count(); ++i) dropDown_->addItem(genreList_->item(i)->text());
 }
 
+void FieldBoxes::SetGenreButtonShown(bool shown) {
+    genreButtonAllowed_ = shown;
+    const bool visible = shown && genreButtonPlaced_;
+    genreButton_->setVisible(visible);
+    if (visible) genreButton_->raise();
+}
+
 void FieldBoxes::HideGenreList() {
     if (genreList_->isVisible()) genreList_->hide();
 }
@@ -138,7 +145,9 @@ void FieldBoxes::ShowGenreList() {
     genreList_->setFocus();
 }
 
-void FieldBoxes::ToggleDropDown() { SetDropDownShown(!dropDownShown_); }
+void FieldBoxes::ToggleDropDown() {
+    SetDropDownShown(!dropDownShown_);
+}
 
 void FieldBoxes::SetDropDownShown(bool shown) {
     dropDownShown_ = shown;
@@ -152,8 +161,26 @@ void FieldBoxes::WriteColumn(int column) {
     SongTableModel* model = grid_.songModel();
     const int row = ctx_.ws.cursor.row;
     if (!ctx_.ws.table.IsDataRow(row)) return;
-    model->setData(model->index(row - 1, column), edits_[static_cast<std::size_t>(column)]->text(),
-                   Qt::EditRole);
+    const QLineEdit& edit = *edits_[static_cast<std::size_t>(column)];
+    const QModelIndex cell = model->index(row - 1, column);
+    // A length limit cuts what the box is given to show. Until the user edits the box, it holds
+    // only the cut copy of a longer cell, and writing that back would shorten the cell.
+    if (!edit.isModified()) {
+        const QString whole = cell.data(Qt::EditRole).toString();
+        if (whole.size() > edit.maxLength() && whole.startsWith(edit.text())) return;
+    }
+    model->setData(cell, edit.text(), Qt::EditRole);
+}
+
+void FieldBoxes::FocusNextBox(std::size_t from) {
+    // A disabled box (the style box while the lengths are limited) is passed over.
+    for (std::size_t step = 1; step <= edits_.size(); ++step) {
+        QLineEdit* next = edits_[(from + step) % edits_.size()];
+        if (next->isEnabled()) {
+            next->setFocus();
+            return;
+        }
+    }
 }
 
 void FieldBoxes::WriteGenre(const QString& genre) {
@@ -172,7 +199,7 @@ bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         WriteColumn(static_cast<int>(i));
         if (type == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            edits_[(i + 1) % edits_.size()]->setFocus();
+            FocusNextBox(i);
             return true;
         }
     }

@@ -33,6 +33,9 @@ class FieldBoxes : public QObject {
     // it empty.
     void FillGenreDropDown();
     void HideGenreList();
+    // A database load keeps the genre button hidden; shown again, it goes back to where the grid
+    // last placed it (or stays hidden when the grid had hidden it).
+    void SetGenreButtonShown(bool shown);
     bool DropDownShown() const { return dropDownShown_; }
     void SetDropDownShown(bool shown);
 
@@ -46,6 +49,8 @@ class FieldBoxes : public QObject {
     // Writes the box's whole text into its column of the current row.
     void WriteColumn(int column);
     void WriteGenre(const QString& genre);
+    // Enter in box `from` moves on to the next box that takes input.
+    void FocusNextBox(std::size_t from);
     void ShowGenreList();
     void ToggleDropDown();
 
@@ -56,6 +61,8 @@ class FieldBoxes : public QObject {
     QComboBox* dropDown_ = nullptr;
     QPushButton* genreButton_ = nullptr;
     bool dropDownShown_ = false;
+    bool genreButtonPlaced_ = false;  // the grid shows the "Music style" title where it fits
+    bool genreButtonAllowed_ = true;
 };
 
 }  // namespace trackfold

@@ -2,32 +2,34 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "app/commanderror.h"
 #include "app/textencoding.h"
 #include "collect/refresh.h"
 #include "database/filecommands.h"
-#include "fieldboxes.h"
-#include "playercontrols.h"
-#include "filemanagerpanel.h"
-#include "mainmenus.h"
-#include "windowmover.h"
-#include "mp3/tagcommands.h"
-#include "playlists/exportcommand.h"
-#include "playlists/importcommand.h"
 #include "database/recordnavigation.h"
 #include "database/remembertoggles.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
+#include "fieldboxes.h"
+#include "filemanagerpanel.h"
+#include "mainmenus.h"
+#include "mp3/tagcommands.h"
+#include "playercontrols.h"
+#include "playlists/exportcommand.h"
+#include "playlists/importcommand.h"
 #include "skingeometry.h"
 #include "skinnedimage.h"
 #include "songgrid.h"
 #include "statusdisplay.h"
 #include "widgetlook.h"
+#include "windowmover.h"
 
 namespace trackfold {
 
@@ -74,7 +76,9 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     setFixedSize(kWindowWidth, kWindowHeight);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(kWindowColour));
+    palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
+    setFont(WindowFont());
     setAutoFillBackground(true);
 
     background_ = CreateBackgroundImage(this);
@@ -139,12 +143,12 @@ void MainWindow::AttachPlayer(PlayerControls& controls) {
     player_ = &controls;
     connect(this, &MainWindow::playRowsRequested, player_, &PlayerControls::PlaySelectedRows);
     connect(this, &MainWindow::sendRowsRequested, player_, &PlayerControls::SendToPlayer);
-    connect(this, &MainWindow::playFilesRequested, player_,
-            [player = player_](const FileListSelection& files) { player->PlayFromFileList(files); });
-    connect(this, &MainWindow::sendFilesRequested, player_,
-            [player = player_](const FileListSelection& files) {
-                player->AddToPlayerPlaylist(files);
-            });
+    connect(
+        this, &MainWindow::playFilesRequested, player_,
+        [player = player_](const FileListSelection& files) { player->PlayFromFileList(files); });
+    connect(
+        this, &MainWindow::sendFilesRequested, player_,
+        [player = player_](const FileListSelection& files) { player->AddToPlayerPlaylist(files); });
 }
 
 SkinnedImage* MainWindow::PartImage(const QString& name) const {
@@ -167,9 +171,20 @@ void MainWindow::CreateSearchBox() {
     searchBox_->setObjectName(QStringLiteral("Edit2"));
     searchBox_->setGeometry(skin::kSearchEdit.x, skin::kSearchEdit.y, skin::kSearchEdit.w,
                             skin::kSearchEdit.h);
-    connect(searchBox_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { SearchTextChanged(ws_, ui_, text.toStdString()); });
-    connect(searchBox_, &QLineEdit::returnPressed, this, [this] { grid_->setFocus(); });
+    // Every key down and up searches, not only the ones that change the text: a key down sees
+    // the text before the key, its release the text after it.
+    searchBox_->installEventFilter(this);
+}
+
+bool MainWindow::SearchBoxKey(QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (event->type() != QEvent::KeyPress) return false;
+        grid_->setFocus();
+        return true;
+    }
+    SearchTextChanged(ws_, ui_, searchBox_->text().toStdString());
+    return false;
 }
 
 void MainWindow::CreateStatistics() {
@@ -193,6 +208,16 @@ void MainWindow::CreateStatistics() {
     statisticsTimer_.start();
 }
 
+void MainWindow::RunCommand(const std::function<void()>& command) {
+    // A long command lets events through; a button pressed meanwhile must not start another.
+    if (ws_.commandRunning) return;
+    try {
+        command();
+    } catch (const CommandError& error) {
+        ui_.ShowMessage(error.what(), MessageKind::Error);
+    }
+}
+
 void MainWindow::BindPress(const char* name, std::function<void()> command) {
     SkinnedImage* image = PartImage(QString::fromLatin1(name));
     if (!image) return;
@@ -200,7 +225,7 @@ void MainWindow::BindPress(const char* name, std::function<void()> command) {
             [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
                                                         QPoint) {
                 DrawSkinPart(skin_, *image, image->partIndex(), 2);
-                command();
+                RunCommand(command);
             });
     connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
         DrawSkinPart(skin_, *image, image->partIndex(), 1);
@@ -223,12 +248,15 @@ void MainWindow::BindRelease(const char* name, std::function<void()> command) {
 
 void MainWindow::BindButtons() {
     BindPress("NEW", [this] { ClearNew(ws_, ui_); });
-    BindPress("SAVE", [this] { SaveCommand(ws_, ui_); });
-    BindPress("SAVEAS", [this] { SaveAsCommand(ws_, ui_); });
+    // Saving may ask for a name; the release then goes to the dialog, so the buttons come back
+    // up when the command ends.
+    BindPressRun("SAVE", [this] { SaveCommand(ws_, ui_); });
+    BindPressRun("SAVEAS", [this] { SaveAsCommand(ws_, ui_); });
     if (SkinnedImage* load = PartImage(QStringLiteral("LOAD")))
-        connect(
-            load, &SkinnedImage::pressed, this,
-            [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { ShowLoadMenu(*load); });
+        connect(load, &SkinnedImage::pressed, this,
+                [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                    if (!ws_.commandRunning) ShowLoadMenu(*load);
+                });
 
     const std::array<std::pair<const char*, RecordMove>, 4> moves{{
         {"Image19", RecordMove::kFirst},
@@ -242,9 +270,8 @@ void MainWindow::BindButtons() {
     auto onPress = [this](const char* name, std::function<void()> command) {
         if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
             connect(image, &SkinnedImage::pressed, this,
-                    [command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                        command();
-                    });
+                    [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                         QPoint) { RunCommand(command); });
     };
     for (int key = 0; key < kSortNone; ++key) {
         onPress(kSortButtons[static_cast<std::size_t>(key)],
@@ -264,12 +291,12 @@ void MainWindow::BindButtons() {
 
     BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(QPoint(6, 24))); });
     BindRelease("Image7", [this] { showMinimized(); });
-    BindRelease("Image8", [this] { emit quitRequested(); });
+    BindRelease("Image8", [this] { RunCommand([this] { emit quitRequested(); }); });
 }
 
 void MainWindow::BindPressRun(const char* name, std::function<void()> command) {
     BindPress(name, [this, name, command = std::move(command)] {
-        command();
+        RunCommand(command);
         DrawPart(name, 1);
     });
 }
@@ -335,7 +362,9 @@ void MainWindow::CreateMover() {
     connect(mover_, &WindowMover::menuRequested, this, &MainWindow::PopUpMainMenu);
 }
 
-void MainWindow::PopUpMainMenu(QPoint global) { menus_->PopUpMain(global); }
+void MainWindow::PopUpMainMenu(QPoint global) {
+    menus_->PopUpMain(global);
+}
 
 void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
                                      std::function<void()> toggleOptions) {
@@ -388,13 +417,17 @@ void MainWindow::ShowLoadMenu(SkinnedImage& button) {
     DrawSkinPart(skin_, button, button.partIndex(), 2);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("LoadRecentMenu"));
-    connect(menu.addAction(QStringLiteral("...")), &QAction::triggered, this,
-            [this] { LoadCommand(ws_, ui_); });
+    QAction* other = menu.addAction(QStringLiteral("..."));
+    other->setObjectName(QStringLiteral("Other1"));
+    connect(other, &QAction::triggered, this, [this] { LoadCommand(ws_, ui_); });
     const std::array<std::string, 5> captions = RecentMenuCaptions(ws_);
     for (int n = 1; n <= 5; ++n) {
         const std::string& caption = captions[static_cast<std::size_t>(n - 1)];
-        QAction* item = menu.addAction(QString::fromStdString(DisplayUtf8(caption)));
-        item->setObjectName(QStringLiteral("N%11").arg(n));
+        // A "&" in a file name is part of the name, not a mnemonic.
+        QString shown = QString::fromStdString(DisplayUtf8(caption));
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu.addAction(shown);
+        item->setObjectName(QStringLiteral("N%1").arg(n) + QLatin1Char('1'));
         item->setVisible(!caption.empty());
         connect(item, &QAction::triggered, this, [this, n] { LoadRecent(ws_, ui_, n); });
     }
@@ -438,6 +471,9 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchBox_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return SearchBoxKey(event);
     if (event->type() == QEvent::MouseButtonRelease)
         for (QLabel* label : statistics_)
             if (watched == label) {

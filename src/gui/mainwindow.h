@@ -110,8 +110,13 @@ class MainWindow : public QWidget {
 
   private:
     void CreateSearchBox();
+    // A key down or up in the search box; true when the key was used up.
+    bool SearchBoxKey(QEvent* event);
     void CreateStatistics();
     void BindButtons();
+    // Runs a button's command unless a long command is running, showing a platform error in the
+    // error box.
+    void RunCommand(const std::function<void()>& command);
     // A button that shows its pressed look while pressed and runs `command` on the press.
     void BindPress(const char* name, std::function<void()> command);
     // A button that shows its pressed look while pressed and runs `command` on a release over

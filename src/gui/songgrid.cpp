@@ -203,6 +203,8 @@ void SongGrid::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool SongGrid::KeyDown(QKeyEvent* event, QWidget* editor) {
+    // A long command lets events through; the table is its own until it ends.
+    if (ws_.commandRunning) return false;
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool editing = editor != nullptr;
@@ -310,6 +312,7 @@ void SongGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void SongGrid::TitlePressed(int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    if (ws_.commandRunning) return;
     ws_.Modified = true;
     LoadCurrentRow(ws_, ui_);
     emit gridPressed();

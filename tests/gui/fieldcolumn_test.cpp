@@ -12,6 +12,7 @@
 #include "app/workspace.h"
 #include "fieldboxes.h"
 #include "mainwindow.h"
+#include "optionsform.h"
 #include "qtapp.h"
 #include "skinnedimage.h"
 #include "songgrid.h"
@@ -28,8 +29,8 @@ class FieldColumnTest : public ::testing::Test {
         ws.table.ResizeDataRows(2);
         ws.table.SetCell(kArtist, 1, "Abba");
         ws.table.SetCell(kYear, 1, "1975");
-        window = std::make_unique<MainWindow>(ws, decoder, WindowLayout{},
-                                              [](QDialog&) { return 0; });
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->show();
         ws.cursor = {1, 0};
     }
@@ -63,6 +64,48 @@ TEST_F(FieldColumnTest, EveryKeyStrokeWritesTheBoxIntoItsColumnAndEnterMovesOn) 
     Edit("MiscEdit").setFocus();
     QTest::keyClick(&Edit("MiscEdit"), Qt::Key_Return);
     EXPECT_EQ(window->focusWidget(), &Edit("ArtistEdit"));
+}
+
+TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {
+    const std::string longName(40, 'x');
+    ws.table.SetCell(kArtist, 1, longName);
+    ApplyFieldEditLimits(window->Fields().Edits(), true);
+    window->Ui().ShowFieldTexts({longName, "", "", "", "1975", "", ""});
+    QLineEdit& artist = Edit("ArtistEdit");
+    ASSERT_EQ(artist.text().size(), 30);
+    artist.setFocus();
+    // Moving on and a refused character change nothing; the box only shows the cell cut.
+    QTest::keyClick(&artist, Qt::Key_End);
+    QTest::keyClick(&artist, Qt::Key_Y);
+    QTest::keyClick(&artist, Qt::Key_Return);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), longName);
+    EXPECT_EQ(window->focusWidget(), &Edit("SongnEdit"));
+    QTest::keyClick(&artist, Qt::Key_Backspace);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(29, 'x'));
+
+    ASSERT_FALSE(Edit("StyleEdit").isEnabled());
+    Edit("YearEdit").setFocus();
+    QTest::keyClick(&Edit("YearEdit"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), &Edit("MiscEdit"));
+}
+
+TEST_F(FieldColumnTest, GenreButtonStaysHiddenWhileHeldBackAndComesBackWhereTheGridPutsIt) {
+    auto* button = window->findChild<QPushButton*>("Button3");
+    SongGrid& grid = window->Grid();
+    grid.SetColumnWidths({40, 40, 40, 40, 40, 60, 40, 40, 40});
+    ASSERT_TRUE(button->isVisible());
+    window->Fields().SetGenreButtonShown(false);
+    EXPECT_FALSE(button->isVisible());
+    // The grid moves the title meanwhile; the button follows only once it may show again.
+    grid.setColumnWidth(kArtist, 80);
+    EXPECT_FALSE(button->isVisible());
+    window->Fields().SetGenreButtonShown(true);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->x(), grid.x() + grid.viewport()->x() + 80 + 4 * 40 + 1);
+    grid.SetColumnWidths({300, 300, 40, 40, 40, 60, 40, 40, 40});
+    window->Fields().SetGenreButtonShown(false);
+    window->Fields().SetGenreButtonShown(true);
+    EXPECT_FALSE(button->isVisible());
 }
 
 TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/workspace.h"
+#include "database/sorting.h"
 #include "positionskin.h"
 #include "qtapp.h"
 #include "skingeometry.h"
@@ -35,7 +40,8 @@ class MainWindowTest : public ::testing::Test {
         ws.table.ResizeDataRows(3);
         const char* artists[] = {"Cello", "Abba", "Bach"};
         for (int r = 1; r <= 3; ++r) ws.table.SetCell(kArtist, r, artists[r - 1]);
-        window = std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->CurrentSkin().Assign(PositionSkin());
         DrawStartStates(window->CurrentSkin(), window->Surfaces().parts);
     }
@@ -58,6 +64,9 @@ TEST_F(MainWindowTest, HoldsEveryPartAtItsPlaceAndTheWelcomeLines) {
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->size(), QSize(645, 352));
     EXPECT_EQ(window->windowTitle(), "Brumlo Trackfold");
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0x20, 0x20, 0x50));
+    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    EXPECT_EQ(window->palette().color(QPalette::WindowText), QColor(Qt::white));
     for (const sk::SkinnedImage& entry : sk::kSkinnedImages) {
         const QString name = QString::fromLatin1(entry.name.data(), entry.name.size());
         auto* image = window->findChild<SkinnedImage*>(name);
@@ -152,6 +161,77 @@ TEST_F(MainWindowTest, RecordButtonsAndRememberTogglesReachTheCore) {
     Press("RM3");
     EXPECT_TRUE(ws.rememberToggles[2]);
     EXPECT_EQ(ShownStripTop(Part("RM3")), sk::FindPart(13)->states[0].top);
+}
+
+TEST_F(MainWindowTest, SaveButtonsComeBackUpWhenTheirCommandEnds) {
+    for (const char* name : {"SAVE", "SAVEAS"}) {
+        ws.settings.DBFile.clear();
+        // The name dialog is cancelled; the release it took never reaches the button.
+        Press(name);
+        const int part = Part(name).partIndex();
+        EXPECT_EQ(ShownStripTop(Part(name)), sk::FindPart(part)->states[0].top) << name;
+    }
+}
+
+TEST_F(MainWindowTest, LoadButtonOpensTheRecentFilesBesideItself) {
+    window->show();
+    ws.settings.Recent = {"/music/Rock & Roll.qtb", "", "/old/b.qtb", "", ""};
+    QPoint shownAt;
+    QStringList items;
+    int pressedTop = -1;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), "LoadRecentMenu");
+        shownAt = menu->pos();
+        for (const QAction* item : menu->actions())
+            if (item->isVisible()) items << item->objectName() + "=" + item->text();
+        pressedTop = ShownStripTop(Part("LOAD"));
+        menu->close();
+    });
+    Press("LOAD");
+    EXPECT_EQ(shownAt, window->mapToGlobal(QPoint(316 + 50, 44)));
+    EXPECT_EQ(items, QStringList({"Other1=...", "N11=Rock && Roll.qtb", "N31=b.qtb"}));
+    EXPECT_EQ(pressedTop, sk::FindPart(26)->states[1].top);
+    EXPECT_EQ(ShownStripTop(Part("LOAD")), sk::FindPart(26)->states[0].top);
+}
+
+TEST_F(MainWindowTest, SearchBoxSearchesOnEveryKeyAndEnterGoesToTheGrid) {
+    window->show();
+    SortBy(ws, window->Ui(), kArtist, true, false);  // Abba, Bach, Cello
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    search->setFocus();
+    search->setText("Ce");
+    ws.cursor.row = 1;
+    // A key that leaves the text as it is still searches.
+    QTest::keyClick(search, Qt::Key_End);
+    EXPECT_EQ(ws.cursor.row, 3);
+    search->clear();
+    QTest::keyClicks(search, "Ba");
+    EXPECT_EQ(ws.cursor.row, 2);
+    EXPECT_EQ(window->Grid().currentIndex().row(), 1);
+
+    search->setText("Abba");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(ws.cursor.row, 2);
+    EXPECT_EQ(window->focusWidget(), &window->Grid());
+}
+
+TEST_F(MainWindowTest, NothingStartsWhileALongCommandRuns) {
+    window->show();
+    ws.cursor = {1, 0};
+    ws.commandRunning = true;
+    for (const char* name : {"NEW", "Sn", "None", "Image18", "RM1"}) Press(name);
+    QTest::keyClick(&window->Grid(), Qt::Key_Delete);
+    QTest::keyClick(&window->Grid(), Qt::Key_Insert);
+    QHeaderView* header = window->Grid().horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {},
+                      {header->sectionViewportPosition(kAlbum) + 5, 5});
+    EXPECT_EQ(ws.table.DataRowCount(), 3);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Cello");
+    EXPECT_EQ(ws.SortColumn, 0);
+    EXPECT_EQ(ws.cursor.row, 1);
+    EXPECT_FALSE(ws.rememberToggles[0]);
 }
 
 }  // namespace
