@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/paths.h"
+#include "app/skinchoice.h"
 #include "application.h"
 
 int main(int argc, char* argv[]) {
@@ -11,7 +13,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Brumlo Trackfold"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brumlo Trackfold"));
 
-    trackfold::Application app({trackfold::ExecutableDirectory(), trackfold::StartDirectory()});
+    const std::string programDirectory = trackfold::ExecutableDirectory();
+    QApplication::setWindowIcon(QIcon(QString::fromStdString(
+        trackfold::ArtworkPath(programDirectory, "trackfold-64.png"))));
+    trackfold::Application app({programDirectory, trackfold::StartDirectory()});
     if (!app.Start()) return app.ExitCode();
     const int result = QApplication::exec();
     app.Finish();

@@ -102,6 +102,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     surfaces.fieldEdits = fieldBoxes_->Edits();
     surfaces.statistics = statistics_;
     surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
+    surfaces.genreButtonShown = [this](bool shown) { fieldBoxes_->SetGenreButtonShown(shown); };
     surfaces.rememberToggleChanged = [this](int column, bool on) {
         DrawRememberToggle(column, on);
         menus_->SetRememberChecked(column, on);

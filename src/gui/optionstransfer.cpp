@@ -9,8 +9,10 @@
 
 #include "app/commanderror.h"
 #include "app/textencoding.h"
+#include "database/songrow.h"
 #include "optionsform.h"
 #include "settings/profilereader.h"
+#include "typinglimit.h"
 
 namespace trackfold {
 
@@ -116,16 +118,15 @@ std::int32_t TakeInteger(const QLineEdit* edit) {
 }  // namespace
 
 void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictToId3) {
-    // Columns: Artist, Songname, Album, Drive, Year, Music style, Comment.
-    constexpr int kUnlimited = 32767;  // QLineEdit's own default
-    constexpr std::array<int, 7> kId3Lengths{30, 30, 30, 0, 4, 0, 30};
+    // Only the tag's own fields have a length; the style is picked from the genre list then.
+    constexpr int kUntagged = 255;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         QLineEdit* edit = edits[i];
         if (edit == nullptr) continue;
-        if (i == 5) {
+        if (static_cast<int>(i) == kMusicStyle) {
             edit->setEnabled(!restrictToId3);
-        } else if (kId3Lengths[i] != 0) {
-            edit->setMaxLength(restrictToId3 ? kId3Lengths[i] : kUnlimited);
+        } else if (FieldLimits[i] != kUntagged) {
+            SetTypingLimit(*edit, restrictToId3 ? FieldLimits[i] : 0);
         }
     }
 }

@@ -158,6 +158,10 @@ void QtUserInterface::SetSearchBoxVisible(bool visible) {
     if (surfaces_.searchBox) surfaces_.searchBox->setVisible(visible);
 }
 
+void QtUserInterface::SetGenreButtonVisible(bool visible) {
+    if (surfaces_.genreButtonShown) surfaces_.genreButtonShown(visible);
+}
+
 void QtUserInterface::ShowStatistic(StatisticLabel label, const std::string& text) {
     QLabel* shown = surfaces_.statistics.at(static_cast<std::size_t>(label));
     if (shown) shown->setText(Shown(text));

@@ -43,6 +43,7 @@ struct QtSurfaces {
     std::array<QLabel*, 4> statistics{};
     std::function<void()> sortIndicatorsChanged;
     std::function<void(int column, bool on)> rememberToggleChanged;
+    std::function<void(bool visible)> genreButtonShown;
 };
 
 // The program's other windows that commands reach through the port; null ones are skipped.
@@ -86,6 +87,7 @@ class QtUserInterface : public UserInterface {
     void CursorMoved() override;
     void SortIndicatorsChanged() override;
     void SetSearchBoxVisible(bool visible) override;
+    void SetGenreButtonVisible(bool visible) override;
     void ShowStatistic(StatisticLabel label, const std::string& text) override;
     std::optional<Placement> MainWindowPosition() override;
     void RememberToggleChanged(int column, bool on) override;

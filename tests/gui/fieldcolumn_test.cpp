@@ -72,16 +72,18 @@ TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheS
     ApplyFieldEditLimits(window->Fields().Edits(), true);
     window->Ui().ShowFieldTexts({longName, "", "", "", "1975", "", ""});
     QLineEdit& artist = Edit("ArtistEdit");
-    ASSERT_EQ(artist.text().size(), 30);
+    ASSERT_EQ(artist.text().size(), 40);
     artist.setFocus();
-    // Moving on and a refused character change nothing; the box only shows the cell cut.
+    // Moving on and a refused character change nothing; the longer cell stays whole.
     QTest::keyClick(&artist, Qt::Key_End);
     QTest::keyClick(&artist, Qt::Key_Y);
     QTest::keyClick(&artist, Qt::Key_Return);
     EXPECT_EQ(ws.table.Cell(kArtist, 1), longName);
     EXPECT_EQ(window->focusWidget(), &Edit("SongnEdit"));
     QTest::keyClick(&artist, Qt::Key_Backspace);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(29, 'x'));
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
+    QTest::keyClick(&artist, Qt::Key_Y);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
 
     ASSERT_FALSE(Edit("StyleEdit").isEnabled());
     Edit("YearEdit").setFocus();

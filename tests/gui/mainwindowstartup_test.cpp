@@ -26,6 +26,7 @@
 #include "skingeometry.h"
 #include "skinnedimage.h"
 #include "splashwindow.h"
+#include "typinglimit.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {
@@ -203,7 +204,7 @@ TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
 
     app->Space().settings.RestrictToID3 = true;
     options.ApplyEditLimits();
-    EXPECT_EQ(window.Fields().Edits()[kArtist]->maxLength(), 30);
+    EXPECT_EQ(TypingLimitOf(*window.Fields().Edits()[kArtist]), 30);
 
     auto* priority = options.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
     ASSERT_NE(priority, nullptr);

@@ -24,6 +24,7 @@
 
 #include "app/workspace.h"
 #include "qtapp.h"
+#include "typinglimit.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
@@ -455,17 +456,15 @@ TEST(FieldEditLimits, RestrictingFollowsTheTagFieldLengths) {
     QWidget window;
     std::array<QLineEdit*, 7> edits{};
     for (QLineEdit*& edit : edits) edit = new QLineEdit(&window);
-    const int unlimited = edits[0]->maxLength();
-
     ApplyFieldEditLimits(edits, true);
-    const int restricted[] = {30, 30, 30, unlimited, 4, unlimited, 30};
+    const int restricted[] = {30, 30, 30, 0, 4, 0, 30};
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        EXPECT_EQ(edits[i]->maxLength(), restricted[i]) << i;
+        EXPECT_EQ(TypingLimitOf(*edits[i]), restricted[i]) << i;
         EXPECT_EQ(edits[i]->isEnabled(), i != 5) << i;
     }
     ApplyFieldEditLimits(edits, false);
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        EXPECT_EQ(edits[i]->maxLength(), unlimited) << i;
+        EXPECT_EQ(TypingLimitOf(*edits[i]), 0) << i;
         EXPECT_TRUE(edits[i]->isEnabled()) << i;
     }
 }
