@@ -137,10 +137,7 @@ void FileManagerPanel::CreateWidgets() {
     QPalette colours = infoLabel_->palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     infoLabel_->setPalette(colours);
-    infoLabel_->setContextMenuPolicy(Qt::CustomContextMenu);
     infoLabel_->installEventFilter(this);
-    connect(infoLabel_, &QWidget::customContextMenuRequested, this,
-            [this](QPoint at) { emit mainMenuRequested(infoLabel_->mapToGlobal(at)); });
 
     ApplyLayout();
     // The grid at its full width covers the whole panel.
@@ -460,10 +457,6 @@ void FileManagerPanel::ShowDirectoryMenu(QPoint globalPos) {
 }
 
 bool FileManagerPanel::eventFilter(QObject* watched, QEvent* event) {
-    // The label takes its own left presses, so that they do not drag the window beneath it.
-    if (watched == infoLabel_ && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        return true;
     if (watched == infoLabel_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

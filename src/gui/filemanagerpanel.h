@@ -77,8 +77,6 @@ class FileManagerPanel : public QObject {
     void playRequested(const trackfold::FileListSelection& selection);
     // "Send to player".
     void sendToPlayerRequested(const trackfold::FileListSelection& selection);
-    // The right button on `Kip4`: the main menu opens there.
-    void mainMenuRequested(QPoint globalPos);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -113,7 +113,6 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     connect(panel_, &FileManagerPanel::playRequested, this, &MainWindow::playFilesRequested);
     connect(panel_, &FileManagerPanel::sendToPlayerRequested, this,
             &MainWindow::sendFilesRequested);
-    connect(panel_, &FileManagerPanel::mainMenuRequested, this, &MainWindow::PopUpMainMenu);
     CreateMover();
     CreateMenus();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
@@ -358,6 +357,9 @@ void MainWindow::CreateMover() {
     mover_->AddDragHandle(title_);
     for (int line = 1; line <= skin::kStatusLineCount; ++line)
         mover_->AddDragHandle(status_->Label(line));
+    // The info line drags like the background and opens the main menu on a right press; its
+    // left click still reaches the panel.
+    mover_->AddDragHandle(panel_->InfoLabel());
     mover_->SetPickList([this] { return fieldBoxes_->DropDownShown(); },
                         [this] { fieldBoxes_->SetDropDownShown(false); });
     connect(mover_, &WindowMover::menuRequested, this, &MainWindow::PopUpMainMenu);

@@ -236,3 +236,27 @@ TEST_F(MainWindowTest, NothingStartsWhileALongCommandRuns) {
 
 }  // namespace
 }  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(MainWindowTest, InfoLineTogglesTheFileInfoOnAClickAndOpensTheMainMenuOnARightPress) {
+    window->show();
+    auto* info = window->findChild<QLabel*>("Kip4");
+    ASSERT_NE(info, nullptr);
+    ws.settings.FileSInfo = false;
+    QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
+    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_TRUE(info->text().startsWith("SIZE: "));
+    QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
+    EXPECT_FALSE(ws.settings.FileSInfo);
+
+    QTest::mousePress(info, Qt::RightButton, {}, {5, 5});
+    auto* menu = window->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+}  // namespace
+}  // namespace trackfold::testing
