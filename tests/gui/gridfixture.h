@@ -16,31 +16,20 @@
 #include "recordingui.h"
 #include "songgrid.h"
 #include "songtablemodel.h"
+#include "tablerows.h"
 
 namespace trackfold::testing {
 
 // A shown, active window holding one grid over a workspace of hand-made rows.
 class GridTest : public ::testing::Test {
   protected:
-    struct Row {
-        std::string artist;
-        std::string songname = {};
-        std::string album = {};
-        std::uint8_t flag = 0;
-    };
+    using Row = TestRow;
 
     void SetUp() override { EnsureApplication(); }
 
     void Build(const std::vector<Row>& rows,
                ColumnWidths widths = {60, 60, 60, 60, 60, 60, 60, 100, 50}) {
-        ws.table.ResizeDataRows(static_cast<int>(rows.size()));
-        for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
-            const Row& row = rows[static_cast<std::size_t>(r - 1)];
-            ws.table.SetCell(kArtist, r, row.artist);
-            ws.table.SetCell(kSongname, r, row.songname);
-            ws.table.SetCell(kAlbum, r, row.album);
-            ws.table.SetFlag(r, row.flag);
-        }
+        FillTable(ws.table, rows);
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "playback/decoder.h"
 #include "positionskin.h"
 #include "qtapp.h"
+#include "tablerows.h"
 #include "valueprompt.h"
 #include "qtuserinterface.h"
 #include "skin.h"
@@ -56,12 +57,7 @@ std::vector<std::string> Describe(const QMenu* menu) {
 
 class MainMenusTest : public ::testing::Test {
   protected:
-    struct Row {
-        std::string artist;
-        std::string songname;
-        std::string album;
-        std::uint8_t flag = 0;
-    };
+    using Row = TestRow;
 
     void SetUp() override {
         EnsureApplication();
@@ -105,14 +101,7 @@ class MainMenusTest : public ::testing::Test {
     }
 
     void Fill(const std::vector<Row>& rows) {
-        ws.table.ResizeDataRows(static_cast<int>(rows.size()));
-        for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
-            const Row& row = rows[static_cast<std::size_t>(r - 1)];
-            ws.table.SetCell(kArtist, r, row.artist);
-            ws.table.SetCell(kSongname, r, row.songname);
-            ws.table.SetCell(kAlbum, r, row.album);
-            ws.table.SetFlag(r, row.flag);
-        }
+        FillTable(ws.table, rows);
         grid->TableReset();
     }
 
