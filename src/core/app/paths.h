@@ -13,6 +13,9 @@ std::string AbsolutePath(const Workspace& ws, const std::string& name);
 std::string FileNamePart(const std::string& path);
 // Everything up to and including the last "/" (empty when there is none).
 std::string DirectoryPart(const std::string& path);
+// `path` with every byte outside the URI unreserved set and "/" written as %XX: the form file
+// URIs and trash info files carry, so names that are not UTF-8 survive unchanged.
+std::string PercentEncodePath(const std::string& path);
 // The directory that holds the running executable, with a trailing "/".
 std::string ExecutableDirectory();
 // The process's working directory at start-up, with no trailing "/" (but "/" itself).

@@ -10,39 +10,9 @@
 
 #include "app/paths.h"
 #include "app/skinchoice.h"
+#include "collect/directorylisting.h"
 
 namespace trackfold {
-
-namespace {
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EndsWithBmp(const std::string& name) {
-    static constexpr std::string_view kSuffix = ".bmp";
-    if (name.size() < kSuffix.size()) return false;
-    const std::size_t start = name.size() - kSuffix.size();
-    for (std::size_t i = 0; i < kSuffix.size(); ++i) {
-        if (AsciiLower(name[start + i]) != kSuffix[i]) return false;
-    }
-    return true;
-}
-
-bool CaseBlindLess(const std::string& a, const std::string& b) {
-    const auto lower = [](char c) { return static_cast<unsigned char>(AsciiLower(c)); };
-    const bool less =
-        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                     [&](char x, char y) { return lower(x) < lower(y); });
-    if (less) return true;
-    const bool greater =
-        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                     [&](char x, char y) { return lower(x) < lower(y); });
-    // Names that differ only in letter case still need a fixed order.
-    return !greater && a < b;
-}
-
-}  // namespace
 
 RandomIndex ClockSeededRandomIndex() {
     const auto seed =
@@ -64,12 +34,12 @@ std::vector<std::string> ListSkinFiles(const std::string& folder) {
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.' || !EndsWithBmp(name)) continue;
+        if (name.empty() || name[0] == '.' || !MatchesFileMask(name, "*.bmp")) continue;
         struct stat st {};
         if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), CaseBlindLess);
+    std::sort(names.begin(), names.end(), ListOrderLess);
     return names;
 }
 

@@ -5,11 +5,16 @@
 
 namespace trackfold {
 
+namespace {
+
+// One velocity component after a tick's friction: nearer to zero, never past it.
 int ApplyFriction(int velocity) {
     if (velocity > 0) return std::max(velocity - kGlideFriction, 0);
     if (velocity < 0) return std::min(velocity + kGlideFriction, 0);
     return 0;
 }
+
+}  // namespace
 
 WindowPlacement::PressOutcome WindowPlacement::Image2MouseDown(bool rightButton, WindowPoint at,
                                                                WindowPoint window,
@@ -56,8 +61,6 @@ WindowPlacement::TickOutcome WindowPlacement::GlideTick(WindowBox window, Screen
     TickOutcome outcome{{window.left, window.top}, false};
     if (dragging_) {
         velocity_ = {window.left - previous_.x, window.top - previous_.y};
-        rightwards_ = velocity_.x >= 0;
-        downwards_ = velocity_.y >= 0;
         previous_ = {window.left, window.top};
         return outcome;
     }
@@ -67,27 +70,24 @@ WindowPlacement::TickOutcome WindowPlacement::GlideTick(WindowBox window, Screen
     WindowPoint& at = outcome.position;
     // At an edge the window is put back onto the screen; with snapping the component dies there
     // and the tick ends, otherwise it turns round.
-    auto hitEdge = [&](int& component, bool& direction) {
+    auto hitEdge = [&](int& component) {
         component = snapToViewPort ? 0 : -component;
-        if (!snapToViewPort) direction = !direction;
         return snapToViewPort;
     };
-    if (at.x + window.width > screen.width) {
-        at.x = screen.width - window.width;
-        if (hitEdge(velocity_.x, rightwards_)) return outcome;
-    }
-    if (at.x < 0) {
-        at.x = 0;
-        if (hitEdge(velocity_.x, rightwards_)) return outcome;
-    }
-    if (at.y + window.height > screen.height) {
-        at.y = screen.height - window.height;
-        if (hitEdge(velocity_.y, downwards_)) return outcome;
-    }
-    if (at.y < 0) {
-        at.y = 0;
-        if (hitEdge(velocity_.y, downwards_)) return outcome;
-    }
+    auto keepOnScreen = [&](int& place, int size, int limit, int& component) {
+        if (place + size > limit) {
+            place = limit - size;
+            if (hitEdge(component)) return true;
+        }
+        if (place < 0) {
+            place = 0;
+            if (hitEdge(component)) return true;
+        }
+        return false;
+    };
+    if (keepOnScreen(at.x, window.width, screen.width, velocity_.x) ||
+        keepOnScreen(at.y, window.height, screen.height, velocity_.y))
+        return outcome;
     if (velocity_.x == 0 && velocity_.y == 0) {
         gliding_ = false;
         outcome.stopTimer = true;

@@ -20,9 +20,8 @@ inline constexpr int kDragStripHeight = 21;
 // Pixels per tick a glide loses each tick, and the tick's interval.
 inline constexpr int kGlideFriction = 2;
 inline constexpr int kGlideIntervalMs = 10;
-// Where the grid sits on the skin.
+// The grid's left edge on the skin.
 inline constexpr int kGridLeft = 149;
-inline constexpr int kGridTop = 97;
 
 struct WindowPoint {
     int x = 0;
@@ -44,9 +43,6 @@ struct WindowBox {
     int width = kSkinWidth;
     int height = kSkinHeight;
 };
-
-// One velocity component after a tick's friction: 2 nearer to zero, never past it.
-int ApplyFriction(int velocity);
 
 // The drag, the glide after release and the screen checks of the frameless window. It only
 // computes: the caller moves the window to the positions it returns and runs the glide timer
@@ -86,7 +82,6 @@ class WindowPlacement {
     std::optional<WindowPoint> PlacementIdle(WindowPoint window, ScreenSize screen,
                                              const Settings& settings) const;
 
-    bool Dragging() const { return dragging_; }
     bool Released() const { return released_; }
     bool Gliding() const { return gliding_; }
     WindowPoint Velocity() const { return velocity_; }
@@ -98,9 +93,6 @@ class WindowPlacement {
     bool released_ = true;
     bool gliding_ = false;
     WindowPoint velocity_;
-    // Whether each velocity component was last non-negative.
-    bool rightwards_ = true;
-    bool downwards_ = true;
     WindowPoint previous_;
 };
 
@@ -117,7 +109,7 @@ struct GridPresetSize {
 };
 
 inline constexpr std::array<GridPresetSize, 5> kGridPresets{{
-    {GridPreset::kNormal, "Normal", 352, 244, 645, 484},
+    {GridPreset::kNormal, "Normal", kSkinHeight, 244, kSkinWidth, 484},
     {GridPreset::k640x480, "640x480", 470, 374, 645, 484},
     {GridPreset::k800x600, "800x600", 580, 484, 780, 632},
     {GridPreset::k1024x768, "1024x768", 748, 652, 1004, 856},

@@ -18,24 +18,6 @@ namespace {
 // Longer names would leave no room for the info file's ".trashinfo" and a number.
 constexpr std::size_t kMaxTrashName = 200;
 
-std::string EscapePath(const std::string& path) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~' ||
-                           c == '/';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string DeletionDateNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -151,8 +133,8 @@ std::optional<std::string> SharedTrash(const std::string& top) {
 }  // namespace
 
 std::string TrashInfoText(const std::string& recordedPath, const std::string& deletionDate) {
-    return "[Trash Info]\nPath=" + EscapePath(recordedPath) + "\nDeletionDate=" + deletionDate +
-           "\n";
+    return "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) +
+           "\nDeletionDate=" + deletionDate + "\n";
 }
 
 DesktopTrash::DesktopTrash() {

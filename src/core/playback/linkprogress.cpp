@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/paths.h"
+
 namespace trackfold {
 
 // The formulas are products of exact decimal factors; integer arithmetic gives the truncated real
@@ -41,23 +43,7 @@ std::string LinkPathToSend(const std::string& path) {
 
 std::string LinkFileUri(const std::string& path) {
     if (path.empty() || path.front() != '/') return path;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    uri.reserve(uri.size() + path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                          byte == '_' || byte == '~' || byte == '/';
-        if (keep) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 15];
-        }
-    }
-    return uri;
+    return "file://" + PercentEncodePath(path);
 }
 
 }  // namespace trackfold

@@ -13,10 +13,6 @@ namespace trackfold {
 
 namespace {
 
-bool IsPlayableFile(const std::string& path) {
-    return !path.empty() && IsMpegFileName(path);
-}
-
 void PlayOnDecoder(UserInterface& ui, Decoder& decoder, const std::string& path) {
     decoder.SetStreamName(path);
     decoder.Open(ui);
@@ -34,6 +30,14 @@ std::string CurrentRowPath(const Workspace& ws) {
 
 bool IsSelected(Workspace& ws, int row) {
     return SelectedFlag(ws.table, row, false, false, false);
+}
+
+// With the external player chosen but not found, says so instead of playing.
+bool ReportMissingLink(UserInterface& ui, const Players& players, std::uint8_t choice) {
+    if (choice != kExternalPlayer || players.link.Found()) return false;
+    ui.ShowStatus(kNoExternalPlayer);
+    ui.Beep();
+    return true;
 }
 
 // Runs one command: not while a long command runs, and with a decoder error ending it in the
@@ -60,7 +64,7 @@ void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
         if (choice == kExternalPlayer) AppendToLink(players.link, path);
         return;
     }
-    const bool playable = IsPlayableFile(path);
+    const bool playable = IsMpegFileName(path);
     switch (choice) {
         case kInternalPlayer:
             if (playable) PlayOnDecoder(ui, players.decoder, path);
@@ -86,13 +90,8 @@ void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
 void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
     RunCommand(ws, ui, [&] {
         const std::uint8_t choice = ws.settings.PlayerChoice;
-        const bool found = players.link.Found();
-        if (!found && choice == kExternalPlayer) {
-            ui.ShowStatus(kNoExternalPlayer);
-            ui.Beep();
-            return;
-        }
-        if (found && choice == kExternalPlayer && ws.settings.ClearWAMPPlayList)
+        if (ReportMissingLink(ui, players, choice)) return;
+        if (choice == kExternalPlayer && ws.settings.ClearWAMPPlayList)
             players.link.ClearPlaylist();
         int count = 0;
         if (choice == kInternalPlayer || choice == kExternalPlayer) {
@@ -123,11 +122,7 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         ui.RepaintGrid();
         if (count == 0) {
             count = 1;
-            const int row = ws.cursor.row;
-            const bool valid = ws.table.IsDataRow(row);
-            PlayFile(ws, ui, players, choice, valid ? ws.table.Cell(kArtist, row) : std::string(),
-                     valid ? ws.table.Cell(kSongname, row) : std::string(), CurrentRowPath(ws),
-                     false);
+            PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), false);
         }
         ui.ShowStatus(std::to_string(count) + " item(s) sent!");
     });
@@ -137,11 +132,7 @@ void PlayFromFileList(Workspace& ws, UserInterface& ui, Players& players,
                       const FileListSelection& list) {
     RunCommand(ws, ui, [&] {
         const std::uint8_t choice = ws.settings.PlayerChoice;
-        if (!players.link.Found() && choice == kExternalPlayer) {
-            ui.ShowStatus(kNoExternalPlayer);
-            ui.Beep();
-            return;
-        }
+        if (ReportMissingLink(ui, players, choice)) return;
         if (choice >= kDesktopPlayer) {
             PlayFile(ws, ui, players, choice, {}, {}, list.FocusedPath(), true);
             return;

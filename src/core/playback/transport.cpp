@@ -17,14 +17,14 @@ void RunOnDecoder(UserInterface& ui, Decoder& decoder, TransportState& state) {
         return;
     }
     if (state.command != kTransportPlayPause) return;
-    if (decoder.GetPlayerMode() == kModeStopped) {
+    const int mode = decoder.GetPlayerMode();
+    if (mode == kModeStopped) {
         state.playState = kPlayStatePlaying;
         decoder.Play(ui);
         // Our decoder is playing as soon as Play returns; toggling now would pause the song
         // the user has just started.
         return;
     }
-    const int mode = decoder.GetPlayerMode();
     if (mode == kModePlaying || mode == kModePaused) {
         decoder.SetPaused(!decoder.Paused());
         state.playState = decoder.Paused() ? kPlayStatePaused : kPlayStatePlaying;
@@ -95,7 +95,6 @@ void UpdatePlayStateFromDecoder(const Decoder& decoder, TransportState& state) {
 std::optional<PartLook> ShowPlayState(const Settings& settings, PlayerLink& link,
                                       TransportState& state) {
     if (link.Found() && settings.PlayerChoice == kExternalPlayer) {
-        state.playState = kPlayStateStopped;
         state.playState = link.PlayState() & 0xFF;
     }
     switch (state.playState) {

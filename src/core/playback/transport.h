@@ -7,6 +7,7 @@
 #include "playback/audiooutput.h"
 #include "playback/linkprogress.h"
 #include "playback/playerdispatch.h"
+#include "playback/playerlink.h"
 #include "settings/settings.h"
 
 namespace trackfold {
@@ -20,10 +21,11 @@ inline constexpr int kTransportStop = 5;
 inline constexpr int kTransportForward = 6;
 inline constexpr int kTransportNext = 7;
 
-// PlayState's values: the play/pause button's look.
-inline constexpr int kPlayStateStopped = 0;  // play look
-inline constexpr int kPlayStatePlaying = 1;  // pause look
-inline constexpr int kPlayStatePaused = 3;   // pause look, pressed
+// PlayState's values: the play/pause button's look. They are the external player's states, which
+// ShowPlayState copies in unchanged.
+inline constexpr int kPlayStateStopped = kLinkStopped;  // play look
+inline constexpr int kPlayStatePlaying = kLinkPlaying;  // pause look
+inline constexpr int kPlayStatePaused = kLinkPaused;    // pause look, pressed
 
 // What the transport remembers between presses and idle passes.
 struct TransportState {
