@@ -9,7 +9,6 @@
 #include "app/paths.h"
 #include "app/shutdown.h"
 #include "app/skinchoice.h"
-#include "app/textencoding.h"
 #include "collect/directorylisting.h"
 #include "database/databasefile.h"
 #include "database/sorting.h"
@@ -28,6 +27,7 @@
 #include "splashwindow.h"
 #include "trayicon.h"
 #include "valueprompt.h"
+#include "widgetlook.h"
 #include "windowmover.h"
 
 namespace trackfold {
@@ -175,8 +175,7 @@ void Application::FirstActivation() {
     const Settings& s = ws_.settings;
     if (s.ViewSplash) splash_->ShowSplash();
     if (s.AutoSaveLoad && !s.DBFile.empty()) {
-        splash_->SetStatus(QStringLiteral("Loading: ") +
-                           QString::fromStdString(DisplayUtf8(FileNamePart(s.DBFile))));
+        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(s.DBFile)));
         LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
     }
     splash_->SetStatus(QStringLiteral("Initializing..."));

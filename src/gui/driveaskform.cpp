@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/textencoding.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -14,7 +14,7 @@ DriveAskForm::DriveAskForm(DialogRunner runDialog, QWidget* parent)
 
 std::optional<std::string> DriveAskForm::Ask(const std::string& volumeLabel,
                                              std::optional<Placement> mainWindow) {
-    Edit()->setText(QString::fromStdString(DisplayUtf8(volumeLabel)));
+    Edit()->setText(ShownText(volumeLabel));
     std::optional<Placement> where;
     if (mainWindow) where = Placement{mainWindow->left + kOffsetLeft, mainWindow->top + kOffsetTop};
     return Run(where);

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "app/textencoding.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -83,7 +83,7 @@ std::size_t DriveOf(const std::vector<MountedDrive>& drives, const std::string& 
 }
 
 QString DriveCaption(const MountedDrive& drive) {
-    const QString root = QString::fromStdString(DisplayUtf8(drive.root));
+    const QString root = ShownText(drive.root);
     if (drive.label.isEmpty()) return root;
     return drive.label + QStringLiteral(" (") + root + QLatin1Char(')');
 }

@@ -161,15 +161,8 @@ void FieldBoxes::WriteColumn(int column) {
     SongTableModel* model = grid_.songModel();
     const int row = ctx_.ws.cursor.row;
     if (!ctx_.ws.table.IsDataRow(row)) return;
-    const QLineEdit& edit = *edits_[static_cast<std::size_t>(column)];
-    const QModelIndex cell = model->index(row - 1, column);
-    // A length limit cuts what the box is given to show. Until the user edits the box, it holds
-    // only the cut copy of a longer cell, and writing that back would shorten the cell.
-    if (!edit.isModified()) {
-        const QString whole = cell.data(Qt::EditRole).toString();
-        if (whole.size() > edit.maxLength() && whole.startsWith(edit.text())) return;
-    }
-    model->setData(cell, edit.text(), Qt::EditRole);
+    model->setData(model->index(row - 1, column), edits_[static_cast<std::size_t>(column)]->text(),
+                   Qt::EditRole);
 }
 
 void FieldBoxes::FocusNextBox(std::size_t from) {

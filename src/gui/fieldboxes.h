@@ -25,8 +25,6 @@ class FieldBoxes : public QObject {
 
     // Artist … Comment, in column order.
     const std::array<QLineEdit*, 7>& Edits() const { return edits_; }
-    QListWidget& GenreList() { return *genreList_; }
-    QComboBox& GenreDropDown() { return *dropDown_; }
     QPushButton& GenreButton() { return *genreButton_; }
 
     // The drop-down gets the genre list's entries; without a working decoder the window leaves

@@ -8,10 +8,10 @@
 #include <QValidator>
 
 #include "app/commandguard.h"
-#include "app/textencoding.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -144,8 +144,7 @@ void Id3Editor::CreateControls() {
     style_->setInsertPolicy(QComboBox::NoInsert);
     style_->setGeometry(styleLeft, yearTop + kLabelHeight, kWidth - kLeft - styleLeft,
                         kBoxHeight + 2);
-    for (std::string_view genre : GenrePickList)
-        style_->addItem(QString::fromStdString(DisplayUtf8(genre)));
+    for (std::string_view genre : GenrePickList) style_->addItem(ShownText(genre));
     style_->setCurrentIndex(-1);
     style_->setEditText(QString());
     PaintBox(*style_, Qt::white);
@@ -186,7 +185,7 @@ QString Id3Editor::BoxText(Box box) const {
 }
 
 void Id3Editor::Fill(Box box, const std::string& bytes) {
-    const QString text = QString::fromStdString(DisplayUtf8(bytes));
+    const QString text = ShownText(bytes);
     if (box == kStyle)
         style_->setEditText(text);
     else
@@ -210,7 +209,7 @@ void Id3Editor::ShowFor(const std::string& path) {
     Fill(kYear, tag.Year);
     Fill(kStyle, tag.Genre);
     path_ = path;
-    fileName_->setText(QString::fromStdString(DisplayUtf8(path)));
+    fileName_->setText(ShownText(path));
     show();
     raise();
 }

@@ -65,7 +65,6 @@ void IdleHandler::RunPass() {
     running_ = true;
     activity_ = false;
     pass_();
-    ++passes_;
     sinceLastPass_.restart();
     running_ = false;
 }

@@ -23,8 +23,6 @@ class IdleHandler : public QObject {
     explicit IdleHandler(std::function<void()> pass, QObject* parent = nullptr);
     ~IdleHandler() override;
 
-    int Passes() const { return passes_; }
-
     static constexpr int kMinimumGapMs = 50;
     static constexpr int kHeartbeatMs = 1000;
 
@@ -41,7 +39,6 @@ class IdleHandler : public QObject {
     QElapsedTimer sinceLastPass_;
     bool activity_ = true;
     bool running_ = false;
-    int passes_ = 0;
 };
 
 // The main window's idle pass: the hourglass goes when no busy command holds it, the external

@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Brumlo Trackfold"));
 
     const std::string programDirectory = trackfold::ExecutableDirectory();
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(
-        trackfold::ArtworkPath(programDirectory, "trackfold-64.png"))));
+    QApplication::setWindowIcon(QIcon(
+        QString::fromStdString(trackfold::ArtworkPath(programDirectory, "trackfold-64.png"))));
     trackfold::Application app({programDirectory, trackfold::StartDirectory()});
     if (!app.Start()) return app.ExitCode();
     const int result = QApplication::exec();

@@ -63,7 +63,6 @@ class MainMenus : public QObject {
     void PopUpGrid(QPoint global);
     // Equalize and Clear fields of the field menu work on `column`.
     void PopUpField(int column, QPoint global);
-    int FieldColumn() const { return fieldColumn_; }
 
     // A right click in `grid` opens the grid menu at the click.
     void AttachGrid(QAbstractScrollArea* grid);

@@ -10,7 +10,6 @@
 #include <QPalette>
 
 #include "app/commanderror.h"
-#include "app/textencoding.h"
 #include "collect/refresh.h"
 #include "database/filecommands.h"
 #include "database/recordnavigation.h"
@@ -427,7 +426,7 @@ void MainWindow::ShowLoadMenu(SkinnedImage& button) {
     for (int n = 1; n <= 5; ++n) {
         const std::string& caption = captions[static_cast<std::size_t>(n - 1)];
         // A "&" in a file name is part of the name, not a mnemonic.
-        QString shown = QString::fromStdString(DisplayUtf8(caption));
+        QString shown = ShownText(caption);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item = menu.addAction(shown);
         item->setObjectName(QStringLiteral("N%1").arg(n) + QLatin1Char('1'));

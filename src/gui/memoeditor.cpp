@@ -12,8 +12,8 @@
 
 #include "app/paths.h"
 #include "app/replacementfile.h"
-#include "app/textencoding.h"
 #include "app/textfile.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -133,8 +133,7 @@ void MemoEditor::Refresh() {
 void MemoEditor::ShowLines(bool endsWithBreak, int caret) {
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(ws_.memoText.size()));
-    for (const std::string& line : ws_.memoText)
-        shown.push_back(QString::fromStdString(DisplayUtf8(line)));
+    for (const std::string& line : ws_.memoText) shown.push_back(ShownText(line));
     QString text = shown.join(QLatin1Char('\n'));
     if (endsWithBreak && !ws_.memoText.empty()) text += QLatin1Char('\n');
     syncing_ = true;
@@ -273,18 +272,18 @@ void MemoEditor::Button9Click() {
 }
 
 void MemoEditor::Button11Click() {
-    if (ws_.commandRunning) return;
-    const int caret = memo_->textCursor().position();
-    const bool endsWithBreak = EndsWithBreak();
-    AsciiLowerCase(ws_.memoText);
-    ShowLines(endsWithBreak, caret);
+    ChangeCase(AsciiLowerCase);
 }
 
 void MemoEditor::Button12Click() {
+    ChangeCase(AsciiUpperCase);
+}
+
+void MemoEditor::ChangeCase(void (*change)(std::vector<std::string>&)) {
     if (ws_.commandRunning) return;
     const int caret = memo_->textCursor().position();
     const bool endsWithBreak = EndsWithBreak();
-    AsciiUpperCase(ws_.memoText);
+    change(ws_.memoText);
     ShowLines(endsWithBreak, caret);
 }
 

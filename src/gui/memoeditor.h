@@ -61,6 +61,7 @@ class MemoEditor : public QWidget {
     // Writes the box's text back into ws.memoText, keeping the bytes of the lines not edited.
     void WriteBack();
     bool EndsWithBreak() const;
+    void ChangeCase(void (*change)(std::vector<std::string>&));
     // An open-dialog answer as a full path; its directory becomes the current one.
     std::string ChosenPath(const std::string& chosen);
     std::optional<std::string> ReadChosenFile(std::string& path);

@@ -18,8 +18,8 @@
 
 #include "app/commanderror.h"
 #include "app/skinchoice.h"
-#include "app/textencoding.h"
 #include "settings/settingsfile.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -109,7 +109,7 @@ void OptionsForm::RefreshSkinList() {
     skinFiles_ = ListSkinFiles(skinFolder_);
     skinList_->clear();
     for (const std::string& name : skinFiles_) {
-        skinList_->addItem(QString::fromStdString(DisplayUtf8(name)));
+        skinList_->addItem(ShownText(name));
     }
     skinList_->setCurrentRow(-1);
     fillingSkinList_ = false;

@@ -83,7 +83,6 @@ class OptionsForm : public QWidget {
     std::string StartupSkinPath(const RandomIndex& random = ClockSeededRandomIndex()) const;
     // Reads the skins folder again into the list.
     void RefreshSkinList();
-    const std::string& SkinFolder() const { return skinFolder_; }
     bool SkinChangedInDialog() const { return skinChangedInDialog_; }
 
   public slots:

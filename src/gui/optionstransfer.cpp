@@ -8,11 +8,11 @@
 #include <QVariant>
 
 #include "app/commanderror.h"
-#include "app/textencoding.h"
 #include "database/songrow.h"
 #include "optionsform.h"
 #include "settings/profilereader.h"
 #include "typinglimit.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -72,16 +72,12 @@ constexpr const char* kPartControls[] = {"Edit6", "ComboBox1", "Edit7", "ComboBo
 // alone goes back byte for byte even when it is no UTF-8 (shown as Windows-1252).
 constexpr const char* kBytesProperty = "trackfoldBytes";
 
-QString Shown(const std::string& bytes) {
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
-
 void ShowText(QWidget* control, const std::string& bytes) {
     control->setProperty(kBytesProperty, QByteArray::fromStdString(bytes));
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(Shown(bytes));
+        edit->setText(ShownText(bytes));
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        combo->setEditText(Shown(bytes));
+        combo->setEditText(ShownText(bytes));
     }
 }
 
@@ -93,7 +89,7 @@ std::string TakeText(const QWidget* control) {
         text = combo->currentText();
     }
     const std::string original = control->property(kBytesProperty).toByteArray().toStdString();
-    if (text == Shown(original)) return original;
+    if (text == ShownText(original)) return original;
     return text.toStdString();
 }
 
@@ -173,19 +169,11 @@ void OptionsForm::SettingsToControls() {
 
 void OptionsForm::ControlsToSettings() {
     Settings& s = ws_.settings;
-    for (const BoolBox& box : kBoolBoxes) {
-        s.*box.field = Check(box.name)->isChecked();
-        // The texts are taken right after StandardEnabled, before the filters.
-        if (box.field == &Settings::StandardEnabled) {
-            for (std::size_t i = 0; i < std::size(kPartControls); ++i) {
-                s.FilenamePart[i] =
-                    TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
-            }
-            s.ExcludeChars = TakeText(Line("Edit1"));
-        } else if (box.field == &Settings::DragDrop) {
-            s.PlayerPath = TakeText(Line("Edit4"));
-        }
-    }
+    for (const BoolBox& box : kBoolBoxes) s.*box.field = Check(box.name)->isChecked();
+    for (std::size_t i = 0; i < std::size(kPartControls); ++i)
+        s.FilenamePart[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
+    s.ExcludeChars = TakeText(Line("Edit1"));
+    s.PlayerPath = TakeText(Line("Edit4"));
     s.DoubleClick = doubleClickGroup_->checkedId() == 1;
 
     s.DeviceID = TakeInteger(Line("Edit2"));

@@ -1,16 +1,12 @@
 #include "panelmodels.h"
 
 #include "app/fileattributes.h"
-#include "app/textencoding.h"
 #include "panelitems.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
 namespace {
-
-QString Shown(const std::string& bytes) {
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
 
 std::string Child(const std::string& directory, const std::string& name) {
     return directory.ends_with('/') ? directory + name : directory + "/" + name;
@@ -27,8 +23,8 @@ void FileListModel::SetDirectory(const std::string& directory) {
     captions_.reserve(entries_.size());
     for (const ListedEntry& entry : entries_)
         captions_.push_back(entry.directory
-                                ? QLatin1Char('[') + Shown(entry.name) + QLatin1Char(']')
-                                : Shown(entry.name));
+                                ? QLatin1Char('[') + ShownText(entry.name) + QLatin1Char(']')
+                                : ShownText(entry.name));
     endResetModel();
 }
 
@@ -79,7 +75,7 @@ void DirectoryTreeModel::SetDirectory(const std::string& directory) {
         const std::string name = directory.substr(start, end - start);
         if (!name.empty()) {
             path += "/" + name;
-            nodes_.push_back({path, Shown(name), static_cast<int>(nodes_.size()), true});
+            nodes_.push_back({path, ShownText(name), static_cast<int>(nodes_.size()), true});
         }
         start = end + 1;
     }
@@ -87,7 +83,7 @@ void DirectoryTreeModel::SetDirectory(const std::string& directory) {
     const int childDepth = static_cast<int>(nodes_.size());
     const std::string here = nodes_.back().path;
     for (const std::string& name : ListSubdirectories(here))
-        nodes_.push_back({Child(here, name), Shown(name), childDepth, false});
+        nodes_.push_back({Child(here, name), ShownText(name), childDepth, false});
     endResetModel();
 }
 

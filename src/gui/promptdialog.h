@@ -23,8 +23,6 @@ class PromptDialog : public QDialog {
 
   public:
     QLineEdit* Edit() const { return edit_; }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* CancelButton() const { return cancel_; }
 
   protected:
     struct Layout {

@@ -15,20 +15,15 @@
 
 #include "driveaskform.h"
 #include "id3editor.h"
-#include "splashwindow.h"
-#include "valueprompt.h"
-
-#include "app/textencoding.h"
 #include "songgrid.h"
+#include "splashwindow.h"
 #include "statusdisplay.h"
+#include "valueprompt.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
 namespace {
-
-QString Shown(std::string_view bytes) {
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
 
 void PlaceAt(QWidget& widget, std::optional<Placement> where) {
     if (where) widget.move(where->left, where->top);
@@ -66,14 +61,14 @@ void QtUserInterface::SetStatusLine(int line, const std::string& text) {
 void QtUserInterface::ShowMessage(const std::string& text, MessageKind kind) {
     const bool error = kind == MessageKind::Error;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-                    QApplication::applicationDisplayName(), Shown(text), QMessageBox::Ok,
+                    QApplication::applicationDisplayName(), ShownText(text), QMessageBox::Ok,
                     surfaces_.window);
     box.setTextFormat(Qt::PlainText);
     runDialog_(box);
 }
 
 bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement> where) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), Shown(text),
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), ShownText(text),
                     QMessageBox::Yes | QMessageBox::No, surfaces_.window);
     box.setTextFormat(Qt::PlainText);
     PlaceAt(box, where);
@@ -91,7 +86,7 @@ std::optional<std::string> QtUserInterface::AskDriveName(const std::string& volu
 }
 
 void QtUserInterface::SetSplashProgress(const std::string& text) {
-    if (dialogs_.splash) dialogs_.splash->SetProgress(Shown(text));
+    if (dialogs_.splash) dialogs_.splash->SetProgress(ShownText(text));
 }
 
 void QtUserInterface::ShowMemoEditor() {
@@ -108,7 +103,7 @@ void QtUserInterface::FilePanelChanged() {
 
 std::optional<std::string> QtUserInterface::ChooseFile(const FileDialogRequest& request,
                                                        bool save) {
-    QFileDialog dialog(surfaces_.window, Shown(request.title));
+    QFileDialog dialog(surfaces_.window, ShownText(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filter.empty()) dialog.setNameFilter(QtFileFilter(request.filter));
@@ -139,7 +134,7 @@ void QtUserInterface::Beep() {
 
 void QtUserInterface::ShowFieldTexts(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < surfaces_.fieldEdits.size() && i < texts.size(); ++i)
-        if (surfaces_.fieldEdits[i]) surfaces_.fieldEdits[i]->setText(Shown(texts[i]));
+        if (surfaces_.fieldEdits[i]) surfaces_.fieldEdits[i]->setText(ShownText(texts[i]));
 }
 
 void QtUserInterface::RepaintGrid() {
@@ -164,7 +159,7 @@ void QtUserInterface::SetGenreButtonVisible(bool visible) {
 
 void QtUserInterface::ShowStatistic(StatisticLabel label, const std::string& text) {
     QLabel* shown = surfaces_.statistics.at(static_cast<std::size_t>(label));
-    if (shown) shown->setText(Shown(text));
+    if (shown) shown->setText(ShownText(text));
 }
 
 std::optional<Placement> QtUserInterface::MainWindowPosition() {

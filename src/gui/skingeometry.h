@@ -184,7 +184,6 @@ inline constexpr std::array<SkinnedImage, 52> kSkinnedImages{{
 
 // Places of the window's other controls, which sit on the background.
 inline constexpr Place kTitleImage{0, 0, 644, 29};
-inline constexpr int kTitleDragHeight = 21;
 inline constexpr Place kStatusLine{12, 33, 133, 11};  // IR1; IR2..IR5 follow 11 rows apart
 inline constexpr int kStatusLineCount = 5;
 inline constexpr Place kInfoLabel{415, 99, 218, 16};  // Kip4

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/textencoding.h"
 #include "database/timecell.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -11,7 +11,7 @@ namespace {
 
 QString CellText(const std::string& bytes, int column) {
     if (column == kTime) return QString::fromStdString(TimeCellDisplayText(bytes));
-    return QString::fromStdString(DisplayUtf8(bytes));
+    return ShownText(bytes);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ QVariant SongTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kColumnCount)
         return {};
-    return QString::fromStdString(DisplayUtf8(ws_.table.Cell(section, 0)));
+    return ShownText(ws_.table.Cell(section, 0));
 }
 
 Qt::ItemFlags SongTableModel::flags(const QModelIndex& index) const {

@@ -73,7 +73,6 @@ void SplashWindow::Free() {
     if (freed_) return;
     freed_ = true;
     hide();
-    emit freed();
 }
 
 }  // namespace trackfold

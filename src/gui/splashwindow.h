@@ -34,9 +34,6 @@ class SplashWindow : public QWidget {
     QLabel* StatusLabel() const { return status_; }
     QLabel* ProgressLabel() const { return progress_; }
 
-  signals:
-    void freed();
-
   private:
     void Free();
 

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "app/textencoding.h"
+#include "widgetlook.h"
 
 namespace trackfold {
 
@@ -61,7 +61,7 @@ void StatusDisplay::RepaintStatus() {
 }
 
 void StatusDisplay::Show(std::size_t at) {
-    labels_[at]->setText(QString::fromStdString(DisplayUtf8(texts_[at])));
+    labels_[at]->setText(ShownText(texts_[at]));
 }
 
 }  // namespace trackfold

@@ -24,7 +24,9 @@ TrayIcon::TrayIcon(QWidget& window, const QString& iconPath,
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::Shown() const { return icon_ && icon_->isVisible(); }
+bool TrayIcon::Shown() const {
+    return icon_ && icon_->isVisible();
+}
 
 void TrayIcon::Remove() {
     if (icon_) icon_->hide();

@@ -7,8 +7,7 @@
 
 namespace trackfold {
 
-TypingLimit::TypingLimit(QLineEdit& edit, int limit)
-    : QObject(&edit), edit_(edit), limit_(limit) {
+TypingLimit::TypingLimit(QLineEdit& edit, int limit) : QObject(&edit), edit_(edit), limit_(limit) {
     edit.installEventFilter(this);
 }
 

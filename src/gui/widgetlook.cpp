@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "app/textencoding.h"
+
 namespace trackfold {
 
 void SetTextColours(QWidget& widget, QColor text, QColor background) {
@@ -14,6 +16,10 @@ void SetTextColours(QWidget& widget, QColor text, QColor background) {
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
     widget.setPalette(palette);
+}
+
+QString ShownText(std::string_view bytes) {
+    return QString::fromStdString(DisplayUtf8(bytes));
 }
 
 void CentreOnScreen(QWidget& window) {

@@ -96,18 +96,17 @@ void WindowMover::Image2MouseDown(QMouseEvent& event) {
         emit menuRequested(event.globalPosition().toPoint());
         return;
     }
-    if (event.button() == Qt::LeftButton) StartSystemMove(event, at);
+    if (event.button() == Qt::LeftButton) StartSystemMove(at);
 }
 
 void WindowMover::FormMouseDown(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
     placement_.FormMouseDown(at);
-    if (event.button() == Qt::LeftButton) StartSystemMove(event, at);
+    if (event.button() == Qt::LeftButton) StartSystemMove(at);
 }
 
-void WindowMover::StartSystemMove(QMouseEvent& event, WindowPoint at) {
+void WindowMover::StartSystemMove(WindowPoint at) {
     if (canPlaceItself_ || !window_ || !window_->windowHandle()) return;
-    (void)event;
     const bool allowed = context_.ws.settings.EasyMove || at.y < kDragStripHeight;
     if (allowed) window_->windowHandle()->startSystemMove();
 }

@@ -44,9 +44,7 @@ class WindowMover : public QObject {
     // True while a preset other than Normal is in force: the button that toggles the grid's
     // width is inert then.
     bool FixedGridSize() const { return IsFixedGridSize(preset_); }
-    GridPreset CurrentPreset() const { return preset_; }
     bool StaysOnTop() const;
-
 
     QTimer& MoveTimer() { return moveTimer_; }
     const WindowPlacement& State() const { return placement_; }
@@ -77,7 +75,7 @@ class WindowMover : public QObject {
     void Image2MouseMove(QMouseEvent& event, bool overSkin = true);
     void Image2MouseUp();
     // Hands the drag to the compositor when the window cannot move itself.
-    void StartSystemMove(QMouseEvent& event, WindowPoint at);
+    void StartSystemMove(WindowPoint at);
 
     // The mouse in window coordinates, the window relative to its screen, and that screen.
     WindowPoint WindowLocal(const QMouseEvent& event) const;

@@ -26,8 +26,8 @@
 #include "skingeometry.h"
 #include "skinnedimage.h"
 #include "splashwindow.h"
-#include "typinglimit.h"
 #include "tempdir.h"
+#include "typinglimit.h"
 
 namespace trackfold::testing {
 namespace {

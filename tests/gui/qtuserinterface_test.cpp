@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "qtapp.h"
-#include "valueprompt.h"
 #include "statusdisplay.h"
+#include "valueprompt.h"
 
 namespace trackfold::testing {
 namespace {

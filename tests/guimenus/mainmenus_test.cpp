@@ -19,13 +19,13 @@
 #include "playback/decoder.h"
 #include "positionskin.h"
 #include "qtapp.h"
-#include "tablerows.h"
-#include "valueprompt.h"
 #include "qtuserinterface.h"
 #include "skin.h"
 #include "skingeometry.h"
 #include "skinnedimage.h"
 #include "songgrid.h"
+#include "tablerows.h"
+#include "valueprompt.h"
 #include "windowcontext.h"
 
 namespace trackfold::testing {

@@ -24,11 +24,11 @@
 
 #include "app/workspace.h"
 #include "qtapp.h"
-#include "typinglimit.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
 #include "tempdir.h"
+#include "typinglimit.h"
 
 namespace trackfold::testing {
 namespace {
