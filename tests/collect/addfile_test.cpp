@@ -32,6 +32,16 @@ class AddFileTest : public ::testing::Test {
     }
     bool Add(const std::string& path) { return AddFile(ws, ui, decoder, path); }
     std::string Cell(int column, int row = 1) const { return ws.table.Cell(column, row); }
+    // Adds `bytes` as the only row of a fresh workspace; its memo and tag bits must say what the
+    // detectors say of the file.
+    void AddAloneAndCompareFlags(const std::string& path, const std::string& bytes) {
+        WriteFileBytes(path, bytes);
+        ws = Workspace{};
+        ws.settings.AutoFE = false;
+        ASSERT_TRUE(Add(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+    }
 
     TempDir dir;
     Workspace ws;
@@ -184,12 +194,7 @@ TEST_F(AddFileTest, TagAndMemoBitsAgreeWithTheDetectors) {
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(i);
         const std::string path = dir.File("case" + std::to_string(i++) + ".mp3");
-        WriteFileBytes(path, bytes);
-        ws = Workspace{};
-        ws.settings.AutoFE = false;
-        ASSERT_TRUE(Add(path));
-        EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
-        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+        ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
         TagFields read;
         ReadId3Tag(path, read);
         EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? read.Artist : "");
@@ -214,12 +219,7 @@ TEST_F(AddFileTest, OneReadOfTheEndsServesTagMemoAndMeasuring) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const std::string path = dir.File("song.mp3");
-        WriteFileBytes(path, bytes);
-        ws = Workspace{};
-        ws.settings.AutoFE = false;
-        ASSERT_TRUE(Add(path));
-        EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
-        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+        ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
         EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? "X" : "");
         const int beeps = ui.beeps;
 
