@@ -29,8 +29,8 @@ test-asan: deps
 # The playback tests under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target test_playback
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L playback
+	cmake --build build-tsan -j $(JOBS) --target test_core_playback
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L core/playback
 
 # The windows drawn offscreen to build/screenshots/*.png.
 screenshots: build

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/playback/mpegstream_fixture.h"
-#include "app/workspace.h"
+#include "../tests/support/mpegstream_fixture.h"
 #include "collect/adddirectory.h"
 #include "database/sorting.h"
+#include "database/workspace.h"
 #include "mp3/id3v1.h"
 
 namespace trackfold {

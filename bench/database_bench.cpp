@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
 #include "database/bulkedits.h"
 #include "database/databasefile.h"
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
 #include "database/timecell.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 namespace {

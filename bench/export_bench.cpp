@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/workspace.h"
 #include "collect/refresh.h"
+#include "database/workspace.h"
 #include "playlists/m3uwriter.h"
 #include "playlists/plswriter.h"
 #include "playlists/texttable.h"

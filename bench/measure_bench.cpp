@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/playback/mpegstream_fixture.h"
+#include "../tests/support/mpegstream_fixture.h"
 #include "playback/mpegstream.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 #include "mp3/memofile.h"
 
 namespace trackfold {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "mp3/filenames.h"
 
 using namespace trackfold;

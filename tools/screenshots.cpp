@@ -12,21 +12,21 @@
 #include <cstdio>
 #include <string>
 
-#include "aboutform.h"
-#include "app/workspace.h"
 #include "database/songrow.h"
 #include "database/timecell.h"
-#include "driveaskform.h"
-#include "id3editor.h"
-#include "mainwindow.h"
-#include "memoeditor.h"
-#include "optionsform.h"
+#include "database/workspace.h"
+#include "dialogs/aboutform.h"
+#include "dialogs/driveaskform.h"
+#include "dialogs/id3editor.h"
+#include "dialogs/memoeditor.h"
+#include "dialogs/optionsform.h"
+#include "dialogs/splashwindow.h"
+#include "dialogs/valueprompt.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/windowmover.h"
 #include "playback/decoder.h"
 #include "settings/inifile.h"
-#include "skinloader.h"
-#include "splashwindow.h"
-#include "valueprompt.h"
-#include "windowmover.h"
+#include "skin/skinloader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "fonts.h"
-#include "skingeometry.h"
+#include "skin/skingeometry.h"
 
 namespace trackfold::artwork {
 namespace {

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/commanderror.h"
-#include "app/paths.h"
+#include "base/commanderror.h"
+#include "base/paths.h"
 #include "database/databasefile.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
@@ -86,8 +86,9 @@ std::size_t ParseGlobalOptions(const std::vector<std::string>& args, GlobalOptio
 }
 
 void LoadRunSettings(Workspace& ws, const GlobalOptions& options) {
-    IniFile file = options.settingsFile ? IniFile(AbsolutePath(ws, *options.settingsFile))
-                                        : OpenSettingsFile(ws.programDirectory);
+    IniFile file = options.settingsFile
+                       ? IniFile(AbsolutePath(ws.currentDirectory, *options.settingsFile))
+                       : OpenSettingsFile(ws.programDirectory);
     ProfileOverlay overlay(file);
     for (const auto& [section, key, value] : options.overrides) overlay.Set(section, key, value);
     LoadSettings(overlay, ws.settings, ws.programDirectory);
@@ -105,7 +106,7 @@ int RunCommand(const CliCommand& command, const GlobalOptions& options,
 
     std::string db;
     if (options.db) {
-        db = AbsolutePath(ws, *options.db);
+        db = AbsolutePath(ws.currentDirectory, *options.db);
         // A file that fails to load is never saved over.
         if (std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
     }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/workspace.h"
 #include "cliui.h"
+#include "database/workspace.h"
 #include "playback/decoder.h"
 
 namespace trackfold::cli {

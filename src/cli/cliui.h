@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/userinterface.h"
+#include "base/userinterface.h"
 
 namespace trackfold::cli {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "cliapp.h"
 #include "collect/adddirectory.h"
 #include "collect/addfile.h"
+#include "collect/importcommand.h"
+#include "database/commandguard.h"
 #include "database/sorting.h"
-#include "playlists/importcommand.h"
 
 namespace trackfold::cli {
 
@@ -41,7 +41,7 @@ int AddCommand(CliContext& c) {
     Decoder& decoder = LoadedDecoder(c);
     const int before = c.ws.table.DataRowCount();
     for (const std::string& name : paths) {
-        const std::string path = AbsolutePath(c.ws, name);
+        const std::string path = AbsolutePath(c.ws.currentDirectory, name);
         if (IsDirectory(path))
             AddDirectoryTree(c.ws, c.ui, decoder, path, options);
         else
@@ -56,7 +56,7 @@ int AddCommand(CliContext& c) {
 int ImportCommand(CliContext& c) {
     ExpectArgumentCount(c, 1);
     Decoder& decoder = LoadedDecoder(c);
-    c.ui.SetFileAnswer(AbsolutePath(c.ws, c.args[0]));
+    c.ui.SetFileAnswer(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     Import1Click(c.ws, c.ui, decoder);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/textencoding.h"
+#include "base/textencoding.h"
 #include "cliapp.h"
 #include "collect/refresh.h"
 #include "database/bulkedits.h"

@@ -1,8 +1,8 @@
 #include <ostream>
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "cliapp.h"
+#include "database/commandguard.h"
 #include "memotext.h"
 #include "mp3/memofile.h"
 
@@ -37,7 +37,7 @@ int Remove(CliContext& c, const std::string& path) {
 }
 
 int Extract(CliContext& c, const std::string& path) {
-    const MemoResult result = ExtractMemo(path, AbsolutePath(c.ws, c.args[2]));
+    const MemoResult result = ExtractMemo(path, AbsolutePath(c.ws.currentDirectory, c.args[2]));
     if (result.status == MemoStatus::NoMemo) {
         c.ui.ShowMessage("No memo found...", MessageKind::Error);
         return 1;
@@ -53,7 +53,7 @@ int MemoCommand(CliContext& c) {
         throw UsageError("unknown memo subcommand '" + sub + "'");
     ExpectArgumentCount(c, expected);
     CommandGuard guard(c.ws);
-    const std::string path = AbsolutePath(c.ws, c.args[1]);
+    const std::string path = AbsolutePath(c.ws.currentDirectory, c.args[1]);
     if (sub == "show") return Show(c, path);
     if (sub == "detect") {
         c.out << (DetectMemo(path) ? "yes" : "no") << '\n';

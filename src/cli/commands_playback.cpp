@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "cliapp.h"
 #include "playback/decoder.h"
 
@@ -19,7 +19,7 @@ int ProbeCommand(CliContext& c) {
     decoder.Load();
     int status = 0;
     for (const std::string& name : c.args) {
-        decoder.SetStreamName(AbsolutePath(c.ws, name));
+        decoder.SetStreamName(AbsolutePath(c.ws.currentDirectory, name));
         if (decoder.Open(c.ui)) {
             c.out << name << '\t' << decoder.LengthMs() << '\t' << decoder.GetBitrate() << '\n';
             decoder.Close();
@@ -74,7 +74,7 @@ int PlayCommand(CliContext& c) {
     decoder.Load();
     decoder.SetWaveDeviceNum(c.ws.settings.DeviceID);
     decoder.SetVolume(c.ws.settings.LeftVolume, c.ws.settings.RightVolume);
-    decoder.SetStreamName(AbsolutePath(c.ws, file));
+    decoder.SetStreamName(AbsolutePath(c.ws.currentDirectory, file));
     if (!decoder.Open(c.ui)) {
         c.ui.ShowMessage(kInputStreamError, MessageKind::Error);
         return 1;

@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "cliapp.h"
 #include "mp3/filenames.h"
 #include "mp3/genres.h"
@@ -12,7 +12,7 @@ namespace {
 
 std::string FileArgument(const CliContext& c) {
     if (c.args.size() < 2) throw UsageError("missing FILE");
-    return AbsolutePath(c.ws, c.args[1]);
+    return AbsolutePath(c.ws.currentDirectory, c.args[1]);
 }
 
 int TagShow(CliContext& c) {
@@ -83,7 +83,7 @@ int GenresCommand(CliContext& c) {
 
 int NamesCommand(CliContext& c) {
     ExpectArgumentCount(c, 1);
-    ExtractedNames names = ExtractNames(AbsolutePath(c.ws, c.args[0]));
+    ExtractedNames names = ExtractNames(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     c.out << "artist: " << names.artist << "\nsongname: " << names.songname << '\n';
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold::cli {
 
@@ -50,7 +50,7 @@ bool TakeMemoText(CliContext& c, const std::string& option, const std::string& v
         return true;
     }
     if (option == "--from") {
-        const std::string source = AbsolutePath(c.ws, value);
+        const std::string source = AbsolutePath(c.ws.currentDirectory, value);
         const auto contents = ReadWholeFile(source);
         if (!contents) {
             c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);

@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/paths.h"
 #include "app/skinchoice.h"
-#include "application.h"
+#include "base/paths.h"
+#include "mainwindow/application.h"
 
 int main(int argc, char* argv[]) {
     // A skinned frameless window places itself, which Wayland does not allow.

@@ -13,13 +13,13 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "driveaskform.h"
-#include "id3editor.h"
-#include "songgrid.h"
-#include "splashwindow.h"
-#include "statusdisplay.h"
-#include "valueprompt.h"
-#include "widgetlook.h"
+#include "dialogs/driveaskform.h"
+#include "dialogs/id3editor.h"
+#include "dialogs/splashwindow.h"
+#include "dialogs/valueprompt.h"
+#include "grid/songgrid.h"
+#include "skin/statusdisplay.h"
+#include "skin/widgetlook.h"
 
 namespace trackfold {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/userinterface.h"
+#include "base/userinterface.h"
 
 class QDialog;
 class QLabel;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "skingeometry.h"
+#include "skin/skingeometry.h"
 
 namespace {
 

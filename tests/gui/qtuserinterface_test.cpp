@@ -15,9 +15,9 @@
 #include <deque>
 #include <memory>
 
+#include "dialogs/valueprompt.h"
 #include "qtapp.h"
-#include "statusdisplay.h"
-#include "valueprompt.h"
+#include "skin/statusdisplay.h"
 
 namespace trackfold::testing {
 namespace {

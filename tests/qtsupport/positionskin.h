@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "skingeometry.h"
+#include "skin/skingeometry.h"
 
 namespace trackfold::testing {
 

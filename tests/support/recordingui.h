@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/userinterface.h"
+#include "base/userinterface.h"
 
 namespace trackfold::testing {
 
 // A UserInterface that records what commands show and answers questions from scripted queues.
 class RecordingUi : public UserInterface {
-public:
+  public:
     struct Message {
         std::string text;
         MessageKind kind;
@@ -102,7 +102,7 @@ public:
         return texts;
     }
 
-private:
+  private:
     template <typename T>
     static T Pop(std::deque<T>& queue, T fallback) {
         if (queue.empty()) return fallback;

@@ -1,6 +1,6 @@
 #include "app/shutdown.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "database/databasefile.h"
 #include "database/filecommands.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -36,7 +36,8 @@ std::string DefaultSkinPath(const std::string& programDirectory) {
 SkinLoadPlan PlanSkinLoad(const Workspace& ws, const std::string& fileName) {
     SkinLoadPlan plan;
     if (!ws.FirstActivation) plan.statusLines.push_back(SkinChangeStatus(fileName));
-    const std::string path = fileName.empty() ? std::string() : AbsolutePath(ws, fileName);
+    const std::string path =
+        fileName.empty() ? std::string() : AbsolutePath(ws.currentDirectory, fileName);
     if (IsRegularFile(path)) {
         plan.path = path;
         return plan;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/workspace.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

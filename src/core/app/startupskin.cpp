@@ -8,8 +8,8 @@
 #include <memory>
 #include <random>
 
-#include "app/paths.h"
 #include "app/skinchoice.h"
+#include "base/paths.h"
 #include "collect/directorylisting.h"
 
 namespace trackfold {

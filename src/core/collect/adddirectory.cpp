@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "app/commanderror.h"
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/commanderror.h"
+#include "base/paths.h"
 #include "collect/volumelabel.h"
+#include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 
@@ -107,7 +107,7 @@ void RunReportingErrors(UserInterface& ui, Body body) {
 
 void WalkDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& root,
                const std::string& driveName) {
-    const std::string path = AbsolutePath(ws, root);
+    const std::string path = AbsolutePath(ws.currentDirectory, root);
     RunReportingErrors(ui, [&] {
         ui.RepaintGrid();
         {
@@ -128,7 +128,7 @@ void WalkDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::st
 int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& dir,
                      const AddOptions& options) {
     CommandGuard guard(ws);
-    return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws, dir));
+    return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws.currentDirectory, dir));
 }
 
 void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
@@ -146,7 +146,9 @@ void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& dec
             ui.ShowStatus("");
             int added = 0;
             for (const std::string& name : names) {
-                if (!AddFile(ws, ui, decoder, AbsolutePath(ws, Join(directory, name)))) continue;
+                if (!AddFile(ws, ui, decoder,
+                             AbsolutePath(ws.currentDirectory, Join(directory, name))))
+                    continue;
                 ++added;
                 ui.SetStatusLine(5, std::to_string(added));
             }
@@ -159,7 +161,7 @@ void AddDirectoryButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
                              const std::string& directory) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
-    const std::string path = AbsolutePath(ws, directory);
+    const std::string path = AbsolutePath(ws.currentDirectory, directory);
     RunReportingErrors(ui, [&] {
         {
             GridPaintSuspension painting(ui);
@@ -175,7 +177,7 @@ void Adddrive1Click(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& volumeRoot) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
-    const auto name = ui.AskDriveName(VolumeLabel(AbsolutePath(ws, volumeRoot)));
+    const auto name = ui.AskDriveName(VolumeLabel(AbsolutePath(ws.currentDirectory, volumeRoot)));
     if (!name) return;
     WalkDrive(ws, ui, decoder, volumeRoot, *name);
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
 #include "collect/addfile.h"
+#include "database/workspace.h"
 #include "playback/decoder.h"
 
 namespace trackfold {

@@ -11,7 +11,7 @@
 #include <limits>
 #include <span>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -141,7 +141,7 @@ std::string FullPath(const Workspace& ws, const std::string& name) {
         p.starts_with('/') && (p.size() == 1 || !p.ends_with('/')) && !p.ends_with("/.") &&
         !p.ends_with("/..") && p.find("//") == std::string_view::npos &&
         p.find("/./") == std::string_view::npos && p.find("/../") == std::string_view::npos;
-    return normal ? name : AbsolutePath(ws, name);
+    return normal ? name : AbsolutePath(ws.currentDirectory, name);
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 #include "playback/decoder.h"
 
 namespace trackfold {

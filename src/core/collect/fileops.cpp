@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "collect/fileutilities.h"
+#include "database/commandguard.h"
 
 namespace trackfold {
 
@@ -75,7 +75,7 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
     if (!guard.Acquired()) return 0;
     BusyCursor busy(ui);
     PanelReread reread(ui);
-    std::string directory = AbsolutePath(ws, targetDirectory);
+    std::string directory = AbsolutePath(ws.currentDirectory, targetDirectory);
     if (directory.back() != '/') directory += '/';
     int copied = 0;
     // The events let through below cannot start a command, but they may still repaint, so the
@@ -84,7 +84,7 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
         if (!ws.table.HasFlag(r, kSelected)) continue;
         const std::string& cell = ws.table.Cell(kPath, r);
         if (cell.empty()) continue;
-        const std::string source = AbsolutePath(ws, cell);
+        const std::string source = AbsolutePath(ws.currentDirectory, cell);
         const StatResult from = StatFile(source);
         if (!from.exists) continue;
         const std::string name = FileNamePart(source);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
-#include "collect/filelistselection.h"
+#include "base/filelistselection.h"
+#include "base/userinterface.h"
 #include "collect/filetrash.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <optional>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/commanderror.h"
-#include "app/fileattributes.h"
-#include "app/filedescriptor.h"
-#include "app/paths.h"
+#include "base/commanderror.h"
+#include "base/fileattributes.h"
+#include "base/filedescriptor.h"
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -31,10 +31,11 @@ bool FileHasAttributes(const std::string& path, std::uint16_t attributes) {
 
 bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& source,
                    const std::string& destination) {
-    const std::string target = AbsolutePath(ws, destination);
+    const std::string target = AbsolutePath(ws.currentDirectory, destination);
     std::vector<char> buffer(kCopyBufferSize);
 
-    FileDescriptor in(::open(AbsolutePath(ws, source).c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(
+        ::open(AbsolutePath(ws.currentDirectory, source).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat sourceInfo {};
     if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
         throw CommandError("Cannot open file " + source);

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
+#include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
@@ -31,7 +31,7 @@ void RefreshRow(Workspace& ws, int row) {
     if (!ws.table.IsDataRow(row)) return;
     const std::string& cell = ws.table.Cell(kPath, row);
     if (cell.empty()) return;
-    const std::string path = AbsolutePath(ws, cell);
+    const std::string path = AbsolutePath(ws.currentDirectory, cell);
     if (!IsExistingFile(path)) {
         SetBit(ws.table, row, kPresent, false);
         return;

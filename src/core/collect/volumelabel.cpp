@@ -11,7 +11,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/hexdigit.h"
+#include "base/hexdigit.h"
 
 namespace trackfold {
 

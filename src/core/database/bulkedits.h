@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

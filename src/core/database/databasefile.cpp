@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/filedescriptor.h"
-#include "app/paths.h"
-#include "app/replacementfile.h"
+#include "base/filedescriptor.h"
+#include "base/paths.h"
+#include "base/replacementfile.h"
 #include "database/qtbformat.h"
 #include "database/sorting.h"
 
@@ -76,7 +76,8 @@ class GenreButtonHidden {
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     if (fileName.empty()) return false;
     ui.ShowStatus("Saving '" + fileName + "'");
-    std::string reason = ReplaceFileContents(AbsolutePath(ws, fileName), RenderQtb(ws.table));
+    std::string reason =
+        ReplaceFileContents(AbsolutePath(ws.currentDirectory, fileName), RenderQtb(ws.table));
     if (!reason.empty()) {
         ui.ShowMessage("Cannot save '" + fileName + "': " + reason, MessageKind::Error);
         return false;
@@ -90,7 +91,7 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     GenreButtonHidden genreButton(ui);
     GridPaintSuspension painting(ui);
 
-    const std::string path = AbsolutePath(ws, fileName);
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     struct stat info {};
     // A directory is no file to load, as the file dialogs see it.
     if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {

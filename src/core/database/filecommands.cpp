@@ -1,6 +1,6 @@
 #include "database/filecommands.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 
@@ -14,7 +14,7 @@ const FileDialogRequest kSaveRequest{"Save as QTB...", "QTB files|*.QTB|All file
 
 // A chosen file's full path; its directory becomes the current one.
 std::string TakeChosenFile(Workspace& ws, const std::string& chosen) {
-    std::string path = AbsolutePath(ws, chosen);
+    std::string path = AbsolutePath(ws.currentDirectory, chosen);
     std::string directory = DirectoryPart(path);
     if (directory.size() > 1) directory.pop_back();
     ws.currentDirectory = directory;

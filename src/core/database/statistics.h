@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

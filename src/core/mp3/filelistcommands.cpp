@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
+#include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 
@@ -96,7 +96,7 @@ std::optional<std::string> AskExtractTarget(Workspace& ws, UserInterface& ui) {
     const std::string base = FileNamePart(name);
     if (!base.empty() && base.find('.') == std::string::npos)
         name += "." + request.defaultExtension;
-    return AbsolutePath(ws, name);
+    return AbsolutePath(ws.currentDirectory, name);
 }
 
 bool Extract(UserInterface& ui, const std::string& source, const std::string& target) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
-#include "collect/filelistselection.h"
+#include "base/filelistselection.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -77,7 +77,7 @@ std::string PatternName(const Settings& settings, const SongRow& row) {
 // A path relative to the workspace's directory, as rows of old databases may hold.
 std::string FilePath(const Workspace& ws, const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
-    return AbsolutePath(ws, path);
+    return AbsolutePath(ws.currentDirectory, path);
 }
 
 }  // namespace

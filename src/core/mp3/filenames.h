@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/fileattributes.h"
+#include "base/fileattributes.h"
 #include "mp3/genres.h"
 
 namespace trackfold {

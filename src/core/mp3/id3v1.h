@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/workspace.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

@@ -1,6 +1,6 @@
 #include "mp3/investigate.h"
 
-#include "app/commandguard.h"
+#include "database/commandguard.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {

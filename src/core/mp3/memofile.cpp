@@ -12,9 +12,9 @@
 #include <optional>
 #include <span>
 
-#include "app/commandguard.h"
-#include "app/fileattributes.h"
-#include "app/filedescriptor.h"
+#include "base/fileattributes.h"
+#include "base/filedescriptor.h"
+#include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
 #include "mp3/memoblock.h"

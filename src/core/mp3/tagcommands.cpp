@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/commandguard.h"
-#include "app/fileattributes.h"
-#include "app/paths.h"
+#include "base/fileattributes.h"
+#include "base/paths.h"
+#include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
@@ -52,7 +52,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
-            const std::string path = AbsolutePath(ws, ws.table.Cell(kPath, row));
+            const std::string path = AbsolutePath(ws.currentDirectory, ws.table.Cell(kPath, row));
             if (!IsExistingFile(path)) continue;
             if (IsReadOnlyFile(path))
                 ++outcome.readOnly;
@@ -62,7 +62,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
             const std::string& cell = ws.table.Cell(kPath, current);
-            const std::string path = AbsolutePath(ws, cell);
+            const std::string path = AbsolutePath(ws.currentDirectory, cell);
             if (IsExistingFile(path)) {
                 if (IsReadOnlyFile(path)) {
                     busy.reset();
@@ -114,7 +114,8 @@ void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
-        const std::string path = AbsolutePath(ws, ws.table.Cell(kPath, ws.cursor.row));
+        const std::string path =
+            AbsolutePath(ws.currentDirectory, ws.table.Cell(kPath, ws.cursor.row));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

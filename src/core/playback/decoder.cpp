@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/commanderror.h"
+#include "base/commanderror.h"
 #include "playback/audiooutput.h"
 #include "playback/mpegstream.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/userinterface.h"
+#include "base/userinterface.h"
 #include "playback/mpegstream.h"
 
 namespace trackfold {

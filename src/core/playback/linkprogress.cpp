@@ -1,8 +1,8 @@
-#include "linkprogress.h"
+#include "playback/linkprogress.h"
 
 #include <algorithm>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 

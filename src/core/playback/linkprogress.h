@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "playerlink.h"
+#include "playback/playerlink.h"
 
 namespace trackfold {
 

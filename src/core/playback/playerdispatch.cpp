@@ -1,8 +1,8 @@
 #include "playback/playerdispatch.h"
 
-#include "app/commanderror.h"
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/commanderror.h"
+#include "base/paths.h"
+#include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "playback/decoder.h"

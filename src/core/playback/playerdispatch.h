@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/userinterface.h"
-#include "app/workspace.h"
-#include "collect/filelistselection.h"
+#include "base/filelistselection.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

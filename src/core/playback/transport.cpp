@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/commanderror.h"
+#include "base/commanderror.h"
 #include "playback/decoder.h"
 #include "playback/playerlink.h"
 

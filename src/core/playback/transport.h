@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/userinterface.h"
+#include "base/userinterface.h"
 #include "playback/audiooutput.h"
 #include "playback/linkprogress.h"
 #include "playback/playerdispatch.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/filedescriptor.h"
+#include "base/filedescriptor.h"
 
 namespace trackfold {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/workspace.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

@@ -1,7 +1,7 @@
 #include "playlists/exportcommand.h"
 
-#include "app/commandguard.h"
-#include "app/paths.h"
+#include "base/paths.h"
+#include "database/commandguard.h"
 #include "playlists/m3uwriter.h"
 #include "playlists/plswriter.h"
 #include "playlists/texttable.h"
@@ -22,7 +22,7 @@ ExportFormat ExportFormatOf(const std::string& fileName) {
 }
 
 ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName) {
-    std::string path = AbsolutePath(ws, fileName);
+    std::string path = AbsolutePath(ws.currentDirectory, fileName);
     if (FileNamePart(path).find('.') == std::string::npos)
         path += std::string(".") + kExportDefaultExtension;
     bool written = false;
@@ -49,7 +49,7 @@ ExportOutcome Export1Click(Workspace& ws, UserInterface& ui) {
                                     ws.currentDirectory};
     auto chosen = ui.ChooseFileToSave(request);
     if (!chosen || chosen->empty()) return ExportOutcome::Cancelled;
-    const std::string path = AbsolutePath(ws, *chosen);
+    const std::string path = AbsolutePath(ws.currentDirectory, *chosen);
     std::string directory = DirectoryPart(path);
     if (directory.size() > 1) directory.pop_back();
     ws.currentDirectory = directory;

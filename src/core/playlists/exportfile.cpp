@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -47,7 +47,7 @@ bool IsNormalAbsolute(std::string_view path) {
 
 std::string ExportFullPath(const Workspace& ws, const std::string& cell) {
     if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell)) return cell;
-    return AbsolutePath(ws, cell);
+    return AbsolutePath(ws.currentDirectory, cell);
 }
 
 }  // namespace trackfold

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/replacementfile.h"
-#include "app/workspace.h"
+#include "base/replacementfile.h"
 #include "database/songtable.h"
+#include "database/workspace.h"
 
 namespace trackfold {
 

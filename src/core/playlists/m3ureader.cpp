@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -68,7 +68,7 @@ void ParseM3u(std::string_view bytes, const PlaylistEntryAction& entry) {
 }
 
 void ReadM3u(Workspace& ws, const std::string& fileName, const PlaylistEntryAction& entry) {
-    const std::string path = AbsolutePath(ws, fileName);
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     ContainerRead reading(ws, path);
     if (!reading.Entered()) return;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/workspace.h"
+#include "database/workspace.h"
 #include "playlists/containerread.h"
 
 namespace trackfold {

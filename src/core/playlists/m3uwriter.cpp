@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "playlists/exportfile.h"
 
 namespace trackfold {

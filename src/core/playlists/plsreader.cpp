@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "settings/inifile.h"
 
 namespace trackfold {
@@ -56,7 +56,7 @@ void ParsePls(std::string_view bytes, const PlaylistEntryAction& entry) {
 }
 
 void ReadPls(Workspace& ws, const std::string& fileName, const PlaylistEntryAction& entry) {
-    const std::string path = AbsolutePath(ws, fileName);
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     ContainerRead reading(ws, path);
     if (!reading.Entered()) return;
     const auto bytes = ReadContainerBytes(path, kMaxPlsFileSize);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/workspace.h"
+#include "database/workspace.h"
 #include "playlists/containerread.h"
 
 namespace trackfold {

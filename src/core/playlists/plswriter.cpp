@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "playlists/exportfile.h"
 #include "settings/profilereader.h"
 

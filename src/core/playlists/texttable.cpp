@@ -1,6 +1,6 @@
 #include "playlists/texttable.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "playlists/exportfile.h"
 
 namespace trackfold {

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/commanderror.h"
-#include "app/filedescriptor.h"
-#include "app/replacementfile.h"
+#include "base/commanderror.h"
+#include "base/filedescriptor.h"
+#include "base/replacementfile.h"
 
 namespace trackfold {
 

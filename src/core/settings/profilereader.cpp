@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/hexdigit.h"
+#include "base/hexdigit.h"
 
 namespace trackfold {
 

@@ -1,0 +1,61 @@
+#include "collect/importcommand.h"
+
+#include "base/commanderror.h"
+#include "base/paths.h"
+#include "collect/addfile.h"
+#include "database/commandguard.h"
+#include "database/filecommands.h"
+#include "playlists/m3ureader.h"
+#include "playlists/plsreader.h"
+
+namespace trackfold {
+
+namespace {
+
+std::string UpperExtension(const std::string& path) {
+    const std::string name = FileNamePart(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = name.substr(dot);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+}  // namespace
+
+void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                    const std::string& fileName) {
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
+    const std::string ext = UpperExtension(path);
+    const PlaylistEntryAction addEntry = [&](const std::string& entry) {
+        AddFile(ws, ui, decoder, entry);
+    };
+    try {
+        if (ext == ".PLS") {
+            ClearNew(ws, ui);
+            ReadPls(ws, path, addEntry);
+        } else if (ext == ".M3U") {
+            ReadM3u(ws, path, addEntry);
+        }
+    } catch (const CommandError& e) {
+        ui.ShowMessage(e.what(), MessageKind::Error);
+    }
+}
+
+void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    FileDialogRequest request;
+    request.title = kImportTitle;
+    request.filter = kImportFilter;
+    request.initialDirectory = ws.currentDirectory;
+    const auto chosen = ui.ChooseFileToOpen(request);
+    if (!chosen) return;
+    const std::string path = AbsolutePath(ws.currentDirectory, *chosen);
+    const std::string directory = DirectoryPart(path);
+    ws.currentDirectory = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : "/";
+    ImportPlaylist(ws, ui, decoder, path);
+}
+
+}  // namespace trackfold

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "base/userinterface.h"
+#include "database/workspace.h"
+#include "playback/decoder.h"
+
+namespace trackfold {
+
+inline constexpr const char* kImportTitle = "Import PLS or M3U...";
+inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
+
+// "Import...": asks for a playlist and reads it; the chosen file's directory becomes the current
+// one, as the system's dialogs make it, so the playlist's relative entries are found beside it.
+void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
+
+// Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table
+// (emptied first as "Clear / new" does), an ".m3u" appends to it; any other extension does
+// nothing. No re-sort follows: the rows stand in playlist order before the empty last row.
+void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                    const std::string& fileName);
+
+}  // namespace trackfold

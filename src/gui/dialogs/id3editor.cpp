@@ -1,0 +1,277 @@
+#include "dialogs/id3editor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QValidator>
+
+#include "database/commandguard.h"
+#include "mp3/filelistcommands.h"
+#include "mp3/genres.h"
+#include "mp3/id3v1.h"
+#include "skin/widgetlook.h"
+
+namespace trackfold {
+
+namespace {
+
+// Windows colour values (0x00BBGGRR): the window's 2101253 and the panel's 7824998.
+const QColor kWindowColour(0x05, 0x10, 0x20);
+const QColor kPanelColour(0x66, 0x66, 0x77);
+
+constexpr int kWidth = 245;
+constexpr int kHeight = 244;
+constexpr int kLeft = 8;
+constexpr int kBoxWidth = kWidth - 2 * kLeft;
+constexpr int kLabelHeight = 13;
+constexpr int kBoxHeight = 18;
+constexpr int kRowPitch = 32;
+
+constexpr std::size_t kTextWidth = 30;
+constexpr std::size_t kYearWidth = 4;
+// A genre name is only looked up, never stored as text.
+constexpr std::size_t kGenreNameWidth = 255;
+
+// Typed letters become capitals as they are typed, character by character.
+class UpperCaseValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) c = c.toUpper();
+        return Acceptable;
+    }
+};
+
+// At most `width` bytes of UTF-8 text, never cutting a character in two.
+std::string FitUtf8(std::string text, std::size_t width) {
+    if (text.size() <= width) return text;
+    std::size_t n = width;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+    return text;
+}
+
+QFont BoxFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(12);
+    return font;
+}
+
+void PaintBox(QWidget& box, const QColor& text) {
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Base, kWindowColour);
+    palette.setColor(QPalette::Button, kWindowColour);
+    box.setPalette(palette);
+    box.setFont(BoxFont());
+}
+
+}  // namespace
+
+Id3Editor::Id3Editor(Workspace& ws, UserInterface& ui, std::function<FileListSelection()> fileList,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ws_(ws),
+      ui_(ui),
+      fileList_(std::move(fileList)) {
+    setObjectName(QStringLiteral("TForm8"));
+    setFixedSize(kWidth, kHeight);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, kWindowColour);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    CreateControls();
+}
+
+void Id3Editor::CreateControls() {
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setGeometry(0, 0, kWidth, kHeight);
+    QPalette panelPalette = panel_->palette();
+    panelPalette.setColor(QPalette::Window, kPanelColour);
+    panelPalette.setColor(QPalette::WindowText, Qt::black);
+    panel_->setPalette(panelPalette);
+    panel_->setAutoFillBackground(true);
+    panel_->installEventFilter(this);
+    // The labels are small dialog text; the desktop's larger default would run them together.
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(11);
+    panel_->setFont(labelFont);
+
+    int labelNumber = 0;
+    auto label = [&](const char* text, int x, int y) {
+        auto* shown = new QLabel(QString::fromLatin1(text), panel_);
+        shown->setObjectName(QStringLiteral("Label%1").arg(++labelNumber));
+        shown->move(x, y);
+        shown->adjustSize();
+    };
+    auto edit = [&](const char* name, const char* caption, int row, std::size_t width) {
+        const int y = 4 + row * kRowPitch;
+        label(caption, kLeft, y);
+        auto* box = new QLineEdit(panel_);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(kLeft, y + kLabelHeight, kBoxWidth, kBoxHeight);
+        box->setMaxLength(static_cast<int>(width));
+        box->setFrame(false);
+        PaintBox(*box, Qt::white);
+        return box;
+    };
+    edits_[kArtist] = edit("Edit2", "Artist:", 0, kTextWidth);
+    edits_[kSongname] = edit("Edit1", "Song name:", 1, kTextWidth);
+    edits_[kAlbum] = edit("Edit3", "Album:", 2, kTextWidth);
+    edits_[kComment] = edit("Edit4", "Misc info [comment]:", 3, kTextWidth);
+
+    const int yearTop = 4 + 4 * kRowPitch;
+    label("Release year:", kLeft, yearTop);
+    auto* year = new QLineEdit(panel_);
+    year->setObjectName(QStringLiteral("Edit5"));
+    year->setGeometry(kLeft, yearTop + kLabelHeight, 64, kBoxHeight + 2);
+    year->setMaxLength(static_cast<int>(kYearWidth));
+    year->setValidator(new UpperCaseValidator(year));
+    year->setFrame(false);
+    PaintBox(*year, Qt::white);
+    edits_[kYear] = year;
+
+    const int styleLeft = kLeft + 72;
+    label("Music style:", styleLeft, yearTop);
+    style_ = new QComboBox(panel_);
+    style_->setObjectName(QStringLiteral("ComboBox1"));
+    style_->setEditable(true);
+    style_->setInsertPolicy(QComboBox::NoInsert);
+    style_->setGeometry(styleLeft, yearTop + kLabelHeight, kWidth - kLeft - styleLeft,
+                        kBoxHeight + 2);
+    for (std::string_view genre : GenrePickList) style_->addItem(ShownText(genre));
+    style_->setCurrentIndex(-1);
+    style_->setEditText(QString());
+    PaintBox(*style_, Qt::white);
+
+    const int fileTop = 4 + 5 * kRowPitch + 2;
+    label("File name:", kLeft, fileTop);
+    fileName_ = new QLineEdit(panel_);
+    fileName_->setObjectName(QStringLiteral("Edit6"));
+    fileName_->setGeometry(kLeft, fileTop + kLabelHeight, kBoxWidth, kBoxHeight);
+    fileName_->setReadOnly(true);
+    fileName_->setFrame(false);
+    fileName_->setFocusPolicy(Qt::ClickFocus);
+    PaintBox(*fileName_, Qt::yellow);
+
+    const int buttonTop = fileTop + kLabelHeight + kBoxHeight + 8;
+    const std::array<std::pair<const char*, const char*>, 3> buttons = {
+        {{"Button1", "&Close"}, {"Button2", "&Save"}, {"Button3", "&Remove"}}};
+    const std::array<void (Id3Editor::*)(), 3> clicks = {
+        &Id3Editor::Image1Click, &Id3Editor::Button2Click, &Id3Editor::Button3Click};
+    const int buttonWidth = (kBoxWidth - 2 * 8) / 3;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(buttons[i].second), panel_);
+        button->setObjectName(QString::fromLatin1(buttons[i].first));
+        button->setGeometry(kLeft + static_cast<int>(i) * (buttonWidth + 8), buttonTop, buttonWidth,
+                            24);
+        connect(button, &QPushButton::clicked, this, clicks[i]);
+        buttons_[i] = button;
+    }
+
+    QWidget* order[] = {edits_[kArtist],  edits_[kSongname], edits_[kAlbum],
+                        edits_[kComment], edits_[kYear],     style_,
+                        buttons_[0],      buttons_[1],       buttons_[2]};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+QString Id3Editor::BoxText(Box box) const {
+    return box == kStyle ? style_->currentText() : edits_[box]->text();
+}
+
+void Id3Editor::Fill(Box box, const std::string& bytes) {
+    const QString text = ShownText(bytes);
+    if (box == kStyle)
+        style_->setEditText(text);
+    else
+        edits_[box]->setText(text);
+    filledBytes_[box] = bytes;
+    filledText_[box] = BoxText(box);
+}
+
+std::string Id3Editor::BoxBytes(Box box, std::size_t width) const {
+    const QString text = BoxText(box);
+    if (text == filledText_[box]) return filledBytes_[box];
+    return FitUtf8(text.toStdString(), width);
+}
+
+void Id3Editor::ShowFor(const std::string& path) {
+    const TagFields& tag = ws_.tagFields;
+    Fill(kSongname, tag.Songname);
+    Fill(kArtist, tag.Artist);
+    Fill(kAlbum, tag.Album);
+    Fill(kComment, tag.Comment);
+    Fill(kYear, tag.Year);
+    Fill(kStyle, tag.Genre);
+    path_ = path;
+    fileName_->setText(ShownText(path));
+    show();
+    raise();
+}
+
+void Id3Editor::setVisible(bool visible) {
+    if (visible && !isVisible())
+        if (std::optional<Placement> main = ui_.MainWindowPosition())
+            move(main->left + 12, main->top + 97);
+    QWidget::setVisible(visible);
+}
+
+void Id3Editor::Image1Click() {
+    hide();
+}
+
+void Id3Editor::Button2Click() {
+    // The path is the one the box was filled with: its shown form may differ from the bytes.
+    CommandGuard guard(ws_);
+    if (!guard.Acquired() || path_.empty()) return;
+    WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),
+                BoxBytes(kAlbum, kTextWidth), BoxBytes(kStyle, kGenreNameWidth),
+                BoxBytes(kComment, kTextWidth), BoxBytes(kYear, kYearWidth));
+}
+
+void Id3Editor::Button3Click() {
+    CommandGuard guard(ws_);
+    if (!guard.Acquired()) return;
+    const FileListSelection list = fileList_ ? fileList_() : FileListSelection{};
+    if (list.SelectedCount() != 1) {
+        ui_.ShowStatus("Id3 remove error!");
+        return;
+    }
+    for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
+    RemoveId3Tag(CurrentListFile(list));
+    ui_.ShowStatus("Id3 tag removed!");
+}
+
+bool Id3Editor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != panel_) return QWidget::eventFilter(watched, event);
+    // Presses on the labels reach the panel too: the labels take no mouse input of their own.
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) break;
+            dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!dragOffset_ || mouse->buttons() != Qt::LeftButton ||
+                mouse->modifiers() != Qt::NoModifier)
+                break;
+            move(mouse->globalPosition().toPoint() - *dragOffset_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) dragOffset_.reset();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace trackfold

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startupskin.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
+#include "settings/inifile.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace trackfold {
+
+// What the options dialog does to the rest of the program. A member left empty does nothing
+// (repaintGrid then falls back to the port's RepaintGrid).
+struct OptionsActions {
+    // Loads the skin file now, as the main window's skin change does; false when the file could
+    // not be read (the user has been told) and the old skin stays.
+    std::function<bool(const std::string& path)> loadSkin;
+    std::function<void()> repaintGrid;
+    // Limits the main window's field edit boxes, or lifts the limits (see ApplyFieldEditLimits).
+    std::function<void(bool restrictToId3)> applyEditLimits;
+    // The internal player's decoding priority, 0 (idle) to 6 (time critical).
+    std::function<void(int priority)> setPlayerPriority;
+    std::function<int()> playerPriority;
+    std::function<void(int device)> setWaveDevice;
+    // "View File info" was switched; the main window shows or empties its size label.
+    std::function<void(bool on)> fileInfoChanged;
+    // Closes the external player ("KILL WINAMP!").
+    std::function<void()> killPlayer;
+    // The main window's O button goes back to its normal look.
+    std::function<void()> optionsButtonNormal;
+    // The main window's frame on the screen; the dialog opens near its lower left corner.
+    std::function<QRect()> mainWindowFrame;
+    // Whether the main window stays on top; the dialog follows it so it is never hidden behind.
+    std::function<bool()> mainStaysOnTop;
+};
+
+// The field edit boxes in grid column order: Artist, Songname, Album, Drive, Year, Music style,
+// Comment. With `restrictToId3` the boxes take no more than an ID3v1 tag holds and the style
+// (a genre number in a tag) cannot be typed; without it every length is accepted.
+void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictToId3);
+
+// The options window: five pages of settings, "Save", "Cancel" and a MOVE handle. It is made
+// once and only shown and hidden; showing it reads the settings file again.
+class OptionsForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    OptionsForm(Workspace& ws, UserInterface& ui, IniFile& settingsFile, OptionsActions actions,
+                QWidget* parent = nullptr);
+    ~OptionsForm() override;
+
+    // Settings → controls; showing changes no setting.
+    void SettingsToControls();
+    // Controls → settings, in the customary order. Throws CommandError for a size or device
+    // field that holds no integer; the fields taken before it stay taken.
+    void ControlsToSettings();
+    void ApplyEditLimits();
+
+    // Runs on every showing: reads the settings file again and places the dialog by the main
+    // window.
+    void FormActivate();
+    // The O button and the "Options..." menu item: shows the dialog, or hides it when shown.
+    void Toggle();
+
+    // The skin to load at start-up from the skin list and the settings now in memory.
+    std::string StartupSkinPath(const RandomIndex& random = ClockSeededRandomIndex()) const;
+    // Reads the skins folder again into the list.
+    void RefreshSkinList();
+    bool SkinChangedInDialog() const { return skinChangedInDialog_; }
+
+  public slots:
+    void ExitandsavebuttonClick();
+    void Button2Click();
+    void FileListBox1Click(int row);
+    void CheckBox7Click();
+    void CheckBox9Click();
+    void CheckBox15Click();
+    void CheckBox25Click();
+    void CheckBox41Click();
+    void ComboBox4Click();
+    void PlayerButtonClick(int choice);
+    void Button3Click();
+    void Button1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildVisualPage(QWidget* page);
+    void BuildFileEditPage(QWidget* page);
+    void BuildEditPage(QWidget* page);
+    void BuildPlayingPage(QWidget* page);
+    void BuildExportPage(QWidget* page);
+    void BuildFrameControls();
+    void ConnectHandlers();
+    void AddDragArea(QWidget* area);
+    void DragPress(const QPointF& globalPos);
+    void DragMove(const QPointF& globalPos, Qt::MouseButtons buttons);
+    void EnablePlayerPath(bool on);
+    bool ShowPreview(const std::string& path);
+
+    QCheckBox* Check(const char* name) const;
+    QLineEdit* Line(const char* name) const;
+
+    Workspace& ws_;
+    UserInterface& ui_;
+    IniFile& settingsFile_;
+    OptionsActions actions_;
+
+    std::string skinFolder_;
+    std::vector<std::string> skinFiles_;
+    bool skinChangedInDialog_ = false;
+    bool fillingSkinList_ = false;
+    bool justPickedByChange_ = false;
+    QPointF dragAnchor_;
+
+    QTabWidget* notebook_ = nullptr;
+    QListWidget* skinList_ = nullptr;
+    QLabel* preview_ = nullptr;
+    std::array<QComboBox*, 3> partCombos_{};
+    QComboBox* priorityCombo_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+
+    QButtonGroup* doubleClickGroup_ = nullptr;  // RadioButton1, 2
+    QButtonGroup* playerGroup_ = nullptr;       // RadioButton3 … 6, ids 1 … 4
+    QButtonGroup* minimizeGroup_ = nullptr;     // RadioButton7, 8
+    QButtonGroup* exportRowsGroup_ = nullptr;   // RadioButton9 … 11, ids 1 … 3
+    QButtonGroup* pathGroup_ = nullptr;         // RadioButton12, 13
+    QButtonGroup* excludeGroup_ = nullptr;      // RadioButton14, 15
+    QButtonGroup* nameLengthGroup_ = nullptr;   // RadioButton16, 17
+};
+
+}  // namespace trackfold

@@ -1,0 +1,89 @@
+#include "grid/songtablemodel.h"
+
+#include <string>
+
+#include "database/timecell.h"
+#include "skin/widgetlook.h"
+
+namespace trackfold {
+
+namespace {
+
+QString CellText(const std::string& bytes, int column) {
+    if (column == kTime) return QString::fromStdString(TimeCellDisplayText(bytes));
+    return ShownText(bytes);
+}
+
+}  // namespace
+
+SongTableModel::SongTableModel(Workspace& ws, UserInterface& ui, QObject* parent)
+    : QAbstractTableModel(parent), ws_(ws), ui_(ui), rows_(ws.table.DataRowCount()) {}
+
+int SongTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int SongTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant SongTableModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row() + 1;
+    if (!index.isValid() || !ws_.table.IsDataRow(row)) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return CellText(ws_.table.Cell(index.column(), row), index.column());
+        case kFlagRole:
+            return static_cast<int>(ws_.table.Flag(row));
+        default:
+            return {};
+    }
+}
+
+QVariant SongTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kColumnCount)
+        return {};
+    return ShownText(ws_.table.Cell(section, 0));
+}
+
+Qt::ItemFlags SongTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const int row = index.row() + 1;
+    const int column = index.column();
+    if (role != Qt::EditRole || !index.isValid() || !ws_.table.IsDataRow(row)) return false;
+    const QString text = value.toString();
+    const std::string& old = ws_.table.Cell(column, row);
+    // An editor opened and closed without a change must not rewrite Windows-1252 bytes as UTF-8.
+    if (text == CellText(old, column)) return true;
+    std::string bytes = text.toStdString();
+    if (column == kTime) {
+        auto cell = TimeCellFromText(bytes);
+        if (!cell) {
+            ui_.Beep();
+            return false;
+        }
+        bytes = std::move(*cell);
+    }
+    ws_.table.SetCell(column, row, std::move(bytes));
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+void SongTableModel::TableReset() {
+    const int rows = ws_.table.DataRowCount();
+    if (rows != rows_) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    } else {
+        emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1));
+    }
+}
+
+}  // namespace trackfold

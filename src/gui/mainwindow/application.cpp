@@ -1,0 +1,223 @@
+#include "mainwindow/application.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "app/shutdown.h"
+#include "app/skinchoice.h"
+#include "base/commanderror.h"
+#include "base/paths.h"
+#include "collect/directorylisting.h"
+#include "database/databasefile.h"
+#include "database/sorting.h"
+#include "dialogs/aboutform.h"
+#include "dialogs/driveaskform.h"
+#include "dialogs/id3editor.h"
+#include "dialogs/memoeditor.h"
+#include "dialogs/optionsform.h"
+#include "dialogs/splashwindow.h"
+#include "dialogs/valueprompt.h"
+#include "mainwindow/fieldboxes.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/trayicon.h"
+#include "mainwindow/windowmover.h"
+#include "panel/filemanagerpanel.h"
+#include "player/idlehandler.h"
+#include "player/playercontrols.h"
+#include "settings/settingsfile.h"
+#include "skin/skinloader.h"
+#include "skin/skinnedimage.h"
+#include "skin/widgetlook.h"
+
+namespace trackfold {
+
+Application::Application(StartupOptions options)
+    : options_(std::move(options)), settingsFile_(OpenSettingsFile(options_.programDirectory)) {
+    ws_.programDirectory = options_.programDirectory;
+    ws_.currentDirectory = options_.currentDirectory;
+}
+
+Application::~Application() = default;
+
+bool Application::Start() {
+    LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
+    LoadWindowLayout(settingsFile_, layout_, ws_.settings);
+    if (!ws_.settings.AutoSaveLoad) ws_.settings.DBFile.clear();
+    ws_.rememberToggles.fill(false);
+    ws_.SortColumn = 0;
+
+    window_ = std::make_unique<MainWindow>(ws_, decoder_, layout_, options_.runDialog);
+    QtUserInterface& ui = window_->Ui();
+    tray_ = new TrayIcon(
+        *window_, QString::fromStdString(ArtworkPath(ws_.programDirectory, "trackfold-32.png")),
+        [this](QPoint cursor) { window_->PopUpMainMenu(cursor); });
+    connect(window_.get(), &MainWindow::activated, this, &Application::FirstActivation);
+    connect(window_.get(), &MainWindow::quitRequested, this, &Application::Quit);
+
+    // Without the decoder the program still catalogues; the welcome is what it skips.
+    try {
+        decoder_.Load();
+        window_->ShowWelcome();
+        window_->Fields().FillGenreDropDown();
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+    player_ =
+        new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
+    window_->AttachPlayer(*player_);
+    decoder_.SetPlayerPriority(ws_.settings.Priority);
+    decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
+
+    splash_ = std::make_unique<SplashWindow>(
+        QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
+    CreateOptions();
+
+    bool programEnds = false;
+    const SkinLoadResult skin =
+        LoadSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
+                 optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
+                     exitCode_ = code;
+                     programEnds = true;
+                 });
+    if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
+    window_->ShowTitle();
+    SortBy(ws_, ui, 0, true, false);
+    // Sorting the empty start table is no change of the user's, so quitting asks nothing.
+    ws_.Modified = false;
+
+    CreateSecondaryWindows();
+    window_->show();
+    window_->activateWindow();
+    idle_ = std::make_unique<IdleHandler>(
+        [this] {
+            AppIDle(ws_, window_->Ui(), link_, *player_,
+                    [this] { window_->Mover().PlacementIdle(); });
+        },
+        this);
+    // Showing the window starts its first activation; without a window manager, or with one
+    // that does not hand out focus, no activation event may ever come, so the loop's first
+    // pass does the work too (it runs once either way).
+    QTimer::singleShot(0, this, &Application::FirstActivation);
+    return true;
+}
+
+void Application::CreateOptions() {
+    QtUserInterface& ui = window_->Ui();
+    OptionsActions actions;
+    actions.loadSkin = [this](const std::string& path) {
+        return LoadSkin(ws_, window_->Ui(), window_->CurrentSkin(), window_->Surfaces(), path,
+                        [this](int code) {
+                            exitCode_ = code;
+                            QCoreApplication::exit(code);
+                        }) == SkinLoadResult::Loaded;
+    };
+    actions.repaintGrid = [this] { window_->Ui().RepaintGrid(); };
+    actions.applyEditLimits = [this](bool restrict) {
+        ApplyFieldEditLimits(window_->Fields().Edits(), restrict);
+    };
+    actions.setPlayerPriority = [this](int priority) { decoder_.SetPlayerPriority(priority); };
+    actions.playerPriority = [this] { return decoder_.PlayerPriority(); };
+    actions.setWaveDevice = [this](int device) { decoder_.SetWaveDeviceNum(device); };
+    actions.optionsButtonNormal = [this] {
+        if (SkinnedImage* button = window_->PartImage(QStringLiteral("O")))
+            DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
+    };
+    actions.mainWindowFrame = [this] { return window_->frameGeometry(); };
+    actions.fileInfoChanged = [this](bool on) {
+        QLabel* info = window_->Panel().InfoLabel();
+        if (!on) {
+            info->clear();
+            return;
+        }
+        const std::int64_t size = InfoFileSize(window_->Panel().Selection().FocusedPath());
+        info->setText(QStringLiteral("SIZE: ") + QString::number(size < 0 ? 0 : size));
+    };
+    actions.killPlayer = [this] { link_.Close(); };
+    actions.mainStaysOnTop = [this] { return window_->Mover().StaysOnTop(); };
+    optionsForm_ =
+        std::make_unique<OptionsForm>(ws_, ui, settingsFile_, std::move(actions), window_.get());
+    optionsForm_->SettingsToControls();
+}
+
+void Application::CreateSecondaryWindows() {
+    QtUserInterface& ui = window_->Ui();
+    MainWindow* window = window_.get();
+    id3Editor_ = new Id3Editor(
+        ws_, ui, [window] { return window->Panel().Selection(); }, window);
+    window->Panel().SetId3EditorShowing([this] { return id3Editor_->isVisible(); });
+    memoEditor_ = new MemoEditor(ws_, ui, window);
+    valuePrompt_ = new ValuePrompt(options_.runDialog, window);
+    about_ = new AboutForm(OpenInBrowser, window);
+    driveAsk_ = new DriveAskForm(options_.runDialog, window);
+
+    window->SetSecondaryWindows(memoEditor_, optionsForm_.get(),
+                                [this] { optionsForm_->Toggle(); });
+    connect(memoEditor_, &MemoEditor::closed, window, &MainWindow::MemoEditorClosed);
+    connect(window, &MainWindow::aboutRequested, about_, &AboutForm::ShowAbout);
+
+    QtDialogs dialogs;
+    dialogs.valuePrompt = valuePrompt_;
+    dialogs.driveAsk = driveAsk_;
+    dialogs.splash = splash_.get();
+    dialogs.id3Editor = id3Editor_;
+    dialogs.filePanelChanged = [window] { window->Panel().Reread(); };
+    dialogs.showMemoEditor = [this] {
+        memoEditor_->Refresh();
+        if (!window_->MemoEditorChecked()) window_->ToggleMemoEditor(false);
+    };
+    ui.SetDialogs(std::move(dialogs));
+}
+
+void Application::FirstActivation() {
+    if (!ws_.FirstActivation || activationStarted_) return;
+    activationStarted_ = true;
+    const Settings& s = ws_.settings;
+    if (s.ViewSplash) splash_->ShowSplash();
+    if (s.AutoSaveLoad && !s.DBFile.empty()) {
+        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(s.DBFile)));
+        LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
+    }
+    splash_->SetStatus(QStringLiteral("Initializing..."));
+    ws_.FirstActivation = false;
+}
+
+void Application::SaveLayout() {
+    ws_.settings.LeftVolume = decoder_.LeftVolume();
+    ws_.settings.RightVolume = decoder_.RightVolume();
+    try {
+        SaveWindowLayout(settingsFile_, window_->CurrentLayout(), ws_.settings);
+    } catch (const CommandError& error) {
+        window_->Ui().ShowMessage(error.what(), MessageKind::Error);
+    }
+}
+
+void Application::Quit() {
+    // The quit lets queued events run; a second close click among them must not ask again.
+    if (quitting_) return;
+    quitting_ = true;
+    QtUserInterface& ui = window_->Ui();
+    SaveDatabaseOnQuit(ws_, ui);
+    SaveLayout();
+    player_->RepeatTimer().stop();
+    tray_->Remove();
+    ui.ProcessPendingEvents();
+    if (decoder_.Loaded()) decoder_.Unload();
+    window_->hide();
+    QCoreApplication::quit();
+}
+
+void Application::Finish() {
+    if (finished_ || !window_) return;
+    finished_ = true;
+    QtUserInterface& ui = window_->Ui();
+    try {
+        SaveSettings(settingsFile_, ws_.settings,
+                     static_cast<std::uint8_t>(decoder_.PlayerPriority()));
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+    SaveDatabaseAtExit(ws_, ui);
+}
+
+}  // namespace trackfold

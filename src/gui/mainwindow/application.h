@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "database/workspace.h"
+#include "playback/decoder.h"
+#include "player/dbusplayerlink.h"
+#include "player/desktopplayerlaunch.h"
+#include "qtuserinterface.h"
+#include "settings/inifile.h"
+#include "settings/settings.h"
+
+namespace trackfold {
+
+class AboutForm;
+class DriveAskForm;
+class Id3Editor;
+class MainWindow;
+class MemoEditor;
+class IdleHandler;
+class OptionsForm;
+class PlayerControls;
+class SplashWindow;
+class TrayIcon;
+class ValuePrompt;
+
+struct StartupOptions {
+    // With a trailing "/": the settings file, the skins and the decoder are looked for here.
+    std::string programDirectory;
+    std::string currentDirectory;
+    DialogRunner runDialog = ExecDialog;
+};
+
+// The life of the desktop program around its main window: reading the settings and the first
+// skin at start, the database at the first activation, and saving everything at quit and end.
+class Application : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit Application(StartupOptions options);
+    ~Application() override;
+
+    // Reads the settings, makes and places the window, loads the skin and the decoder. False
+    // when the program cannot run; ExitCode then says with which code it ends.
+    bool Start();
+    int ExitCode() const { return exitCode_; }
+
+    Workspace& Space() { return ws_; }
+    MainWindow& Window() { return *window_; }
+    Decoder& Player() { return decoder_; }
+
+    // The work of the first activation: the database of the last run comes back.
+    void FirstActivation();
+    // The quit command: the database, the window layout, the decoder, then the event loop ends.
+    void Quit();
+    // After the event loop: every setting is written, and the database once more when it
+    // changed since the quit command. Runs once.
+    void Finish();
+
+    SplashWindow& Splash() { return *splash_; }
+    OptionsForm& Options() { return *optionsForm_; }
+
+  private:
+    void SaveLayout();
+    void CreateOptions();
+    void CreateSecondaryWindows();
+
+    StartupOptions options_;
+    Workspace ws_;
+    IniFile settingsFile_;
+    WindowLayout layout_;
+    Decoder decoder_;
+    DBusPlayerLink link_;
+    DesktopPlayerLaunch launch_;
+    // The windows in the order they are made; each lives until the program ends.
+    std::unique_ptr<MainWindow> window_;
+    TrayIcon* tray_ = nullptr;
+    PlayerControls* player_ = nullptr;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<OptionsForm> optionsForm_;
+    Id3Editor* id3Editor_ = nullptr;
+    MemoEditor* memoEditor_ = nullptr;
+    ValuePrompt* valuePrompt_ = nullptr;
+    AboutForm* about_ = nullptr;
+    DriveAskForm* driveAsk_ = nullptr;
+    std::unique_ptr<IdleHandler> idle_;
+    int exitCode_ = 0;
+    bool activationStarted_ = false;
+    bool quitting_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace trackfold

@@ -1,0 +1,202 @@
+#include "mainwindow/fieldboxes.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "database/songrow.h"
+#include "grid/gridlook.h"
+#include "grid/songgrid.h"
+#include "grid/songtablemodel.h"
+#include "mp3/genres.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr std::array<const char*, 7> kEditNames{"ArtistEdit", "SongnEdit", "AlbumEdit", "DriveEdit",
+                                                "YearEdit",   "StyleEdit", "MiscEdit"};
+constexpr int kStyleColumn = 5;
+constexpr int kGenreButtonY = 115;
+constexpr int kGenreButtonHeight = 6;
+// The genre list keeps this far from the window's right edge when it would reach past it.
+constexpr int kGenreListMargin = 30;
+
+QFont BoxFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(skin::kFieldEdit.h - 3);
+    return font;
+}
+
+void Colour(QWidget& widget) {
+    QPalette palette = widget.palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, kGridText);
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, Qt::black);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+FieldBoxes::FieldBoxes(WindowContext ctx, SongGrid& grid)
+    : QObject(ctx.window), ctx_(std::move(ctx)), grid_(grid) {
+    CreateEdits();
+    CreateGenreList();
+    CreateDropDown();
+}
+
+void FieldBoxes::CreateEdits() {
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        auto* edit = new QLineEdit(ctx_.window);
+        edit->setObjectName(QString::fromLatin1(kEditNames[i]));
+        edit->setGeometry(skin::kFieldEdit.x,
+                          skin::kFieldEdit.y + static_cast<int>(i) * skin::kFieldEditStep,
+                          skin::kFieldEdit.w, skin::kFieldEdit.h);
+        edit->setFrame(false);
+        edit->setFont(BoxFont());
+        Colour(*edit);
+        edit->installEventFilter(this);
+        edits_[i] = edit;
+    }
+}
+
+void FieldBoxes::CreateGenreList() {
+    genreList_ = new QListWidget(ctx_.window);
+    genreList_->setObjectName(QStringLiteral("ListBox1"));
+    genreList_->setGeometry(skin::kGenreList.x, skin::kGenreList.y, skin::kGenreList.w,
+                            skin::kGenreList.h);
+    genreList_->setFont(BoxFont());
+    Colour(*genreList_);
+    for (std::string_view name : GenrePickList)
+        genreList_->addItem(QString::fromLatin1(name.data(), static_cast<int>(name.size())));
+    genreList_->hide();
+    connect(genreList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        WriteGenre(item->text());
+        HideGenreList();
+    });
+
+    genreButton_ = new QPushButton(ctx_.window);
+    genreButton_->setObjectName(QStringLiteral("Button3"));
+    genreButton_->setFocusPolicy(Qt::NoFocus);
+    genreButton_->setFlat(true);
+    genreButton_->setAutoFillBackground(true);
+    QPalette look = genreButton_->palette();
+    look.setColor(QPalette::Button, kGridText);
+    genreButton_->setPalette(look);
+    genreButton_->setGeometry(0, kGenreButtonY, 11, kGenreButtonHeight);
+    genreButton_->hide();
+    connect(genreButton_, &QPushButton::pressed, this, &FieldBoxes::ShowGenreList);
+    connect(&grid_, &SongGrid::genreButtonPlacement, this, [this](bool visible, int x, int width) {
+        genreButton_->setGeometry(x, kGenreButtonY, width, kGenreButtonHeight);
+        genreButtonPlaced_ = visible;
+        SetGenreButtonShown(genreButtonAllowed_);
+    });
+    connect(&grid_, &SongGrid::gridPressed, this, &FieldBoxes::HideGenreList);
+}
+
+void FieldBoxes::CreateDropDown() {
+    dropDown_ = new QComboBox(ctx_.window);
+    dropDown_->setObjectName(QStringLiteral("ComboBox1"));
+    dropDown_->setGeometry(edits_[kStyleColumn]->geometry());
+    dropDown_->setFont(BoxFont());
+    Colour(*dropDown_);
+    dropDown_->hide();
+    connect(dropDown_, &QComboBox::activated, this, [this](int index) {
+        const QString genre = dropDown_->itemText(index);
+        edits_[kStyleColumn]->setText(genre);
+        WriteGenre(genre);
+        SetDropDownShown(false);
+    });
+    if (SkinnedImage* toggle = ctx_.partImage(QStringLiteral("Image3")))
+        connect(toggle, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { ToggleDropDown(); });
+}
+
+void FieldBoxes::FillGenreDropDown() {
+    dropDown_->clear();
+    for (int i = 0; i < genreList_->count(); ++i) dropDown_->addItem(genreList_->item(i)->text());
+}
+
+void FieldBoxes::SetGenreButtonShown(bool shown) {
+    genreButtonAllowed_ = shown;
+    const bool visible = shown && genreButtonPlaced_;
+    genreButton_->setVisible(visible);
+    if (visible) genreButton_->raise();
+}
+
+void FieldBoxes::HideGenreList() {
+    if (genreList_->isVisible()) genreList_->hide();
+}
+
+void FieldBoxes::ShowGenreList() {
+    int x = genreButton_->x();
+    const int windowWidth = ctx_.window->width();
+    if (x + genreList_->width() > windowWidth)
+        x = windowWidth - genreList_->width() - kGenreListMargin;
+    genreList_->move(x, genreList_->y());
+    genreList_->show();
+    genreList_->raise();
+    genreList_->setFocus();
+}
+
+void FieldBoxes::ToggleDropDown() {
+    SetDropDownShown(!dropDownShown_);
+}
+
+void FieldBoxes::SetDropDownShown(bool shown) {
+    dropDownShown_ = shown;
+    dropDown_->setVisible(shown);
+    if (shown) dropDown_->raise();
+    if (SkinnedImage* toggle = ctx_.partImage(QStringLiteral("Image3")))
+        DrawSkinPart(ctx_.skin, *toggle, toggle->partIndex(), shown ? 2 : 1);
+}
+
+void FieldBoxes::WriteColumn(int column) {
+    SongTableModel* model = grid_.songModel();
+    const int row = ctx_.ws.cursor.row;
+    if (!ctx_.ws.table.IsDataRow(row)) return;
+    model->setData(model->index(row - 1, column), edits_[static_cast<std::size_t>(column)]->text(),
+                   Qt::EditRole);
+}
+
+void FieldBoxes::FocusNextBox(std::size_t from) {
+    // A disabled box (the style box while the lengths are limited) is passed over.
+    for (std::size_t step = 1; step <= edits_.size(); ++step) {
+        QLineEdit* next = edits_[(from + step) % edits_.size()];
+        if (next->isEnabled()) {
+            next->setFocus();
+            return;
+        }
+    }
+}
+
+void FieldBoxes::WriteGenre(const QString& genre) {
+    SongTableModel* model = grid_.songModel();
+    const int row = ctx_.ws.cursor.row;
+    if (!ctx_.ws.table.IsDataRow(row)) return;
+    model->setData(model->index(row - 1, kStyleColumn), genre, Qt::EditRole);
+}
+
+bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        if (watched != edits_[i]) continue;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        WriteColumn(static_cast<int>(i));
+        if (type == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            FocusNextBox(i);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace trackfold

@@ -1,0 +1,488 @@
+#include "mainwindow/mainwindow.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "base/commanderror.h"
+#include "collect/importcommand.h"
+#include "collect/refresh.h"
+#include "database/filecommands.h"
+#include "database/recordnavigation.h"
+#include "database/remembertoggles.h"
+#include "database/sorting.h"
+#include "database/statistics.h"
+#include "grid/songgrid.h"
+#include "mainwindow/fieldboxes.h"
+#include "mainwindow/mainmenus.h"
+#include "mainwindow/windowmover.h"
+#include "mp3/tagcommands.h"
+#include "panel/filemanagerpanel.h"
+#include "player/playercontrols.h"
+#include "playlists/exportcommand.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+#include "skin/statusdisplay.h"
+#include "skin/widgetlook.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr int kWindowWidth = 645;
+constexpr int kWindowHeight = 352;
+// 5251104 and 8947848 as Windows colour values (0x00BBGGRR).
+constexpr QRgb kWindowColour = qRgb(0x20, 0x20, 0x50);
+constexpr int kStatisticsInterval = 1000;
+// The grid's width while the file manager beside it shows.
+constexpr int kRevealedGridWidth = 110;
+
+// In StatisticLabel order, each with its row of the statistics column.
+constexpr std::array<const char*, 4> kStatisticNames{"Totalrows", "SelectedCount", "Totaltime",
+                                                     "SelectedTime"};
+constexpr std::array<int, 4> kStatisticRows{0, 2, 1, 3};
+constexpr std::array<const char*, 4> kStatisticStartTexts{"0", "0", "00:00:00", "00:00:00"};
+constexpr std::array<const char*, 4> kStatisticHints{
+    "Number of items", "Items selected count (Click to update)", "Total time (Click to update)",
+    "Selected time (Click to update)"};
+constexpr std::array<const char*, 6> kSortButtons{"RB1", "RB2", "RB3", "RB4", "RB5", "RB6"};
+constexpr std::array<const char*, 6> kSortLetters{"Ar", "Sn", "Al", "Id", "Yr", "St"};
+constexpr std::array<const char*, kFieldCount> kRememberToggles{"RM1", "RM2", "RM3", "RM4",
+                                                                "RM5", "RM6", "RM7"};
+
+// The window's own font, which its plain labels use.
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layout,
+                       DialogRunner runDialog, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint),
+      ws_(ws),
+      decoder_(decoder),
+      ui_(std::move(runDialog)) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Brumlo Trackfold"));
+    setFixedSize(kWindowWidth, kWindowHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(kWindowColour));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    setFont(WindowFont());
+    setAutoFillBackground(true);
+
+    background_ = CreateBackgroundImage(this);
+    title_ = CreateTitleImage(this);
+    parts_ = CreatePartImages(this, skin_);
+    status_ = std::make_unique<StatusDisplay>(this);
+
+    ColumnWidths widths{};
+    std::copy(layout.ColWidth.begin(), layout.ColWidth.end(), widths.begin());
+    grid_ = new SongGrid(ws_, ui_, widths, this);
+    grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
+    fieldBoxes_ = new FieldBoxes(Context(), *grid_);
+    CreateSearchBox();
+    CreateStatistics();
+
+    QtSurfaces surfaces;
+    surfaces.window = this;
+    surfaces.status = status_.get();
+    surfaces.grid = grid_;
+    surfaces.searchBox = searchBox_;
+    surfaces.fieldEdits = fieldBoxes_->Edits();
+    surfaces.statistics = statistics_;
+    surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
+    surfaces.genreButtonShown = [this](bool shown) { fieldBoxes_->SetGenreButtonShown(shown); };
+    surfaces.rememberToggleChanged = [this](int column, bool on) {
+        DrawRememberToggle(column, on);
+        menus_->SetRememberChecked(column, on);
+    };
+    ui_.SetSurfaces(std::move(surfaces));
+    BindButtons();
+    panel_ = new FileManagerPanel(Context(), decoder_);
+    connect(panel_, &FileManagerPanel::playRequested, this, &MainWindow::playFilesRequested);
+    connect(panel_, &FileManagerPanel::sendToPlayerRequested, this,
+            &MainWindow::sendFilesRequested);
+    CreateMover();
+    CreateMenus();
+    connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
+    connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
+    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveDBid3Click(ws_, ui_); });
+    move(layout.LeftPos, layout.Ypos);
+}
+
+MainWindow::~MainWindow() = default;
+
+WindowContext MainWindow::Context() {
+    return WindowContext{ws_, ui_, skin_, this,
+                         [this](const QString& name) { return PartImage(name); }};
+}
+
+SkinSurfaces MainWindow::Surfaces() const {
+    SkinSurfaces surfaces;
+    surfaces.background = background_;
+    surfaces.parts = parts_;
+    if (player_) {
+        surfaces.progress = player_->ProgressImage();
+        surfaces.redrawVolume = [player = player_] { player->ApplyStoredVolume(); };
+    }
+    return surfaces;
+}
+
+void MainWindow::AttachPlayer(PlayerControls& controls) {
+    player_ = &controls;
+    connect(this, &MainWindow::playRowsRequested, player_, &PlayerControls::PlaySelectedRows);
+    connect(this, &MainWindow::sendRowsRequested, player_, &PlayerControls::SendToPlayer);
+    connect(
+        this, &MainWindow::playFilesRequested, player_,
+        [player = player_](const FileListSelection& files) { player->PlayFromFileList(files); });
+    connect(
+        this, &MainWindow::sendFilesRequested, player_,
+        [player = player_](const FileListSelection& files) { player->AddToPlayerPlaylist(files); });
+}
+
+SkinnedImage* MainWindow::PartImage(const QString& name) const {
+    for (SkinnedImage* image : parts_)
+        if (image->objectName() == name) return image;
+    return nullptr;
+}
+
+WindowLayout MainWindow::CurrentLayout() const {
+    WindowLayout layout;
+    layout.LeftPos = x();
+    layout.Ypos = y();
+    const ColumnWidths widths = grid_->CurrentColumnWidths();
+    std::copy(widths.begin(), widths.end(), layout.ColWidth.begin());
+    return layout;
+}
+
+void MainWindow::CreateSearchBox() {
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("Edit2"));
+    searchBox_->setGeometry(skin::kSearchEdit.x, skin::kSearchEdit.y, skin::kSearchEdit.w,
+                            skin::kSearchEdit.h);
+    // Every key down and up searches, not only the ones that change the text: a key down sees
+    // the text before the key, its release the text after it.
+    searchBox_->installEventFilter(this);
+}
+
+bool MainWindow::SearchBoxKey(QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (event->type() != QEvent::KeyPress) return false;
+        grid_->setFocus();
+        return true;
+    }
+    SearchTextChanged(ws_, ui_, searchBox_->text().toStdString());
+    return false;
+}
+
+void MainWindow::CreateStatistics() {
+    for (std::size_t i = 0; i < statistics_.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(kStatisticNames[i]));
+        label->setGeometry(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
+                           skin::kStatisticsWidth, skin::kStatisticsHeight);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(WindowFont());
+        label->setText(QString::fromLatin1(kStatisticStartTexts[i]));
+        label->setToolTip(QString::fromLatin1(kStatisticHints[i]));
+        SetTextColours(*label, Qt::white, QColor(kWindowColour));
+        label->installEventFilter(this);
+        statistics_[i] = label;
+    }
+    statisticsTimer_.setObjectName(QStringLiteral("Timer2"));
+    statisticsTimer_.setInterval(kStatisticsInterval);
+    connect(&statisticsTimer_, &QTimer::timeout, this, [this] { StatisticsTick(ws_, ui_); });
+    statisticsTimer_.start();
+}
+
+void MainWindow::RunCommand(const std::function<void()>& command) {
+    // A long command lets events through; a button pressed meanwhile must not start another.
+    if (ws_.commandRunning) return;
+    try {
+        command();
+    } catch (const CommandError& error) {
+        ui_.ShowMessage(error.what(), MessageKind::Error);
+    }
+}
+
+void MainWindow::BindPress(const char* name, std::function<void()> command) {
+    SkinnedImage* image = PartImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                        QPoint) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 2);
+                RunCommand(command);
+            });
+    connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
+        DrawSkinPart(skin_, *image, image->partIndex(), 1);
+    });
+}
+
+void MainWindow::BindRelease(const char* name, std::function<void()> command) {
+    SkinnedImage* image = PartImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 2);
+            });
+    connect(image, &SkinnedImage::released, this,
+            [this, image, command = std::move(command)](Qt::MouseButton, bool inside) {
+                DrawSkinPart(skin_, *image, image->partIndex(), 1);
+                if (inside) command();
+            });
+}
+
+void MainWindow::BindButtons() {
+    BindPress("NEW", [this] { ClearNew(ws_, ui_); });
+    // Saving may ask for a name; the release then goes to the dialog, so the buttons come back
+    // up when the command ends.
+    BindPressRun("SAVE", [this] { SaveCommand(ws_, ui_); });
+    BindPressRun("SAVEAS", [this] { SaveAsCommand(ws_, ui_); });
+    if (SkinnedImage* load = PartImage(QStringLiteral("LOAD")))
+        connect(load, &SkinnedImage::pressed, this,
+                [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                    if (!ws_.commandRunning) ShowLoadMenu(*load);
+                });
+
+    const std::array<std::pair<const char*, RecordMove>, 4> moves{{
+        {"Image19", RecordMove::kFirst},
+        {"Image16", RecordMove::kPrior},
+        {"Image17", RecordMove::kNext},
+        {"Image18", RecordMove::kLast},
+    }};
+    for (const auto& [name, move] : moves)
+        BindPress(name, [this, move] { MoveToRecord(ws_, ui_, move); });
+
+    auto onPress = [this](const char* name, std::function<void()> command) {
+        if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
+            connect(image, &SkinnedImage::pressed, this,
+                    [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                         QPoint) { RunCommand(command); });
+    };
+    for (int key = 0; key < kSortNone; ++key) {
+        onPress(kSortButtons[static_cast<std::size_t>(key)],
+                [this, key] { ChooseSortKey(ws_, ui_, key); });
+        onPress(kSortLetters[static_cast<std::size_t>(key)],
+                [this, key] { ChooseSortKey(ws_, ui_, key); });
+    }
+    onPress("None", [this] { NoneIndicatorPressed(ws_, ui_); });
+    for (int column = 0; column < kFieldCount; ++column)
+        onPress(kRememberToggles[static_cast<std::size_t>(column)],
+                [this, column] { FlipRememberToggle(ws_, ui_, column); });
+
+    BindPressRun("IMPORT", [this] { Import1Click(ws_, ui_, decoder_); });
+    BindPressRun("EXPORTt", [this] { EXPORTtMouseDown(ws_, ui_); });
+    BindPress("Refresh", [this] { Refreshall1Click(ws_, ui_); });
+    BindToggles();
+
+    BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(QPoint(6, 24))); });
+    BindRelease("Image7", [this] { showMinimized(); });
+    BindRelease("Image8", [this] { RunCommand([this] { emit quitRequested(); }); });
+}
+
+void MainWindow::BindPressRun(const char* name, std::function<void()> command) {
+    BindPress(name, [this, name, command = std::move(command)] {
+        RunCommand(command);
+        DrawPart(name, 1);
+    });
+}
+
+void MainWindow::DrawPart(const char* name, int state) {
+    if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
+        DrawSkinPart(skin_, *image, image->partIndex(), state);
+}
+
+void MainWindow::BindToggles() {
+    if (SkinnedImage* fmdb = PartImage(QStringLiteral("FMDB"))) {
+        connect(fmdb, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                    if (mover_->FixedGridSize()) return;
+                    DrawPart("FMDB", 2);
+                    FlipFileManager();
+                });
+        connect(fmdb, &SkinnedImage::released, this, [this](Qt::MouseButton, bool) {
+            if (!mover_->FixedGridSize()) DrawPart("FMDB", 1);
+        });
+    }
+    if (SkinnedImage* m = PartImage(QStringLiteral("M")))
+        connect(m, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    if (button == Qt::LeftButton)
+                        ToggleMemoEditor(true);
+                    else if (memoEditor_ && memoEditor_->isVisible())
+                        memoEditor_->raise();
+                });
+    if (SkinnedImage* o = PartImage(QStringLiteral("O")))
+        connect(o, &SkinnedImage::pressed, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    if (button == Qt::LeftButton)
+                        ToggleOptions(true);
+                    else if (options_ && options_->isVisible())
+                        options_->raise();
+                });
+}
+
+void MainWindow::CreateMenus() {
+    MainMenuActions actions;
+    actions.play = [this] { emit playRowsRequested(); };
+    actions.sendToPlayer = [this] { emit sendRowsRequested(); };
+    actions.memoEditor = [this](bool show) { SetMemoEditorShown(show, false); };
+    actions.options = [this] { ToggleOptions(false); };
+    actions.about = [this] { emit aboutRequested(); };
+    actions.stayOnTop = [this](bool onTop) { mover_->SetStayOnTop(onTop); };
+    actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
+    actions.quit = [this] { emit quitRequested(); };
+    menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
+    menus_->AttachGrid(grid_);
+    connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
+}
+
+void MainWindow::CreateMover() {
+    mover_ = new WindowMover(Context(), grid_, this);
+    mover_->AddDragHandle(background_);
+    mover_->AddDragHandle(title_);
+    for (int line = 1; line <= skin::kStatusLineCount; ++line)
+        mover_->AddDragHandle(status_->Label(line));
+    // The info line drags like the background and opens the main menu on a right press; its
+    // left click still reaches the panel.
+    mover_->AddDragHandle(panel_->InfoLabel());
+    mover_->SetPickList([this] { return fieldBoxes_->DropDownShown(); },
+                        [this] { fieldBoxes_->SetDropDownShown(false); });
+    connect(mover_, &WindowMover::menuRequested, this, &MainWindow::PopUpMainMenu);
+}
+
+void MainWindow::PopUpMainMenu(QPoint global) {
+    menus_->PopUpMain(global);
+}
+
+void MainWindow::SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
+                                     std::function<void()> toggleOptions) {
+    memoEditor_ = memoEditor;
+    options_ = options;
+    toggleOptions_ = std::move(toggleOptions);
+}
+
+void MainWindow::ToggleMemoEditor(bool tellStatus) {
+    SetMemoEditorShown(!memoEditorChecked_, tellStatus);
+}
+
+void MainWindow::SetMemoEditorShown(bool shown, bool tellStatus) {
+    memoEditorChecked_ = shown;
+    DrawPart("M", shown ? 2 : 1);
+    if (memoEditor_) {
+        memoEditor_->setVisible(shown);
+        if (shown) memoEditor_->raise();
+    }
+    menus_->SetMemoEditorChecked(shown);
+    if (tellStatus) ui_.ShowStatus(shown ? "Memo window showed" : "Memo window hidden");
+}
+
+void MainWindow::MemoEditorClosed() {
+    memoEditorChecked_ = false;
+    DrawPart("M", 1);
+    menus_->SetMemoEditorChecked(false);
+}
+
+void MainWindow::ToggleOptions(bool tellStatus) {
+    const bool show = !(options_ && options_->isVisible());
+    DrawPart("O", show ? 2 : 1);
+    if (toggleOptions_) {
+        toggleOptions_();
+    } else if (options_) {
+        options_->setVisible(show);
+        if (show) options_->raise();
+    }
+    if (tellStatus) ui_.ShowStatus(show ? "Options box showed" : "Options box hidden");
+}
+
+void MainWindow::FlipFileManager() {
+    const bool revealing = grid_->width() == skin::kGrid.w;
+    grid_->resize(revealing ? kRevealedGridWidth : skin::kGrid.w, grid_->height());
+    grid_->repaint();
+    ui_.ShowStatus(revealing ? "File manager revealed" : "DB Grid maximized");
+}
+
+void MainWindow::ShowLoadMenu(SkinnedImage& button) {
+    DrawSkinPart(skin_, button, button.partIndex(), 2);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("LoadRecentMenu"));
+    QAction* other = menu.addAction(QStringLiteral("..."));
+    other->setObjectName(QStringLiteral("Other1"));
+    connect(other, &QAction::triggered, this, [this] { LoadCommand(ws_, ui_); });
+    const std::array<std::string, 5> captions = RecentMenuCaptions(ws_);
+    for (int n = 1; n <= 5; ++n) {
+        const std::string& caption = captions[static_cast<std::size_t>(n - 1)];
+        // A "&" in a file name is part of the name, not a mnemonic.
+        QString shown = ShownText(caption);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu.addAction(shown);
+        item->setObjectName(QStringLiteral("N%1").arg(n) + QLatin1Char('1'));
+        item->setVisible(!caption.empty());
+        connect(item, &QAction::triggered, this, [this, n] { LoadRecent(ws_, ui_, n); });
+    }
+    menu.exec(mapToGlobal(QPoint(button.x() + button.width(), button.y())));
+    DrawSkinPart(skin_, button, button.partIndex(), 1);
+}
+
+void MainWindow::ShowWelcome() {
+    status_->SetLine(4, "Welcome to");
+    status_->SetLine(5, "Trackfold 2.0!");
+}
+
+void MainWindow::ShowTitle() {
+    ShowTitleBar(skin_, *title_, isActiveWindow());
+}
+
+void MainWindow::DrawSortIndicators() {
+    const auto& on = ws_.sortIndicators.on;
+    for (std::size_t key = 0; key < kSortButtons.size(); ++key) {
+        if (SkinnedImage* button = PartImage(QString::fromLatin1(kSortButtons[key])))
+            DrawSkinPart(skin_, *button, button->partIndex(), on[key] ? 1 : 2);
+        if (SkinnedImage* letter = PartImage(QString::fromLatin1(kSortLetters[key])))
+            DrawSkinPart(skin_, *letter, letter->partIndex(), on[key] ? 2 : 1);
+    }
+    if (SkinnedImage* none = PartImage(QStringLiteral("None")))
+        DrawSkinPart(skin_, *none, none->partIndex(), on[kSortNone] ? 2 : 1);
+}
+
+void MainWindow::DrawRememberToggle(int column, bool on) {
+    if (column < 0 || column >= kFieldCount) return;
+    if (SkinnedImage* toggle =
+            PartImage(QString::fromLatin1(kRememberToggles[static_cast<std::size_t>(column)])))
+        DrawSkinPart(skin_, *toggle, toggle->partIndex(), on ? 1 : 2);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    ShowTitle();
+    if (isActiveWindow()) emit activated();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchBox_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return SearchBoxKey(event);
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (QLabel* label : statistics_)
+            if (watched == label) {
+                StatisticsClick(ws_, ui_);
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace trackfold

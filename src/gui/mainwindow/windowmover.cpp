@@ -1,0 +1,214 @@
+#include "mainwindow/windowmover.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "skin/skinnedimage.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr int kFmdbUsableState = 1;
+constexpr int kFmdbInertState = 3;
+
+bool IsPress(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+}  // namespace
+
+WindowMover::WindowMover(WindowContext context, QWidget* grid, QObject* parent)
+    : QObject(parent), context_(std::move(context)), window_(context_.window), grid_(grid) {
+    canPlaceItself_ = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+
+    moveTimer_.setObjectName(QStringLiteral("MoveTimer"));
+    moveTimer_.setInterval(kGlideIntervalMs);
+    connect(&moveTimer_, &QTimer::timeout, this, &WindowMover::GlideTick);
+
+    if (window_) window_->installEventFilter(this);
+}
+
+void WindowMover::AddDragHandle(QWidget* handle) {
+    if (!handle || std::find(handles_.begin(), handles_.end(), handle) != handles_.end()) return;
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (pickListOpen_) handle->setMouseTracking(true);
+    handle->installEventFilter(this);
+    handles_.push_back(handle);
+}
+
+void WindowMover::SetPickList(std::function<bool()> isOpen, std::function<void()> close) {
+    pickListOpen_ = std::move(isOpen);
+    closePickList_ = std::move(close);
+    // Plain hovering over the skin must reach us to close the list.
+    for (QWidget* handle : handles_) handle->setMouseTracking(true);
+    if (window_) window_->setMouseTracking(true);
+}
+
+bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto& mouse = static_cast<QMouseEvent&>(*event);
+
+    if (watched == window_) {
+        // The bare window, and whatever its children passed on to it. The window's own
+        // handlers still see the event.
+        if (IsPress(type)) {
+            FormMouseDown(mouse);
+        } else if (type == QEvent::MouseMove) {
+            // Only movement over the skin closes the pick list, not over the list itself or
+            // any other control that passed the event on.
+            QWidget* under = window_->childAt(mouse.position().toPoint());
+            const bool overSkin =
+                !under || std::find(handles_.begin(), handles_.end(), under) != handles_.end();
+            Image2MouseMove(mouse, overSkin);
+        } else {
+            Image2MouseUp();
+        }
+        return false;
+    }
+    if (std::find(handles_.begin(), handles_.end(), watched) == handles_.end())
+        return QObject::eventFilter(watched, event);
+    if (IsPress(type)) {
+        Image2MouseDown(mouse);
+    } else if (type == QEvent::MouseMove) {
+        Image2MouseMove(mouse);
+    } else {
+        // A handle may be clickable too (the info label): its click comes with the release.
+        Image2MouseUp();
+        return false;
+    }
+    return true;
+}
+
+void WindowMover::Image2MouseDown(QMouseEvent& event) {
+    const WindowPoint at = WindowLocal(event);
+    const bool right = event.button() == Qt::RightButton;
+    const auto outcome = placement_.Image2MouseDown(right, at, OnScreen(), context_.ws.settings);
+    if (outcome.startTimer && canPlaceItself_) moveTimer_.start();
+    if (outcome.openMenu) {
+        emit menuRequested(event.globalPosition().toPoint());
+        return;
+    }
+    if (event.button() == Qt::LeftButton) StartSystemMove(at);
+}
+
+void WindowMover::FormMouseDown(QMouseEvent& event) {
+    const WindowPoint at = WindowLocal(event);
+    placement_.FormMouseDown(at);
+    if (event.button() == Qt::LeftButton) StartSystemMove(at);
+}
+
+void WindowMover::StartSystemMove(WindowPoint at) {
+    if (canPlaceItself_ || !window_ || !window_->windowHandle()) return;
+    const bool allowed = context_.ws.settings.EasyMove || at.y < kDragStripHeight;
+    if (allowed) window_->windowHandle()->startSystemMove();
+}
+
+void WindowMover::Image2MouseMove(QMouseEvent& event, bool overSkin) {
+    const bool pickListOpen = pickListOpen_ && pickListOpen_();
+    if (!pickListOpen && canPlaceItself_ && window_) {
+        const bool onlyLeft =
+            event.buttons() == Qt::LeftButton && event.modifiers() == Qt::NoModifier;
+        if (auto to = placement_.Image2MouseMove(onlyLeft, WindowLocal(event), OnScreen(),
+                                                 window_->width(), context_.ws.settings))
+            MoveTo(*to);
+    }
+    if (closePickList_ && overSkin) closePickList_();
+}
+
+void WindowMover::Image2MouseUp() {
+    placement_.Image2MouseUp();
+}
+
+void WindowMover::GlideTick() {
+    if (!window_ || !canPlaceItself_) {
+        moveTimer_.stop();
+        return;
+    }
+    const WindowPoint at = OnScreen();
+    const auto outcome = placement_.GlideTick({at.x, at.y, window_->width(), window_->height()},
+                                              Screen(), context_.ws.settings.SnapToViewPort);
+    if (outcome.position != at) MoveTo(outcome.position);
+    if (outcome.stopTimer) moveTimer_.stop();
+}
+
+void WindowMover::PlacementIdle() {
+    if (!window_ || !canPlaceItself_) return;
+    if (auto to = placement_.PlacementIdle(OnScreen(), Screen(), context_.ws.settings)) MoveTo(*to);
+}
+
+void WindowMover::ApplyGridPreset(GridPreset preset) {
+    if (!window_) return;
+    preset_ = preset;
+    const bool fixed = IsFixedGridSize(preset);
+    if (SkinnedImage* fmdb =
+            context_.partImage ? context_.partImage(QStringLiteral("FMDB")) : nullptr)
+        DrawSkinPart(context_.skin, *fmdb, fmdb->partIndex(),
+                     fixed ? kFmdbInertState : kFmdbUsableState);
+    emit gridPresetApplied(fixed);
+
+    const GridPresetSize& size = GridPresetSizes(preset);
+    window_->setFixedHeight(size.windowHeight);
+    if (grid_) grid_->resize(grid_->width(), size.gridHeight);
+    window_->setFixedWidth(size.windowWidth);
+    if (grid_) grid_->resize(size.gridWidth, size.gridHeight);
+
+    const std::vector<RegionRect> rects = WindowRegion(preset);
+    if (rects.empty()) return;
+    QRegion region;
+    for (const RegionRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
+    window_->setMask(region);
+    window_->update();
+}
+
+bool WindowMover::StaysOnTop() const {
+    return staysOnTop_;
+}
+
+void WindowMover::StayonTop1Click() {
+    SetStayOnTop(!staysOnTop_);
+}
+
+void WindowMover::SetStayOnTop(bool on) {
+    staysOnTop_ = on;
+    if (!window_) return;
+    const bool visible = window_->isVisible();
+    const QRegion mask = window_->mask();
+    // Changing a window flag takes the window down; it comes back where it was.
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!mask.isEmpty()) window_->setMask(mask);
+    if (visible) window_->show();
+}
+
+WindowPoint WindowMover::WindowLocal(const QMouseEvent& event) const {
+    const QPoint at = window_->mapFromGlobal(event.globalPosition().toPoint());
+    return {at.x(), at.y()};
+}
+
+WindowPoint WindowMover::OnScreen() const {
+    QScreen* screen = window_->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const QPoint at = window_->pos() - origin;
+    return {at.x(), at.y()};
+}
+
+ScreenSize WindowMover::Screen() const {
+    QScreen* screen = window_->screen();
+    if (!screen) return {};
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+void WindowMover::MoveTo(WindowPoint onScreen) {
+    QScreen* screen = window_->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    window_->move(origin + QPoint(onScreen.x, onScreen.y));
+}
+
+}  // namespace trackfold

@@ -1,0 +1,471 @@
+#include "panel/filemanagerpanel.h"
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "base/commanderror.h"
+#include "base/paths.h"
+#include "collect/adddirectory.h"
+#include "collect/directorylisting.h"
+#include "collect/fileops.h"
+#include "database/commandguard.h"
+#include "mp3/filelistcommands.h"
+#include "mp3/id3v1.h"
+#include "panel/panelitems.h"
+#include "panel/panelmodels.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr int kListTop = 123;
+constexpr int kListHeight = 218;
+// The start-up layout and the one FDButton switches to.
+constexpr int kNarrowTreeWidth = 111;
+constexpr int kNarrowFilesX = 375;
+constexpr int kNarrowFilesWidth = 258;
+constexpr int kWideTreeWidth = 265;
+constexpr int kWideFilesX = 529;
+constexpr int kWideFilesWidth = 104;
+// Where the menu bars open their menus, relative to the window.
+constexpr QPoint kDirectoryMenuPlace{266, 124};
+constexpr QPoint kFileMenuPlace{375, 124};
+
+constexpr int kPlayerShell = 3;
+constexpr int kPlayerUserProgram = 4;
+
+// The toolkit's trash, which follows the desktop's rules for every mounted volume.
+class ToolkitTrash : public FileTrash {
+  public:
+    bool MoveToTrash(const std::string& path) override {
+        return QFile::moveToTrash(QFile::decodeName(QByteArray::fromStdString(path)));
+    }
+};
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void SetDarkColours(QWidget& widget) {
+    QPalette colours = widget.palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        colours.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        colours.setColor(role, QColor(0x88, 0x88, 0x88));
+    colours.setColor(QPalette::Highlight, QColor(0x30, 0x30, 0x30));
+    colours.setColor(QPalette::HighlightedText, QColor(0xd0, 0xd0, 0xd0));
+    widget.setPalette(colours);
+}
+
+}  // namespace
+
+FileManagerPanel::FileManagerPanel(WindowContext ctx, Decoder& decoder, FileTrash* trash)
+    : QObject(ctx.window), ctx_(std::move(ctx)), decoder_(decoder), trash_(trash) {
+    if (!trash_) {
+        ownTrash_ = std::make_unique<ToolkitTrash>();
+        trash_ = ownTrash_.get();
+    }
+    CreateWidgets();
+    CreateFileMenu();
+    CreateDirectoryMenu();
+    BindSkinnedButtons();
+    ReadDrives();
+    SetDirectory(ctx_.ws.currentDirectory.empty() ? StartDirectory() : ctx_.ws.currentDirectory);
+}
+
+FileManagerPanel::~FileManagerPanel() = default;
+
+void FileManagerPanel::CreateWidgets() {
+    QWidget* window = ctx_.window;
+    driveBox_ = new QComboBox(window);
+    driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
+    driveBox_->setGeometry(skin::kDriveBox.x, skin::kDriveBox.y, skin::kDriveBox.w,
+                           skin::kDriveBox.h);
+    driveBox_->setFont(PanelFont());
+    SetDarkColours(*driveBox_);
+    connect(driveBox_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(drives_.size()))
+            SetDirectory(drives_[static_cast<std::size_t>(index)].root);
+    });
+
+    directoryModel_ = new DirectoryTreeModel(this);
+    directoryList_ = new PanelListView(window);
+    directoryList_->setObjectName(QStringLiteral("DirectoryListBox1"));
+    directoryList_->setModel(directoryModel_);
+    directoryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    directoryList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto openHighlighted = [this] {
+        const std::string path = HighlightedDirectory();
+        if (!path.empty()) SetDirectory(path);
+    };
+    connect(directoryList_, &PanelListView::entryDoubleClicked, this, openHighlighted);
+    connect(directoryList_, &PanelListView::enterPressed, this, openHighlighted);
+    connect(directoryList_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { ShowDirectoryMenu(directoryList_->viewport()->mapToGlobal(at)); });
+
+    fileModel_ = new FileListModel(this);
+    fileList_ = new PanelListView(window);
+    fileList_->setObjectName(QStringLiteral("FileListBox1"));
+    fileList_->setModel(fileModel_);
+    fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fileList_, &PanelListView::entryClicked, this, &FileManagerPanel::FileListBox1Click);
+    connect(fileList_, &PanelListView::entryDoubleClicked, this,
+            &FileManagerPanel::FileListBox1DblClick);
+    connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::FileListBox1Enter);
+    connect(fileList_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { ShowFileMenu(fileList_->viewport()->mapToGlobal(at)); });
+
+    infoLabel_ = new QLabel(window);
+    infoLabel_->setObjectName(QStringLiteral("Kip4"));
+    infoLabel_->setGeometry(skin::kInfoLabel.x, skin::kInfoLabel.y, skin::kInfoLabel.w,
+                            skin::kInfoLabel.h);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    infoLabel_->setFont(font);
+    infoLabel_->setAlignment(Qt::AlignCenter);
+    infoLabel_->setTextFormat(Qt::PlainText);
+    QPalette colours = infoLabel_->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    infoLabel_->setPalette(colours);
+    infoLabel_->installEventFilter(this);
+
+    ApplyLayout();
+    // The grid at its full width covers the whole panel.
+    if (QWidget* grid =
+            window->findChild<QWidget*>(QStringLiteral("StringGrid1"), Qt::FindDirectChildrenOnly))
+        for (QWidget* widget :
+             {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
+              static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
+            widget->stackUnder(grid);
+}
+
+void FileManagerPanel::CreateFileMenu() {
+    fileMenu_ = new QMenu(ctx_.window);
+    fileMenu_->setObjectName(QStringLiteral("PopupMenu2"));
+    auto add = [this](QMenu* menu, const char* name, const char* caption,
+                      std::function<void()> command) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
+        return action;
+    };
+    Workspace& ws = ctx_.ws;
+    QtUserInterface& ui = ctx_.ui;
+    auto onSelection = [this](auto command) {
+        return [this, command] { RunCommand([&] { command(Selection()); }); };
+    };
+    auto removeTags = onSelection(
+        [&ws, &ui](const FileListSelection& list) { RemoveId3TagButtonClick(ws, ui, list); });
+    auto removeMemos = onSelection(
+        [&ws, &ui](const FileListSelection& list) { RemoveMemoButtonClick(ws, ui, list); });
+    auto detect = [this](DetectOutcome (*command)(Workspace&, UserInterface&, FileListSelection&)) {
+        return [this, command] {
+            RunCommand([&] {
+                FileListSelection list = Selection();
+                if (command(ctx_.ws, ctx_.ui, list).selected > 1) ApplySelection(list);
+            });
+        };
+    };
+
+    add(fileMenu_, "PlayFilefromList1", "&Play", [this] { emit playRequested(Selection()); });
+    add(fileMenu_, "AddFileToDataBase1", "&Add to database", [this] { AddSelectedFiles(); });
+    sendToPlayer_ = add(fileMenu_, "Addtoplayerplaylist1", "Send to player",
+                        [this] { emit sendToPlayerRequested(Selection()); });
+    add(fileMenu_, "Deleteselectedfiles1", "&Delete", [this] {
+        RunCommand([this] { Deleteselectedfiles1Click(ctx_.ws, ctx_.ui, Selection(), *trash_); },
+                   true);
+    });
+    add(fileMenu_, "Edit1", "Edit ID3 tag",
+        onSelection([&ws, &ui](const FileListSelection& list) { Edit1Click(ws, ui, list); }));
+    fileMenu_->addSeparator();
+    QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
+    tag->setObjectName(QStringLiteral("ID3Tag1"));
+    add(tag, "RemoveId3Tag1", "Remove", removeTags);
+    add(tag, "DetectId3Tag1", "Detect", detect(DetectId3TagButtonClick));
+    QMenu* memo = fileMenu_->addMenu(QStringLiteral("Memo"));
+    memo->setObjectName(QStringLiteral("Memo1"));
+    add(memo, "LoadMemo1", "Load", onSelection([&ws, &ui](const FileListSelection& list) {
+            LoadMemoButtonClick(ws, ui, list);
+        }));
+    add(memo, "SaveMemo1", "Save", onSelection([&ws, &ui](const FileListSelection& list) {
+            SaveMemoButtonClick(ws, ui, list);
+        }));
+    add(memo, "RemoveMemo1", "Remove", removeMemos);
+    add(memo, "DetectMemo1", "Detect", detect(DetectMemoButtonClick));
+    add(memo, "ExtractMemo1", "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
+            ExtractMemoButtonClick(ws, ui, list);
+        }));
+    add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
+    add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
+
+    // The shell's program and a user's player take a single file, so they get no list.
+    connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
+        const int choice = ctx_.ws.settings.PlayerChoice;
+        sendToPlayer_->setEnabled(choice != kPlayerShell && choice != kPlayerUserProgram);
+    });
+}
+
+void FileManagerPanel::CreateDirectoryMenu() {
+    directoryMenu_ = new QMenu(ctx_.window);
+    directoryMenu_->setObjectName(QStringLiteral("PopupMenu3"));
+    auto add = [this](const char* name, const char* caption, std::function<void()> command) {
+        QAction* action = directoryMenu_->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, command = std::move(command)] { RunCommand(command); });
+    };
+    add("AddDirectory1", "Add dir",
+        [this] { AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory()); });
+    add("Adddrive1", "Add drive",
+        [this] { Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
+    add("CopyDBfileshere1", "Copy DB files here", [this] {
+        rereadPending_ = true;
+        CopyDBfileshere1Click(ctx_.ws, ctx_.ui, Directory());
+    });
+}
+
+void FileManagerPanel::BindSkinnedButtons() {
+    if (!ctx_.partImage) return;
+    auto bind = [this](const char* name, std::function<void(Qt::MouseButton)> onPress,
+                       std::function<void()> onRelease) {
+        SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+        if (!image) return;
+        connect(image, &SkinnedImage::pressed, this,
+                [this, image, onPress](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    DrawSkinPart(ctx_.skin, *image, image->partIndex(), 2);
+                    if (onPress) onPress(button);
+                });
+        connect(image, &SkinnedImage::released, this,
+                [this, image, onRelease](Qt::MouseButton, bool) {
+                    DrawSkinPart(ctx_.skin, *image, image->partIndex(), 1);
+                    if (onRelease) onRelease();
+                });
+    };
+    bind("Menubar2", nullptr,
+         [this] { ShowDirectoryMenu(ctx_.window->mapToGlobal(kDirectoryMenuPlace)); });
+    bind("Menubar3", nullptr, [this] { ShowFileMenu(ctx_.window->mapToGlobal(kFileMenuPlace)); });
+    bind(
+        "Image9",
+        [this](Qt::MouseButton) {
+            ReadDrives();
+            Reread();
+        },
+        nullptr);
+    bind(
+        "FDButton",
+        [this](Qt::MouseButton button) {
+            if (button == Qt::LeftButton) FDButtonToggle();
+        },
+        nullptr);
+}
+
+FileListSelection FileManagerPanel::Selection() const {
+    FileListSelection selection;
+    selection.directory = fileModel_->Directory();
+    const std::vector<ListedEntry>& entries = fileModel_->Entries();
+    selection.entries.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) selection.entries[i].name = entries[i].name;
+    for (const QItemSelectionRange& range : fileList_->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row >= 0 && row < static_cast<int>(entries.size()))
+                selection.entries[static_cast<std::size_t>(row)].selected = true;
+    const QModelIndex current = fileList_->currentIndex();
+    selection.focused = current.isValid() ? current.row() : -1;
+    return selection;
+}
+
+void FileManagerPanel::ApplySelection(const FileListSelection& selection) {
+    // One range per run of selected entries keeps a big selection cheap.
+    QItemSelection rows;
+    const int count = static_cast<int>(selection.entries.size());
+    for (int first = 0; first < count; ++first) {
+        if (!selection.entries[static_cast<std::size_t>(first)].selected) continue;
+        int last = first;
+        while (last + 1 < count && selection.entries[static_cast<std::size_t>(last + 1)].selected)
+            ++last;
+        rows.select(fileModel_->index(first), fileModel_->index(last));
+        first = last;
+    }
+    fileList_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+const std::string& FileManagerPanel::Directory() const {
+    return fileModel_->Directory();
+}
+
+void FileManagerPanel::SetDirectory(const std::string& directory) {
+    std::string path = AbsolutePath(ctx_.ws.currentDirectory, directory);
+    while (path != "/" && !IsDirectory(path)) {
+        const std::string parent = DirectoryPart(path);
+        path = parent.size() > 1 ? parent.substr(0, parent.size() - 1) : std::string("/");
+    }
+    ShowDirectory(path, {});
+}
+
+void FileManagerPanel::ShowDirectory(const std::string& directory, const std::string& focusName) {
+    ctx_.ws.currentDirectory = directory;
+    directoryModel_->SetDirectory(directory);
+    directoryList_->setCurrentIndex(directoryModel_->index(directoryModel_->CurrentRow()));
+    fileModel_->SetDirectory(directory);
+    if (!focusName.empty()) {
+        const int row = fileModel_->RowOf(focusName);
+        if (row >= 0)
+            fileList_->selectionModel()->setCurrentIndex(fileModel_->index(row),
+                                                         QItemSelectionModel::NoUpdate);
+    }
+    if (!drives_.empty()) driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, directory)));
+}
+
+void FileManagerPanel::Reread() {
+    if (commandDepth_ > 0) {
+        rereadPending_ = true;
+        return;
+    }
+    const FileListSelection before = Selection();
+    const std::string focusName =
+        before.HasFocus() ? before.entries[static_cast<std::size_t>(before.focused)].name
+                          : std::string();
+    std::string path = Directory().empty() ? ctx_.ws.currentDirectory : Directory();
+    if (!IsDirectory(path)) {
+        SetDirectory(path);
+        return;
+    }
+    ShowDirectory(path, focusName);
+}
+
+void FileManagerPanel::ReadDrives() {
+    drives_ = MountedDrives();
+    driveBox_->clear();
+    for (const MountedDrive& drive : drives_) driveBox_->addItem(DriveCaption(drive));
+    if (!Directory().empty())
+        driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, Directory())));
+}
+
+std::string FileManagerPanel::HighlightedDirectory() const {
+    const QModelIndex index = directoryList_->currentIndex();
+    const std::string path = index.isValid() ? directoryModel_->PathAt(index.row()) : std::string();
+    return path.empty() ? Directory() : path;
+}
+
+std::string FileManagerPanel::SelectedDrive() const {
+    const int index = driveBox_->currentIndex();
+    if (index < 0 || index >= static_cast<int>(drives_.size())) return "/";
+    return drives_[static_cast<std::size_t>(index)].root;
+}
+
+void FileManagerPanel::ApplyLayout() {
+    const int treeWidth = narrowTree_ ? kNarrowTreeWidth : kWideTreeWidth;
+    directoryList_->setGeometry(skin::kDirectoryList.x, kListTop, treeWidth, kListHeight);
+    if (narrowTree_)
+        fileList_->setGeometry(kNarrowFilesX, kListTop, kNarrowFilesWidth, kListHeight);
+    else
+        fileList_->setGeometry(kWideFilesX, kListTop, kWideFilesWidth, kListHeight);
+}
+
+void FileManagerPanel::FDButtonToggle() {
+    narrowTree_ = !narrowTree_;
+    ApplyLayout();
+}
+
+void FileManagerPanel::RunCommand(const std::function<void()>& body, bool reread) {
+    ++commandDepth_;
+    try {
+        body();
+    } catch (const CommandError& error) {
+        ctx_.ui.ShowMessage(error.what(), MessageKind::Error);
+    }
+    --commandDepth_;
+    if (reread) rereadPending_ = true;
+    if (commandDepth_ == 0 && rereadPending_) {
+        rereadPending_ = false;
+        Reread();
+    }
+}
+
+void FileManagerPanel::ShowSize(std::int64_t size) {
+    infoLabel_->setText(QStringLiteral("SIZE: ") + QString::number(size));
+}
+
+void FileManagerPanel::FileListBox1Click() {
+    CommandGuard guard(ctx_.ws);
+    if (!guard.Acquired()) return;
+    const FileListSelection list = Selection();
+    if (ctx_.ws.settings.FileSInfo)
+        ShowSize(InfoFileSize(list.FocusedPath()));
+    else
+        infoLabel_->clear();
+    if (!ctx_.ws.settings.AutoId3 || !id3EditorShowing_ || !id3EditorShowing_()) return;
+    const std::string path = list.FocusedPath();
+    ctx_.ws.tagFields = TagFields{};
+    if (list.SelectedCount() > 0)
+        ctx_.ui.ShowStatus(ReadId3Tag(path, ctx_.ws.tagFields) ? "Id3 read success!"
+                                                               : "No id3 tag!");
+    ctx_.ui.ShowId3Editor(path);
+}
+
+void FileManagerPanel::FileListBox1DblClick() {
+    if (ctx_.ws.settings.DoubleClick) {
+        emit playRequested(Selection());
+        return;
+    }
+    AddSelectedFiles();
+}
+
+void FileManagerPanel::AddSelectedFiles() {
+    RunCommand([this] {
+        const FileListSelection list = Selection();
+        std::vector<std::string> names;
+        for (const FileListEntry& entry : list.entries)
+            if (entry.selected) names.push_back(entry.name);
+        AddFileToDataBaseButtonClick(ctx_.ws, ctx_.ui, decoder_, list.directory, names);
+    });
+}
+
+void FileManagerPanel::FileListBox1Enter() {
+    const FileListSelection list = Selection();
+    if (list.FocusedPath().size() > 3) emit playRequested(list);
+}
+
+void FileManagerPanel::Kip4Click() {
+    Settings& settings = ctx_.ws.settings;
+    if (settings.FileSInfo) {
+        settings.FileSInfo = false;
+        infoLabel_->clear();
+        return;
+    }
+    const std::int64_t size = InfoFileSize(Selection().FocusedPath());
+    ShowSize(size < 0 ? 0 : size);
+    settings.FileSInfo = true;
+}
+
+void FileManagerPanel::ShowFileMenu(QPoint globalPos) {
+    fileMenu_->popup(globalPos);
+}
+
+void FileManagerPanel::ShowDirectoryMenu(QPoint globalPos) {
+    directoryMenu_->popup(globalPos);
+}
+
+bool FileManagerPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == infoLabel_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            infoLabel_->rect().contains(mouse->position().toPoint())) {
+            Kip4Click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace trackfold

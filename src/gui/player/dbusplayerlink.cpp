@@ -1,0 +1,337 @@
+#include "player/dbusplayerlink.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QList>
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+#include "playback/linkprogress.h"
+
+namespace trackfold {
+
+namespace {
+
+const QString kRemoteService = QStringLiteral("org.atheme.audacious");
+const QString kRemotePath = QStringLiteral("/org/atheme/audacious");
+const QString kRemoteInterface = QStringLiteral("org.atheme.audacious");
+
+const QString kMprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
+const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kMprisRoot = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kMprisPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kMprisTrackList = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
+const QString kMprisNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// How long a player that let a question time out is left alone.
+constexpr auto kRestAfterTimeout = std::chrono::seconds(5);
+
+constexpr std::int64_t kSkipMs = 5000;
+
+// Properties come wrapped in a variant; values inside a{sv} maps may be too.
+QVariant Unwrap(const QVariant& value) {
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return value.value<QDBusVariant>().variant();
+    return value;
+}
+
+QVariantMap ToMap(const QVariant& value) {
+    return qdbus_cast<QVariantMap>(Unwrap(value));
+}
+
+QString PathText(const std::string& path) {
+    return QString::fromUtf8(LinkFileUri(path).c_str());
+}
+
+}  // namespace
+
+DBusPlayerLink::DBusPlayerLink(QDBusConnection connection) : connection_(std::move(connection)) {}
+
+QDBusMessage DBusPlayerLink::Call(const QString& service, const QString& path,
+                                  const QString& interface, const QString& method,
+                                  const QVariantList& arguments) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    // The link drives a player that is running; it never has one started.
+    message.setAutoStartService(false);
+    message.setArguments(arguments);
+    return message;
+}
+
+bool DBusPlayerLink::Resting(const QString& service, Clock::time_point now) const {
+    const auto it = restingUntil_.find(service);
+    return it != restingUntil_.end() && now < it->second;
+}
+
+std::optional<QVariantList> DBusPlayerLink::Ask(const QDBusMessage& message) {
+    timedOut_ = false;
+    // A player at rest is not waited for again, by the questions that follow in the same pass
+    // nor by the next passes of Discover.
+    if (!connection_.isConnected() || Resting(message.service(), Clock::now())) return std::nullopt;
+    // Block, not BlockWithGui: the window's events must not run inside a query.
+    const QDBusMessage reply = connection_.call(message, QDBus::Block, kLinkCallTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        restingUntil_.erase(message.service());
+        return reply.arguments();
+    }
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout) {
+        timedOut_ = true;
+        restingUntil_[message.service()] = Clock::now() + kRestAfterTimeout;
+    }
+    return std::nullopt;
+}
+
+void DBusPlayerLink::Order(const QDBusMessage& message) {
+    // A method call sent this way expects no reply; it leaves in order with the other messages
+    // of the connection.
+    if (connection_.isConnected()) connection_.send(message);
+}
+
+bool DBusPlayerLink::FindRemote() {
+    const auto answer = Ask(Call(kRemoteService, kRemotePath, kRemoteInterface, "Version"));
+    if (!answer || answer->isEmpty() || answer->first().userType() != QMetaType::QString)
+        return false;
+    kind_ = Kind::kRemote;
+    service_ = kRemoteService;
+    return true;
+}
+
+bool DBusPlayerLink::FindMpris() {
+    const auto names = Ask(Call(kBusService, kBusPath, kBusService, "ListNames"));
+    if (!names || names->isEmpty()) return false;
+    QStringList players;
+    for (const QString& name : names->first().toStringList())
+        if (name.startsWith(kMprisPrefix)) players.append(name);
+    // A stable choice when several players run.
+    players.sort();
+    for (const QString& name : players) {
+        const auto answer = Ask(Call(name, kMprisPath, kProperties, "GetAll", {kMprisRoot}));
+        // One wait per pass is all the window gives; the players after it are asked next time.
+        if (timedOut_) return false;
+        if (!answer || answer->isEmpty()) continue;
+        const QVariantMap root = ToMap(answer->first());
+        if (Unwrap(root.value("Identity")).userType() != QMetaType::QString) continue;
+        kind_ = Kind::kMpris;
+        service_ = name;
+        mprisHasTrackList_ = Unwrap(root.value("HasTrackList")).toBool();
+        return true;
+    }
+    return false;
+}
+
+bool DBusPlayerLink::Discover() {
+    const QString previous = service_;
+    kind_ = Kind::kNone;
+    service_.clear();
+    mprisHasTrackList_ = false;
+    timedOut_ = false;
+    if (connection_.isConnected() && !FindRemote() && !timedOut_) FindMpris();
+    // A clear given to another player says nothing about this one's track list.
+    if (service_ != previous) clearedSinceAppend_ = false;
+    return Found();
+}
+
+std::optional<QVariantList> DBusPlayerLink::AskRemote(const QString& method,
+                                                      const QVariantList& arguments) {
+    if (kind_ != Kind::kRemote) return std::nullopt;
+    return Ask(Call(service_, kRemotePath, kRemoteInterface, method, arguments));
+}
+
+void DBusPlayerLink::OrderRemote(const QString& method, const QVariantList& arguments) {
+    Order(Call(service_, kRemotePath, kRemoteInterface, method, arguments));
+}
+
+void DBusPlayerLink::OrderMpris(const QString& interface, const QString& method,
+                                const QVariantList& arguments) {
+    Order(Call(service_, kMprisPath, interface, method, arguments));
+}
+
+std::optional<QVariantMap> DBusPlayerLink::MprisProperties(const QString& interface) {
+    if (kind_ != Kind::kMpris) return std::nullopt;
+    const auto answer = Ask(Call(service_, kMprisPath, kProperties, "GetAll", {interface}));
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    return ToMap(answer->first());
+}
+
+std::optional<QString> DBusPlayerLink::MprisStatus() {
+    if (kind_ != Kind::kMpris) return std::nullopt;
+    const auto answer =
+        Ask(Call(service_, kMprisPath, kProperties, "Get", {kMprisPlayer, "PlaybackStatus"}));
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    return Unwrap(answer->first()).toString();
+}
+
+std::optional<std::int64_t> DBusPlayerLink::RemoteTimeMs() {
+    const auto answer = AskRemote("Time");
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    return answer->first().toLongLong();
+}
+
+void DBusPlayerLink::AppendFile(const std::string& path) {
+    const QString uri = PathText(path);
+    if (kind_ == Kind::kRemote) {
+        OrderRemote("Add", {uri});
+        return;
+    }
+    if (kind_ != Kind::kMpris) return;
+    if (mprisHasTrackList_) {
+        const auto list = MprisProperties(kMprisTrackList);
+        if (list && Unwrap(list->value("CanEditTracks")).toBool()) {
+            const auto tracks = qdbus_cast<QList<QDBusObjectPath>>(Unwrap(list->value("Tracks")));
+            // AddTrack inserts after the track it is given; NoTrack means at the start.
+            const QDBusObjectPath after =
+                tracks.isEmpty() ? QDBusObjectPath(kMprisNoTrack) : tracks.last();
+            OrderMpris(kMprisTrackList, "AddTrack",
+                       {uri, QVariant::fromValue(after), clearedSinceAppend_});
+            clearedSinceAppend_ = false;
+            return;
+        }
+    }
+    // Without an editable track list a player can only be told to open the file.
+    OrderMpris(kMprisPlayer, "OpenUri", {uri});
+}
+
+void DBusPlayerLink::ClearPlaylist() {
+    if (kind_ == Kind::kRemote) {
+        OrderRemote("Clear");
+        return;
+    }
+    if (kind_ != Kind::kMpris || !mprisHasTrackList_) return;
+    const auto list = MprisProperties(kMprisTrackList);
+    if (!list || !Unwrap(list->value("CanEditTracks")).toBool()) return;
+    for (const QDBusObjectPath& track :
+         qdbus_cast<QList<QDBusObjectPath>>(Unwrap(list->value("Tracks"))))
+        OrderMpris(kMprisTrackList, "RemoveTrack", {QVariant::fromValue(track)});
+    clearedSinceAppend_ = true;
+}
+
+void DBusPlayerLink::Start() {
+    Play();
+}
+
+int DBusPlayerLink::PlayState() {
+    QString status;
+    if (kind_ == Kind::kRemote) {
+        const auto answer = AskRemote("Status");
+        if (!answer || answer->isEmpty()) return kLinkStopped;
+        status = answer->first().toString().toLower();
+    } else {
+        status = MprisStatus().value_or(QString()).toLower();
+    }
+    if (status == "playing") return kLinkPlaying;
+    if (status == "paused") return kLinkPaused;
+    return kLinkStopped;
+}
+
+std::int64_t DBusPlayerLink::SongLengthSeconds() {
+    if (kind_ == Kind::kRemote) {
+        const auto position = AskRemote("Position");
+        if (!position || position->isEmpty()) return 0;
+        const auto length =
+            AskRemote("SongLength", {QVariant::fromValue(position->first().toUInt())});
+        if (!length || length->isEmpty()) return 0;
+        return std::max<std::int64_t>(0, length->first().toLongLong());
+    }
+    const auto player = MprisProperties(kMprisPlayer);
+    if (!player) return 0;
+    const QVariantMap metadata = ToMap(player->value("Metadata"));
+    return std::max<std::int64_t>(0, Unwrap(metadata.value("mpris:length")).toLongLong() / 1000000);
+}
+
+std::int64_t DBusPlayerLink::PositionMs() {
+    if (kind_ == Kind::kRemote) {
+        if (PlayState() == kLinkStopped) return -1;
+        return RemoteTimeMs().value_or(-1);
+    }
+    const auto player = MprisProperties(kMprisPlayer);
+    if (!player) return -1;
+    const QString status = Unwrap(player->value("PlaybackStatus")).toString();
+    if (status != "Playing" && status != "Paused") return -1;
+    const QVariant position = Unwrap(player->value("Position"));
+    if (!position.isValid()) return -1;
+    return std::max<std::int64_t>(0, position.toLongLong() / 1000);
+}
+
+void DBusPlayerLink::JumpTo(std::int64_t positionMs) {
+    // Both interfaces take no position before the start; a jump there goes to the start.
+    positionMs = std::max<std::int64_t>(0, positionMs);
+    if (kind_ == Kind::kRemote) {
+        const auto ms =
+            static_cast<uint>(std::min<std::int64_t>(positionMs, std::numeric_limits<uint>::max()));
+        OrderRemote("Seek", {QVariant::fromValue(ms)});
+        return;
+    }
+    const auto player = MprisProperties(kMprisPlayer);
+    if (!player) return;
+    const QVariantMap metadata = ToMap(player->value("Metadata"));
+    const QVariant track = Unwrap(metadata.value("mpris:trackid"));
+    const qlonglong targetUs = positionMs * 1000;
+    if (track.userType() == qMetaTypeId<QDBusObjectPath>()) {
+        OrderMpris(kMprisPlayer, "SetPosition", {track, QVariant::fromValue(targetUs)});
+    } else {
+        // No track id to name: move by the difference instead.
+        const qlonglong nowUs = Unwrap(player->value("Position")).toLongLong();
+        OrderMpris(kMprisPlayer, "Seek", {QVariant::fromValue(targetUs - nowUs)});
+    }
+}
+
+void DBusPlayerLink::Previous() {
+    if (kind_ == Kind::kRemote) OrderRemote("Reverse");
+    if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Previous");
+}
+
+void DBusPlayerLink::Play() {
+    if (kind_ == Kind::kRemote) OrderRemote("Play");
+    if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Play");
+}
+
+void DBusPlayerLink::Pause() {
+    // The remote interface's Pause resumes a paused song; MPRIS's does not, so the same toggle
+    // is made from its status.
+    if (kind_ == Kind::kRemote) OrderRemote("Pause");
+    if (kind_ != Kind::kMpris) return;
+    const auto status = MprisStatus();
+    if (status == QStringLiteral("Playing")) OrderMpris(kMprisPlayer, "Pause");
+    if (status == QStringLiteral("Paused")) OrderMpris(kMprisPlayer, "Play");
+}
+
+void DBusPlayerLink::Stop() {
+    if (kind_ == Kind::kRemote) OrderRemote("Stop");
+    if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Stop");
+}
+
+void DBusPlayerLink::Next() {
+    if (kind_ == Kind::kRemote) OrderRemote("Advance");
+    if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Next");
+}
+
+void DBusPlayerLink::Forward() {
+    if (kind_ == Kind::kRemote) {
+        if (const auto now = RemoteTimeMs()) JumpTo(*now + kSkipMs);
+    }
+    if (kind_ == Kind::kMpris)
+        OrderMpris(kMprisPlayer, "Seek", {QVariant::fromValue(qlonglong{kSkipMs * 1000})});
+}
+
+void DBusPlayerLink::Rewind() {
+    if (kind_ == Kind::kRemote) {
+        if (const auto now = RemoteTimeMs()) JumpTo(*now - kSkipMs);
+    }
+    // MPRIS stops a backward seek at the start by itself.
+    if (kind_ == Kind::kMpris)
+        OrderMpris(kMprisPlayer, "Seek", {QVariant::fromValue(qlonglong{-kSkipMs * 1000})});
+}
+
+void DBusPlayerLink::Close() {
+    if (kind_ == Kind::kRemote) OrderRemote("Quit");
+    if (kind_ == Kind::kMpris) OrderMpris(kMprisRoot, "Quit");
+}
+
+}  // namespace trackfold

@@ -1,0 +1,274 @@
+#include "player/playercontrols.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "playback/decoder.h"
+#include "playback/linkprogress.h"
+#include "playback/playerlink.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr const char* kPlayingFiles = "Playing files...";
+
+int MouseRow(const QMouseEvent& event) {
+    return static_cast<int>(std::floor(event.position().y()));
+}
+
+int MouseColumn(const QMouseEvent& event) {
+    return static_cast<int>(std::floor(event.position().x()));
+}
+
+}  // namespace
+
+bool IsPlainLeftDrag(const QMouseEvent& event) {
+    const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    return event.buttons() == Qt::LeftButton && (event.modifiers() & keys) == 0;
+}
+
+PlayerControls::PlayerControls(const WindowContext& context, Players players, QObject* parent)
+    : QObject(parent), ctx_(context), players_(players) {
+    playPause_ = ctx_.partImage(QStringLiteral("PlayPause"));
+    volume_ = ctx_.partImage(QStringLiteral("Volume"));
+    if (!volume_)
+        volume_ = PlaceImage("Volume", skin::kVolume.x, skin::kVolume.y, skin::kVolume.w,
+                             skin::kVolume.h);
+    progress_ = ctx_.partImage(QStringLiteral("Progress"));
+    if (!progress_)
+        progress_ = PlaceImage("Progress", skin::kProgress.x, skin::kProgress.y, skin::kProgress.w,
+                               skin::kProgress.h);
+    volume_->installEventFilter(this);
+    progress_->installEventFilter(this);
+
+    // Held buttons repeat as fast as the timer can go; a release before its first tick runs
+    // nothing.
+    repeat_.setInterval(1);
+    connect(&repeat_, &QTimer::timeout, this, [this] { RunCommand(transport_.command); });
+    BindButtons();
+
+    if (ctx_.skin.IsLoaded()) {
+        DrawVolume(false);
+        DrawProgress(false, false, 0);
+    }
+}
+
+SkinnedImage* PlayerControls::PlaceImage(const char* name, int x, int y, int w, int h) {
+    auto* image = new SkinnedImage(ctx_.window);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(x, y, w, h);
+    image->show();
+    image->raise();
+    return image;
+}
+
+void PlayerControls::Draw(SkinnedImage* image, int part, int state) {
+    if (image) DrawSkinPart(ctx_.skin, *image, part, state);
+}
+
+void PlayerControls::BindButtons() {
+    auto onPress = [this](SkinnedImage* image, auto command) {
+        connect(image, &SkinnedImage::pressed, this,
+                [command](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { command(); });
+    };
+    auto onRelease = [this](SkinnedImage* image, auto command) {
+        connect(image, &SkinnedImage::released, this,
+                [command](Qt::MouseButton, bool) { command(); });
+    };
+
+    if (SkinnedImage* play = ctx_.partImage(QStringLiteral("DbPlay"))) {
+        onPress(play, [this, play] {
+            Draw(play, 5, 2);
+            ctx_.ui.ShowStatus(kPlayingFiles);
+            PlaySelectedRows();
+        });
+        onRelease(play, [this, play] { Draw(play, 5, 1); });
+    }
+
+    if (playPause_) {
+        onPress(playPause_, [this] {
+            Draw(playPause_, 36, 2);
+            shownPlayLook_.reset();
+            transport_.refreshPlayButton = false;
+        });
+        onRelease(playPause_, [this] {
+            RunCommand(kTransportPlayPause);
+            ShowPlayState();
+            transport_.refreshPlayButton = true;
+        });
+    }
+
+    if (SkinnedImage* stop = ctx_.partImage(QStringLiteral("Stop"))) {
+        onPress(stop, [this, stop] {
+            Draw(stop, 38, 2);
+            RunCommand(kTransportStop);
+        });
+        onRelease(stop, [this, stop] { Draw(stop, 38, 1); });
+    }
+
+    BindRepeating("Next", kTransportNext);
+    BindRepeating("Previous", kTransportPrevious);
+    BindRepeating("Rewind", kTransportRewind);
+    BindRepeating("Forwar", kTransportForward);
+    BindVolumeButton("Volup", true);
+    BindVolumeButton("Voldown", false);
+}
+
+void PlayerControls::BindRepeating(const char* name, int command) {
+    SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image, command](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                Draw(image, image->partIndex(), 2);
+                transport_.command = command;
+                repeat_.start();
+            });
+    connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
+        Draw(image, image->partIndex(), 1);
+        repeat_.stop();
+    });
+}
+
+void PlayerControls::BindVolumeButton(const char* name, bool up) {
+    SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+    if (!image) return;
+    connect(image, &SkinnedImage::pressed, this,
+            [this, image, up](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                Draw(image, image->partIndex(), 2);
+                SetVolume({true, up, false, kVolumeButtonStep, 0}, true, false);
+            });
+    connect(image, &SkinnedImage::released, this,
+            [this, image](Qt::MouseButton, bool) { Draw(image, image->partIndex(), 1); });
+}
+
+void PlayerControls::RunCommand(int command) {
+    // A long command that lets events run owns the decoder until it ends.
+    if (ctx_.ws.commandRunning) return;
+    transport_.command = command;
+    RunTransportCommand(ctx_.ws.settings, ctx_.ui, players_, transport_);
+}
+
+void PlayerControls::Idle() {
+    DrawProgress(false, false, 0);
+    if (ctx_.ws.settings.PlayerChoice == kInternalPlayer)
+        UpdatePlayStateFromDecoder(players_.decoder, transport_);
+    if (transport_.refreshPlayButton) ShowPlayState();
+}
+
+void PlayerControls::ShowPlayState() {
+    const std::optional<PartLook> look =
+        trackfold::ShowPlayState(ctx_.ws.settings, players_.link, transport_);
+    if (!look || !playPause_ || !ctx_.skin.IsLoaded()) return;
+    const auto shown = std::make_pair(*look, ctx_.skin.Strip().cacheKey());
+    if (shownPlayLook_ == shown) return;
+    Draw(playPause_, look->part, look->state);
+    shownPlayLook_ = shown;
+}
+
+void PlayerControls::DrawProgress(bool highlight, bool seek, int seekValue) {
+    const ProgressLook look =
+        trackfold::DrawProgress(ctx_.ws.settings, players_.link, highlight, seek, seekValue);
+    if (!ctx_.skin.IsLoaded()) return;
+    const auto shown = std::make_pair(look, ctx_.skin.Strip().cacheKey());
+    // A skin load puts the bare background back without telling; its new strip key redraws.
+    if (shownProgress_ == shown) return;
+    QImage bar = ctx_.skin.StripArea(skin::kProgressBackground);
+    if (look.knob) {
+        QPainter painter(&bar);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(look.knobX, 0,
+                          ctx_.skin.StripArea(look.highlight ? skin::kProgressKnobHighlight
+                                                             : skin::kProgressKnob));
+    }
+    progress_->setPicture(bar);
+    shownProgress_ = shown;
+}
+
+void PlayerControls::SetVolume(const VolumeChange& change, bool apply, bool highlight) {
+    Settings& settings = ctx_.ws.settings;
+    if (apply) {
+        ChangeVolume(settings, change);
+        players_.decoder.SetVolume(settings.LeftVolume, settings.RightVolume);
+    }
+    DrawVolume(highlight);
+}
+
+void PlayerControls::ApplyStoredVolume() {
+    SetVolume({}, true, false);
+}
+
+void PlayerControls::DrawVolume(bool highlight) {
+    if (!ctx_.skin.IsLoaded()) return;
+    const SliderLayout layout = VolumeSlider(ctx_.ws.settings.LeftVolume);
+    const skin::Area filled = skin::kVolumeFilled;
+    const skin::Area empty = skin::kVolumeEmpty;
+    QImage slider(filled.width(), filled.height(), QImage::Format_RGB32);
+    slider.fill(Qt::black);
+    QPainter painter(&slider);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (layout.pos > 0)
+        painter.drawImage(0, layout.filledTop,
+                          ctx_.skin.StripArea({filled.left, filled.top + layout.filledTop,
+                                               filled.right, filled.bottom}));
+    if (layout.emptyHeight > 0)
+        painter.drawImage(0, 0,
+                          ctx_.skin.StripArea({empty.left, empty.top, empty.right,
+                                               empty.top + layout.emptyHeight - 1}));
+    painter.drawImage(
+        0, layout.knobTop,
+        ctx_.skin.StripArea(highlight ? skin::kVolumeKnobPressed : skin::kVolumeKnob));
+    painter.end();
+    volume_->setPicture(slider);
+}
+
+void PlayerControls::VolumeMouse(QMouseEvent& event) {
+    if (!IsPlainLeftDrag(event) || !ctx_.ws.settings.VolumeControl) return;
+    if (const std::optional<int> volume = VolumeAtSliderRow(MouseRow(event)))
+        SetVolume({false, false, true, *volume, *volume}, true, true);
+}
+
+void PlayerControls::ProgressMouse(QMouseEvent& event) {
+    DrawProgress(true, true, LinkSeekValue(MouseColumn(event)));
+}
+
+bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != volume_ && watched != progress_) return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
+    auto& mouse = static_cast<QMouseEvent&>(*event);
+    if (watched == volume_) {
+        if (type == QEvent::MouseButtonRelease)
+            SetVolume({}, false, false);
+        else
+            VolumeMouse(mouse);
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+               (type == QEvent::MouseMove && IsPlainLeftDrag(mouse))) {
+        // Any button seeks on a press; only a plain left drag seeks on the way.
+        ProgressMouse(mouse);
+    }
+    return true;
+}
+
+void PlayerControls::PlaySelectedRows() {
+    trackfold::PlaySelectedRows(ctx_.ws, ctx_.ui, players_);
+}
+
+void PlayerControls::SendToPlayer() {
+    trackfold::SendToPlaylist(ctx_.ws, ctx_.ui, players_);
+}
+
+void PlayerControls::PlayFromFileList(const FileListSelection& list) {
+    trackfold::PlayFromFileList(ctx_.ws, ctx_.ui, players_, list);
+}
+
+void PlayerControls::AddToPlayerPlaylist(const FileListSelection& list) {
+    trackfold::AddToPlayerPlaylist(ctx_.ws, ctx_.ui, players_, list);
+}
+
+}  // namespace trackfold

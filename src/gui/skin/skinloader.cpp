@@ -1,0 +1,33 @@
+#include "skin/skinloader.h"
+
+#include "app/skinchoice.h"
+#include "skin/skin.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+
+namespace trackfold {
+
+SkinLoadResult LoadSkin(Workspace& ws, UserInterface& ui, Skin& skin, const SkinSurfaces& surfaces,
+                        const std::string& fileName, const ProcessExit& exitProcess) {
+    const SkinLoadPlan plan = PlanSkinLoad(ws, fileName);
+    for (const std::string& line : plan.statusLines) ui.ShowStatus(line);
+    if (plan.path.empty()) {
+        ui.ShowMessage(std::string(kDefaultSkinMissingText));
+        if (exitProcess) exitProcess(kDefaultSkinMissingExitCode);
+        return SkinLoadResult::ProgramEnds;
+    }
+
+    QString reason;
+    if (!skin.Load(plan.path, &reason)) {
+        ui.ShowMessage(SkinUnreadableText(plan.path, reason.toStdString()), MessageKind::Error);
+        return SkinLoadResult::KeptOld;
+    }
+
+    if (surfaces.background) surfaces.background->setPicture(skin.Background());
+    DrawStartStates(skin, surfaces.parts);
+    if (surfaces.redrawVolume) surfaces.redrawVolume();
+    if (surfaces.progress) surfaces.progress->setPicture(skin.StripArea(skin::kProgressBackground));
+    return SkinLoadResult::Loaded;
+}
+
+}  // namespace trackfold

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/userinterface.h"
+#include "database/workspace.h"
+
+namespace trackfold {
+
+class Skin;
+class SkinnedImage;
+
+// Everything a skin load redraws. Pieces the window does not have yet stay null or empty.
+struct SkinSurfaces {
+    SkinnedImage* background = nullptr;  // Image2
+    std::vector<SkinnedImage*> parts;
+    SkinnedImage* progress = nullptr;  // the position bar's background
+    // Draws the volume bar for the current volume from the new skin.
+    std::function<void()> redrawVolume;
+};
+
+// Ends the program with the given exit code; tests pass one that only records it.
+using ProcessExit = std::function<void(int exitCode)>;
+
+enum class SkinLoadResult {
+    Loaded,
+    KeptOld,      // the file holds no readable bitmap; the user was told
+    ProgramEnds,  // not even the default skin exists; exitProcess was called
+};
+
+// Reads skin `fileName` (the default skin when it is missing) into `skin` and redraws every
+// surface from it. A file that cannot be read keeps the old skin and its pictures.
+SkinLoadResult LoadSkin(Workspace& ws, UserInterface& ui, Skin& skin, const SkinSurfaces& surfaces,
+                        const std::string& fileName, const ProcessExit& exitProcess);
+
+}  // namespace trackfold

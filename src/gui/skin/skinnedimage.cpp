@@ -1,0 +1,96 @@
+#include "skin/skinnedimage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "skin/skin.h"
+#include "skin/skingeometry.h"
+
+namespace trackfold {
+
+SkinnedImage::SkinnedImage(QWidget* parent) : QWidget(parent) {
+    // Every pixel is painted from the picture; nothing behind needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SkinnedImage::setPart(int index, int startState) {
+    partIndex_ = index;
+    startState_ = startState;
+}
+
+void SkinnedImage::setPicture(const QImage& picture) {
+    picture_ = picture;
+    if (size() != picture_.size()) resize(picture_.size());
+    // Long loops that never return to the event loop still show a pressed button.
+    repaint();
+}
+
+void SkinnedImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (picture_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+void SkinnedImage::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->button(), event->modifiers(), event->globalPosition().toPoint());
+}
+
+void SkinnedImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool inside = rect().contains(event->position().toPoint());
+    emit released(event->button(), inside);
+    if (inside && event->button() == Qt::LeftButton) emit clicked();
+}
+
+void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state) {
+    QImage look = skin.Part(index, state);
+    if (look.isNull()) return;
+    image.setPicture(look);
+}
+
+std::vector<SkinnedImage*> CreatePartImages(QWidget* parent, const Skin& skin) {
+    std::vector<SkinnedImage*> images;
+    images.reserve(skin::kSkinnedImages.size());
+    for (const skin::SkinnedImage& entry : skin::kSkinnedImages) {
+        auto* image = new SkinnedImage(parent);
+        image->setObjectName(
+            QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        image->setGeometry(entry.place.x, entry.place.y, entry.place.w, entry.place.h);
+        image->setPart(entry.part, entry.startState);
+        images.push_back(image);
+    }
+    DrawStartStates(skin, images);
+    return images;
+}
+
+void DrawStartStates(const Skin& skin, const std::vector<SkinnedImage*>& images) {
+    if (!skin.IsLoaded()) return;
+    for (SkinnedImage* image : images)
+        if (image->partIndex() > 0)
+            DrawSkinPart(skin, *image, image->partIndex(), image->startState());
+}
+
+SkinnedImage* CreateTitleImage(QWidget* parent) {
+    auto* title = new SkinnedImage(parent);
+    title->setObjectName(QStringLiteral("Image1"));
+    title->setGeometry(skin::kTitleImage.x, skin::kTitleImage.y, skin::kTitleImage.w,
+                       skin::kTitleImage.h);
+    return title;
+}
+
+void ShowTitleBar(const Skin& skin, SkinnedImage& title, bool active) {
+    if (!skin.IsLoaded()) return;
+    title.setPicture(active ? skin.ActiveTitle() : skin.StripArea(skin::kInactiveTitle));
+}
+
+SkinnedImage* CreateBackgroundImage(QWidget* parent) {
+    auto* background = new SkinnedImage(parent);
+    background->setObjectName(QStringLiteral("Image2"));
+    background->setGeometry(0, 0, skin::kFileWidth, skin::kBackgroundHeight);
+    return background;
+}
+
+}  // namespace trackfold

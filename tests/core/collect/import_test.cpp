@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "collect/importcommand.h"
+#include "playlists/m3ureader.h"
+#include "playlists/plsreader.h"
+#include "recordingui.h"
+#include "songfiles.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::RecordingUi;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::WriteSong;
+
+std::vector<std::string> M3uEntries(std::string_view bytes) {
+    std::vector<std::string> entries;
+    ParseM3u(bytes, [&](const std::string& e) { entries.push_back(e); });
+    return entries;
+}
+
+std::vector<std::string> PlsEntries(std::string_view bytes) {
+    std::vector<std::string> entries;
+    ParsePls(bytes, [&](const std::string& e) { entries.push_back(e); });
+    return entries;
+}
+
+using Entries = std::vector<std::string>;
+
+TEST(M3uReaderTest, LineEndsAndTheEndOfFileMark) {
+    const struct {
+        std::string bytes;
+        Entries entries;
+    } cases[] = {
+        {"", {}},
+        {"a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
+        {"a.mp3\r\nb.mp3", {"a.mp3", "b.mp3"}},
+        // An LF alone is part of the name.
+        {"a.mp3\nb.mp3\n", {"a.mp3\nb.mp3\n"}},
+        {"a\r\rb\r", {"a", "", "b"}},
+        {"a\r\n\nb\r\n", {"a", "\nb"}},
+        {"#EXTM3U\r\n song.mp3 \r\n", {"#EXTM3U", " song.mp3 "}},
+        {"a\x1A"
+         "b\r\nc",
+         {"a"}},
+        {"a\r\n\x1A"
+         "b\r\n",
+         {"a"}},
+        {"\x1A", {}},
+        {std::string("x\0y\r", 4), {std::string("x\0y", 3)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(M3uEntries(c.bytes), c.entries) << c.bytes;
+        // Read in pieces, as from a file, a CR LF may fall across two of them.
+        Entries pieces;
+        M3uLineSplitter splitter([&](const std::string& e) { pieces.push_back(e); });
+        for (char byte : c.bytes) splitter.Feed(std::string_view(&byte, 1));
+        splitter.Finish();
+        EXPECT_EQ(pieces, c.entries) << c.bytes;
+    }
+}
+
+TEST(M3uReaderTest, LineLongerThanAnyPathIsPassedOver) {
+    const std::string longLine(kMaxM3uLine + 1, 'x');
+    EXPECT_EQ(M3uEntries("a\r" + longLine + "\r\nb"), (Entries{"a", "b"}));
+    EXPECT_EQ(M3uEntries(std::string(kMaxM3uLine, 'y')), Entries{std::string(kMaxM3uLine, 'y')});
+}
+
+TEST(PlsReaderTest, EntriesByTheSettingsFileRules) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Entries entries;
+    } cases[] = {
+        {"ordinary",
+         "[playlist]\r\nFile1=a.mp3\r\nTitle1=A\r\nFile2=b.mp3\r\nNumberOfEntries=2\r\n",
+         {"a.mp3", "b.mp3"}},
+        {"letter case", "[Playlist]\nnumberofentries=2\nFILE2=b\nfile1=a\n", {"a", "b"}},
+        {"fewer keys than declared",
+         "[playlist]\nNumberOfEntries=5\nFile1=a\nFile3=c\nFile2=b\n",
+         {"a", "b", "c"}},
+        {"keys beyond the count", "[playlist]\nNumberOfEntries=1\nFile1=a\nFile2=b\n", {"a"}},
+        {"no count", "[playlist]\nFile1=a\n", {}},
+        {"count no number", "[playlist]\nNumberOfEntries=two\nFile1=a\n", {}},
+        {"negative count", "[playlist]\nNumberOfEntries=-3\nFile1=a\n", {}},
+        {"huge count", "[playlist]\nNumberOfEntries=2147483647\nFile7=g\nFile1=a\n", {"a", "g"}},
+        {"leading zero is another key", "[playlist]\nNumberOfEntries=1\nFile01=x\n", {}},
+        {"other section", "[other]\nNumberOfEntries=1\nFile1=x\n[playlist]\nFile1=y\n", {}},
+        {"first section counts", "[playlist]\nNumberOfEntries=1\n[playlist]\nFile1=x\n", {}},
+        {"first key counts", "[playlist]\nNumberOfEntries=1\nFile1=a\nfile1=b\n", {"a"}},
+        {"blanks and quotes",
+         "\xEF\xBB\xBF[playlist]\n NumberOfEntries = 1 \n File1 = \" a \" \n",
+         {" a "}},
+        {"empty value", "[playlist]\nNumberOfEntries=1\nFile1=\n", {""}},
+        {"no section", "NumberOfEntries=1\nFile1=a\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlsEntries(c.bytes), c.entries) << c.what;
+}
+
+class ImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        decoder.Load();
+        ws.currentDirectory = "/";
+        WriteSong(dir.File("Beta - Two.mp3"));
+        WriteSong(dir.File("Alpha - One.mp3"));
+    }
+    void Import(const std::string& file) {
+        ui.fileAnswers.push_back(file);
+        Import1Click(ws, ui, decoder);
+    }
+    std::vector<std::string> Artists() const {
+        std::vector<std::string> artists;
+        for (int r = 1; r < ws.table.LastRow(); ++r) artists.push_back(ws.table.Cell(kArtist, r));
+        return artists;
+    }
+
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    Decoder decoder;
+};
+
+TEST_F(ImportTest, M3uAppendsInPlaylistOrderWithEntriesBesideIt) {
+    WriteFileBytes(dir.File("list.m3u"), "Beta - Two.mp3\r\n#comment\r\nAlpha - One.mp3\r\n");
+    Import(dir.File("list.m3u"));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "Import PLS or M3U...");
+    EXPECT_EQ(ui.dialogs[0].filter, "M3U files|*.m3u|PLS files|*.pls");
+    EXPECT_EQ(ws.currentDirectory, dir.path().string());
+    // Not re-sorted, no "Done".
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Beta", "Alpha"}));
+    EXPECT_TRUE(ui.statuses.empty());
+
+    Import(dir.File("list.m3u"));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Beta", "Alpha", "Beta", "Alpha"}));
+}
+
+TEST_F(ImportTest, PlsReplacesTheTable) {
+    WriteFileBytes(dir.File("LIST.PLS"),
+                   "[playlist]\r\nFile1=Alpha - One.mp3\r\nFile2=" + dir.File("Beta - Two.mp3") +
+                       "\r\nNumberOfEntries=2\r\nVersion=2\r\n");
+    ws.settings.DBFile = "/old.qtb";
+    Import(dir.File("LIST.PLS"));
+    Import(dir.File("LIST.PLS"));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(ui.statuses, (std::vector<std::string>{"All cleared!", "All cleared!"}));
+    EXPECT_EQ(ws.settings.DBFile, "");
+
+    // A playlist that cannot be read still empties the table first.
+    Import(dir.File("missing.pls"));
+    EXPECT_EQ(ws.table.DataRowCount(), 1);
+}
+
+TEST_F(ImportTest, CancelAndOtherExtensionsDoNothing) {
+    WriteFileBytes(dir.File("list.txt"), "Alpha - One.mp3\r\n");
+    Import1Click(ws, ui, decoder);
+    Import(dir.File("list.txt"));
+    EXPECT_EQ(ws.table.DataRowCount(), 1);
+    EXPECT_TRUE(ui.statuses.empty());
+}
+
+TEST_F(ImportTest, PlaylistNamingItselfEnds) {
+    WriteFileBytes(dir.File("self.m3u"), "self.m3u\rAlpha - One.mp3\r");
+    Import(dir.File("self.m3u"));
+    EXPECT_EQ(Artists(), std::vector<std::string>{"Alpha"});
+    EXPECT_TRUE(ws.containersBeingRead.empty());
+}
+
+}  // namespace
+}  // namespace trackfold

@@ -1,0 +1,200 @@
+#include "database/sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "database/rowprimitives.h"
+#include "recordingui.h"
+
+namespace trackfold {
+namespace {
+
+using testing::RecordingUi;
+
+// Fills the table with one data row per text in the given column, flag = the row's original
+// number, so a test can see where each record went.
+void Fill(Workspace& ws, int column, const std::vector<std::string>& texts) {
+    ws.table.ResizeDataRows(static_cast<int>(texts.size()));
+    for (int r = 1; r <= static_cast<int>(texts.size()); ++r) {
+        ws.table.SetCell(column, r, texts[static_cast<std::size_t>(r - 1)]);
+        ws.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        ws.table.SetFlag(r, static_cast<std::uint8_t>(r));
+    }
+}
+
+std::vector<std::string> ColumnTexts(const Workspace& ws, int column) {
+    std::vector<std::string> texts;
+    for (int r = 1; r <= ws.table.LastRow(); ++r) texts.push_back(ws.table.Cell(column, r));
+    return texts;
+}
+
+TEST(CompareKeys, OrderOfTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"", "a", -1},
+        {"abc", "abc", 0},
+        {"ABBA", "Abba", -1},
+        {"Abba", "abba", -1},
+        {"abba", "ABBA", 1},
+        {"ab", "abc", -1},
+        {"b", "AB", 1},
+        {"1999", "200", -1},
+        {"\xC4pfel", "\xE4pfel", -1},  // Windows-1252 capital A umlaut before its small form
+        {"\xE4", "z", 1},              // compared as unsigned bytes after lower-casing
+        {"\x8A", "\x9A", -1},          // S caron pair of the 0x80-0x9F range
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareKeys(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(CompareKeys(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(SortBy, OrdersByKeyWithUpperCaseFirst) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"beta", "Alpha", "alpha", "ALPHA", ""});
+    ws.table.SetFlag(2, kSelected);
+    SortBy(ws, ui, kArtist, true, false);
+    EXPECT_EQ(ColumnTexts(ws, kArtist),
+              (std::vector<std::string>{"", "ALPHA", "Alpha", "alpha", "beta"}));
+    // Every record keeps its cells and flag together.
+    EXPECT_EQ(ws.table.Cell(kPath, 3), "/music/2.mp3");
+    EXPECT_EQ(ws.table.Flag(3), kSelected);
+    EXPECT_TRUE(ws.Modified);
+    EXPECT_TRUE(ws.sortIndicators.on[0]);
+    EXPECT_EQ(ui.searchBoxVisible, true);
+
+    Fill(ws, kYear, {"2001", "1999", "200", ""});
+    SortBy(ws, ui, kYear, true, false);
+    EXPECT_EQ(ColumnTexts(ws, kYear), (std::vector<std::string>{"", "1999", "200", "2001"}));
+    EXPECT_FALSE(ws.sortIndicators.on[0]);
+    EXPECT_TRUE(ws.sortIndicators.on[kYear]);
+}
+
+TEST(SortBy, NoneKeyMovesNothingAndHidesTheSearchBox) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"b", "a"});
+    SortBy(ws, ui, kSortNone, false, false);
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(ws.SortColumn, kSortNone);
+    EXPECT_TRUE(ws.sortIndicators.on[kSortNone]);
+    EXPECT_EQ(ui.searchBoxVisible, false);
+    EXPECT_FALSE(ws.Modified);
+}
+
+// The sort as one would write it on the grid itself: the reference for the order of ties.
+void ReferenceSortRows(SongTable& t, int column, int lo, int hi) {
+    int i = lo, j = hi;
+    const std::string pivot = t.Cell(column, (lo + hi) / 2);
+    do {
+        while (CompareKeys(t.Cell(column, i), pivot) < 0) ++i;
+        while (CompareKeys(t.Cell(column, j), pivot) > 0) --j;
+        if (i <= j) {
+            if (t.Cell(column, i) != t.Cell(column, j)) t.SwapRows(i, j);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (lo < j) ReferenceSortRows(t, column, lo, j);
+    if (i < hi) ReferenceSortRows(t, column, i, hi);
+}
+
+TEST(SortBy, TiesEndWhereTheQuicksortOnTheGridLeavesThem) {
+    std::mt19937 random(7);
+    const std::vector<std::string> pool = {"",  "a", "A",   "ab",   "Ab",
+                                           "b", "B", "abc", "\xE9", "\xC9"};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> texts(1 + random() % 40);
+        for (auto& t : texts) t = pool[random() % pool.size()];
+        Workspace ws;
+        RecordingUi ui;
+        Fill(ws, kAlbum, texts);
+        SongTable expected = ws.table;
+        ReferenceSortRows(expected, kAlbum, 1, expected.LastRow());
+        SortBy(ws, ui, kAlbum, false, false);
+        for (int r = 1; r <= ws.table.LastRow(); ++r)
+            ASSERT_EQ(ws.table.Row(r), expected.Row(r)) << "round " << round << " row " << r;
+    }
+}
+
+TEST(SortBy, FollowCurrentRowKeepsTheCursorOnItsRecord) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"c", "a", "b", "a"});
+    ws.cursor.row = 1;  // "c"
+    SortBy(ws, ui, kArtist, false, true);
+    EXPECT_EQ(ws.table.Cell(kArtist, ws.cursor.row), "c");
+
+    Fill(ws, kArtist, {"c", "a", "b"});
+    ws.cursor.row = 1;
+    SortBy(ws, ui, kArtist, false, false);
+    EXPECT_EQ(ws.cursor.row, 1);
+}
+
+TEST(Resort, SortsOnlyWhenTheKeyColumnHoldsText) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kSongname, {"b", "a"});
+    ws.SortColumn = kArtist;  // the Artist column is empty everywhere
+    Resort(ws, ui, false);
+    EXPECT_EQ(ColumnTexts(ws, kSongname), (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(ws.Modified);
+    EXPECT_EQ(ui.fieldTexts.size(), 1u);  // the edit boxes are refreshed all the same
+
+    ws.SortColumn = kSongname;
+    Resort(ws, ui, true);
+    EXPECT_EQ(ColumnTexts(ws, kSongname), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ui.fieldTexts.size(), 1u);
+}
+
+TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"Abba", "Abba", "AC/DC", "Beatles", "Cream"});
+    SortBy(ws, ui, kArtist, true, false);
+    struct Case {
+        const char* text;
+        int row;
+    } cases[] = {
+        {"", 1},
+        {"A", 1},
+        {"Ab", 1},
+        {"Abba", 1},
+        {"AC", 3},
+        {"B", 4},
+        {"Cream", 5},
+        {"abba", 2},  // exact matching: lower case lands beside the Abba
+                      // rows, not on the first
+        {"Zz", 5},    // no match: next to where it would sort
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindRow(ws, c.text), c.row) << c.text;
+}
+
+TEST(SortCommands, CurrentKeyMenuDoesNothingButNoneAndTitlePressesAlwaysAct) {
+    Workspace ws;
+    RecordingUi ui;
+    Fill(ws, kArtist, {"b", "a"});
+    ChooseSortKey(ws, ui, kArtist);  // Artist is the key already: no sort, no redraw
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(ui.repaints, 0);
+
+    TitleRowSortPress(ws, ui, kArtist);
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b"}));
+    TitleRowSortPress(ws, ui, kComment);
+    EXPECT_EQ(ws.SortColumn, kArtist);
+
+    NoneIndicatorPressed(ws, ui);
+    const int repaints = ui.repaints;
+    NoneIndicatorPressed(ws, ui);
+    EXPECT_EQ(ui.repaints, repaints + 1);
+    EXPECT_TRUE(ws.sortIndicators.on[kSortNone]);
+    EXPECT_EQ(ui.searchBoxVisible, false);
+}
+
+}  // namespace
+}  // namespace trackfold

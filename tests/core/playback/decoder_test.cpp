@@ -1,0 +1,288 @@
+#include "playback/decoder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/commanderror.h"
+#include "mpegstream_fixture.h"
+#include "playback/audiooutput.h"
+#include "recordingui.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::RecordingUi;
+using testing::TempDir;
+using Clock = std::chrono::steady_clock;
+
+// 40 frames of silence at 128 kbit/s, 44.1 kHz: a little over a second.
+constexpr int kSongFrames = 40;
+constexpr std::int64_t kSongMs = kSongFrames * 1152 * 1000 / 44100;
+
+std::string WriteSong(const TempDir& dir, const std::string& name, int frames = kSongFrames) {
+    testing::StreamWriter writer(testing::FrameFormat{});
+    writer.Frames(128, frames);
+    const std::string path = dir.File(name);
+    testing::WriteFileBytes(path, writer.Bytes());
+    return path;
+}
+
+// Polls until the player reaches `mode`; false when it has not within a generous deadline.
+bool WaitForMode(const Decoder& decoder, int mode) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (decoder.GetPlayerMode() != mode) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The text of the CommandError that `operation` raises, or "(none)".
+std::string ErrorOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const CommandError& e) {
+        return e.what();
+    }
+    return "(none)";
+}
+
+class DecoderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TRACKFOLD_AUDIO", "dummy", 1);
+        decoder.Load();
+        song = WriteSong(dir, "song.mp3");
+    }
+    void TearDown() override { setenv("TRACKFOLD_AUDIO", "dummy", 1); }
+
+    TempDir dir;
+    RecordingUi ui;
+    Decoder decoder;
+    std::string song;
+};
+
+TEST_F(DecoderTest, OpenMeasuresWithoutPlaying) {
+    decoder.SetStreamName(song);
+    ASSERT_TRUE(decoder.Open(ui));
+    EXPECT_NEAR(decoder.LengthMs(), kSongMs, 30);
+    EXPECT_EQ(decoder.GetBitrate(), 128000);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    EXPECT_EQ(ui.beeps, 0);
+    decoder.Close();
+    EXPECT_EQ(decoder.LengthMs(), 0);
+}
+
+TEST_F(DecoderTest, PlayPauseResumeStop) {
+    decoder.SetStreamName(song);
+    ASSERT_TRUE(decoder.Open(ui));
+    decoder.Play(ui);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    EXPECT_FALSE(decoder.Paused());
+
+    decoder.SetPaused(true);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePaused);
+    EXPECT_TRUE(decoder.Paused());
+    // A paused song holds still: it is not over after more than its own length.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSongMs + 200));
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePaused);
+
+    decoder.Play(ui);  // resumes, as unpausing does
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    decoder.SetPaused(true);
+    decoder.SetPaused(false);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+
+    decoder.Stop();
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    EXPECT_FALSE(decoder.Paused());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(DecoderTest, PlaysToTheEndInItsOwnTimeAndCanPlayAgain) {
+    decoder.SetStreamName(song);
+    const auto start = Clock::now();
+    decoder.Play(ui);  // opens the stream itself
+    EXPECT_EQ(decoder.GetBitrate(), 128000);
+    ASSERT_TRUE(WaitForMode(decoder, kModeStopped));
+    // The dummy output takes audio as fast as it comes; the song must still last its length.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kSongMs * 3 / 4));
+    EXPECT_THROW(decoder.Stop(), CommandError);
+
+    decoder.Play(ui);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    decoder.Stop();
+}
+
+TEST_F(DecoderTest, NothingPlayingIsIncorrectModeForStopAndPause) {
+    EXPECT_EQ(ErrorOf([&] { decoder.Stop(); }), kIncorrectMode);
+    EXPECT_EQ(ErrorOf([&] { decoder.SetPaused(true); }), kIncorrectMode);
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    decoder.Stop();
+    EXPECT_EQ(ErrorOf([&] { decoder.Stop(); }), kIncorrectMode);
+    EXPECT_EQ(ErrorOf([&] { decoder.SetPaused(true); }), kIncorrectMode);
+    EXPECT_EQ(ErrorOf([&] { decoder.SetPaused(false); }), "(none)");
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+}
+
+TEST_F(DecoderTest, UnopenableStreamBeepsAndStaysSilent) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", [&] { return dir.File("missing.mp3"); }},
+        {"garbage",
+         [&] {
+             testing::WriteFileBytes(dir.File("garbage.mp3"), std::string(3000, 'x'));
+             return dir.File("garbage.mp3");
+         }},
+        {"directory", [&] { return dir.path().string(); }},
+        // Must not block waiting for a writer.
+        {"pipe",
+         [&] {
+             const std::string fifo = dir.File("fifo.mp3");
+             mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingUi fresh;
+        decoder.SetStreamName(c.make());
+        EXPECT_FALSE(decoder.Open(fresh));
+        EXPECT_EQ(fresh.beeps, 1);
+        EXPECT_EQ(decoder.LengthMs(), 0);
+        // As in "open, then play": the failed open was reported once, and playing does nothing.
+        EXPECT_EQ(ErrorOf([&] { decoder.Play(fresh); }), "(none)");
+        EXPECT_EQ(fresh.beeps, 1);
+        EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+        EXPECT_TRUE(fresh.messages.empty());
+    }
+}
+
+TEST_F(DecoderTest, EmptyStreamNameCannotBePlayed) {
+    EXPECT_EQ(ErrorOf([&] { decoder.Open(ui); }), kCantPlayNonSpecifiedStream);
+    EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kCantPlayNonSpecifiedStream);
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(DecoderTest, NewStreamNameStopsThePlayingSong) {
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    ASSERT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    decoder.SetStreamName(WriteSong(dir, "other.mp3", 80));
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    EXPECT_EQ(decoder.LengthMs(), 0);
+    // Measuring the next file, as adding files does, works at once.
+    ASSERT_TRUE(decoder.Open(ui));
+    EXPECT_NEAR(decoder.LengthMs(), 2 * kSongMs, 30);
+}
+
+TEST_F(DecoderTest, PausedSongStopsAndCloses) {
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    decoder.SetPaused(true);
+    decoder.Stop();
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    decoder.Play(ui);
+    decoder.SetPaused(true);
+    decoder.Close();
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+}
+
+TEST_F(DecoderTest, UnloadWhilePlayingStopsAndRefusesFurtherWork) {
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    decoder.Unload();
+    EXPECT_FALSE(decoder.Loaded());
+    const std::vector<std::function<void()>> operations = {
+        [&] { decoder.SetStreamName(song); },
+        [&] { decoder.Open(ui); },
+        [&] { decoder.Play(ui); },
+        [&] { decoder.Stop(); },
+        [&] { decoder.SetPaused(true); },
+        [&] { decoder.Paused(); },
+        [&] { decoder.Close(); },
+        [&] { decoder.GetBitrate(); },
+        [&] { decoder.GetPlayerMode(); },
+    };
+    for (std::size_t i = 0; i < operations.size(); ++i)
+        EXPECT_EQ(ErrorOf(operations[i]), kMpegLibraryNotLoaded) << "operation " << i;
+
+    decoder.Load();
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    // Leaving the decoder playing: its destructor must stop and join the thread.
+}
+
+TEST_F(DecoderTest, MissingOutputModuleIsOutputDeviceFailure) {
+    setenv("TRACKFOLD_AUDIO", "no-such-module", 1);
+    decoder.SetStreamName(song);
+    ASSERT_TRUE(decoder.Open(ui));  // measuring needs no output
+    EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+}
+
+TEST_F(DecoderTest, DeviceNumberFallsBackToTheDefaultDevice) {
+    // The dummy module lists two devices.
+    for (int number : {0, 2, 99, -1}) {
+        SCOPED_TRACE(number);
+        decoder.SetWaveDeviceNum(number);
+        decoder.SetStreamName(song);
+        decoder.Play(ui);
+        EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+        decoder.Stop();
+    }
+}
+
+TEST_F(DecoderTest, PriorityStartsTimeCriticalAndChangesWhilePlaying) {
+    EXPECT_EQ(decoder.PlayerPriority(), static_cast<int>(DecoderPriority::TimeCritical));
+    decoder.SetPlayerPriority(7);
+    decoder.SetPlayerPriority(-1);
+    EXPECT_EQ(decoder.PlayerPriority(), static_cast<int>(DecoderPriority::TimeCritical));
+    decoder.SetStreamName(song);
+    decoder.Play(ui);
+    decoder.SetPlayerPriority(static_cast<int>(DecoderPriority::Idle));
+    EXPECT_EQ(decoder.PlayerPriority(), 0);
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    decoder.Stop();
+}
+
+TEST(DecoderVolume, CutToTheRangeAndAppliedPerChannel) {
+    Decoder decoder;
+    decoder.SetVolume(-5, 70000);
+    EXPECT_EQ(decoder.LeftVolume(), 0);
+    EXPECT_EQ(decoder.RightVolume(), kMaxVolume);
+    decoder.SetVolume(1000, 65535);
+    EXPECT_EQ(decoder.LeftVolume(), 1000);
+
+    struct Case {
+        int left, right;
+        std::vector<std::int16_t> in, out;
+    };
+    const Case cases[] = {
+        {kMaxVolume, kMaxVolume, {32767, -32768, 5, -5}, {32767, -32768, 5, -5}},
+        {0, kMaxVolume, {32767, -32768, 100, 7}, {0, -32768, 0, 7}},
+        {32767, 0, {32767, -32768, -1000, 7}, {16383, 0, -499, 0}},
+        {kMaxVolume + 1, -1, {-32768, 32767}, {-32768, 0}},  // cut, not wrapped
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> samples = c.in;
+        ApplyChannelGain(samples, c.left, c.right);
+        EXPECT_EQ(samples, c.out) << c.left << "/" << c.right;
+    }
+}
+
+}  // namespace
+}  // namespace trackfold

@@ -1,0 +1,473 @@
+// The options dialog: what it shows, what it takes back, what acts at once, and what reaches
+// the settings file.
+
+#include "dialogs/optionsform.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/workspace.h"
+#include "dialogs/typinglimit.h"
+#include "qtapp.h"
+#include "recordingui.h"
+#include "settings/inifile.h"
+#include "settings/settingsfile.h"
+#include "tempdir.h"
+
+namespace trackfold::testing {
+namespace {
+
+class PanelUi : public RecordingUi {
+  public:
+    void FilePanelChanged() override { ++filePanelChanges; }
+    int filePanelChanges = 0;
+};
+
+void WriteBitmap(const std::string& path, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(40, 80, 120));
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "BMP"));
+}
+
+class OptionsFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        ws.programDirectory = dir.path().string() + "/";
+        ws.currentDirectory = dir.path().string();
+        std::filesystem::create_directories(dir.path() / "skins");
+        actions.loadSkin = [this](const std::string& path) {
+            loadedSkins.push_back(path);
+            return true;
+        };
+        actions.repaintGrid = [this] { ++repaints; };
+        actions.applyEditLimits = [this](bool on) { editLimits.push_back(on); };
+        actions.setPlayerPriority = [this](int p) { priority = p; };
+        actions.playerPriority = [this] { return priority; };
+        actions.setWaveDevice = [this](int d) { waveDevice = d; };
+        actions.fileInfoChanged = [this](bool on) { fileInfo.push_back(on); };
+        actions.killPlayer = [this] { ++kills; };
+        actions.optionsButtonNormal = [this] { ++buttonResets; };
+        actions.mainWindowFrame = [] { return QRect(100, 200, 645, 519); };
+    }
+
+    // The dialog as start-up makes it: the file read, then shown in the controls.
+    OptionsForm& Form() {
+        if (!form) {
+            LoadSettings(file, ws.settings, ws.programDirectory);
+            form = std::make_unique<OptionsForm>(ws, ui, file, actions);
+            form->SettingsToControls();
+        }
+        return *form;
+    }
+    void WriteSettings(const std::string& text) { WriteFileBytes(file.Path(), text); }
+    std::string FileText() const { return ReadFileBytes(file.Path()); }
+    Settings ReadBack() const {
+        Settings s;
+        LoadSettings(file, s, ws.programDirectory);
+        return s;
+    }
+
+    template <class T>
+    T* Child(const char* name) {
+        T* widget = Form().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    bool Checked(const char* name) { return Child<QAbstractButton>(name)->isChecked(); }
+    void Click(const char* name) { Child<QAbstractButton>(name)->click(); }
+    void Save() { Click("Exitandsavebutton"); }
+
+    TempDir dir;
+    Workspace ws;
+    PanelUi ui;
+    IniFile file{dir.File("TRKFOLD.INI")};
+    OptionsActions actions;
+    std::unique_ptr<OptionsForm> form;
+
+    std::vector<std::string> loadedSkins;
+    std::vector<bool> editLimits;
+    std::vector<bool> fileInfo;
+    int repaints = 0;
+    int priority = 6;
+    std::optional<int> waveDevice;
+    int kills = 0;
+    int buttonResets = 0;
+};
+
+TEST_F(OptionsFormTest, BeforeAnySettingTheControlsShowTheirOwnDefaults) {
+    OptionsForm form(ws, ui, file, actions);
+    EXPECT_EQ(form.size(), QSize(431, 286));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+
+    const auto button = [&](const char* name) {
+        auto* b = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    for (const char* name :
+         {"CheckBox24", "CheckBox37", "CheckBox19", "CheckBox15", "CheckBox7", "CheckBox9",
+          "CheckBox21", "CheckBox27", "CheckBox39", "RadioButton2", "RadioButton7", "RadioButton8",
+          "RadioButton12", "RadioButton13", "RadioButton14", "RadioButton15"}) {
+        EXPECT_FALSE(button(name)->isChecked()) << name;
+    }
+    for (const char* name : {"RadioButton1", "RadioButton3", "RadioButton9", "RadioButton16"}) {
+        EXPECT_TRUE(button(name)->isChecked()) << name;
+    }
+    for (const char* name : {"CheckBox17", "CheckBox36", "CheckBox13", "CheckBox1", "CheckBox3",
+                             "CheckBox20", "RadioButton7", "RadioButton8"}) {
+        EXPECT_TRUE(button(name)->isHidden()) << name;
+    }
+    EXPECT_FALSE(button("CheckBox20")->isEnabled());
+    EXPECT_FALSE(button("CheckBox19")->isHidden());
+
+    const auto text = [&](const char* name) {
+        return form.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(text("Edit5"), "-1");
+    EXPECT_EQ(text("Edit10"), "-1");
+    EXPECT_EQ(text("Edit2"), "0");
+    EXPECT_EQ(form.findChild<QComboBox*>("ComboBox4")->currentText(), "Normal");
+    EXPECT_EQ(button("Button1")->text(), "KILL WINAMP!        ; )");
+    EXPECT_EQ(form.findChild<QLabel*>("Label7")->text(), "MOVE");
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
+        auto* combo = form.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(combo, nullptr) << name;
+        EXPECT_EQ(combo->count(), 4);
+        EXPECT_EQ(combo->currentText(), "");
+    }
+}
+
+TEST_F(OptionsFormTest, ShowingReadsTheFileAndSaveWritesTheSameValuesBack) {
+    WriteSettings("[File]\r\nAutoReadM3U=0\r\nAutoReadQTB=1\r\n");
+    Form().show();
+    EXPECT_FALSE(Checked("CheckBox38"));
+    EXPECT_TRUE(Checked("CheckBox40"));
+
+    Save();
+    EXPECT_TRUE(Form().isHidden());
+    const Settings back = ReadBack();
+    EXPECT_FALSE(back.AutoReadM3U);
+    EXPECT_TRUE(back.AutoReadQTB);
+    EXPECT_EQ(buttonResets, 1);
+    EXPECT_EQ(ui.filePanelChanges, 1);
+}
+
+TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
+    // Every value differs from its default, so a control bound to the wrong key shows up.
+    Settings s;
+    s.ViewSplash = s.OutofViewPortCheck = s.SnapToViewPort = s.EasyMove = false;
+    s.XEasyMove = s.RandomizeSkins = true;
+    s.MinimizeWhere = false;
+    s.DefaultSkinFilePath = "/skins/other.bmp";
+    s.RestrictToID3 = true;
+    s.AutoID3 = true;  // keeps "An Id3 tag" enabled
+    s.AutoFE = s.AutoLength = s.AutoSaveLoad = false;
+    s.AutoBitrate = s.CheckForDuplicates = true;
+    s.AutoMemo = true;
+    s.DBFile = "/music/all.qtb";
+    s.StandardEnabled = false;
+    s.FilenamePart = {"(", "Album", ") ", "Artist", " - ", "Songname", "\xE9t\xE9"};
+    s.ExcludeChars = "[]{}";
+    s.Recent = {"/a.qtb", "/b.qtb", "", "", ""};
+    s.JolietOrRomeo = false;
+    s.ID3 = s.Memo = s.Stereo = s.Kb128 = true;
+    s.MaxSize = 9000;
+    s.MinSize = 0x10;
+    s.DoubleClick = s.FileSInfo = s.ViewColorsInGrid = s.AutoInfo = s.AutoId3 = false;
+    s.AutoReadPLS = s.AutoReadM3U = false;
+    s.DragDrop = true;
+    s.PlayerChoice = 3;
+    s.PlayerPath = "/usr/bin/player";
+    s.VolumeControl = s.ClearWAMPPlayList = false;
+    s.WAVFileOutPut = true;
+    s.DeviceID = 2;
+    s.ExportArtistfield = s.ExportSongname = s.ExportAlbum = s.ExportStyle = false;
+    s.ExportComment = s.ExportYear = s.ExportDriveName = s.ExportPhysicalDrive = false;
+    s.ExportFilePath = false;
+    s.ExportWhichItems = 3;
+    s.UseAbsolutePath = s.ExludeOrAbsolute = false;
+    SaveSettings(file, s, 4);
+    const std::string written = FileText();
+
+    priority = 4;
+    Form().show();
+    // Only what no control shows may come from memory; every other value must be the controls'.
+    Settings fresh;
+    fresh.DefaultSkinFilePath = s.DefaultSkinFilePath;
+    fresh.DBFile = s.DBFile;
+    fresh.Recent = s.Recent;
+    ws.settings = fresh;
+    Save();
+    EXPECT_EQ(FileText(), written);
+    EXPECT_EQ(waveDevice, 2);
+    EXPECT_EQ(editLimits.back(), true);
+}
+
+struct IntegerField {
+    const char* name;
+    const char* text;
+};
+
+TEST_F(OptionsFormTest, ANonNumberStopsSaveAndKeepsTheDialogOpen) {
+    WriteSettings("[Players]\r\nDeviceID=1\r\n[File]\r\nMaxSize=5\r\nMinSize=3\r\n");
+    const IntegerField cases[] = {{"Edit2", "abc"}, {"Edit5", "12 kB"}, {"Edit10", ""}};
+    for (const IntegerField& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form().show();
+        const std::string before = FileText();
+        ui.messages.clear();
+        Child<QLineEdit>(c.name)->setText(QString::fromLatin1(c.text));
+        Save();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  std::string("'") + c.text + "' is not a valid integer value");
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+        EXPECT_TRUE(Form().isVisible());
+        EXPECT_EQ(FileText(), before);
+        EXPECT_EQ(buttonResets, 0);
+        Form().hide();
+    }
+    EXPECT_EQ(ws.settings.MinSize, 3);
+    EXPECT_EQ(ws.settings.MaxSize, 5);
+}
+
+TEST_F(OptionsFormTest, TheWaveDeviceErrorLeavesTheDeviceAlone) {
+    Form().show();
+    Child<QLineEdit>("Edit2")->setText("abc");
+    Save();
+    EXPECT_FALSE(waveDevice.has_value());
+    EXPECT_EQ(ws.settings.DeviceID, 0);
+    EXPECT_FALSE(std::filesystem::exists(file.Path()));
+}
+
+TEST_F(OptionsFormTest, CancelWritesNothingAndKeepsTheSettings) {
+    WriteSettings("[File]\r\nAutoReadM3U=1\r\n");
+    Form().show();
+    const std::string before = FileText();
+    const auto writes = SettingsWrites(ws.settings, 2);
+    Click("CheckBox38");
+    Child<QLineEdit>("Edit5")->setText("77");
+    Click("Button2");
+    EXPECT_TRUE(Form().isHidden());
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(SettingsWrites(ws.settings, 2), writes);
+    EXPECT_EQ(buttonResets, 1);
+}
+
+TEST_F(OptionsFormTest, TheUserPlayerPathFollowsThePlayerChoice) {
+    WriteSettings("[Players]\r\nPlayerChoice=4\r\n");
+    Form().show();
+    EXPECT_TRUE(Checked("RadioButton6"));
+    EXPECT_TRUE(Child<QWidget>("Button3")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("Edit4")->isEnabled());
+
+    // The choice acts at once and outlives Cancel, until the file is read at the next showing.
+    Click("RadioButton3");
+    EXPECT_EQ(ws.settings.PlayerChoice, 1);
+    EXPECT_FALSE(Child<QWidget>("Button3")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>("Edit4")->isEnabled());
+    Click("Button2");
+    EXPECT_EQ(ws.settings.PlayerChoice, 1);
+    Form().show();
+    EXPECT_EQ(ws.settings.PlayerChoice, 4);
+    EXPECT_TRUE(Checked("RadioButton6"));
+
+    // A value no button stands for chooses none.
+    ws.settings.PlayerChoice = 9;
+    Form().SettingsToControls();
+    for (const char* name : {"RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6"}) {
+        EXPECT_FALSE(Checked(name)) << name;
+    }
+}
+
+TEST_F(OptionsFormTest, AFilterNeedsItsDetectionTicked) {
+    WriteSettings("[Edit]\r\nAutoID3=1\r\nAutoMemo=0\r\n[File]\r\nID3=1\r\nMemo=1\r\n");
+    Form().show();
+    EXPECT_TRUE(Checked("CheckBox4"));
+    EXPECT_TRUE(Child<QWidget>("CheckBox4")->isEnabled());
+    EXPECT_FALSE(Checked("CheckBox5"));
+    EXPECT_FALSE(Child<QWidget>("CheckBox5")->isEnabled());
+
+    Click("CheckBox15");
+    EXPECT_FALSE(Checked("CheckBox4"));
+    EXPECT_FALSE(Child<QWidget>("CheckBox4")->isEnabled());
+    Click("CheckBox15");
+    EXPECT_FALSE(Checked("CheckBox4"));
+    EXPECT_TRUE(Child<QWidget>("CheckBox4")->isEnabled());
+    // Showing alone changed no setting.
+    EXPECT_TRUE(ws.settings.ID3);
+    EXPECT_TRUE(ws.settings.Memo);
+}
+
+TEST_F(OptionsFormTest, TheStandardNameLocksThePatternControls) {
+    WriteSettings("[Edit]\r\nStandardEnabled=1\r\n");
+    Form().show();
+    const char* const pattern[] = {"Edit1",     "Edit6", "ComboBox1", "Edit7",
+                                   "ComboBox2", "Edit8", "ComboBox3", "Edit9"};
+    for (const char* name : pattern) EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
+    Click("CheckBox9");
+    for (const char* name : pattern) EXPECT_TRUE(Child<QWidget>(name)->isEnabled()) << name;
+}
+
+TEST_F(OptionsFormTest, ThePriorityItemSetsThePlayersPriorityAtOnce) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {{"Realtime", 6}, {"Idle", 0}, {"Below normal", 2}, {"realtime", -1}};
+    auto* combo = Child<QComboBox>("ComboBox4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        priority = -1;
+        combo->setCurrentText(QString::fromLatin1(c.text));
+        emit combo->activated(combo->currentIndex());
+        EXPECT_EQ(priority, c.expected);
+    }
+    // What the player runs at is what the file gets.
+    combo->setCurrentText("High");
+    emit combo->activated(combo->currentIndex());
+    Form().show();
+    Save();
+    EXPECT_EQ(ReadBack().Priority, 5);
+}
+
+TEST_F(OptionsFormTest, TheBoxesThatActAtOnce) {
+    WriteSettings("[File]\r\nFileSInfo=1\r\nViewColorsInGrid=1\r\n");
+    Form().show();
+    Click("CheckBox41");
+    EXPECT_FALSE(ws.settings.ViewColorsInGrid);
+    EXPECT_EQ(repaints, 1);
+    Click("CheckBox7");
+    EXPECT_FALSE(ws.settings.FileSInfo);
+    Click("CheckBox7");
+    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_EQ(fileInfo, (std::vector<bool>{false, true}));
+
+    Click("Button1");
+    EXPECT_EQ(kills, 1);
+    ui.fileAnswers.push_back("/usr/bin/player");
+    Click("RadioButton6");
+    Click("Button3");
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(Child<QLineEdit>("Edit4")->text(), "/usr/bin/player");
+}
+
+TEST_F(OptionsFormTest, ShowingPlacesTheDialogAndKeepsTheCurrentDatabase) {
+    WriteSettings("[Edit]\r\nDBFile=/old.qtb\r\nRecent1=/old.qtb\r\n");
+    Form();
+    ws.settings.DBFile = "/new.qtb";
+    ws.settings.Recent[0] = "/new.qtb";
+    Form().show();
+    EXPECT_EQ(Form().pos(), QPoint(250, 200 + 519 - 286 - 5));
+    EXPECT_EQ(ws.settings.DBFile, "/new.qtb");
+    EXPECT_EQ(ws.settings.Recent[0], "/new.qtb");
+}
+
+TEST_F(OptionsFormTest, DraggingTheMoveHandleMovesTheDialog) {
+    Form().show();
+    Form().move(300, 300);
+    QWidget* handle = Child<QWidget>("Label7");
+    const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(5, 5), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, {500, 500}, Qt::LeftButton);
+    send(QEvent::MouseMove, {520, 510}, Qt::LeftButton);
+    send(QEvent::MouseMove, {530, 505}, Qt::LeftButton);
+    EXPECT_EQ(Form().pos(), QPoint(330, 305));
+    send(QEvent::MouseMove, {600, 600}, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(Form().pos(), QPoint(330, 305));
+}
+
+TEST_F(OptionsFormTest, TheSkinListShowsTheBitmapsOfTheSkinsFolder) {
+    WriteBitmap(dir.File("skins/b.BMP"), {20, 10});
+    WriteBitmap(dir.File("skins/a.bmp"), {30, 15});
+    WriteBitmap(dir.File("skins/.hidden.bmp"), {5, 5});
+    WriteFileBytes(dir.File("skins/notes.txt"), "x");
+    WriteFileBytes(dir.File("skins/broken.bmp"), "no picture");
+    auto* list = Child<QListWidget>("FileListBox1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "a.bmp");
+    EXPECT_EQ(list->item(1)->text(), "b.BMP");
+    EXPECT_EQ(list->item(2)->text(), "broken.bmp");
+    Form().show();
+
+    // Without "Init immediately" a pick is only previewed; Save makes it the skin.
+    list->setCurrentRow(0);
+    EXPECT_TRUE(loadedSkins.empty());
+    EXPECT_EQ(Child<QLabel>("Image1")->size(), QSize(30, 15));
+    const std::string picked = dir.File("skins/a.bmp");
+    EXPECT_EQ(ws.settings.DefaultSkinFilePath, picked);
+    Save();
+    EXPECT_EQ(loadedSkins, std::vector<std::string>{picked});
+    EXPECT_EQ(ReadBack().DefaultSkinFilePath, picked);
+
+    // With it the skin changes at once, and Save loads nothing more.
+    loadedSkins.clear();
+    Form().show();
+    Click("CheckBox37");
+    list->setCurrentRow(1);
+    EXPECT_EQ(loadedSkins, std::vector<std::string>{dir.File("skins/b.BMP")});
+    Save();
+    EXPECT_EQ(loadedSkins.size(), 1u);
+
+    // A file that is no picture is reported and not taken.
+    Form().show();
+    Click("CheckBox37");
+    const std::string before = ws.settings.DefaultSkinFilePath;
+    list->setCurrentRow(2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(ws.settings.DefaultSkinFilePath, before);
+}
+
+TEST_F(OptionsFormTest, TheStartupSkinComesFromTheSkinList) {
+    WriteBitmap(dir.File("skins/a.bmp"), {4, 4});
+    WriteBitmap(dir.File("skins/b.bmp"), {4, 4});
+    WriteSettings("[Visual]\r\nRandomizeSkins=1\r\n");
+    std::size_t offered = 0;
+    const std::string path = Form().StartupSkinPath([&](std::size_t count) {
+        offered = count;
+        return std::size_t{1};
+    });
+    EXPECT_EQ(offered, 2u);
+    EXPECT_EQ(path, dir.File("skins/b.bmp"));
+}
+
+TEST(FieldEditLimits, RestrictingFollowsTheTagFieldLengths) {
+    EnsureApplication();
+    QWidget window;
+    std::array<QLineEdit*, 7> edits{};
+    for (QLineEdit*& edit : edits) edit = new QLineEdit(&window);
+    ApplyFieldEditLimits(edits, true);
+    const int restricted[] = {30, 30, 30, 0, 4, 0, 30};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(TypingLimitOf(*edits[i]), restricted[i]) << i;
+        EXPECT_EQ(edits[i]->isEnabled(), i != 5) << i;
+    }
+    ApplyFieldEditLimits(edits, false);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(TypingLimitOf(*edits[i]), 0) << i;
+        EXPECT_TRUE(edits[i]->isEnabled()) << i;
+    }
+}
+
+}  // namespace
+}  // namespace trackfold::testing

@@ -1,0 +1,184 @@
+// The field column, the genre pickers and the window's show/hide buttons.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "database/workspace.h"
+#include "dialogs/optionsform.h"
+#include "grid/songgrid.h"
+#include "mainwindow/fieldboxes.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/windowmover.h"
+#include "qtapp.h"
+#include "skin/skinnedimage.h"
+#include "skin/statusdisplay.h"
+
+namespace trackfold::testing {
+namespace {
+
+class FieldColumnTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        ws.table.ResizeDataRows(2);
+        ws.table.SetCell(kArtist, 1, "Abba");
+        ws.table.SetCell(kYear, 1, "1975");
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+        window->show();
+        ws.cursor = {1, 0};
+    }
+
+    QLineEdit& Edit(const char* name) { return *window->findChild<QLineEdit*>(name); }
+    SkinnedImage& Part(const char* name) { return *window->PartImage(QString::fromLatin1(name)); }
+    void Press(const char* name, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(&Part(name), button, {}, {2, 2});
+        QTest::mouseRelease(&Part(name), button, {}, {2, 2});
+    }
+
+    Workspace ws;
+    Decoder decoder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(FieldColumnTest, EveryKeyStrokeWritesTheBoxIntoItsColumnAndEnterMovesOn) {
+    QLineEdit& year = Edit("YearEdit");
+    year.setFocus();
+    year.clear();
+    QTest::keyClicks(&year, "19");
+    EXPECT_EQ(ws.table.Cell(kYear, 1), "19");
+    QTest::keyClick(&year, Qt::Key_8);
+    EXPECT_EQ(ws.table.Cell(kYear, 1), "198");
+    EXPECT_EQ(window->Grid().model()->index(0, kYear).data().toString(), "198");
+    // The writes are no change the quit question asks about, and they do not re-sort.
+    EXPECT_FALSE(ws.Modified);
+
+    QTest::keyClick(&year, Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), &Edit("StyleEdit"));
+    Edit("MiscEdit").setFocus();
+    QTest::keyClick(&Edit("MiscEdit"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), &Edit("ArtistEdit"));
+}
+
+TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {
+    const std::string longName(40, 'x');
+    ws.table.SetCell(kArtist, 1, longName);
+    ApplyFieldEditLimits(window->Fields().Edits(), true);
+    window->Ui().ShowFieldTexts({longName, "", "", "", "1975", "", ""});
+    QLineEdit& artist = Edit("ArtistEdit");
+    ASSERT_EQ(artist.text().size(), 40);
+    artist.setFocus();
+    // Moving on and a refused character change nothing; the longer cell stays whole.
+    QTest::keyClick(&artist, Qt::Key_End);
+    QTest::keyClick(&artist, Qt::Key_Y);
+    QTest::keyClick(&artist, Qt::Key_Return);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), longName);
+    EXPECT_EQ(window->focusWidget(), &Edit("SongnEdit"));
+    QTest::keyClick(&artist, Qt::Key_Backspace);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
+    QTest::keyClick(&artist, Qt::Key_Y);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
+
+    ASSERT_FALSE(Edit("StyleEdit").isEnabled());
+    Edit("YearEdit").setFocus();
+    QTest::keyClick(&Edit("YearEdit"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), &Edit("MiscEdit"));
+}
+
+TEST_F(FieldColumnTest, GenreButtonStaysHiddenWhileHeldBackAndComesBackWhereTheGridPutsIt) {
+    auto* button = window->findChild<QPushButton*>("Button3");
+    SongGrid& grid = window->Grid();
+    grid.SetColumnWidths({40, 40, 40, 40, 40, 60, 40, 40, 40});
+    ASSERT_TRUE(button->isVisible());
+    window->Fields().SetGenreButtonShown(false);
+    EXPECT_FALSE(button->isVisible());
+    // The grid moves the title meanwhile; the button follows only once it may show again.
+    grid.setColumnWidth(kArtist, 80);
+    EXPECT_FALSE(button->isVisible());
+    window->Fields().SetGenreButtonShown(true);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->x(), grid.x() + grid.viewport()->x() + 80 + 4 * 40 + 1);
+    grid.SetColumnWidths({300, 300, 40, 40, 40, 60, 40, 40, 40});
+    window->Fields().SetGenreButtonShown(false);
+    window->Fields().SetGenreButtonShown(true);
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
+    auto* list = window->findChild<QListWidget*>("ListBox1");
+    ASSERT_EQ(list->count(), 127);
+    EXPECT_EQ(list->item(126)->text(), "");
+    auto* button = window->findChild<QPushButton*>("Button3");
+    button->move(600, button->y());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(list->isVisible());
+    // Too far right for the list: it keeps 30 pixels from the window's edge.
+    EXPECT_EQ(list->x(), 645 - 100 - 30);
+    QListWidgetItem* blues = list->findItems("Blues", Qt::MatchExactly).value(0);
+    ASSERT_NE(blues, nullptr);
+    list->scrollToItem(blues);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(blues).center());
+    EXPECT_EQ(ws.table.Cell(kMusicStyle, 1), "Blues");
+    EXPECT_FALSE(list->isVisible());
+
+    auto* dropDown = window->findChild<QComboBox*>("ComboBox1");
+    EXPECT_EQ(dropDown->count(), 0);
+    window->Fields().FillGenreDropDown();
+    EXPECT_EQ(dropDown->count(), 127);
+    Press("Image3");
+    EXPECT_TRUE(dropDown->isVisible());
+    dropDown->setCurrentText("Jazz");
+    emit dropDown->activated(dropDown->currentIndex());
+    EXPECT_EQ(ws.table.Cell(kMusicStyle, 1), "Jazz");
+    EXPECT_EQ(Edit("StyleEdit").text(), "Jazz");
+    EXPECT_FALSE(dropDown->isVisible());
+}
+
+TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) {
+    QWidget& grid = window->Grid();
+    Press("FMDB");
+    EXPECT_EQ(grid.width(), 110);
+    EXPECT_EQ(window->Status().Line(5), "File manager revealed");
+    Press("FMDB");
+    EXPECT_EQ(grid.width(), 484);
+    EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
+    window->Mover().ApplyGridPreset(GridPreset::k640x480);
+    const int fixedWidth = grid.width();
+    Press("FMDB");
+    EXPECT_EQ(grid.width(), fixedWidth);
+    EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
+}
+
+TEST_F(FieldColumnTest, MemoAndOptionsButtonsShowAndHideTheirWindows) {
+    QWidget memo, options;
+    window->SetSecondaryWindows(&memo, &options);
+    Press("M");
+    EXPECT_TRUE(memo.isVisible());
+    EXPECT_TRUE(window->MemoEditorChecked());
+    EXPECT_EQ(window->Status().Line(5), "Memo window showed");
+    Press("M", Qt::RightButton);
+    EXPECT_TRUE(memo.isVisible());
+    Press("M");
+    EXPECT_FALSE(memo.isVisible());
+    EXPECT_EQ(window->Status().Line(5), "Memo window hidden");
+
+    Press("O");
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(window->Status().Line(5), "Options box showed");
+    options.hide();
+    // The options button goes by whether the window shows, not by what it did last.
+    Press("O");
+    EXPECT_TRUE(options.isVisible());
+    window->ToggleOptions(false);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(window->Status().Line(5), "Options box showed");
+}
+
+}  // namespace
+}  // namespace trackfold::testing

@@ -1,0 +1,392 @@
+// The main window's popup menus: what they hold, and what their items and keys do.
+
+#include "mainwindow/mainmenus.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/workspace.h"
+#include "dialogs/valueprompt.h"
+#include "grid/songgrid.h"
+#include "mainwindow/windowcontext.h"
+#include "playback/decoder.h"
+#include "positionskin.h"
+#include "qtapp.h"
+#include "qtuserinterface.h"
+#include "skin/skin.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+#include "tablerows.h"
+
+namespace trackfold::testing {
+namespace {
+
+// One line per item, submenus first by their own line and then their items indented:
+// "name 'caption' [keys] (hidden) {hint}". Separators are left out.
+void Describe(const QMenu& menu, const std::string& indent, std::vector<std::string>& lines) {
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        const QMenu* sub = action->menu();
+        std::string line =
+            indent + (sub ? static_cast<const QObject*>(sub) : action)->objectName().toStdString() +
+            " '" + action->text().toStdString() + "'";
+        if (!action->shortcut().isEmpty())
+            line += " [" + action->shortcut().toString().toStdString() + "]";
+        if (!action->isVisible()) line += " (hidden)";
+        if (!action->statusTip().isEmpty()) line += " {" + action->statusTip().toStdString() + "}";
+        lines.push_back(line);
+        if (sub) Describe(*sub, indent + "  ", lines);
+    }
+}
+
+std::vector<std::string> Describe(const QMenu* menu) {
+    std::vector<std::string> lines;
+    if (menu) Describe(*menu, "", lines);
+    return lines;
+}
+
+class MainMenusTest : public ::testing::Test {
+  protected:
+    using Row = TestRow;
+
+    void SetUp() override {
+        EnsureApplication();
+        skin.Assign(PositionSkin());
+        window = std::make_unique<QWidget>();
+        window->resize(645, 352);
+        parts = CreatePartImages(window.get(), skin);
+        grid = new SongGrid(ws, ui, {60, 60, 60, 60, 60, 60, 60, 100, 50}, window.get());
+        grid->setGeometry(149, 97, 484, 244);
+        edit = new QLineEdit(window.get());
+        edit->setGeometry(149, 56, 110, 17);
+        QtSurfaces surfaces;
+        surfaces.window = window.get();
+        surfaces.grid = grid;
+        ui.SetSurfaces(surfaces);
+        QtDialogs dialogs;
+        dialogs.valuePrompt = new ValuePrompt(
+            [this](QDialog& dialog) { return answer ? answer(dialog) : 0; }, window.get());
+        ui.SetDialogs(dialogs);
+
+        MainMenuActions actions;
+        actions.play = [this] { calls.push_back("play"); };
+        actions.sendToPlayer = [this] { calls.push_back("send"); };
+        actions.memoEditor = [this](bool show) { calls.push_back(show ? "memo on" : "memo off"); };
+        actions.options = [this] { calls.push_back("options"); };
+        actions.about = [this] { calls.push_back("about"); };
+        actions.stayOnTop = [this](bool on) { calls.push_back(on ? "top on" : "top off"); };
+        actions.gridSizing = [this](GridPreset size) {
+            calls.push_back("size " + std::to_string(static_cast<int>(size)));
+        };
+        actions.quit = [this] { calls.push_back("quit"); };
+        WindowContext ctx{ws, ui, skin, window.get(), [this](const QString& name) {
+                              return window->findChild<SkinnedImage*>(name);
+                          }};
+        menus = std::make_unique<MainMenus>(ctx, actions, decoder);
+    }
+
+    void TearDown() override {
+        menus.reset();
+        window.reset();
+    }
+
+    void Fill(const std::vector<Row>& rows) {
+        FillTable(ws.table, rows);
+        grid->TableReset();
+    }
+
+    void ShowActive() {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QAction* Item(const char* name) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+
+    void Trigger(const char* name) {
+        if (QAction* action = Item(name)) action->trigger();
+    }
+
+    std::vector<std::string> Column(int column) const {
+        std::vector<std::string> cells;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) cells.push_back(ws.table.Cell(column, r));
+        return cells;
+    }
+
+    std::vector<int> Flags() const {
+        std::vector<int> flags;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) flags.push_back(ws.table.Flag(r));
+        return flags;
+    }
+
+    Workspace ws;
+    // Answers the dialogs the commands open; by default every dialog is cancelled.
+    std::function<int(QDialog&)> answer;
+    QtUserInterface ui{[this](QDialog& dialog) { return answer ? answer(dialog) : 0; }};
+    Skin skin;
+    Decoder decoder;
+    std::unique_ptr<QWidget> window;
+    std::vector<SkinnedImage*> parts;
+    SongGrid* grid = nullptr;
+    QLineEdit* edit = nullptr;
+    std::unique_ptr<MainMenus> menus;
+    std::vector<std::string> calls;
+};
+
+TEST_F(MainMenusTest, MainMenuHoldsItsItemsWithHiddenSortAndRememberSubmenus) {
+    const std::vector<std::string> expected = {
+        "Database1 'Database'",
+        "  SortbySearchon1 'Sort by / Search on' (hidden)",
+        "    SortbyArtist1 'Artist' [Ctrl+A]",
+        "    SortbySongname1 '&Songname' [Ctrl+S]",
+        "    SortbyAlbum1 'Album' [Ctrl+L]",
+        "    SortbyCDId1 '&CD Id' [Ctrl+I]",
+        "    SortbyReleaseyear1 'Release year' [Ctrl+Y]",
+        "    SortbyMusicstyle1 'Music style' [Ctrl+U]",
+        "    Nothing1 'Nothing' [Ctrl+N]",
+        "  Rememberwheninserting1 'Remember when inserting' (hidden)",
+        "    Artist1 'Artist' [Ctrl+F1]",
+        "    Songname2 'Songname'",
+        "    Album1 'Album' [Ctrl+F2]",
+        "    CDID1 'CD ID' [Ctrl+F3]",
+        "    Releaseyear1 'Release year' [Ctrl+F4]",
+        "    MusicStyle1 'Music Style' [Ctrl+F5]",
+        "    MiscInfo2 'Misc Info'",
+        "  ClearNew1 'Clear / new'",
+        "  Load2 'Load...'",
+        "  Save2 'Save'",
+        "  Saveas1 'Save as...'",
+        "  Import1 'Import...'",
+        "  Export1 'Export...'",
+        "Quickoptions1 'Quick options'",
+        "  StayonTop1 'Stay on Top'",
+        "GridSizing1 'Grid Sizing'",
+        "  Normal1 'Normal'",
+        "  N640x4801 '640x480'",
+        "  N800x6001 '800x600'",
+        "  N1024x7681 '1024x768'",
+        "  N1200x16001 '1200x1600'",
+        "Memoeditor2 'Memo editor...'",
+        "Options1 'Options...'",
+        "About1 'About...'",
+        "Quit1 '&Quit' [Ctrl+Q]",
+    };
+    EXPECT_EQ(Describe(menus->MainMenu()), expected);
+    EXPECT_EQ(menus->MainMenu()->objectName(), "PopupMenu1");
+    for (const char* name : {"Artist1", "MiscInfo2", "Memoeditor2", "StayonTop1"})
+        EXPECT_TRUE(Item(name)->isCheckable()) << name;
+}
+
+TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
+    const std::vector<std::string> expected = {
+        "Play1 '&Play [F5]' {Clears player playlist and plays current song(s)}",
+        "Sendtoplaylist1 'Send to player[F6]' {Send the current song(s) to player without "
+        "stopping or clearing playlist}",
+        "Selectall1 'Select all'",
+        "Selectnone1 'Select none'",
+        "Invertselection1 'Invert selection'",
+        "Deleteselection1 'Delete selected'",
+        "Id31 'Id3'",
+        "  RemoveDBId3 'Remove ID3 (Selected) F3=Current' {Remove ID3 Ver. 1 TAG from file(s)}",
+        "  SaveDBid3 'Save Id3 (Selected) F4=Current' {Save/Update/Create ID3 Tag in file(s)}",
+        "Memo1 'Memo'",
+        "  Savecurrentmemotexttoselectedfiles1 'Save memo text (Selected)' "
+        "{Save/Update/Create memo text from Memo editor}",
+        "  Deletecurrentmemo1 'Remove memo (Selected)' {Remove memo text from file(s)}",
+        "  Editcurrentmemo1 'Load memo (Current)' "
+        "{Load memo to editor from current (single) selected file}",
+        "Selectwithsame1 'Select with same'",
+        "  Artist2 'Artist'",
+        "  Songname1 'Songname'",
+        "  Album2 'Album'",
+        "  Drive1 'Drive'",
+        "  Year1 'Year'",
+        "  MusicStyle2 'Music style'",
+        "  Miscinfo1 'Misc info'",
+        "Refresh1 'Refresh'",
+        "  Refreshall1 'Refresh all'",
+        "  Refreshselected1 'Refresh selected only'",
+        "Investigate1 'Investigate'",
+        "  Fileexistance1 'File existance'",
+        "  InvestigateId3presence1 'Id3 tag presence' "
+        "{Show in words how many files have ID3 tags and select them}",
+        "  Investigatememopresence1 'Memo presence' {Show in words how many files have memo tags}",
+        "Removeduplicates1 'Remove duplicates'",
+        "  Artis3 'Artist'",
+        "  Songnam3 'Songname'",
+        "  Album3 'Album'",
+        "  Year2 'Year'",
+        "  Genre1 'Music style'",
+        "  Filename1 'Filename'",
+        "FiXfunctions1 'FiX functions'",
+        "  Formatfilenames1 'Format filenames'",
+        "    Allentries1 'All'",
+        "    Selected1 'Selected'",
+        "  Removenonpresentfiles1 'Remove non - present files'",
+    };
+    EXPECT_EQ(Describe(menus->GridMenu()), expected);
+    EXPECT_EQ(menus->GridMenu()->objectName(), "DBMenu1");
+    EXPECT_EQ(Item("Play1")->toolTip(), "Clears player playlist and plays current song(s)");
+}
+
+TEST_F(MainMenusTest, FieldMenuHoldsEqualizeAndClearFields) {
+    const std::vector<std::string> expected = {"Equalize1 'Equalize'",
+                                               "Clearfields1 'Clear fields'"};
+    EXPECT_EQ(Describe(menus->FieldMenu()), expected);
+    EXPECT_EQ(menus->FieldMenu()->objectName(), "Fieldmenu1");
+}
+
+TEST_F(MainMenusTest, GridItemsRunTheirTableCommands) {
+    struct Case {
+        const char* item;
+        std::vector<Row> rows;
+        std::vector<std::string> artists;
+        std::vector<int> flags;
+    };
+    const std::vector<Case> cases = {
+        {"Selectall1",
+         {{"A", "", "", 0}, {"B", "", "", 64}, {"C", "", "", 128}},
+         {"A", "B", "C"},
+         {64, 64, 192}},
+        {"Selectnone1", {{"A", "", "", 64}, {"B", "", "", 192}}, {"A", "B"}, {0, 128}},
+        {"Invertselection1",
+         {{"A", "", "", 0}, {"B", "", "", 64}, {"C", "", "", 0}},
+         {"A", "B", "C"},
+         {64, 0, 64}},
+        {"Deleteselection1", {{"A", "", "", 64}, {"B", "", "", 0}, {"C", "", "", 64}}, {"B"}, {0}},
+        // The last row of each group of equal artists stays.
+        {"Artis3", {{"A", "1", "", 0}, {"B", "", "", 0}, {"A", "2", "", 16}}, {"B", "A"}, {0, 16}},
+        {"Removenonpresentfiles1",
+         {{"A", "", "", 128}, {"B", "", "", 64}, {"C", "", "", 144}},
+         {"A", "C"},
+         {128, 144}},
+    };
+    for (const Case& c : cases) {
+        Fill(c.rows);
+        Trigger(c.item);
+        EXPECT_EQ(Column(kArtist), c.artists) << c.item;
+        EXPECT_EQ(Flags(), c.flags) << c.item;
+        // The grid shows the table as the command left it.
+        EXPECT_EQ(grid->model()->rowCount(), ws.table.LastRow()) << c.item;
+    }
+}
+
+TEST_F(MainMenusTest, NoItemStartsWhileALongCommandRuns) {
+    Fill({{"A", "", "", 0}, {"B", "", "", 0}});
+    ws.commandRunning = true;
+    Trigger("Selectall1");
+    Trigger("Play1");
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MainMenusTest, FieldMenuWorksOnTheColumnItWasOpenedOn) {
+    Fill({{"A", "s1", "x", 64}, {"B", "s2", "y", 0}, {"C", "s3", "z", 64}});
+    ws.cursor.column = kArtist;
+    menus->PopUpField(kAlbum, QPoint(10, 10));
+    EXPECT_TRUE(menus->FieldMenu()->isVisible());
+    Trigger("Clearfields1");
+    menus->FieldMenu()->hide();
+    EXPECT_EQ(Column(kAlbum), (std::vector<std::string>{"", "y", ""}));
+
+    answer = [](QDialog& prompt) {
+        prompt.findChild<QLineEdit*>()->setText(QStringLiteral("new"));
+        return static_cast<int>(QDialog::Accepted);
+    };
+    menus->PopUpField(kSongname, QPoint(10, 10));
+    Trigger("Equalize1");
+    menus->FieldMenu()->hide();
+    EXPECT_EQ(Column(kSongname), (std::vector<std::string>{"new", "s2", "new"}));
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Column(kAlbum), (std::vector<std::string>{"", "y", ""}));
+}
+
+TEST_F(MainMenusTest, WindowItemsReachTheirCallbacks) {
+    for (const char* name : {"Play1", "Sendtoplaylist1", "About1", "Options1", "Quit1", "N800x6001",
+                             "Memoeditor2", "Memoeditor2", "StayonTop1"})
+        Trigger(name);
+    EXPECT_EQ(calls, (std::vector<std::string>{"play", "send", "about", "options", "quit", "size 2",
+                                               "memo on", "memo off", "top on"}));
+    EXPECT_TRUE(Item("StayonTop1")->isChecked());
+
+    // The memo editor's check mark follows the editor when something else shows or hides it.
+    menus->SetMemoEditorChecked(true);
+    calls.clear();
+    Trigger("Memoeditor2");
+    EXPECT_EQ(calls, (std::vector<std::string>{"memo off"}));
+}
+
+TEST_F(MainMenusTest, SortKeysActOutsideTheGridAndTheGridKeepsItsOwnKeys) {
+    Fill({{"b", "", "2", 0}, {"c", "", "3", 0}, {"a", "", "1", 0}});
+    ShowActive();
+
+    // In an edit box the menu's keys come before the box's own (Ctrl+A would select its text).
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kAlbum);
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"a", "b", "c"}));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kArtist);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kSongname);
+
+    // In the grid Ctrl+A selects every row and sorts nothing; Ctrl+L still sorts.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kSongname);
+    EXPECT_EQ(Flags(), (std::vector<int>{64, 64, 64}));
+    QTest::keyClick(grid, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kSongname);
+    EXPECT_EQ(Flags(), (std::vector<int>{0, 0, 0}));
+    QTest::keyClick(grid, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kAlbum);
+
+    // A remember key flips its toggle and the item's check mark; Ctrl+Q quits.
+    QTest::keyClick(grid, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_TRUE(ws.rememberToggles[kDrive]);
+    EXPECT_TRUE(Item("CDID1")->isChecked());
+    menus->SetRememberChecked(kDrive, false);
+    EXPECT_FALSE(Item("CDID1")->isChecked());
+    QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(calls, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(MainMenusTest, MenuBarOpensTheGridMenuOnReleaseAndRightClickOpensItInTheGrid) {
+    window->move(20, 30);
+    ShowActive();
+    SkinnedImage* bar = window->findChild<SkinnedImage*>("Menubar1");
+    ASSERT_NE(bar, nullptr);
+    QTest::mousePress(bar, Qt::LeftButton, {}, {3, 3});
+    EXPECT_EQ(bar->picture(), skin.Part(bar->partIndex(), 2));
+    EXPECT_FALSE(menus->GridMenu()->isVisible());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, {3, 3});
+    EXPECT_EQ(bar->picture(), skin.Part(bar->partIndex(), 1));
+    ASSERT_TRUE(menus->GridMenu()->isVisible());
+    EXPECT_EQ(menus->GridMenu()->x(), window->mapToGlobal(QPoint(149, 0)).x());
+    menus->GridMenu()->hide();
+
+    menus->AttachGrid(grid);
+    const QPoint at(30, 20);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    ASSERT_TRUE(menus->GridMenu()->isVisible());
+    EXPECT_EQ(menus->GridMenu()->pos(), grid->viewport()->mapToGlobal(at));
+    menus->GridMenu()->hide();
+}
+
+}  // namespace
+}  // namespace trackfold::testing

@@ -1,0 +1,262 @@
+// The main window: what it is made of, and what its skinned buttons do.
+
+#include "mainwindow/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "database/sorting.h"
+#include "database/workspace.h"
+#include "grid/songgrid.h"
+#include "positionskin.h"
+#include "qtapp.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+#include "skin/statusdisplay.h"
+
+namespace trackfold::testing {
+namespace {
+
+namespace sk = trackfold::skin;
+
+// The strip row a look's top-left pixel came from.
+int ShownStripTop(const SkinnedImage& image) {
+    return (qGreen(image.picture().pixel(0, 0)) - sk::kStripTop % 256 + 256) % 256;
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        ws.table.ResizeDataRows(3);
+        const char* artists[] = {"Cello", "Abba", "Bach"};
+        for (int r = 1; r <= 3; ++r) ws.table.SetCell(kArtist, r, artists[r - 1]);
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+        window->CurrentSkin().Assign(PositionSkin());
+        DrawStartStates(window->CurrentSkin(), window->Surfaces().parts);
+    }
+
+    SkinnedImage& Part(const char* name) {
+        SkinnedImage* image = window->PartImage(QString::fromLatin1(name));
+        EXPECT_NE(image, nullptr) << name;
+        return *image;
+    }
+
+    void Press(const char* name) { QTest::mousePress(&Part(name), Qt::LeftButton, {}, {2, 2}); }
+
+    Workspace ws;
+    Decoder decoder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, HoldsEveryPartAtItsPlaceAndTheWelcomeLines) {
+    EXPECT_EQ(window->objectName(), "TForm1");
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->size(), QSize(645, 352));
+    EXPECT_EQ(window->windowTitle(), "Brumlo Trackfold");
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0x20, 0x20, 0x50));
+    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    EXPECT_EQ(window->palette().color(QPalette::WindowText), QColor(Qt::white));
+    for (const sk::SkinnedImage& entry : sk::kSkinnedImages) {
+        const QString name = QString::fromLatin1(entry.name.data(), entry.name.size());
+        auto* image = window->findChild<SkinnedImage*>(name);
+        ASSERT_NE(image, nullptr) << entry.name;
+        EXPECT_EQ(image->pos(), QPoint(entry.place.x, entry.place.y)) << entry.name;
+        EXPECT_EQ(image->size(), image->picture().size()) << entry.name;
+        EXPECT_EQ(image->picture().width(), sk::FindPart(entry.part)->states[0].width());
+    }
+    for (const char* name : {"Image1", "Image2", "StringGrid1", "Edit2", "ArtistEdit", "MiscEdit",
+                             "Totalrows", "SelectedCount", "Totaltime", "SelectedTime"})
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(window->findChild<QWidget*>("StringGrid1")->geometry(), QRect(149, 97, 484, 244));
+    EXPECT_EQ(window->findChild<QWidget*>("MiscEdit")->geometry(), QRect(12, 252, 111, 14));
+    EXPECT_EQ(window->findChild<QWidget*>("Totaltime")->pos(), QPoint(73, 301));
+
+    window->ShowWelcome();
+    EXPECT_EQ(window->Status().Line(4), "Welcome to");
+    EXPECT_EQ(window->Status().Line(5), "Trackfold 2.0!");
+}
+
+TEST_F(MainWindowTest, PortReachesTheWindowsOwnPieces) {
+    UserInterface& ui = window->Ui();
+    for (const char* line : {"a", "b", "c", "d", "e", "f"}) ui.ShowStatus(line);
+    EXPECT_EQ(window->Status().Line(1), "b");
+    EXPECT_EQ(window->Status().Line(5), "f");
+    ui.ShowFieldTexts({"Abba", "SOS", "", "", "1975", "Pop", "Caf\xe9"});
+    EXPECT_EQ(window->findChild<QLineEdit*>("ArtistEdit")->text(), "Abba");
+    EXPECT_EQ(window->findChild<QLineEdit*>("MiscEdit")->text(), QString::fromUtf8("Caf\xc3\xa9"));
+    ui.ShowStatistic(StatisticLabel::TotalTime, "0:03:00");
+    EXPECT_EQ(window->findChild<QLabel*>("Totaltime")->text(), "0:03:00");
+}
+
+TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
+    ws.SortColumn = 0;
+    ws.Modified = false;
+    Press("RB1");
+    Press("Ar");
+    EXPECT_FALSE(ws.Modified);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Cello");
+
+    Press("RB1");
+    QTest::mousePress(&Part("Sn"), Qt::LeftButton, {}, {2, 2});
+    EXPECT_EQ(ws.SortColumn, 1);
+    // The chosen key's button and letter show their chosen looks, the others not.
+    EXPECT_EQ(ShownStripTop(Part("RB2")), sk::FindPart(12)->states[0].top);
+    EXPECT_EQ(ShownStripTop(Part("RB1")), sk::FindPart(12)->states[1].top);
+    EXPECT_EQ(ShownStripTop(Part("Sn")), sk::FindPart(15)->states[1].top);
+}
+
+TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
+    window->show();
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    ASSERT_TRUE(search->isVisible());
+    Press("None");
+    EXPECT_EQ(ws.SortColumn, kSortNone);
+    EXPECT_FALSE(search->isVisible());
+    Press("RB1");
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Abba");
+}
+
+TEST_F(MainWindowTest, CloseButtonActsOnlyOnAReleaseInsideIt) {
+    QSignalSpy quits(window.get(), &MainWindow::quitRequested);
+    SkinnedImage& close = Part("Image8");
+    QTest::mousePress(&close, Qt::LeftButton, {}, {4, 4});
+    EXPECT_EQ(ShownStripTop(close), sk::FindPart(24)->states[1].top);
+    QTest::mouseRelease(&close, Qt::LeftButton, {}, {40, 4});
+    EXPECT_EQ(quits.count(), 0);
+    EXPECT_EQ(ShownStripTop(close), sk::FindPart(24)->states[0].top);
+    QTest::mousePress(&close, Qt::LeftButton, {}, {4, 4});
+    QTest::mouseRelease(&close, Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(quits.count(), 1);
+}
+
+TEST_F(MainWindowTest, NewClearsTheTable) {
+    ws.settings.DBFile = "/tmp/old.qtb";
+    Press("NEW");
+    // A cleared table keeps its one empty row.
+    EXPECT_EQ(ws.table.DataRowCount(), 1);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "");
+    EXPECT_TRUE(ws.settings.DBFile.empty());
+    EXPECT_EQ(window->Status().Line(5), "All cleared!");
+    EXPECT_EQ(window->Grid().model()->index(0, kArtist).data().toString(), "");
+}
+
+TEST_F(MainWindowTest, RecordButtonsAndRememberTogglesReachTheCore) {
+    ws.cursor = {1, 0};
+    Press("Image18");
+    EXPECT_EQ(ws.cursor.row, 3);
+    Press("Image19");
+    EXPECT_EQ(ws.cursor.row, 1);
+    Press("RM3");
+    EXPECT_TRUE(ws.rememberToggles[2]);
+    EXPECT_EQ(ShownStripTop(Part("RM3")), sk::FindPart(13)->states[0].top);
+}
+
+TEST_F(MainWindowTest, SaveButtonsComeBackUpWhenTheirCommandEnds) {
+    for (const char* name : {"SAVE", "SAVEAS"}) {
+        ws.settings.DBFile.clear();
+        // The name dialog is cancelled; the release it took never reaches the button.
+        Press(name);
+        const int part = Part(name).partIndex();
+        EXPECT_EQ(ShownStripTop(Part(name)), sk::FindPart(part)->states[0].top) << name;
+    }
+}
+
+TEST_F(MainWindowTest, LoadButtonOpensTheRecentFilesBesideItself) {
+    window->show();
+    ws.settings.Recent = {"/music/Rock & Roll.qtb", "", "/old/b.qtb", "", ""};
+    QPoint shownAt;
+    QStringList items;
+    int pressedTop = -1;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), "LoadRecentMenu");
+        shownAt = menu->pos();
+        for (const QAction* item : menu->actions())
+            if (item->isVisible()) items << item->objectName() + "=" + item->text();
+        pressedTop = ShownStripTop(Part("LOAD"));
+        menu->close();
+    });
+    Press("LOAD");
+    EXPECT_EQ(shownAt, window->mapToGlobal(QPoint(316 + 50, 44)));
+    EXPECT_EQ(items, QStringList({"Other1=...", "N11=Rock && Roll.qtb", "N31=b.qtb"}));
+    EXPECT_EQ(pressedTop, sk::FindPart(26)->states[1].top);
+    EXPECT_EQ(ShownStripTop(Part("LOAD")), sk::FindPart(26)->states[0].top);
+}
+
+TEST_F(MainWindowTest, SearchBoxSearchesOnEveryKeyAndEnterGoesToTheGrid) {
+    window->show();
+    SortBy(ws, window->Ui(), kArtist, true, false);  // Abba, Bach, Cello
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    search->setFocus();
+    search->setText("Ce");
+    ws.cursor.row = 1;
+    // A key that leaves the text as it is still searches.
+    QTest::keyClick(search, Qt::Key_End);
+    EXPECT_EQ(ws.cursor.row, 3);
+    search->clear();
+    QTest::keyClicks(search, "Ba");
+    EXPECT_EQ(ws.cursor.row, 2);
+    EXPECT_EQ(window->Grid().currentIndex().row(), 1);
+
+    search->setText("Abba");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(ws.cursor.row, 2);
+    EXPECT_EQ(window->focusWidget(), &window->Grid());
+}
+
+TEST_F(MainWindowTest, NothingStartsWhileALongCommandRuns) {
+    window->show();
+    ws.cursor = {1, 0};
+    ws.commandRunning = true;
+    for (const char* name : {"NEW", "Sn", "None", "Image18", "RM1"}) Press(name);
+    QTest::keyClick(&window->Grid(), Qt::Key_Delete);
+    QTest::keyClick(&window->Grid(), Qt::Key_Insert);
+    QHeaderView* header = window->Grid().horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {},
+                      {header->sectionViewportPosition(kAlbum) + 5, 5});
+    EXPECT_EQ(ws.table.DataRowCount(), 3);
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Cello");
+    EXPECT_EQ(ws.SortColumn, 0);
+    EXPECT_EQ(ws.cursor.row, 1);
+    EXPECT_FALSE(ws.rememberToggles[0]);
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(MainWindowTest, InfoLineTogglesTheFileInfoOnAClickAndOpensTheMainMenuOnARightPress) {
+    window->show();
+    auto* info = window->findChild<QLabel*>("Kip4");
+    ASSERT_NE(info, nullptr);
+    ws.settings.FileSInfo = false;
+    QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
+    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_TRUE(info->text().startsWith("SIZE: "));
+    QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
+    EXPECT_FALSE(ws.settings.FileSInfo);
+
+    QTest::mousePress(info, Qt::RightButton, {}, {5, 5});
+    auto* menu = window->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+}  // namespace
+}  // namespace trackfold::testing

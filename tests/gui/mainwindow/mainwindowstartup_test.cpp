@@ -1,0 +1,288 @@
+// Start and quit of the desktop program: the settings and the database of the last run come
+// back, and quitting keeps them. Each test runs from a program directory of its own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/shutdown.h"
+#include "database/databasefile.h"
+#include "dialogs/optionsform.h"
+#include "dialogs/splashwindow.h"
+#include "dialogs/typinglimit.h"
+#include "mainwindow/application.h"
+#include "mainwindow/fieldboxes.h"
+#include "mainwindow/mainwindow.h"
+#include "panel/filemanagerpanel.h"
+#include "qtapp.h"
+#include "recordingui.h"
+#include "settings/inifile.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+#include "tempdir.h"
+
+namespace trackfold::testing {
+namespace {
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureApplication();
+        program = dir.path().string() + "/";
+        std::filesystem::create_directories(dir.path() / "skins");
+        // Every pixel differs from its neighbours, so each look of a part is told apart.
+        QImage skin(skin::kFileWidth, skin::kFileHeight, QImage::Format_RGB32);
+        for (int y = 0; y < skin.height(); ++y)
+            for (int x = 0; x < skin.width(); ++x)
+                skin.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16));
+        ASSERT_TRUE(skin.save(QString::fromStdString(program + "skins/mainskin.bmp"), "BMP"));
+        database = dir.File("songs.qtb");
+    }
+
+    void WriteSettings(const std::string& text) { WriteFileBytes(program + "TRKFOLD.INI", text); }
+
+    std::unique_ptr<Application> Started() {
+        auto app = std::make_unique<Application>(StartupOptions{
+            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); }});
+        EXPECT_TRUE(app->Start());
+        return app;
+    }
+
+    TempDir dir;
+    std::string program;
+    std::string database;
+    std::function<int(QDialog&)> runDialog = [](QDialog&) { return 0; };
+};
+
+TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
+    WriteSettings(
+        "[Visual]\r\nYpos=40\r\nLeftPos=30\r\n0ColWidth=77\r\n[Edit]\r\nAutoSaveLoad=1\r\n"
+        "DBFile=" +
+        database + "\r\n");
+    {
+        auto app = Started();
+        EXPECT_EQ(app->Window().pos(), QPoint(30, 40));
+        EXPECT_EQ(app->Window().CurrentLayout().ColWidth[0], 77);
+        app->FirstActivation();  // the file does not exist yet
+        Workspace& ws = app->Space();
+        EXPECT_FALSE(ws.FirstActivation);
+        ws.table.SetCell(kArtist, 1, "Abba");
+        ws.Modified = true;
+        app->Window().move(50, 60);
+        app->Quit();
+        app->Finish();
+    }
+    ASSERT_TRUE(std::filesystem::exists(database));
+    IniFile settings(program + "TRKFOLD.INI");
+    EXPECT_EQ(settings.ReadString("Visual", "LeftPos"), "50");
+    EXPECT_EQ(settings.ReadString("Edit", "DBFile"), database);
+
+    auto again = Started();
+    again->FirstActivation();
+    EXPECT_EQ(again->Space().table.Cell(kArtist, 1), "Abba");
+    EXPECT_EQ(again->Window().pos(), QPoint(50, 60));
+}
+
+TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\nDBFile=" + database + "\r\n");
+    auto app = Started();
+    EXPECT_TRUE(app->Space().settings.DBFile.empty());
+    EXPECT_FALSE(app->Space().Modified);
+    EXPECT_EQ(app->Space().SortColumn, 0);
+    app->FirstActivation();
+    EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "");
+}
+
+struct QuitCase {
+    const char* name;
+    bool autoSaveLoad;
+    bool withFile;
+    bool modified;
+    std::deque<bool> answers;
+    std::size_t questions;
+    std::size_t saveDialogs;
+    bool saved;
+};
+
+TEST_F(StartupTest, QuitSavesOrAsksAsTheSettingsSay) {
+    const QuitCase cases[] = {
+        {"auto save", true, true, false, {}, 0, 0, true},
+        {"auto save without a file", true, false, true, {}, 0, 0, false},
+        {"unchanged", false, true, false, {}, 0, 0, false},
+        {"changed, No", false, true, true, {false}, 1, 0, false},
+        {"changed, Yes", false, true, true, {true}, 1, 0, true},
+        {"never saved, Yes", false, false, true, {true}, 1, 1, true},
+    };
+    for (const QuitCase& c : cases) {
+        std::filesystem::remove(database);
+        Workspace ws;
+        ws.currentDirectory = dir.path().string();
+        ws.settings.AutoSaveLoad = c.autoSaveLoad;
+        ws.settings.DBFile = c.withFile ? database : "";
+        ws.Modified = c.modified;
+        RecordingUi ui;
+        ui.mainWindow = Placement{100, 200};
+        ui.yesNoAnswers = c.answers;
+        ui.fileAnswers = {database};
+        SaveDatabaseOnQuit(ws, ui);
+        ASSERT_EQ(ui.questions.size(), c.questions) << c.name;
+        if (c.questions) {
+            const std::string file = c.withFile ? "songs.qtb" : "";
+            EXPECT_EQ(ui.questions[0].text, "Do you want to save changes to " + file + "?");
+            EXPECT_EQ(ui.questions[0].where, (Placement{225, 225})) << c.name;
+        }
+        EXPECT_EQ(ui.dialogs.size(), c.saveDialogs) << c.name;
+        EXPECT_EQ(std::filesystem::exists(database), c.saved) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, EveryWindowExistsOnceAndTheSplashSaysWhatTheFirstActivationDoes) {
+    WriteSettings("[Visual]\r\nViewSplash=1\r\n");
+    auto app = Started();
+    for (const char* name :
+         {"TForm3", "TOptionsForm", "TForm8", "TForm2", "TForm4", "TAboutForm", "TDriveAskForm"}) {
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::allWidgets())
+            if (top->objectName() == QLatin1String(name) && top->isWindow()) {
+                EXPECT_EQ(window, nullptr) << name << " made twice";
+                window = top;
+            }
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_FALSE(window->isVisible()) << name;
+    }
+    EXPECT_TRUE(app->Window().isVisible());
+
+    app->FirstActivation();
+    EXPECT_TRUE(app->Splash().isVisible());
+    EXPECT_EQ(app->Splash().StatusLabel()->text(), "Initializing...");
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
+    auto app = Started();
+    MainWindow& window = app->Window();
+    OptionsForm& options = app->Options();
+    SkinnedImage* o = window.PartImage(QStringLiteral("O"));
+    ASSERT_NE(o, nullptr);
+    auto look = [&](int state) { return window.CurrentSkin().Part(o->partIndex(), state); };
+
+    window.ToggleOptions(false);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(o->picture(), look(2));
+    options.Button2Click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(o->picture(), look(1));
+
+    // "View File info" fills and empties the file manager's size label.
+    QLabel* info = window.Panel().InfoLabel();
+    app->Space().settings.FileSInfo = false;
+    options.CheckBox7Click();
+    EXPECT_TRUE(app->Space().settings.FileSInfo);
+    EXPECT_TRUE(info->text().startsWith(QStringLiteral("SIZE: "))) << info->text().toStdString();
+    options.CheckBox7Click();
+    EXPECT_FALSE(app->Space().settings.FileSInfo);
+    EXPECT_EQ(info->text(), QString());
+
+    app->Space().settings.RestrictToID3 = true;
+    options.ApplyEditLimits();
+    EXPECT_EQ(TypingLimitOf(*window.Fields().Edits()[kArtist]), 30);
+
+    auto* priority = options.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
+    ASSERT_NE(priority, nullptr);
+    priority->setCurrentText(QStringLiteral("Realtime"));
+    options.ComboBox4Click();
+    EXPECT_EQ(app->Player().PlayerPriority(), 6);
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, TheCommandsReachTheWindowsMadeAtStart) {
+    std::vector<std::pair<QString, QPoint>> asked;
+    runDialog = [&](QDialog& dialog) {
+        asked.emplace_back(dialog.objectName(), dialog.pos());
+        return 0;
+    };
+    auto app = Started();
+    MainWindow& window = app->Window();
+    window.move(40, 30);
+    QtUserInterface& ui = window.Ui();
+    auto shown = [](const char* name) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(name)) return top->isVisible();
+        return false;
+    };
+
+    EXPECT_FALSE(ui.AskValue(Placement{190, 130}));
+    EXPECT_FALSE(ui.AskDriveName("BACKUP"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(QStringLiteral("TForm4"), QPoint(190, 130)));
+    const QPoint corner = window.frameGeometry().topLeft();
+    EXPECT_EQ(asked[1], std::make_pair(QStringLiteral("TDriveAskForm"), corner + QPoint(200, 100)));
+
+    ui.ShowId3Editor(dir.File("song.mp3"));
+    EXPECT_TRUE(shown("TForm8"));
+    emit window.aboutRequested();
+    EXPECT_TRUE(shown("TAboutForm"));
+
+    // A memo load shows the editor and checks its item; the editor's own close undoes both.
+    SkinnedImage* m = window.PartImage(QStringLiteral("M"));
+    ASSERT_NE(m, nullptr);
+    ui.ShowMemoEditor();
+    EXPECT_TRUE(shown("TForm2"));
+    EXPECT_TRUE(window.MemoEditorChecked());
+    EXPECT_EQ(m->picture(), window.CurrentSkin().Part(m->partIndex(), 2));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TForm2")) top->close();
+    EXPECT_FALSE(shown("TForm2"));
+    EXPECT_FALSE(window.MemoEditorChecked());
+    EXPECT_EQ(m->picture(), window.CurrentSkin().Part(m->partIndex(), 1));
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(StartupTest, AQuitRequestedWhileQuittingAsksNothingMore) {
+    int questions = 0;
+    runDialog = [&](QDialog&) {
+        ++questions;
+        return 0;  // No
+    };
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\n");
+    auto app = Started();
+    app->Space().Modified = true;
+    // The quit's own event pass delivers a second click of the close button.
+    QMetaObject::invokeMethod(
+        &app->Window(), [&] { emit app->Window().quitRequested(); }, Qt::QueuedConnection);
+    app->Quit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions, 1);
+}
+
+}  // namespace
+}  // namespace trackfold::testing

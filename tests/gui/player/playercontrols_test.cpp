@@ -1,0 +1,268 @@
+// The player controls of the main window: button looks, transport, slider and position bar.
+
+#include "player/playercontrols.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <memory>
+
+#include "database/workspace.h"
+#include "playback/decoder.h"
+#include "positionskin.h"
+#include "qtapp.h"
+#include "recordingplayers.h"
+#include "skin/skin.h"
+#include "skin/skingeometry.h"
+#include "skin/skinnedimage.h"
+
+namespace trackfold::testing {
+namespace {
+
+namespace sk = trackfold::skin;
+using Calls = std::vector<std::string>;
+
+// The strip point a shown pixel was cut from, both coordinates modulo 256.
+QPoint StripPoint(const SkinnedImage& image, int x, int y) {
+    const QRgb pixel = image.picture().pixel(x, y);
+    return {qRed(pixel), (qGreen(pixel) - sk::kStripTop % 256 + 256) % 256};
+}
+QPoint Strip(QPoint point) {
+    return {point.x() % 256, point.y() % 256};
+}
+
+class RecordingQtUi : public QtUserInterface {
+  public:
+    RecordingQtUi()
+        : QtUserInterface([this](QDialog& dialog) {
+              if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                  boxes.push_back(box->text().toStdString());
+              return 0;
+          }) {}
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    std::vector<std::string> statuses;
+    std::vector<std::string> boxes;
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = {}) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, keys);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class PlayerControlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        skin.Assign(PositionSkin());
+        window.resize(sk::kFileWidth, sk::kBackgroundHeight);
+        parts = CreatePartImages(&window, skin);
+        controls = std::make_unique<PlayerControls>(
+            WindowContext{ws, ui, skin, &window,
+                          [this](const QString& name) {
+                              for (SkinnedImage* image : parts)
+                                  if (image->objectName() == name) return image;
+                              return static_cast<SkinnedImage*>(nullptr);
+                          }},
+            Players{decoder, link, launch});
+    }
+
+    SkinnedImage& Image(const char* name) {
+        auto* image = window.findChild<SkinnedImage*>(QString::fromLatin1(name));
+        EXPECT_NE(image, nullptr) << name;
+        return *image;
+    }
+    bool Shows(const char* name, int part, int state) {
+        return Image(name).picture() == skin.Part(part, state);
+    }
+    void Press(const char* name) { QTest::mousePress(&Image(name), Qt::LeftButton, {}, {2, 2}); }
+    void Release(const char* name) {
+        QTest::mouseRelease(&Image(name), Qt::LeftButton, {}, {2, 2});
+    }
+
+    // Widgets need the application before the first of them is made.
+    struct Application {
+        Application() { EnsureApplication(); }
+    } application;
+    Workspace ws;
+    RecordingQtUi ui;
+    Skin skin;
+    QWidget window;
+    std::vector<SkinnedImage*> parts;
+    Decoder decoder;
+    RecordingLink link;
+    RecordingLaunch launch;
+    std::unique_ptr<PlayerControls> controls;
+};
+
+TEST_F(PlayerControlsTest, ButtonsShowTheirPressedLookWhileHeld) {
+    ws.settings.PlayerChoice = kDesktopPlayer;  // nothing to command
+    const std::pair<const char*, int> buttons[] = {
+        {"PlayPause", 36}, {"Stop", 38},    {"Next", 39},  {"Previous", 40}, {"Rewind", 41},
+        {"Forwar", 42},    {"Voldown", 43}, {"Volup", 44}, {"DbPlay", 5},
+    };
+    for (const auto& [name, part] : buttons) {
+        Press(name);
+        EXPECT_TRUE(Shows(name, part, 2)) << name;
+        Release(name);
+        EXPECT_TRUE(Shows(name, part, 1)) << name;
+    }
+    EXPECT_EQ(ui.statuses, Calls{"Playing files..."});
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlayerControlsTest, PlayPauseAsksTheExternalPlayerByItsState) {
+    ws.settings.PlayerChoice = kExternalPlayer;
+    link.present = true;
+    struct Case {
+        int state;
+        const char* call;
+        int part, look;
+    };
+    for (const Case& c : {Case{kLinkStopped, "play", 36, 1}, Case{kLinkPlaying, "pause", 37, 1},
+                          Case{kLinkPaused, "pause", 37, 2}}) {
+        link.calls.clear();
+        link.playState = c.state;
+        controls->Idle();
+        EXPECT_TRUE(Shows("PlayPause", c.part, c.look)) << c.state;
+        Press("PlayPause");
+        // While the button is held the idle pass leaves its pressed look alone.
+        controls->Idle();
+        EXPECT_TRUE(Shows("PlayPause", 36, 2)) << c.state;
+        Release("PlayPause");
+        EXPECT_EQ(link.calls, Calls{c.call}) << c.state;
+        EXPECT_TRUE(Shows("PlayPause", c.part, c.look)) << c.state;
+    }
+}
+
+TEST_F(PlayerControlsTest, StopWithNothingPlayingShowsTheDecoderError) {
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    decoder.Load();
+    ws.settings.PlayerChoice = kInternalPlayer;
+    controls->Transport().playState = kPlayStatePlaying;
+    Press("Stop");
+    Release("Stop");
+    EXPECT_EQ(ui.boxes, Calls{kIncorrectMode});
+    controls->Idle();
+    EXPECT_TRUE(Shows("PlayPause", 36, 1));
+}
+
+TEST_F(PlayerControlsTest, HeldTransportButtonsRepeatOnlyFromTheTimer) {
+    ws.settings.PlayerChoice = kExternalPlayer;
+    Press("Next");
+    Release("Next");  // before the first tick
+    EXPECT_TRUE(link.calls.empty());
+
+    Press("Next");
+    QTRY_VERIFY(link.calls.size() >= 2);
+    Release("Next");
+    const std::size_t sent = link.calls.size();
+    QTest::qWait(30);
+    EXPECT_EQ(link.calls.size(), sent);
+    EXPECT_EQ(link.calls, Calls(sent, "next"));
+
+    // The internal player has no such command: holding the button does nothing.
+    ws.settings.PlayerChoice = kInternalPlayer;
+    link.calls.clear();
+    Press("Previous");
+    QTest::qWait(20);
+    Release("Previous");
+    EXPECT_TRUE(link.calls.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
+    SkinnedImage* slider = controls->VolumeImage();
+    ASSERT_EQ(slider, &Image("Volume"));
+    EXPECT_EQ(slider->geometry(), QRect(627, 32, 9, 48));
+    const QPoint knob(sk::kVolumeKnob.left, sk::kVolumeKnob.top);
+    const QPoint pressedKnob(sk::kVolumeKnobPressed.left, sk::kVolumeKnobPressed.top);
+
+    ws.settings.LeftVolume = 60000;
+    ws.settings.RightVolume = 56000;
+    Press("Volup");
+    EXPECT_EQ(ws.settings.LeftVolume, 65535);
+    EXPECT_EQ(ws.settings.RightVolume, 65535);
+    EXPECT_EQ(decoder.RightVolume(), 65535);
+    EXPECT_EQ(StripPoint(*slider, 0, 0), Strip(knob + QPoint(0, 3)));  // knob at y = -3
+
+    ws.settings.LeftVolume = 9000;
+    ws.settings.RightVolume = 100;
+    Press("Voldown");
+    EXPECT_EQ(ws.settings.LeftVolume, 0);
+    EXPECT_EQ(ws.settings.RightVolume, 0);
+    EXPECT_EQ(StripPoint(*slider, 0, 45), Strip(knob));
+    EXPECT_EQ(StripPoint(*slider, 0, 44), Strip(QPoint(sk::kVolumeEmpty.left, 90 + 44)));
+
+    SendMouse(slider, QEvent::MouseButtonPress, {4, 10}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(slider, QEvent::MouseMove, {4, 24}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ws.settings.LeftVolume, 24 * 1365);
+    EXPECT_EQ(decoder.LeftVolume(), 24 * 1365);
+    EXPECT_EQ(StripPoint(*slider, 0, 21), Strip(pressedKnob));
+    EXPECT_EQ(StripPoint(*slider, 3, 30), Strip(QPoint(sk::kVolumeFilled.left + 3, 90 + 30)));
+    EXPECT_EQ(StripPoint(*slider, 0, 20), Strip(QPoint(sk::kVolumeEmpty.left, 90 + 20)));
+    SendMouse(slider, QEvent::MouseButtonRelease, {4, 24}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(StripPoint(*slider, 0, 21), Strip(knob));
+
+    // Only a plain left drag moves it, and row 0 leaves it.
+    SendMouse(slider, QEvent::MouseMove, {4, 40}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    SendMouse(slider, QEvent::MouseMove, {4, 40}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    SendMouse(slider, QEvent::MouseMove, {4, 0}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ws.settings.LeftVolume, 24 * 1365);
+    SendMouse(slider, QEvent::MouseMove, {4, -9}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ws.settings.LeftVolume, 65535);
+
+    ws.settings.VolumeControl = false;
+    SendMouse(slider, QEvent::MouseMove, {4, 48}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ws.settings.LeftVolume, 65535);
+    Press("Voldown");
+    EXPECT_EQ(ws.settings.LeftVolume, 65535 - 10000);
+}
+
+TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
+    SkinnedImage* bar = controls->ProgressImage();
+    ASSERT_EQ(bar, &Image("Progress"));
+    EXPECT_EQ(bar->geometry(), QRect(405, 82, 222, 12));
+    const QPoint background(sk::kProgressBackground.left, sk::kProgressBackground.top);
+    const QPoint knob(sk::kProgressKnob.left, sk::kProgressKnob.top);
+    const QPoint highlighted(sk::kProgressKnobHighlight.left, sk::kProgressKnobHighlight.top);
+
+    ws.settings.PlayerChoice = kExternalPlayer;
+    link.present = true;
+    link.lengthSeconds = 200;
+    link.positionMs = 50000;
+    controls->Idle();
+    EXPECT_EQ(StripPoint(*bar, 51, 0), Strip(knob));
+    EXPECT_EQ(StripPoint(*bar, 50, 0), Strip(background + QPoint(50, 0)));
+
+    SendMouse(bar, QEvent::MouseButtonPress, {111, 5}, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(link.calls, Calls{"jump 100000"});
+    EXPECT_EQ(StripPoint(*bar, 102, 0), Strip(highlighted));
+    SendMouse(bar, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::RightButton);  // not a drag
+    SendMouse(bar, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(link.calls, (Calls{"jump 100000", "jump -6000"}));
+
+    link.positionMs = -1;  // nothing playing: the background alone
+    controls->Idle();
+    EXPECT_EQ(StripPoint(*bar, 51, 0), Strip(background + QPoint(51, 0)));
+
+    link.present = false;
+    link.positionMs = 50000;
+    controls->Idle();
+    EXPECT_EQ(StripPoint(*bar, 51, 0), Strip(background + QPoint(51, 0)));
+}
+
+TEST_F(PlayerControlsTest, PlayButtonOfTheGridPlaysTheCurrentRow) {
+    ws.settings.PlayerChoice = kUserPlayer;
+    ws.settings.PlayerPath = "/usr/bin/player";
+    ws.table.SetCell(kPath, 1, "/m/a.mp3");
+    ws.cursor.row = 1;
+    Press("DbPlay");
+    EXPECT_EQ(ui.statuses, Calls{"Playing files..."});
+    EXPECT_EQ(launch.starts,
+              (std::vector<RecordingLaunch::Start>{{"/usr/bin/player", {"/m/a.mp3"}, "/m/"}}));
+}
+
+}  // namespace
+}  // namespace trackfold::testing
