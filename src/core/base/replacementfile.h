@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,19 +11,34 @@
 
 namespace trackfold {
 
+struct ReplacementOptions {
+    // A link at the target names the file to replace (a save to a name the user gave); without
+    // it the link itself is replaced and what it points to is never written (a copy into a
+    // directory that may hold links planted by someone else).
+    bool followLink = true;
+    // A target in a directory that may not be written (but is itself writable) is truncated and
+    // rewritten instead: no longer safe against a failure half-way, so only for files that can be
+    // made again.
+    bool mayRewriteInPlace = false;
+    // The new file gets the old one's access and modification times (a song whose tag changed is
+    // still the same recording).
+    bool keepTimes = false;
+};
+
 // A new version of a file, written beside it and renamed over it when complete, so that a reader
-// sees either the old file or the whole new one and a failed write leaves the old file whole. A
-// link is followed to the file it names, and the old file's permission bits are kept. A target
-// that is read-only (its owner may not write it, or its file system is mounted read-only) or a
-// directory is refused.
+// sees either the old file or the whole new one and a failed write leaves the old file whole. The
+// old file's owner, group and permission bits are kept. Only a regular file or a new name is
+// written: a directory, a device, a FIFO or a socket at the target (or, with followLink, at the
+// end of a link there) is refused, as is a target that is read-only (its owner may not write it,
+// or its file system is mounted read-only).
 class ReplacementFile {
   public:
     enum class Step { None, Create, Write };
 
-    // With `mayRewriteInPlace`, a target in a directory that may not be written (but is itself
-    // writable) is truncated and rewritten instead: no longer safe against a failure half-way, so
-    // only for files that can be made again.
-    explicit ReplacementFile(std::string target, bool mayRewriteInPlace = false);
+    explicit ReplacementFile(std::string target, ReplacementOptions options = {});
+    ReplacementFile(std::string target, bool mayRewriteInPlace)
+        : ReplacementFile(std::move(target),
+                          ReplacementOptions{.mayRewriteInPlace = mayRewriteInPlace}) {}
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -28,30 +47,59 @@ class ReplacementFile {
     bool Open();
     // Buffers and writes; a failure is kept and reported by Commit.
     void Write(std::string_view bytes);
+    // Appends `length` bytes of the open file `fd` from `offset`, in blocks of `blockSize`,
+    // calling `betweenBlocks` before each; a failure (or a source shorter than asked) is kept and
+    // reported by Commit.
+    void CopyFrom(int fd, std::uint64_t offset, std::uint64_t length,
+                  const std::function<void()>& betweenBlocks = {},
+                  std::size_t blockSize = std::size_t{1} << 16);
     // Syncs the bytes and puts them in the target's place.
     bool Commit();
 
     // The path written, after links were followed.
     const std::string& target() const { return target_; }
+    // Whether a file was at the target when Open looked, and what it was.
+    bool replacesFile() const { return exists_; }
+    const struct stat& replacedFile() const { return old_; }
     Step failedStep() const { return failedStep_; }
+    // Open refused the target because it is read-only.
+    bool targetReadOnly() const { return readOnlyTarget_; }
+    // The system's error number of the failure (0 for none).
+    int error() const { return error_; }
+    // The write stopped because the disk (or a size limit or quota) had no room.
+    bool DiskFull() const;
     // The user's reason for the failure: "the file is read-only" or the system's text.
     std::string Reason() const;
 
   private:
     bool Flush();
     void Fail(Step step, int error);
+    bool CheckTarget();
+    void KeepAttributes(int fd) const;
 
     std::string target_;
-    bool mayRewriteInPlace_;
+    ReplacementOptions options_;
     std::string temporary_;  // empty when writing the target itself
     FileDescriptor file_;
     std::string buffer_;
+    bool exists_ = false;
+    struct stat old_ {};
     Step failedStep_ = Step::None;
     int error_ = 0;
     bool readOnlyTarget_ = false;
 };
 
-// Replaces the file at `path` with `bytes` in one go; empty on success, else the reason.
+// Replaces the file at `path` with `bytes` in one go; empty on success, else the reason. First
+// removes the temporary files a killed save left in that directory (RemoveStaleReplacements).
 std::string ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// Why a replacement of `path` could not start now (the reason Open would give), or empty when it
+// can: a check before work that must not be done unless its result can be saved. Nothing is
+// left behind.
+std::string ReplacementRefusal(const std::string& path);
+
+// Removes the temporary files of replacements in `directory` that are older than an hour and
+// whose writing process is gone; returns how many went. Only our own names are looked at.
+int RemoveStaleReplacements(const std::string& directory);
 
 }  // namespace trackfold

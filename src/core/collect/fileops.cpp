@@ -35,12 +35,13 @@ struct StatResult {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
+    bool regular = false;
 };
 
 StatResult StatFile(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
-    return {true, info.st_dev, info.st_ino};
+    return {true, info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
 }
 
 }  // namespace
@@ -88,6 +89,10 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
         const StatResult from = StatFile(source);
         if (!from.exists) continue;
         const std::string name = FileNamePart(source);
+        if (!from.regular) {
+            ui.ShowStatus("Skipped " + name + ": not a regular file");
+            continue;
+        }
         const std::string target = directory + name;
         const StatResult to = StatFile(target);
         if (to.exists && to.device == from.device && to.inode == from.inode) continue;

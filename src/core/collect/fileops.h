@@ -18,7 +18,9 @@ int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSe
 
 // "Copy DB files here": copies the file of every selected row whose file exists into
 // `targetDirectory` under its own name, replacing a file there without asking; a row whose
-// target would be its own file is passed over. Lets events run after each file and keeps other
+// target would be its own file is passed over, and so is a source that is no regular file (a
+// device, a FIFO), with a status line. A link in `targetDirectory` is replaced, never written
+// through (CopyWholeFile). Lets events run after each file and keeps other
 // commands out meanwhile. A source that cannot be opened ends the command with CommandError.
 // Returns the number of files copied.
 int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);

@@ -4,14 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
 #include "base/commanderror.h"
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
 #include "base/paths.h"
+#include "base/replacementfile.h"
 
 namespace trackfold {
 
@@ -32,47 +29,32 @@ bool FileHasAttributes(const std::string& path, std::uint16_t attributes) {
 bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& source,
                    const std::string& destination) {
     const std::string target = AbsolutePath(ws.currentDirectory, destination);
-    std::vector<char> buffer(kCopyBufferSize);
-
-    FileDescriptor in(
-        ::open(AbsolutePath(ws.currentDirectory, source).c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO must not hang the copy, and only a regular file's bytes are copied (a
+    // link to a device could fill the disk).
+    FileDescriptor in(::open(AbsolutePath(ws.currentDirectory, source).c_str(),
+                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat sourceInfo {};
-    if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
+    if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         throw CommandError("Cannot open file " + source);
 
     auto refuse = [&] {
         ui.ShowMessage("ERROR CREATING DESTINATION: " + target, MessageKind::Error);
         return false;
     };
-    // Opening the source itself (or a link to it) for replacing would empty it before it is read.
+    // Replacing the source itself (or what a link at the target points to) would lose it.
     struct stat targetInfo {};
-    if (::stat(target.c_str(), &targetInfo) == 0) {
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
-            return refuse();
-        if ((FileAttributes(target) & kAttributeReadOnly) != 0) return refuse();
-    }
-    FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) return refuse();
-
-    auto failed = [&](int reason) {
-        ui.ShowMessage("ERROR WRITING DESTINATION: " + target + ": " + std::strerror(reason),
-                       MessageKind::Error);
-        return false;
-    };
-    for (;;) {
-        ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ui.ShowMessage("Cannot read file " + source + ": " + std::strerror(errno),
-                           MessageKind::Error);
-            return false;
-        }
-        if (got == 0) break;
-        if (!WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(got))))
-            return failed(errno);
-    }
-    if (out.Close() != 0) return failed(errno);
-    return true;
+    if (::stat(target.c_str(), &targetInfo) == 0 && targetInfo.st_dev == sourceInfo.st_dev &&
+        targetInfo.st_ino == sourceInfo.st_ino)
+        return refuse();
+    // The copy is renamed into place when whole: a link at the target is replaced, never written
+    // through, and a full disk leaves an old target as it was.
+    ReplacementFile out(target, ReplacementOptions{.followLink = false});
+    if (!out.Open()) return refuse();
+    out.CopyFrom(in.get(), 0, static_cast<std::uint64_t>(sourceInfo.st_size), {}, kCopyBufferSize);
+    if (out.Commit()) return true;
+    ui.ShowMessage("ERROR WRITING DESTINATION: " + target + ": " + out.Reason(),
+                   MessageKind::Error);
+    return false;
 }
 
 }  // namespace trackfold

@@ -29,11 +29,13 @@ bool FileHasAttributes(const std::string& path, std::uint16_t attributes);
 inline constexpr std::size_t kCopyBufferSize = 8192;
 
 // Copies the bytes of `source` to `destination` (both resolved against the current directory),
-// replacing a file there; no file times or permissions are kept. A source that cannot be opened
-// throws CommandError "Cannot open file <source>". A destination that cannot be created (missing
-// directory, no permission, a read-only file, or the source itself) is reported as
-// "ERROR CREATING DESTINATION: <full path>" and nothing is written. False when nothing or not all
-// was copied.
+// replacing a file there once the copy is whole; the source's times and permissions are not
+// kept. A source that cannot be opened or is no regular file throws CommandError "Cannot open
+// file <source>". A destination that cannot be created (missing directory, no permission, a
+// read-only or non-regular file, or the source itself) is reported as "ERROR CREATING
+// DESTINATION: <full path>" and nothing is written. A link at the destination is replaced by the
+// copy, never written through. False when nothing was copied; a failure midway leaves the
+// destination as it was.
 bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& source,
                    const std::string& destination);
 

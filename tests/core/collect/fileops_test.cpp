@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/commanderror.h"
+#include "childprocess.h"
 #include "collect/fileutilities.h"
 #include "collect/shelllauncher.h"
 #include "database/rowprimitives.h"
@@ -145,6 +147,51 @@ TEST_F(FileCopyTest, CopyDbFilesHereCopiesSelectedExistingFilesUnderTheirWholeNa
     fs::remove(dir.File("backup/Artist - Song.mp3"));
     EXPECT_EQ(CopyDBfileshere1Click(ws, ui, dir.File("backup")), 0);
     EXPECT_FALSE(fs::exists(dir.File("backup/Artist - Song.mp3")));
+}
+
+// A link planted in the target directory is replaced, never written through; only regular
+// sources are copied; an old target stays whole until the new copy is.
+TEST_F(FileCopyTest, CopiesNeverWriteThroughLinksNorCopySpecialFilesNorCutTargetsShort) {
+    fs::create_directory(dir.File("music"));
+    fs::create_directory(dir.File("backup"));
+    const std::string precious = dir.File("precious.txt");
+    WriteFileBytes(precious, "precious");
+    WriteFileBytes(dir.File("music/song.mp3"), Pattern(50000));
+    WriteFileBytes(dir.File("music/kept.mp3"), Pattern(70000));
+    WriteFileBytes(dir.File("backup/kept.mp3"), "the old copy");
+    fs::create_symlink("../precious.txt", dir.File("backup/song.mp3"));
+    fs::create_symlink("/dev/zero", dir.File("music/zero.mp3"));
+    ASSERT_EQ(::mkfifo(dir.File("music/fifo.mp3").c_str(), 0644), 0);
+    auto add = [&](const std::string& name) {
+        RowCells cells;
+        cells[kPath] = dir.File("music/" + name);
+        PutRow(ws, ui, ws.table.LastRow(), cells, true, true, false, false);
+    };
+    for (const char* name : {"song.mp3", "zero.mp3", "fifo.mp3"}) add(name);
+
+    EXPECT_EQ(CopyDBfileshere1Click(ws, ui, dir.File("backup")), 1);
+    EXPECT_EQ(ReadFileBytes(precious), "precious");
+    EXPECT_FALSE(fs::is_symlink(dir.File("backup/song.mp3")));
+    EXPECT_EQ(ReadFileBytes(dir.File("backup/song.mp3")), Pattern(50000));
+    EXPECT_FALSE(fs::exists(dir.File("backup/zero.mp3")));
+    EXPECT_FALSE(fs::exists(dir.File("backup/fifo.mp3")));
+    EXPECT_EQ(ui.statuses,
+              (std::vector<std::string>{"Copying song.mp3", "Skipped zero.mp3: not a regular file",
+                                        "Skipped fifo.mp3: not a regular file"}));
+    for (const char* source : {"music/zero.mp3", "music/fifo.mp3", "music"})
+        EXPECT_THROW(CopyWholeFile(ws, ui, source, "backup/x.mp3"), CommandError) << source;
+
+    // The disk fills (or the process is killed) midway: the old target stays as it was.
+    for (const bool killed : {false, true}) {
+        const testing::ChildEnd end = testing::RunInChild(
+            [&] {
+                RecordingUi childUi;
+                return CopyWholeFile(ws, childUi, "music/kept.mp3", "backup/kept.mp3") ? 1 : 0;
+            },
+            {.fileSizeLimit = 30000, .killAtLimit = killed});
+        EXPECT_EQ(killed ? end.signal : end.exitCode, killed ? SIGXFSZ : 0);
+        EXPECT_EQ(ReadFileBytes(dir.File("backup/kept.mp3")), "the old copy");
+    }
 }
 
 // Records what it is asked to trash; refuses the paths listed.

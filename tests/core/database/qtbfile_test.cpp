@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "childprocess.h"
 #include "database/databasefile.h"
 #include "database/qtbformat.h"
 #include "database/timecell.h"
@@ -227,17 +228,22 @@ TEST_F(DatabaseFile, SaveIntoAMissingDirectoryFails) {
     EXPECT_EQ(ui.LastStatus(), "Saving 'nowhere/x.qtb'");
 }
 
+// Root may write into any directory, so the save runs as an unprivileged user.
 TEST_F(DatabaseFile, SaveIntoAnUnwritableDirectoryKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
     const std::string file = dir.File("old.qtb");
     WriteFileBytes(file, "old bytes");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     ws.Modified = true;
-    EXPECT_FALSE(SaveDatabase(ws, ui, file));
+    const testing::ChildEnd end = testing::RunInChild(
+        [&] {
+            const bool saved = SaveDatabase(ws, ui, file);
+            const bool told = ui.MessageTexts() == std::vector<std::string>{"Cannot save '" + file +
+                                                                            "': Permission denied"};
+            return !saved && told && ws.Modified ? 0 : 1;
+        },
+        {.unprivileged = true});
     ::chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(ui.MessageTexts(),
-              std::vector<std::string>{"Cannot save '" + file + "': Permission denied"});
-    EXPECT_TRUE(ws.Modified);
+    EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(file), "old bytes");
 }
 

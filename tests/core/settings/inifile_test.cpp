@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/commanderror.h"
+#include "childprocess.h"
 #include "settings/profileoverlay.h"
 #include "tempdir.h"
 
@@ -228,15 +229,25 @@ TEST(IniFile, RefusedWriteRaisesAndLeavesTheFileWhole) {
     ExpectRefused(directory, "Unable to write to " + dir.path().string());
 }
 
+// Root may write any directory, so the write runs as an unprivileged user.
 TEST(IniFile, UnwritableDirectoryIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
     TempDir dir;
     const std::string path = dir.File("TRKFOLD.INI");
     WriteFileBytes(path, "[A]\r\nx=1\r\n");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    IniFile file(path);
-    ExpectRefused(file, "Unable to write to " + path);
+    const testing::ChildEnd end = testing::RunInChild(
+        [&] {
+            IniFile file(path);
+            try {
+                file.WriteString("A", "x", "2");
+            } catch (const CommandError& e) {
+                return std::string(e.what()) == "Unable to write to " + path ? 0 : 1;
+            }
+            return 2;
+        },
+        {.unprivileged = true});
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(path), "[A]\r\nx=1\r\n");
 }
 

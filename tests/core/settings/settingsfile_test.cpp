@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/commanderror.h"
+#include "childprocess.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -282,17 +283,22 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheConfigurationDirectory) {
     EXPECT_FALSE(std::filesystem::exists(absent));
 }
 
+// Root may write any directory, so the choice is made as an unprivileged user.
 TEST(SettingsFilePath, ReadOnlyProgramDirectoryWithItsOwnFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
     TempDir dir;
     const std::string program = dir.path().string() + "/";
     const ScopedEnv xdg("XDG_CONFIG_HOME", "/nonexistent-config");
+    auto chosen = [&](const std::string& expected) {
+        return testing::RunInChild([&] { return SettingsFilePath(program) == expected ? 0 : 1; },
+                                   {.unprivileged = true})
+            .exitCode;
+    };
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    EXPECT_EQ(SettingsFilePath(program), "/nonexistent-config/trackfold/TRKFOLD.INI");
+    EXPECT_EQ(chosen("/nonexistent-config/trackfold/TRKFOLD.INI"), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     WriteFileBytes(program + "TRKFOLD.INI", "");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    EXPECT_EQ(SettingsFilePath(program), program + "TRKFOLD.INI");
+    EXPECT_EQ(chosen(program + "TRKFOLD.INI"), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
 }
 

@@ -1,0 +1,44 @@
+#include "base/filesplice.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/replacementfile.h"
+
+namespace trackfold {
+
+SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, std::uint64_t length,
+                        std::string_view bytes, const std::function<void()>& betweenBlocks,
+                        std::size_t blockSize) {
+    using Status = SpliceResult::Status;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {Status::Failed, false, std::strerror(errno)};
+    // A new file would take the name from the other links, which would keep the old bytes.
+    if (info.st_nlink > 1) return {Status::InPlace, false, {}};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (offset > size) return {Status::Failed, false, std::strerror(EINVAL)};
+
+    ReplacementFile file(path, ReplacementOptions{.keepTimes = true});
+    if (!file.Open()) {
+        const int error = file.error();
+        if (!file.targetReadOnly() && (error == EACCES || error == EPERM))
+            return {Status::InPlace, false, {}};
+        return {Status::Failed, file.DiskFull(), file.Reason()};
+    }
+    // The name may have been pointed elsewhere since the caller opened it.
+    if (!file.replacesFile() || file.replacedFile().st_dev != info.st_dev ||
+        file.replacedFile().st_ino != info.st_ino)
+        return {Status::Failed, false, "the file was replaced meanwhile"};
+
+    const std::uint64_t rest = std::min(size, offset + length);
+    file.CopyFrom(fd, 0, offset, betweenBlocks, blockSize);
+    file.Write(bytes);
+    file.CopyFrom(fd, rest, size - rest, betweenBlocks, blockSize);
+    if (!file.Commit()) return {Status::Failed, file.DiskFull(), file.Reason()};
+    return {};
+}
+
+}  // namespace trackfold

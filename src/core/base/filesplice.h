@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace trackfold {
+
+struct SpliceResult {
+    enum class Status {
+        Done,     // the file now holds the new bytes
+        InPlace,  // nothing was written: the file has several hard links, or its directory takes
+                  // no new file, so only an edit in place keeps it the same file
+        Failed,   // nothing was changed; `reason` says why
+    };
+    Status status = Status::Done;
+    bool diskFull = false;  // the failure was a full disk, a quota or a size limit
+    std::string reason;
+};
+
+// Replaces the bytes [offset, offset + length) of the regular file `path`, open for reading as
+// `fd`, by `bytes`, crash-safely: the new file is written beside the old one, synced and renamed
+// over it, with the old file's owner, group, permissions and times, so whatever happens midway
+// (a kill, a full disk, a power cut) the file is the old one or the whole new one. A link at
+// `path` is followed. `betweenBlocks` is called before each block of the copied bytes (to let
+// events run).
+SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, std::uint64_t length,
+                        std::string_view bytes, const std::function<void()>& betweenBlocks = {},
+                        std::size_t blockSize = std::size_t{1} << 16);
+
+}  // namespace trackfold

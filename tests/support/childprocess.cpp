@@ -1,0 +1,45 @@
+#include "childprocess.h"
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace trackfold::testing {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+int PrepareChild(const ChildSetup& setup) {
+    if (setup.unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        return 125;
+    if (setup.fileSizeLimit) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, setup.killAtLimit ? SIG_DFL : SIG_IGN);
+        const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ChildEnd RunInChild(const std::function<int()>& body, const ChildSetup& setup) {
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        const int refused = PrepareChild(setup);
+        ::_exit(refused != 0 ? refused : body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
+    if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
+    return {WEXITSTATUS(status), 0};
+}
+
+}  // namespace trackfold::testing
