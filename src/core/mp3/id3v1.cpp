@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "base/fileattributes.h"
+#include "base/filesplice.h"
 #include "mp3/genres.h"
 
 namespace trackfold {
@@ -65,6 +67,7 @@ class OpenFile {
         while (!bytes.empty()) {
             ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
             if (put < 0 && errno == EINTR) continue;
+            if (put == 0) errno = ENOSPC;
             if (put <= 0) return false;
             bytes = bytes.subspan(static_cast<std::size_t>(put));
             offset += static_cast<std::uint64_t>(put);
@@ -209,14 +212,26 @@ bool ReadId3Tag(const std::string& path, TagFields& fields) {
     return true;
 }
 
-void WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
-                 std::string_view album, std::string_view genre, std::string_view comment,
-                 std::string_view year) {
+std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
+                        std::string_view album, std::string_view genre, std::string_view comment,
+                        std::string_view year) {
     OpenFile file;
-    if (!OpenForWriting(file, path) || file.size() <= kId3v1TagSize) return;
+    if (!OpenForWriting(file, path) || file.size() <= kId3v1TagSize) return {};
     auto window = file.ReadWindow(DetectionWindowOffset(file.size()));
-    auto tag = RenderId3v1Tag(songname, artist, album, genre, comment, year);
-    file.WriteAll(tag, TagWriteOffset(window, file.size()));
+    const auto tag = RenderId3v1Tag(songname, artist, album, genre, comment, year);
+    const std::uint64_t offset = TagWriteOffset(window, file.size());
+    const auto spliced =
+        SpliceFile(path, file.fd(), offset, kId3v1TagSize,
+                   std::string_view(reinterpret_cast<const char*>(tag.data()), tag.size()));
+    if (spliced.status == SpliceResult::Status::Done) return {};
+    if (spliced.status == SpliceResult::Status::Failed)
+        return "Cannot write " + path + ": " + spliced.reason;
+    if (file.WriteAll(tag, offset)) return {};
+    const int error = errno;
+    // A tag cut short by a full disk must not stay appended; should even that fail, the first
+    // reason is still the one to give.
+    static_cast<void>(::ftruncate(file.fd(), static_cast<off_t>(file.size())) == 0);
+    return "Cannot write " + path + ": " + std::strerror(error);
 }
 
 void RemoveId3Tag(const std::string& path) {

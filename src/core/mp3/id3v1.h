@@ -30,11 +30,14 @@ bool DetectId3Tag(const std::string& path);
 // Reads the tag into `fields` and returns true; leaves `fields` untouched when there is none.
 // The file name is not looked at.
 bool ReadId3Tag(const std::string& path, TagFields& fields);
-// Writes a tag over the one that is there, or appends one. Files of 128 bytes or fewer are left
-// alone; the file name is not looked at.
-void WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
-                 std::string_view album, std::string_view genre, std::string_view comment,
-                 std::string_view year);
+// Writes a tag over the one that is there, or appends one. Files of 128 bytes or fewer, and
+// read-only files, are left alone without a word; the file name is not looked at. The new file is
+// written beside the old one and renamed over it (a file with several hard links is written in
+// place), so a failure leaves the old bytes and size. Empty on success (or when left alone),
+// else the reason for the user.
+std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
+                        std::string_view album, std::string_view genre, std::string_view comment,
+                        std::string_view year);
 // Cuts the file at its tag marker; only for tagged files with an MPEG file name.
 void RemoveId3Tag(const std::string& path);
 

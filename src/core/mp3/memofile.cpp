@@ -11,9 +11,11 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
+#include "base/filesplice.h"
 #include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
@@ -194,6 +196,25 @@ int OpenForReading(const std::string& path) {
     return fd;
 }
 
+// Whether the four bytes at `offset` can begin an MPEG audio frame: the sync bits, then no
+// reserved version, layer, bit rate or sampling rate.
+bool HasMpegFrameAt(int fd, std::uint64_t offset) {
+    std::array<unsigned char, 4> header{};
+    if (ReadAt(fd, header.data(), header.size(), offset) != static_cast<ssize_t>(header.size()))
+        return false;
+    const unsigned version = (header[1] >> 3) & 3;
+    const unsigned layer = (header[1] >> 1) & 3;
+    const unsigned bitrate = header[2] >> 4;
+    const unsigned sampling = (header[2] >> 2) & 3;
+    return header[0] == 0xFF && (header[1] & 0xE0) == 0xE0 && version != 1 && layer != 0 &&
+           bitrate != 15 && sampling != 3;
+}
+
+MemoResult NotMpeg(const std::string& path) {
+    return {MemoStatus::NotMpeg,
+            "Not an MPEG audio file: " + path + " (memos go only into MP3, MP2 and MP1 files)"};
+}
+
 MemoResult NoAudioPart(const std::string& path) {
     return {MemoStatus::NoAudioPart, "No audio data found in " + path + "!"};
 }
@@ -263,6 +284,53 @@ std::optional<MemoBlockSpan> LocateMemoBlock(int fd, UserInterface& ui, const st
     return MemoBlockSpan{size, start, *audio};
 }
 
+// Puts `block` in the place of the memo block, in a new file when the file allows it. Nothing
+// when that was done or failed; the caller edits in place otherwise.
+std::optional<MemoResult> SpliceMemo(int fd, UserInterface& ui, const std::string& path,
+                                     const MemoBlockSpan& span, std::string_view block) {
+    const auto spliced = SpliceFile(
+        path, fd, span.start, span.audioStart - span.start, block,
+        [&ui] { ui.ProcessPendingEvents(); }, kMoveBlockSize);
+    switch (spliced.status) {
+        case SpliceResult::Status::Done:
+            return MemoResult{};
+        case SpliceResult::Status::InPlace:
+            return std::nullopt;
+        case SpliceResult::Status::Failed:
+            break;
+    }
+    if (!spliced.diskFull)
+        return MemoResult{MemoStatus::Failed, "Cannot write " + path + ": " + spliced.reason};
+    ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
+    return MemoResult{MemoStatus::DiskFull, {}};
+}
+
+// The memo moves of old, kept for files with several hard links: a new file would part them.
+MemoResult WriteMemoInPlace(int fd, UserInterface& ui, const std::string& path,
+                            const MemoBlockSpan& span, const std::string& block) {
+    const auto [size, start, audio] = span;
+    const std::uint64_t oldLength = audio - start;
+    const std::uint64_t newLength = block.size();
+    if (newLength > oldLength) {
+        const std::uint64_t growth = newLength - oldLength;
+        // The only step that can run out of space: everything after it writes into bytes the
+        // file already has.
+        if (!ExtendFile(fd, size, growth)) {
+            Truncate(fd, size, path);
+            ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
+            return {MemoStatus::DiskFull, {}};
+        }
+        MoveUp(fd, audio, size, growth, ui, path);
+    } else if (newLength < oldLength) {
+        const std::uint64_t shrink = oldLength - newLength;
+        MoveDown(fd, audio, size, shrink, ui, path);
+        Truncate(fd, size - shrink, path);
+    }
+    if (WriteAt(fd, block.data(), block.size(), start) != block.size())
+        throw IoFailure{Reason("Cannot write ", path, errno)};
+    return {};
+}
+
 }  // namespace
 
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) {
@@ -272,31 +340,15 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) 
     MemoResult result;
     FileDescriptor file(OpenForWriting(path, result));
     if (!file.valid()) return result;
+    if (!IsMpegFileName(path)) return NotMpeg(path);
     const int fd = file.get();
     try {
         const auto span = LocateMemoBlock(fd, ui, path);
         if (!span) return NoAudioPart(path);
-        const auto [size, start, audio] = *span;
-        const std::uint64_t oldLength = audio - start;
-        const std::uint64_t newLength = block.size();
-        if (newLength > oldLength) {
-            const std::uint64_t growth = newLength - oldLength;
-            // The only step that can run out of space: everything after it writes into bytes the
-            // file already has.
-            if (!ExtendFile(fd, size, growth)) {
-                Truncate(fd, size, path);
-                ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
-                return {MemoStatus::DiskFull, {}};
-            }
-            MoveUp(fd, audio, size, growth, ui, path);
-        } else if (newLength < oldLength) {
-            const std::uint64_t shrink = oldLength - newLength;
-            MoveDown(fd, audio, size, shrink, ui, path);
-            Truncate(fd, size - shrink, path);
-        }
-        if (WriteAt(fd, block.data(), block.size(), start) != block.size())
-            throw IoFailure{Reason("Cannot write ", path, errno)};
-        if (file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
+        if (!HasMpegFrameAt(fd, span->audioStart)) return NotMpeg(path);
+        if (auto spliced = SpliceMemo(fd, ui, path, *span, block)) return *spliced;
+        result = WriteMemoInPlace(fd, ui, path, *span, block);
+        if (result.ok() && file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
     } catch (const IoFailure& failure) {
         return {MemoStatus::Failed, failure.message};
     }
@@ -313,9 +365,11 @@ MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path)
     try {
         const auto span = LocateMemoBlock(fd, ui, path);
         if (!span) return NoAudioPart(path);
+        if (!HasMpegFrameAt(fd, span->audioStart)) return NotMpeg(path);
         const auto [size, start, audio] = *span;
         const std::uint64_t length = audio - start;
         if (length == 0) return {MemoStatus::NoMemo, {}};
+        if (auto spliced = SpliceMemo(fd, ui, path, *span, {})) return *spliced;
         MoveDown(fd, audio, size, length, ui, path);
         Truncate(fd, size - length, path);
         if (file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};

@@ -13,6 +13,7 @@ enum class MemoStatus {
     Missing,      // the file does not exist or cannot be opened; nothing changed
     ReadOnly,     // the file cannot be written; nothing changed
     NoAudioPart,  // no byte 255 after the memo start, so no audio to keep apart; nothing changed
+    NotMpeg,   // no MPEG file name, or no MPEG frame where the audio part begins; nothing changed
     DiskFull,  // the memo could not grow; "ERROR: DISK FULL!" was shown and the file is as before
     Failed,    // the system refused a read or write; the message says why
 };
@@ -36,12 +37,15 @@ bool DetectMemo(const std::string& path);
 // Needs no write access. False when the file cannot be opened (the editor is then empty).
 bool LoadMemo(Workspace& ws, const std::string& path);
 
-// Makes the file's memo equal to the memo editor's lines, moving the audio part in place; no
-// lines removes the memo. Lets events run while it scans and moves, and keeps other commands out
-// meanwhile. The lines are taken once at the start, so editing them meanwhile changes nothing.
+// Makes the file's memo equal to the memo editor's lines; no lines removes the memo. Only MPEG
+// files take a memo (by name, and by an MPEG frame where the audio part begins). The new file is
+// written beside the old one and renamed over it, so a kill or a full disk leaves the old file
+// whole; a file with several hard links has its audio part moved in place instead. Lets events
+// run while it scans and copies, and keeps other commands out meanwhile. The lines are taken once
+// at the start, so editing them meanwhile changes nothing.
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 
-// Deletes the memo of a file that DetectMemo says carries one.
+// Deletes the memo of a file that DetectMemo says carries one, as safely as WriteMemo.
 MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 
 // Writes the raw memo block of `source` into `target`, replacing any file there (but never

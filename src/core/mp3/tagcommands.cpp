@@ -81,11 +81,14 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
 }
 
 RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [&ws](int row, const std::string& path) {
+    return Guarded(ws, ui, [&ws, &ui](int row, const std::string& path) {
         const SongTable& t = ws.table;
-        WriteId3Tag(path, t.Cell(kSongname, row), t.Cell(kArtist, row), t.Cell(kAlbum, row),
-                    t.Cell(kMusicStyle, row), t.Cell(kComment, row), t.Cell(kYear, row));
-        return true;
+        const std::string failure =
+            WriteId3Tag(path, t.Cell(kSongname, row), t.Cell(kArtist, row), t.Cell(kAlbum, row),
+                        t.Cell(kMusicStyle, row), t.Cell(kComment, row), t.Cell(kYear, row));
+        if (failure.empty()) return true;
+        ui.ShowMessage(failure, MessageKind::Error);
+        return false;
     });
 }
 

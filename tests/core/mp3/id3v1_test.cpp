@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "childprocess.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -121,13 +125,59 @@ TEST(Id3v1Write, WhereTheTagGoes) {
         {"short file gets a second tag", Audio(72) + kStandardTag,
          Audio(72) + kStandardTag + newTag},
     };
-    for (const auto& c : cases) {
+    // A lone file is replaced by a new one; a file with several hard links is written in place.
+    for (const bool linked : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (linked ? ", hard-linked" : ""));
+            TempDir dir;
+            const std::string path = dir.File("a.mp3");
+            WriteFileBytes(path, c.before);
+            if (linked) std::filesystem::create_hard_link(path, dir.File("b.mp3"));
+            EXPECT_EQ(WriteId3Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001"), "");
+            EXPECT_EQ(ReadFileBytes(path), c.after);
+            if (linked) {
+                EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")), c.after);
+            }
+        }
+    }
+}
+
+// The disk fills (or the process is killed) at the tag's write: the old bytes and size stay and
+// the failure is told. A hard-linked file, written in place, is cut back to its old size.
+TEST(Id3v1Write, AFullDiskOrAKillLeavesTheOldBytesAndSize) {
+    struct Case {
+        const char* what;
+        std::string before;
+        bool linked;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"untagged, full", Audio(3000), false, false},
+        {"tagged, full", Audio(3000) + kStandardTag, false, false},
+        {"untagged, killed", Audio(3000), false, true},
+        {"tagged, killed", Audio(3000) + kStandardTag, false, true},
+        {"untagged hard-linked, full", Audio(3000), true, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.File("a.mp3");
         WriteFileBytes(path, c.before);
-        WriteId3Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001");
-        EXPECT_EQ(ReadFileBytes(path), c.after);
+        if (c.linked) std::filesystem::create_hard_link(path, dir.File("b.mp3"));
+        // Room for every byte but the last few of the tag.
+        const rlim_t limit = Audio(3000).size() + 100;
+        const testing::ChildEnd end = testing::RunInChild(
+            [&] {
+                const std::string failure =
+                    WriteId3Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001");
+                return failure == "Cannot write " + path + ": " + std::strerror(EFBIG) ? 0 : 1;
+            },
+            {.fileSizeLimit = limit, .killAtLimit = c.killed});
+        if (c.killed)
+            EXPECT_EQ(end.signal, SIGXFSZ);
+        else
+            EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(path), c.before);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "childprocess.h"
 #include "database/commandguard.h"
 #include "recordingui.h"
 #include "tempdir.h"
@@ -81,38 +82,113 @@ class MemoFileTest : public ::testing::Test {
     RecordingUi ui;
 };
 
-TEST_F(MemoFileTest, WritingGrowsShrinksAndRemovesInPlace) {
-    const std::string original = AudioFrames() + Id3v1Tag();
-    const std::string path = Make("song.mp3", original);
+// A lone file gets a new file beside it; a file with several hard links is edited in place, so
+// every name keeps seeing the same bytes.
+TEST_F(MemoFileTest, WritingGrowsShrinksAndRemoves) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "hard-linked, in place" : "new file beside it");
+        const std::string original = AudioFrames() + Id3v1Tag();
+        const std::string path = Make(linked ? "linked.mp3" : "song.mp3", original);
+        const std::string other = dir.File("other name.mp3");
+        if (linked) std::filesystem::create_hard_link(path, other);
+        ui.pendingEventRuns = 0;
 
-    ASSERT_TRUE(Write(path, {"Hello", "abc"}).ok());
-    EXPECT_TRUE(HasBytes(path, "Hello\r\nabc\r\n" + original));
-    EXPECT_GT(ui.pendingEventRuns, 3);  // the move let events run block by block
+        ASSERT_TRUE(Write(path, {"Hello", "abc"}).ok());
+        EXPECT_TRUE(HasBytes(path, "Hello\r\nabc\r\n" + original));
+        EXPECT_GT(ui.pendingEventRuns, 3);  // the copy or move let events run block by block
 
-    ASSERT_TRUE(Write(path, {"World", "xyz"}).ok());  // same length: rewritten in place
-    EXPECT_TRUE(HasBytes(path, "World\r\nxyz\r\n" + original));
+        ASSERT_TRUE(Write(path, {"World", "xyz"}).ok());  // same length
+        EXPECT_TRUE(HasBytes(path, "World\r\nxyz\r\n" + original));
 
-    ASSERT_TRUE(Write(path, {"1"}).ok());
-    EXPECT_TRUE(HasBytes(path, "1\r\n" + original));
+        ASSERT_TRUE(Write(path, {"1"}).ok());
+        EXPECT_TRUE(HasBytes(path, "1\r\n" + original));
 
-    // Growth of more than one extension piece, and by an amount that is no multiple of a block.
-    std::vector<std::string> big;
-    for (int i = 0; i < 97; ++i)
-        big.push_back(std::string(200 + i, static_cast<char>('a' + i % 26)));
-    ASSERT_TRUE(Write(path, big).ok());
-    EXPECT_TRUE(HasBytes(path, Lines(big) + original));
+        // Growth of more than one extension piece, and by an amount that is no multiple of a
+        // block.
+        std::vector<std::string> big;
+        for (int i = 0; i < 97; ++i)
+            big.push_back(std::string(200 + i, static_cast<char>('a' + i % 26)));
+        ASSERT_TRUE(Write(path, big).ok());
+        EXPECT_TRUE(HasBytes(path, Lines(big) + original));
 
-    ASSERT_TRUE(Write(path, {"short again"}).ok());
-    EXPECT_TRUE(HasBytes(path, "short again\r\n" + original));
+        ASSERT_TRUE(Write(path, {"short again"}).ok());
+        EXPECT_TRUE(HasBytes(path, "short again\r\n" + original));
+        if (linked) {
+            EXPECT_TRUE(HasBytes(other, "short again\r\n" + original));
+        }
 
-    ASSERT_TRUE(RemoveMemo(ws, ui, path).ok());
-    EXPECT_TRUE(HasBytes(path, original));
+        ASSERT_TRUE(RemoveMemo(ws, ui, path).ok());
+        EXPECT_TRUE(HasBytes(path, original));
+        ASSERT_TRUE(Write(path, {"again"}).ok());
+        ASSERT_TRUE(Write(path, {}).ok());  // no lines: no memo
+        EXPECT_TRUE(HasBytes(path, original));
+        if (linked) {
+            EXPECT_TRUE(HasBytes(other, original));
+        }
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_FALSE(ws.commandRunning);
+    }
+}
 
-    ASSERT_TRUE(Write(path, {"again"}).ok());
-    ASSERT_TRUE(Write(path, {}).ok());  // no lines: no memo
-    EXPECT_TRUE(HasBytes(path, original));
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_FALSE(ws.commandRunning);
+// A write or removal killed at any write leaves the whole old file (the new one was not yet in
+// place), and so does a disk that fills.
+TEST_F(MemoFileTest, AKillOrAFullDiskMidwayLeavesTheOldFile) {
+    const std::string original = "Old memo\r\n" + AudioFrames(5 * 8192) + Id3v1Tag();
+    const std::string path = Make("killed.mp3", original);
+    for (const rlim_t limit :
+         {rlim_t{0}, rlim_t{5}, rlim_t{8192 * 2 + 1}, rlim_t{original.size()}}) {
+        for (const bool removal : {false, true}) {
+            SCOPED_TRACE(std::to_string(limit) + (removal ? " removing" : " writing"));
+            const testing::ChildEnd end = testing::RunInChild(
+                [&] {
+                    Workspace childWs;
+                    RecordingUi childUi;
+                    childWs.memoText = {"A new memo, longer than the old one"};
+                    if (removal)
+                        RemoveMemo(childWs, childUi, path);
+                    else
+                        WriteMemo(childWs, childUi, path);
+                    return 0;
+                },
+                {.fileSizeLimit = limit, .killAtLimit = true});
+            // A removal writes a smaller file: only the smallest limits stop it.
+            if (!removal || limit < original.size() - 10) {
+                EXPECT_EQ(end.signal, SIGXFSZ);
+            }
+            if (end.signal == SIGXFSZ) {
+                EXPECT_TRUE(HasBytes(path, original));
+            }
+            WriteFileBytes(path, original);
+        }
+    }
+}
+
+// By name and by what lies where the audio part would begin: a FLAC file (or one with an MPEG
+// name but no MPEG frame) never takes a memo, which would overwrite its header.
+TEST_F(MemoFileTest, MemosGoOnlyIntoMpegFiles) {
+    const std::string flac = "fLaC\x00\x00\x00\x22"s + std::string(34, '\x12') +
+                             "\xFF\xF8\x69\x08"s + std::string(500, '\x01');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"x.flac", flac},
+        {"song.wav", AudioFrames(500)},
+        {"noextension", AudioFrames(500)},
+        {"flac.mp3", flac},
+        {"junk.mp3", "Memo\r\n\xFF\x12\x34\x56"s + std::string(300, 'j')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Make(c.name, c.bytes);
+        const MemoResult written = Write(path, {"note"});
+        EXPECT_EQ(written.status, MemoStatus::NotMpeg);
+        EXPECT_EQ(written.message, "Not an MPEG audio file: " + path +
+                                       " (memos go only into MP3, MP2 and MP1 files)");
+        EXPECT_NE(RemoveMemo(ws, ui, path).status, MemoStatus::Done);
+        EXPECT_TRUE(HasBytes(path, c.bytes));
+    }
 }
 
 TEST_F(MemoFileTest, Id3v2TagAndId3v1TagAndFramesSurvive) {
@@ -197,11 +273,6 @@ TEST_F(MemoFileTest, DetectionNeedsAnMpegNameAndEnoughBytes) {
     for (const auto& c : cases) EXPECT_EQ(DetectMemo(Make(c.name, c.bytes)), c.detected) << c.name;
     EXPECT_FALSE(DetectMemo(dir.File("missing.mp3")));
     EXPECT_FALSE(DetectMemo(dir.path().string()));
-
-    // Any name takes a memo; only detection looks at the name.
-    const std::string wav = Make("song.wav", AudioFrames(500));
-    ASSERT_TRUE(Write(wav, {"hi"}).ok());
-    EXPECT_TRUE(HasBytes(wav, "hi\r\n" + AudioFrames(500)));
 }
 
 TEST_F(MemoFileTest, FileWithoutAudioIsLeftAlone) {
