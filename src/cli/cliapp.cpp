@@ -8,6 +8,7 @@
 
 #include "base/commanderror.h"
 #include "base/paths.h"
+#include "base/replacementfile.h"
 #include "database/databasefile.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
@@ -110,11 +111,23 @@ int RunCommand(const CliCommand& command, const GlobalOptions& options,
         // A file that fails to load is never saved over.
         if (std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
     }
+    // Commands that change files along with the table (renames, tags, memos) must not start
+    // when the table cannot be saved afterwards.
+    if (command.changesTable && options.db) {
+        const std::string refusal = ReplacementRefusal(db);
+        if (!refusal.empty()) {
+            ui.ShowMessage("Cannot save '" + db + "': " + refusal, MessageKind::Error);
+            return 1;
+        }
+    }
     Decoder decoder;
-    CliContext context{ws, ui, out, std::move(commandArgs), decoder};
+    CliContext context{ws, ui, out, std::move(commandArgs), decoder, {}};
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
-    if (status == 0 && command.changesTable && options.db && !SaveDatabase(ws, ui, db)) status = 1;
+    if (status == 0 && command.changesTable && options.db && !SaveDatabase(ws, ui, db)) {
+        if (context.undoWhenUnsaved) context.undoWhenUnsaved();
+        status = 1;
+    }
     return status;
 }
 

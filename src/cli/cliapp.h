@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <stdexcept>
@@ -26,6 +27,9 @@ struct CliContext {
     std::vector<std::string> args;  // the words after the command's name
     // The decoder, loaded on first use (LoadedDecoder).
     Decoder& decoder;
+    // Set by a command that changed files along with the table: puts the files back when the
+    // table cannot be saved afterwards.
+    std::function<void()> undoWhenUnsaved;
 };
 
 // The context's decoder, loaded when it was not yet.

@@ -1,4 +1,6 @@
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "cliapp.h"
@@ -49,8 +51,10 @@ int TagWrite(CliContext& c) {
         if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
         *target = c.args[i + 1];
     }
-    WriteId3Tag(path, songname, artist, album, genre, comment, year);
-    return 0;
+    const std::string failure = WriteId3Tag(path, songname, artist, album, genre, comment, year);
+    if (failure.empty()) return 0;
+    c.ui.ShowMessage(failure, MessageKind::Error);
+    return 1;
 }
 
 int TagRemove(CliContext& c) {
@@ -88,7 +92,28 @@ int NamesCommand(CliContext& c) {
     return 0;
 }
 
+// Gives every renamed file of the table its old name again, and the row its old path.
+void UndoRenames(CliContext& c, const std::vector<std::string>& paths) {
+    SongTable& table = c.ws.table;
+    for (int row = 1; row <= table.LastRow() && static_cast<std::size_t>(row) < paths.size();
+         ++row) {
+        const std::string& old = paths[static_cast<std::size_t>(row)];
+        const std::string& now = table.Cell(kPath, row);
+        if (now == old) continue;
+        const std::string from = AbsolutePath(c.ws.currentDirectory, now);
+        const std::string to = AbsolutePath(c.ws.currentDirectory, old);
+        if (RenameWithoutReplacing(from, to))
+            table.SetCell(kPath, row, old);
+        else
+            c.ui.ShowMessage("Cannot rename " + from + " back to " + to, MessageKind::Error);
+    }
+}
+
 int RenameCommand(CliContext& c) {
+    std::vector<std::string> paths(1);
+    for (int row = 1; row <= c.ws.table.LastRow(); ++row)
+        paths.push_back(c.ws.table.Cell(kPath, row));
+    c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
     if (c.args.empty()) {
         Allentries1Click(c.ws, c.ui);
     } else if (c.args.size() == 1 && c.args[0] == "--selected") {

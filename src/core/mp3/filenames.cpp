@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,6 +158,13 @@ bool FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     const std::string& path = song.cells[kPath];
     const std::string source = FilePath(ws, path);
     if (source.empty()) return false;
+    // A directory renamed after a row would take every row inside it along; a link to a file
+    // is renamed itself, which leaves the file it names alone.
+    struct stat info {};
+    if (::stat(source.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        ui.ShowStatus("Skipped " + source + ": not a regular file");
+        return false;
+    }
     if (!RenameWithoutReplacing(source, DirectoryPart(source) + *name)) return false;
     ws.table.SetCell(kPath, row, DirectoryPart(path) + *name);
     ws.Modified = true;

@@ -36,8 +36,10 @@ std::optional<std::string> NewFileName(const Settings& settings, const SongRow& 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Renames the file of data row `row` after the row's cells and stores the new path in the row.
-// The fixed form first shows the new name in a message box. True when the file was renamed; a
-// failed rename leaves the file and the row as they were.
+// The fixed form first shows the new name in a message box. Only regular files are renamed (a
+// link to one renames the link); a directory or other special file is skipped with a status
+// line. True when the file was renamed; a failed rename leaves the file and the row as they
+// were.
 bool FormatFileName(Workspace& ws, UserInterface& ui, int row);
 // FormatFileName for every data row, first to last.
 void Allentries1Click(Workspace& ws, UserInterface& ui);

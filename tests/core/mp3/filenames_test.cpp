@@ -1,6 +1,7 @@
 #include "mp3/filenames.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -225,6 +226,43 @@ TEST_F(FormatFileNameTest, MissingSourceFailsAfterThePreview) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Abc - Xyz.mp3"});
     EXPECT_EQ(ws.table.Row(row), before);
     EXPECT_FALSE(Exists("Abc - Xyz.mp3"));
+}
+
+// Renaming a directory after a row would take every row inside it along.
+TEST_F(FormatFileNameTest, OnlyRegularFilesAreRenamed) {
+    std::filesystem::create_directory(dir.File("album"));
+    WriteFileBytes(dir.File("album/inside.mp3"), "inside");
+    ASSERT_EQ(::mkfifo(dir.File("fifo.mp3").c_str(), 0644), 0);
+    std::filesystem::create_directory_symlink(dir.File("album"), dir.File("link to album"));
+    WriteFileBytes(dir.File("song.mp3"), "audio");
+    std::filesystem::create_symlink(dir.File("song.mp3"), dir.File("link.mp3"));
+    ws.settings = Pattern({"", "Songname", "", "", "", "", ".mp3"});
+    const struct {
+        const char* path;
+        const char* songname;
+        bool renamed;
+    } cases[] = {
+        {"album", "Album renamed", false},
+        {"fifo.mp3", "Fifo renamed", false},
+        {"link to album", "Link renamed", false},
+        // A link to a file is renamed itself; the file it names stays.
+        {"link.mp3", "Link to song", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ui.statuses.clear();
+        const int row = AddRow("", c.songname, c.path);
+        EXPECT_EQ(FormatFileName(ws, ui, row), c.renamed);
+        EXPECT_EQ(Exists(c.path), !c.renamed);
+        EXPECT_EQ(Exists(std::string(c.songname) + ".mp3"), c.renamed);
+        if (!c.renamed) {
+            EXPECT_EQ(ui.statuses, std::vector<std::string>{"Skipped " + dir.File(c.path) +
+                                                            ": not a regular file"});
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("album/inside.mp3")), "inside");
+    EXPECT_EQ(ReadFileBytes(dir.File("song.mp3")), "audio");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Link to song.mp3")));
 }
 
 TEST_F(FormatFileNameTest, TraversalStaysInTheDirectory) {

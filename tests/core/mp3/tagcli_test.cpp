@@ -1,14 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "childprocess.h"
 #include "cliapp.h"
 #include "clirun.h"
 #include "database/databasefile.h"
@@ -146,6 +151,77 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
         paths.push_back(reloaded.table.Cell(kPath, row));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
+}
+
+// A rename whose database cannot be saved afterwards renames nothing: a database that cannot be
+// written is found before, and a save that fails all the same (a full disk) undoes the renames.
+TEST(RenameCli, NothingIsRenamedWhenTheDatabaseCannotBeSaved) {
+    struct Case {
+        const char* what;
+        mode_t fileMode;
+        mode_t directoryMode;
+        std::optional<rlim_t> fileSizeLimit;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"read-only database", 0444, 0755, std::nullopt, "the file is read-only"},
+        {"read-only directory", 0644, 0555, std::nullopt, std::strerror(EACCES)},
+        {"full disk", 0644, 0777, 10, std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        std::filesystem::create_directory(dir.File("music"));
+        ASSERT_EQ(::chmod(dir.File("music").c_str(), 0777), 0);
+        std::filesystem::create_directory(dir.File("db"));
+        const std::string db = dir.File("db/songs.qtb");
+        {
+            Workspace ws;
+            testing::RecordingUi ui;
+            WriteFileBytes(dir.File("music/one.mp3"), "1");
+            WriteFileBytes(dir.File("music/two.mp3"), "2");
+            ws.table.Row(1).cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("music/one.mp3"),
+                                     ""};
+            SongRow other;
+            other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("music/two.mp3"), ""};
+            ws.table.Append(other);
+            ASSERT_TRUE(SaveDatabase(ws, ui, db));
+        }
+        ASSERT_EQ(::chmod(db.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(dir.File("db").c_str(), c.directoryMode), 0);
+        const std::string saved = ReadFileBytes(db);
+
+        const testing::ChildEnd end = testing::RunInChild(
+            [&] {
+                const CliRun run = Cli({"--db", db, "--settings", dir.File("none.ini"), "rename"});
+                const bool told =
+                    run.err.find("Cannot save '" + db + "': " + c.reason) != std::string::npos;
+                return run.status == 1 && told ? 0 : 1;
+            },
+            {.fileSizeLimit = c.fileSizeLimit, .unprivileged = true});
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(dir.File("music/one.mp3")), "1");
+        EXPECT_EQ(ReadFileBytes(dir.File("music/two.mp3")), "2");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("music/Abc - Xyz.mp3")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("music/Def - Uvw.mp3")));
+        EXPECT_EQ(ReadFileBytes(db), saved);
+    }
+}
+
+// A full disk at a tag write is an error, not a success with a cut tag.
+TEST_F(TagCliTest, AFailedTagWriteExitsWithOne) {
+    const std::string before = ReadFileBytes(untagged);
+    const testing::ChildEnd end = testing::RunInChild(
+        [&] {
+            const CliRun run = Cli({"tag", "write", untagged, "--artist", "Abc"});
+            const bool told = run.err.find("Cannot write " + untagged) != std::string::npos;
+            return run.status == 1 && told ? 0 : 1;
+        },
+        {.fileSizeLimit = before.size() + 20});
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(untagged), before);
+    EXPECT_EQ(Cli({"tag", "detect", untagged}).out, "no\n");
 }
 
 // The installed program, not only the library: exit statuses must reach the shell.
