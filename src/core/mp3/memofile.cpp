@@ -16,6 +16,7 @@
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
 #include "base/filesplice.h"
+#include "base/replacementfile.h"
 #include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
@@ -390,27 +391,26 @@ MemoResult ExtractMemo(const std::string& source, const std::string& target) {
         // Creating the target would empty the very file the memo is to come from.
         return {MemoStatus::Failed, "Cannot create file " + target + ": it is the source file"};
     }
-    FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.valid()) return {MemoStatus::Failed, Reason("Cannot create file ", target, errno)};
+    // Written beside the target and renamed over it: a device or FIFO there is refused, and a
+    // failure leaves an old target whole.
+    ReplacementFile out(target);
+    if (!out.Open())
+        return {MemoStatus::Failed, "Cannot create file " + target + ": " + out.Reason()};
 
     std::uint64_t offset = ReadMemoStart(in.get(), FileSize(in.get()));
-    std::uint64_t written = 0;
     std::array<unsigned char, kExtractBlockSize> buffer{};
     for (;;) {
         const ssize_t n = ReadAt(in.get(), buffer.data(), buffer.size(), offset);
         if (n < 0) return {MemoStatus::Failed, Reason("Cannot read ", source, errno)};
         if (n == 0) break;
-        const unsigned char* begin = buffer.data();
-        const unsigned char* end = begin + n;
-        const unsigned char* stop = std::find(begin, end, kAudioStartByte);
-        const auto length = static_cast<std::size_t>(stop - begin);
-        if (WriteAt(out.get(), buffer.data(), length, written) != length)
-            return {MemoStatus::Failed, Reason("Cannot write ", target, errno)};
-        written += length;
+        const char* begin = reinterpret_cast<const char*>(buffer.data());
+        const char* end = begin + n;
+        const char* stop = std::find(begin, end, static_cast<char>(kAudioStartByte));
+        out.Write(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
         if (stop != end) break;
         offset += static_cast<std::uint64_t>(n);
     }
-    if (out.Close() != 0) return {MemoStatus::Failed, Reason("Cannot write ", target, errno)};
+    if (!out.Commit()) return {MemoStatus::Failed, "Cannot write " + target + ": " + out.Reason()};
     return {};
 }
 

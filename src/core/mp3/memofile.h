@@ -48,8 +48,8 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 // Deletes the memo of a file that DetectMemo says carries one, as safely as WriteMemo.
 MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 
-// Writes the raw memo block of `source` into `target`, replacing any file there (but never
-// `source` itself).
+// Writes the raw memo block of `source` into `target`, replacing any regular file there (but
+// never `source` itself) once the block is written whole; a device or FIFO is refused.
 MemoResult ExtractMemo(const std::string& source, const std::string& target);
 
 }  // namespace trackfold

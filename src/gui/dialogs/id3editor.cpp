@@ -229,9 +229,11 @@ void Id3Editor::Button2Click() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
-    WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),
-                BoxBytes(kAlbum, kTextWidth), BoxBytes(kStyle, kGenreNameWidth),
-                BoxBytes(kComment, kTextWidth), BoxBytes(kYear, kYearWidth));
+    const std::string failure =
+        WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),
+                    BoxBytes(kAlbum, kTextWidth), BoxBytes(kStyle, kGenreNameWidth),
+                    BoxBytes(kComment, kTextWidth), BoxBytes(kYear, kYearWidth));
+    if (!failure.empty()) ui_.ShowMessage(failure, MessageKind::Error);
 }
 
 void Id3Editor::Button3Click() {

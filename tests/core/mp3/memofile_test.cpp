@@ -355,7 +355,7 @@ TEST_F(MemoFileTest, DiskFullLeavesTheFileAsBefore) {
     }
 }
 
-TEST_F(MemoFileTest, ExtractingNeverEmptiesTheSource) {
+TEST_F(MemoFileTest, ExtractingNeverEmptiesTheSourceNorWritesSpecialFiles) {
     const std::string original = "Memo\r\n" + AudioFrames(1000);
     const std::string path = Make("self.mp3", original);
     const std::string link = dir.File("link.txt");
@@ -364,6 +364,17 @@ TEST_F(MemoFileTest, ExtractingNeverEmptiesTheSource) {
     EXPECT_EQ(ExtractMemo(path, link).status, MemoStatus::Failed);
     EXPECT_TRUE(HasBytes(path, original));
     EXPECT_EQ(ExtractMemo(path, dir.File("no/such/dir/memo.txt")).status, MemoStatus::Failed);
+
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", dir.File("null.txt"));
+    for (const char* name : {"fifo", "null.txt"}) {
+        const MemoResult result = ExtractMemo(path, dir.File(name));
+        EXPECT_EQ(result.status, MemoStatus::Failed) << name;
+        EXPECT_EQ(result.message,
+                  "Cannot create file " + dir.File(name) + ": it is not a regular file");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(MemoFileTest, ValidationReportsTheFirstByte255) {
