@@ -28,6 +28,8 @@ SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, s
             return {Status::InPlace, false, {}};
         return {Status::Failed, file.DiskFull(), file.Reason()};
     }
+    // A file of someone else's that we may write (a shared directory) would become ours.
+    if (!file.ownerKept()) return {Status::InPlace, false, {}};
     // The name may have been pointed elsewhere since the caller opened it.
     if (!file.replacesFile() || file.replacedFile().st_dev != info.st_dev ||
         file.replacedFile().st_ino != info.st_ino)

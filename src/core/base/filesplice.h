@@ -5,13 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/replacementfile.h"
+
 namespace trackfold {
 
 struct SpliceResult {
     enum class Status {
         Done,     // the file now holds the new bytes
-        InPlace,  // nothing was written: the file has several hard links, or its directory takes
-                  // no new file, so only an edit in place keeps it the same file
+        InPlace,  // nothing was written: the file has several hard links, belongs to someone
+                  // else, or lies in a directory that takes no new file, so only an edit in place
+                  // keeps it the same file
         Failed,   // nothing was changed; `reason` says why
     };
     Status status = Status::Done;
@@ -27,6 +30,6 @@ struct SpliceResult {
 // events run).
 SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, std::uint64_t length,
                         std::string_view bytes, const std::function<void()>& betweenBlocks = {},
-                        std::size_t blockSize = std::size_t{1} << 16);
+                        std::size_t blockSize = kReplacementCopyBlock);
 
 }  // namespace trackfold

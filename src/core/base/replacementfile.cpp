@@ -111,12 +111,12 @@ bool ReplacementFile::CheckTarget() {
     return true;
 }
 
-void ReplacementFile::KeepAttributes(int fd) const {
+void ReplacementFile::KeepAttributes(int fd) {
     if (!exists_) return;
     // Only root can give a file away; anyone may keep a group they belong to. Whatever is
     // refused here leaves the new file ours, as a new file would be.
-    static_cast<void>(::fchown(fd, old_.st_uid, old_.st_gid) == 0 ||
-                      ::fchown(fd, static_cast<uid_t>(-1), old_.st_gid) == 0);
+    ownerKept_ = ::fchown(fd, old_.st_uid, old_.st_gid) == 0;
+    if (!ownerKept_) static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old_.st_gid) == 0);
     // After the owner: a change of owner clears the set-id bits.
     ::fchmod(fd, old_.st_mode & 07777);
 }

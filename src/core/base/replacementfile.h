@@ -11,6 +11,10 @@
 
 namespace trackfold {
 
+// Copies go in blocks of this size: big enough that the system's copy runs at disk speed, small
+// enough that events run every fraction of a millisecond.
+inline constexpr std::size_t kReplacementCopyBlock = std::size_t{1} << 18;
+
 struct ReplacementOptions {
     // A link at the target names the file to replace (a save to a name the user gave); without
     // it the link itself is replaced and what it points to is never written (a copy into a
@@ -52,7 +56,7 @@ class ReplacementFile {
     // reported by Commit.
     void CopyFrom(int fd, std::uint64_t offset, std::uint64_t length,
                   const std::function<void()>& betweenBlocks = {},
-                  std::size_t blockSize = std::size_t{1} << 16);
+                  std::size_t blockSize = kReplacementCopyBlock);
     // Syncs the bytes and puts them in the target's place.
     bool Commit();
 
@@ -62,6 +66,8 @@ class ReplacementFile {
     bool replacesFile() const { return exists_; }
     const struct stat& replacedFile() const { return old_; }
     Step failedStep() const { return failedStep_; }
+    // Whether the new file has the old one's owner and group (always true for a new name).
+    bool ownerKept() const { return ownerKept_; }
     // Open refused the target because it is read-only.
     bool targetReadOnly() const { return readOnlyTarget_; }
     // The system's error number of the failure (0 for none).
@@ -75,7 +81,7 @@ class ReplacementFile {
     bool Flush();
     void Fail(Step step, int error);
     bool CheckTarget();
-    void KeepAttributes(int fd) const;
+    void KeepAttributes(int fd);
 
     std::string target_;
     ReplacementOptions options_;
@@ -87,6 +93,7 @@ class ReplacementFile {
     Step failedStep_ = Step::None;
     int error_ = 0;
     bool readOnlyTarget_ = false;
+    bool ownerKept_ = true;
 };
 
 // Replaces the file at `path` with `bytes` in one go; empty on success, else the reason. First

@@ -289,9 +289,8 @@ std::optional<MemoBlockSpan> LocateMemoBlock(int fd, UserInterface& ui, const st
 // when that was done or failed; the caller edits in place otherwise.
 std::optional<MemoResult> SpliceMemo(int fd, UserInterface& ui, const std::string& path,
                                      const MemoBlockSpan& span, std::string_view block) {
-    const auto spliced = SpliceFile(
-        path, fd, span.start, span.audioStart - span.start, block,
-        [&ui] { ui.ProcessPendingEvents(); }, kMoveBlockSize);
+    const auto spliced = SpliceFile(path, fd, span.start, span.audioStart - span.start, block,
+                                    [&ui] { ui.ProcessPendingEvents(); });
     switch (spliced.status) {
         case SpliceResult::Status::Done:
             return MemoResult{};

@@ -121,8 +121,9 @@ TEST(FileSpliceTest, AKillOrAFullDiskAtAnyWriteLeavesTheOldFile) {
     }
 }
 
-// A new file would part the links, and a directory that takes no new file leaves no choice.
-TEST(FileSpliceTest, HardLinksAndClosedDirectoriesAreLeftToAnEditInPlace) {
+// A new file would part the links or take someone else's file over, and a directory that takes
+// no new file leaves no choice.
+TEST(FileSpliceTest, HardLinksOthersFilesAndClosedDirectoriesAreLeftToAnEditInPlace) {
     TempDir dir;
     const std::string old = Bytes(1000);
     const std::string linked = dir.File("linked.mp3");
@@ -136,9 +137,20 @@ TEST(FileSpliceTest, HardLinksAndClosedDirectoriesAreLeftToAnEditInPlace) {
     WriteFileBytes(closed, old);
     ASSERT_EQ(::chmod(closed.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0555), 0);
-    const ChildEnd end =
-        RunInChild([&] { return Splice(closed, 0, 0, "memo").status == Status::InPlace ? 0 : 1; },
-                   {.unprivileged = true});
+    // Root's file in a directory everyone may write; seen by a user it is someone else's.
+    const bool root = ::geteuid() == 0;
+    fs::create_directory(dir.File("shared"));
+    const std::string shared = dir.File("shared/song.mp3");
+    WriteFileBytes(shared, old);
+    ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.File("shared").c_str(), 0777), 0);
+    const ChildEnd end = RunInChild(
+        [&] {
+            const bool closedInPlace = Splice(closed, 0, 0, "memo").status == Status::InPlace;
+            const bool sharedInPlace = Splice(shared, 0, 0, "").status == Status::InPlace;
+            return closedInPlace && sharedInPlace == root ? 0 : 1;
+        },
+        {.unprivileged = true});
     EXPECT_EQ(end.exitCode, 0);
 
     const std::string readOnly = dir.File("readonly.mp3");
@@ -147,7 +159,7 @@ TEST(FileSpliceTest, HardLinksAndClosedDirectoriesAreLeftToAnEditInPlace) {
     const SpliceResult refused = Splice(readOnly, 0, 0, "memo");
     EXPECT_EQ(refused.status, Status::Failed);
     EXPECT_EQ(refused.reason, "the file is read-only");
-    for (const auto& path : {linked, closed, readOnly}) EXPECT_EQ(ReadFileBytes(path), old);
+    for (const auto& path : {linked, closed, shared, readOnly}) EXPECT_EQ(ReadFileBytes(path), old);
 }
 
 }  // namespace

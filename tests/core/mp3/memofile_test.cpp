@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/replacementfile.h"
 #include "childprocess.h"
 #include "database/commandguard.h"
 #include "recordingui.h"
@@ -87,7 +88,8 @@ class MemoFileTest : public ::testing::Test {
 TEST_F(MemoFileTest, WritingGrowsShrinksAndRemoves) {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "hard-linked, in place" : "new file beside it");
-        const std::string original = AudioFrames() + Id3v1Tag();
+        // Several blocks of the copy, and of the moves in place.
+        const std::string original = AudioFrames(3 * kReplacementCopyBlock + 123) + Id3v1Tag();
         const std::string path = Make(linked ? "linked.mp3" : "song.mp3", original);
         const std::string other = dir.File("other name.mp3");
         if (linked) std::filesystem::create_hard_link(path, other);
