@@ -13,6 +13,7 @@
 #include <string>
 
 #include "database/songrow.h"
+#include "database/statistics.h"
 #include "database/timecell.h"
 #include "database/workspace.h"
 #include "dialogs/aboutform.h"
@@ -101,6 +102,9 @@ int main(int argc, char* argv[]) {
     ws.cursor = {3, 1};
     window.Ui().RepaintGrid();
     window.Ui().CursorMoved();
+    // The labels follow the table once a second and on a click; the picture cannot wait.
+    StatisticsTick(ws, window.Ui());
+    StatisticsClick(ws, window.Ui());
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
     window.FlipFileManager();

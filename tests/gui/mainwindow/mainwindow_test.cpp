@@ -256,6 +256,8 @@ TEST_F(MainWindowTest, InfoLineTogglesTheFileInfoOnAClickAndOpensTheMainMenuOnAR
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    // The button goes up again, or later tests would see it still held.
+    QTest::mouseRelease(info, Qt::RightButton, {}, {5, 5});
 }
 
 }  // namespace
