@@ -43,7 +43,9 @@ class SongGrid : public QTableView {
     void CursorMoved();
     void CloseCellEditor();
     // Stores an open editor's text into its cell, then closes the editor.
-    void EndCellEdit() { CommitAndClose(editor_); }
+    void EndCellEdit() {
+        if (IsEditing()) CommitAndClose(editor_);
+    }
 
   signals:
     // The cursor moved to another cell, by whatever route.
