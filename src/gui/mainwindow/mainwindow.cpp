@@ -494,14 +494,14 @@ void MainWindow::DrawRememberToggle(int column, bool on) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (closeAllowed_) {
+    // Every close goes through the quit command and its question. The close goes through when
+    // the command lets the program end (a session's log-out waits for that answer), and is
+    // refused when the program goes on.
+    if (!closeAllowed_) RunCommand([this] { emit quitRequested(); });
+    if (closeAllowed_)
         QWidget::closeEvent(event);
-        return;
-    }
-    // Every close goes through the quit command and its question; the command closes the
-    // window itself when the program may end.
-    event->ignore();
-    RunCommand([this] { emit quitRequested(); });
+    else
+        event->ignore();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -338,7 +338,8 @@ TEST_F(StartupTest, EveryWayOfClosingTheWindowRunsTheQuitCommandAndSavesTheEdit)
         std::function<void(MainWindow&)> close;
     };
     const Route routes[] = {
-        {"window manager", [](MainWindow& window) { window.close(); }},
+        // A log-out closes the windows the same way and goes on once the close is accepted.
+        {"window manager", [](MainWindow& window) { EXPECT_TRUE(window.close()); }},
         {"Alt+F4", [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier); }},
         {"quit command", [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
         {"close button",
@@ -378,7 +379,7 @@ TEST_F(StartupTest, AQuitWhoseSaveIsCancelledKeepsTheProgramAndTheEdit) {
     auto app = Started();
     app->FirstActivation();
     TypeArtist(*app, "Zappa");
-    app->Window().close();
+    EXPECT_FALSE(app->Window().close());
     EXPECT_EQ(answers->fileDialogs, 1);
     EXPECT_TRUE(app->Window().isVisible());
     EXPECT_TRUE(app->Space().Modified);
@@ -386,7 +387,7 @@ TEST_F(StartupTest, AQuitWhoseSaveIsCancelledKeepsTheProgramAndTheEdit) {
 
     // The next quit asks again, and this time the edit is saved.
     answers->chooseFile = true;
-    app->Window().close();
+    EXPECT_TRUE(app->Window().close());
     EXPECT_EQ(answers->questions.size(), 2u);
     EXPECT_FALSE(app->Window().isVisible());
     EXPECT_EQ(ReadFileBytes(database), RenderQtb(app->Space().table));
