@@ -72,7 +72,8 @@ void FieldBoxes::CreateEdits() {
         edit->installEventFilter(this);
         // Only the user's own edits are written: a key that changes nothing (End, an arrow)
         // writes nothing, and a text shown from the table is never written back converted.
-        connect(edit, &QLineEdit::textEdited, this, [this, i] { WriteColumn(static_cast<int>(i)); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, i] { WriteColumn(static_cast<int>(i)); });
         edits_[i] = edit;
     }
 }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,9 +232,7 @@ void MainWindow::BindPress(const char* name, std::function<void()> command) {
                                                         Qt::KeyboardModifiers, QPoint) {
                 DrawSkinPart(skin_, *image, image->partIndex(), 2);
                 RunCommand(command);
-                // A message box the command showed took the release.
-                if (!(QGuiApplication::mouseButtons() & button))
-                    DrawSkinPart(skin_, *image, image->partIndex(), 1);
+                if (ReleasedMeanwhile(button)) DrawSkinPart(skin_, *image, image->partIndex(), 1);
             });
     connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
         DrawSkinPart(skin_, *image, image->partIndex(), 1);

@@ -1,6 +1,5 @@
 #include "player/playercontrols.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -19,11 +18,6 @@ constexpr const char* kPlayingFiles = "Playing files...";
 // A held transport button acts once on the press, again after this long, then at the interval.
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 150;
-
-// A message box that a command showed while the button was held takes the button's release.
-bool ReleasedMeanwhile(Qt::MouseButton button) {
-    return !(QGuiApplication::mouseButtons() & button);
-}
 
 int MouseRow(const QMouseEvent& event) {
     return static_cast<int>(std::floor(event.position().y()));
@@ -82,10 +76,9 @@ void PlayerControls::Draw(SkinnedImage* image, int part, int state) {
 
 void PlayerControls::BindButtons() {
     auto onPress = [this](SkinnedImage* image, auto command) {
-        connect(image, &SkinnedImage::pressed, this,
-                [command](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                    command(button);
-                });
+        connect(
+            image, &SkinnedImage::pressed, this,
+            [command](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { command(button); });
     };
     auto onRelease = [this](SkinnedImage* image, auto command) {
         connect(image, &SkinnedImage::released, this,

@@ -449,7 +449,7 @@ TEST_F(OptionsFormTest, OpeningTheDialogMarksTheSkinInUseAndPreviewsIt) {
     };
     const Case cases[] = {
         {dir.File("skins/./b.BMP"), 1, {20, 10}},  // however the path is spelled
-        {dir.File("elsewhere.bmp"), -1, {12, 6}},   // not in the list: previewed only
+        {dir.File("elsewhere.bmp"), -1, {12, 6}},  // not in the list: previewed only
     };
     for (const Case& c : cases) {
         actions.skinInUse = [&c] { return c.inUse; };

@@ -113,7 +113,8 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
          "Cello"},
         {"sort indicator", [&] { Press("RB5"); }, "Bach"},
         {"load", [&] { LoadDatabase(ws, window->Ui(), other, true); }, "Dylan"},
-        {"delete", [&] {
+        {"delete",
+         [&] {
              ws.table.SetFlag(1, kSelected);
              DeleteSelected(ws, window->Ui());
          },
@@ -121,8 +122,8 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
     };
     for (const Case& c : cases) {
         FillThreeRows(ws);
-        window = std::make_unique<MainWindow>(ws, decoder, WindowLayout{},
-                                              [](QDialog&) { return 0; });
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->show();
         QLineEdit& artist = Edit("ArtistEdit");
         ASSERT_EQ(artist.text(), "Abba") << c.route;

@@ -274,7 +274,8 @@ TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
         std::function<void()> sort;
     };
     const Route routes[] = {
-        {"Ctrl+L", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier); }},
+        {"Ctrl+L",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier); }},
         {"indicator", [&] { Press("RB3"); }},
     };
     window->show();

@@ -340,8 +340,10 @@ TEST_F(StartupTest, EveryWayOfClosingTheWindowRunsTheQuitCommandAndSavesTheEdit)
     const Route routes[] = {
         // A log-out closes the windows the same way and goes on once the close is accepted.
         {"window manager", [](MainWindow& window) { EXPECT_TRUE(window.close()); }},
-        {"Alt+F4", [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier); }},
-        {"quit command", [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
+        {"Alt+F4",
+         [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier); }},
+        {"quit command",
+         [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
         {"close button",
          [](MainWindow& window) {
              SkinnedImage* close = window.PartImage(QStringLiteral("Image8"));
