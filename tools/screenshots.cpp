@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "database/songrow.h"
 #include "database/statistics.h"
@@ -124,7 +125,9 @@ int main(int argc, char* argv[]) {
     // The options window reads and writes a settings file of its own here, never the user's.
     QTemporaryDir scratch;
     IniFile settings(scratch.filePath(QStringLiteral("TRKFOLD.INI")).toStdString());
-    OptionsForm options(ws, window.Ui(), settings, OptionsActions{});
+    OptionsActions optionsActions;
+    optionsActions.skinInUse = [&window] { return window.CurrentSkin().Path(); };
+    OptionsForm options(ws, window.Ui(), settings, std::move(optionsActions));
     options.SettingsToControls();
     options.show();
     if (auto* pages = options.findChild<QTabWidget*>())
