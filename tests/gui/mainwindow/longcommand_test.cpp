@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "database/workspace.h"
 #include "grid/songgrid.h"
+#include "mainwindow/mainmenus.h"
 #include "mainwindow/mainwindow.h"
 #include "mp3/memofile.h"
 #include "mp3/tagcommands.h"
+#include "positionskin.h"
 #include "qtapp.h"
+#include "skin/skinnedimage.h"
 #include "songfiles.h"
 #include "tempdir.h"
 
@@ -34,11 +38,14 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     ws.memoText = {"Recorded live"};
     Decoder decoder;
     MainWindow window(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+    window.CurrentSkin().Assign(PositionSkin());
+    DrawStartStates(window.CurrentSkin(), window.Surfaces().parts);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SongGrid& grid = window.Grid();
     auto* artist = window.findChild<QLineEdit*>(QStringLiteral("ArtistEdit"));
     const QString shownArtist = artist->text();
+    SkinnedImage* menuButton = window.PartImage(QStringLiteral("Image4"));
 
     // The user's input arrives while the first file is being written.
     bool userActed = false;
@@ -50,9 +57,13 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
         QTest::keyClicks(artist, QStringLiteral("typed"));
         QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+        // Pressed now and let go after the command, the menu button still does nothing.
+        QTest::mousePress(menuButton, Qt::LeftButton, {}, {2, 2});
     });
     const RowFileOutcome outcome = Savecurrentmemotexttoselectedfiles1Click(ws, window.Ui());
     ASSERT_TRUE(userActed);
+    QTest::mouseRelease(menuButton, Qt::LeftButton, {}, {2, 2});
+    EXPECT_FALSE(window.Menus().MainMenu()->isVisible());
 
     EXPECT_EQ(outcome.selected, kRows);
     EXPECT_EQ(outcome.applied, kRows);
