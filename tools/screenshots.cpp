@@ -11,8 +11,10 @@
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "database/songrow.h"
+#include "database/statistics.h"
 #include "database/timecell.h"
 #include "database/workspace.h"
 #include "dialogs/aboutform.h"
@@ -101,6 +103,9 @@ int main(int argc, char* argv[]) {
     ws.cursor = {3, 1};
     window.Ui().RepaintGrid();
     window.Ui().CursorMoved();
+    // The labels follow the table once a second and on a click; the picture cannot wait.
+    StatisticsTick(ws, window.Ui());
+    StatisticsClick(ws, window.Ui());
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
     window.FlipFileManager();
@@ -120,7 +125,9 @@ int main(int argc, char* argv[]) {
     // The options window reads and writes a settings file of its own here, never the user's.
     QTemporaryDir scratch;
     IniFile settings(scratch.filePath(QStringLiteral("TRKFOLD.INI")).toStdString());
-    OptionsForm options(ws, window.Ui(), settings, OptionsActions{});
+    OptionsActions optionsActions;
+    optionsActions.skinInUse = [&window] { return window.CurrentSkin().Path(); };
+    OptionsForm options(ws, window.Ui(), settings, std::move(optionsActions));
     options.SettingsToControls();
     options.show();
     if (auto* pages = options.findChild<QTabWidget*>())

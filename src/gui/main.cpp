@@ -10,8 +10,8 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication qt(argc, argv);
+    // No display name: the window system would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Brumlo Trackfold"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brumlo Trackfold"));
 
     const std::string programDirectory = trackfold::ExecutableDirectory();
     QApplication::setWindowIcon(QIcon(

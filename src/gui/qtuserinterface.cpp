@@ -25,6 +25,11 @@ namespace trackfold {
 
 namespace {
 
+// Message boxes carry the application title, which is the main window's.
+QString BoxCaption(const QWidget* window) {
+    return window ? window->windowTitle() : QApplication::applicationName();
+}
+
 void PlaceAt(QWidget& widget, std::optional<Placement> where) {
     if (where) widget.move(where->left, where->top);
 }
@@ -61,14 +66,14 @@ void QtUserInterface::SetStatusLine(int line, const std::string& text) {
 void QtUserInterface::ShowMessage(const std::string& text, MessageKind kind) {
     const bool error = kind == MessageKind::Error;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-                    QApplication::applicationDisplayName(), ShownText(text), QMessageBox::Ok,
+                    BoxCaption(surfaces_.window), ShownText(text), QMessageBox::Ok,
                     surfaces_.window);
     box.setTextFormat(Qt::PlainText);
     runDialog_(box);
 }
 
 bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement> where) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), ShownText(text),
+    QMessageBox box(QMessageBox::Question, BoxCaption(surfaces_.window), ShownText(text),
                     QMessageBox::Yes | QMessageBox::No, surfaces_.window);
     box.setTextFormat(Qt::PlainText);
     PlaceAt(box, where);
@@ -133,8 +138,7 @@ void QtUserInterface::Beep() {
 }
 
 void QtUserInterface::ShowFieldTexts(const std::vector<std::string>& texts) {
-    for (std::size_t i = 0; i < surfaces_.fieldEdits.size() && i < texts.size(); ++i)
-        if (surfaces_.fieldEdits[i]) surfaces_.fieldEdits[i]->setText(ShownText(texts[i]));
+    if (surfaces_.showFieldTexts) surfaces_.showFieldTexts(texts);
 }
 
 void QtUserInterface::RepaintGrid() {
@@ -176,8 +180,12 @@ void QtUserInterface::CloseCellEditor() {
     if (surfaces_.grid) surfaces_.grid->CloseCellEditor();
 }
 
+void QtUserInterface::EndCellEdit() {
+    if (surfaces_.grid) surfaces_.grid->EndCellEdit();
+}
+
 void QtUserInterface::ProcessPendingEvents() {
-    QCoreApplication::processEvents();
+    shutter_.ProcessEventsShut();
 }
 
 void QtUserInterface::BeginBusyCursor() {

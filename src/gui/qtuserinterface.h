@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/userinterface.h"
+#include "inputshutter.h"
 
 class QDialog;
 class QLabel;
@@ -38,7 +39,8 @@ struct QtSurfaces {
     StatusDisplay* status = nullptr;
     SongGrid* grid = nullptr;
     QLineEdit* searchBox = nullptr;
-    std::array<QLineEdit*, 7> fieldEdits{};
+    // The seven field boxes show the current row's texts.
+    std::function<void(const std::vector<std::string>& texts)> showFieldTexts;
     // In StatisticLabel order.
     std::array<QLabel*, 4> statistics{};
     std::function<void()> sortIndicatorsChanged;
@@ -63,7 +65,10 @@ class QtUserInterface : public UserInterface {
   public:
     explicit QtUserInterface(DialogRunner runDialog = ExecDialog);
 
-    void SetSurfaces(QtSurfaces surfaces) { surfaces_ = std::move(surfaces); }
+    void SetSurfaces(QtSurfaces surfaces) {
+        surfaces_ = std::move(surfaces);
+        shutter_.SetWindow(surfaces_.window);
+    }
     const QtSurfaces& Surfaces() const { return surfaces_; }
     void SetDialogs(QtDialogs dialogs) { dialogs_ = std::move(dialogs); }
     int BusyDepth() const { return busyDepth_; }
@@ -92,6 +97,8 @@ class QtUserInterface : public UserInterface {
     std::optional<Placement> MainWindowPosition() override;
     void RememberToggleChanged(int column, bool on) override;
     void CloseCellEditor() override;
+    void EndCellEdit() override;
+    // The window's events run; the user's input to it waits for nothing and is dropped.
     void ProcessPendingEvents() override;
 
     void BeginBusyCursor() override;
@@ -107,6 +114,7 @@ class QtUserInterface : public UserInterface {
     QtDialogs dialogs_;
     int busyDepth_ = 0;
     int paintSuspensions_ = 0;
+    InputShutter shutter_;
 };
 
 }  // namespace trackfold

@@ -14,24 +14,19 @@ constexpr int kQuestionOffsetY = 25;
 
 }  // namespace
 
-void SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui) {
+bool SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui) {
     const Settings& s = ws.settings;
-    if (s.AutoSaveLoad) {
-        if (!s.DBFile.empty()) SaveDatabase(ws, ui, s.DBFile);
-        return;
-    }
-    if (!ws.Modified) return;
+    if (s.AutoSaveLoad && !s.DBFile.empty()) return SaveDatabase(ws, ui, s.DBFile);
+    if (!ws.Modified) return true;
     std::optional<Placement> where = ui.MainWindowPosition();
     if (where) {
         where->left += kQuestionOffsetX;
         where->top += kQuestionOffsetY;
     }
     if (!ui.AskYesNo("Do you want to save changes to " + FileNamePart(s.DBFile) + "?", where))
-        return;
-    if (s.DBFile.empty())
-        SaveAsCommand(ws, ui);
-    else
-        SaveDatabase(ws, ui, s.DBFile);
+        return true;
+    if (s.DBFile.empty()) return SaveAsCommand(ws, ui);
+    return SaveDatabase(ws, ui, s.DBFile);
 }
 
 void SaveDatabaseAtExit(Workspace& ws, UserInterface& ui) {

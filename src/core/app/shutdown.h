@@ -6,9 +6,11 @@
 namespace trackfold {
 
 // The database part of the quit command: with AutoSaveLoad the table is saved to DBFile;
-// otherwise unsaved changes are offered for saving, next to the main window. A Yes for a table
-// that has no file yet asks for a name, so the changes are not lost without a word.
-void SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui);
+// otherwise, and with AutoSaveLoad but no DBFile, unsaved changes are offered for saving, next
+// to the main window. A Yes for a table that has no file yet asks for a name, so the changes
+// are not lost without a word. False when the program must go on running: the save failed or
+// its dialog was cancelled.
+bool SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui);
 
 // The database part of the program's end: with AutoSaveLoad, changes made since the quit
 // command (or all of them when the window was closed some other way) are saved to DBFile.

@@ -93,6 +93,10 @@ class UserInterface {
     virtual void RememberToggleChanged(int column, bool on) { (void)column, (void)on; }
     // Closes the grid's cell editor if one is open (a Ctrl-click must not type into a cell).
     virtual void CloseCellEditor() {}
+    // Stores the text of an open cell editor into its cell and closes the editor. Commands that
+    // reorder, replace or delete rows call it first, so the text lands in the row it was typed
+    // into and no editor is left open over another row.
+    virtual void EndCellEdit() {}
     // Lets queued window events run during a long command.
     virtual void ProcessPendingEvents() {}
     // The file-manager panel's directory and file lists read the disk again.

@@ -88,6 +88,7 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
 }
 
 bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace) {
+    ui.EndCellEdit();
     GenreButtonHidden genreButton(ui);
     GridPaintSuspension painting(ui);
 

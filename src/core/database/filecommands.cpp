@@ -41,6 +41,7 @@ bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
 }  // namespace
 
 void ClearNew(Workspace& ws, UserInterface& ui) {
+    ui.EndCellEdit();
     ws.table.Clear();
     ws.cursor.row = 1;
     ui.RepaintGrid();

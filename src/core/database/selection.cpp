@@ -36,6 +36,7 @@ void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
 }
 
 int DeleteSelected(Workspace& ws, UserInterface& ui) {
+    ui.EndCellEdit();
     const int deleted =
         ws.table.RemoveRowsIf([](const SongRow& row) { return (row.flag & kSelected) != 0; });
     if (deleted > 0) ws.Modified = true;

@@ -180,6 +180,7 @@ void ResetSortIndicators(Workspace& ws, UserInterface& ui) {
 
 void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
             bool followCurrentRow) {
+    ui.EndCellEdit();
     GridPaintSuspension suspended(ui);
     if (key >= 0 && key < kNoneIndicator) {
         RowSorter sorter(ws.table, key);

@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <filesystem>
 #include <utility>
 
 #include "app/skinchoice.h"
@@ -134,6 +136,7 @@ void OptionsForm::FormActivate() {
     ws_.settings.DBFile = dbFile;
     ws_.settings.Recent = recent;
     SettingsToControls();
+    ShowSkinInUse();
     if (actions_.mainWindowFrame) {
         const QRect main = actions_.mainWindowFrame();
         move(main.left() + 150, main.top() + main.height() - height() - 5);
@@ -182,12 +185,27 @@ void OptionsForm::Button2Click() {
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
 }
 
-bool OptionsForm::ShowPreview(const std::string& path) {
+void OptionsForm::ShowSkinInUse() {
+    const std::string inUse = actions_.skinInUse ? actions_.skinInUse() : std::string();
+    int row = -1;
+    std::error_code error;
+    for (std::size_t i = 0; i < skinFiles_.size() && row < 0 && !inUse.empty(); ++i)
+        if (std::filesystem::equivalent(inUse, skinFolder_ + skinFiles_[i], error))
+            row = static_cast<int>(i);
+    {
+        const QScopedValueRollback filling(fillingSkinList_, true);
+        skinList_->setCurrentRow(row);
+    }
+    if (!inUse.empty()) ShowPreview(inUse, false);
+}
+
+bool OptionsForm::ShowPreview(const std::string& path, bool report) {
     QImageReader reader(QString::fromStdString(path));
     const QImage image = reader.read();
     if (image.isNull()) {
-        ui_.ShowMessage(SkinUnreadableText(path, reader.errorString().toStdString()),
-                        MessageKind::Error);
+        if (report)
+            ui_.ShowMessage(SkinUnreadableText(path, reader.errorString().toStdString()),
+                            MessageKind::Error);
         return false;
     }
     preview_->setPixmap(QPixmap::fromImage(image));

@@ -32,6 +32,8 @@ struct OptionsActions {
     // Loads the skin file now, as the main window's skin change does; false when the file could
     // not be read (the user has been told) and the old skin stays.
     std::function<bool(const std::string& path)> loadSkin;
+    // The file of the skin the main window shows now.
+    std::function<std::string()> skinInUse;
     std::function<void()> repaintGrid;
     // Limits the main window's field edit boxes, or lifts the limits (see ApplyFieldEditLimits).
     std::function<void(bool restrictToId3)> applyEditLimits;
@@ -117,7 +119,10 @@ class OptionsForm : public QWidget {
     void DragPress(const QPointF& globalPos);
     void DragMove(const QPointF& globalPos, Qt::MouseButtons buttons);
     void EnablePlayerPath(bool on);
-    bool ShowPreview(const std::string& path);
+    // `report` tells the user when the file cannot be read.
+    bool ShowPreview(const std::string& path, bool report = true);
+    // The skin list marks the skin the main window shows, and the preview shows it.
+    void ShowSkinInUse();
 
     QCheckBox* Check(const char* name) const;
     QLineEdit* Line(const char* name) const;

@@ -160,6 +160,7 @@ void SongGrid::FollowCursor(bool scroll) {
 void SongGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid()) ws_.cursor = {current.row() + 1, current.column()};
+    if (current.row() != previous.row()) emit currentRowChanged();
 }
 
 bool SongGrid::event(QEvent* event) {

@@ -42,8 +42,14 @@ class SongGrid : public QTableView {
     // The workspace's cursor moved: follow it and bring it into view.
     void CursorMoved();
     void CloseCellEditor();
+    // Stores an open editor's text into its cell, then closes the editor.
+    void EndCellEdit() {
+        if (IsEditing()) CommitAndClose(editor_);
+    }
 
   signals:
+    // The cursor moved to another cell, by whatever route.
+    void currentRowChanged();
     // A left press on a title; globalPos is where the field menu opens.
     void fieldMenuRequested(int column, QPoint globalPos);
     // Any mouse press in the grid or its title row (the window hides its genre list).

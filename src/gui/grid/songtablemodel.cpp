@@ -71,6 +71,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
         bytes = std::move(*cell);
     }
     ws_.table.SetCell(column, row, std::move(bytes));
+    ws_.Modified = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -112,6 +112,7 @@ void Application::CreateOptions() {
                             QCoreApplication::exit(code);
                         }) == SkinLoadResult::Loaded;
     };
+    actions.skinInUse = [this] { return window_->CurrentSkin().Path(); };
     actions.repaintGrid = [this] { window_->Ui().RepaintGrid(); };
     actions.applyEditLimits = [this](bool restrict) {
         ApplyFieldEditLimits(window_->Fields().Edits(), restrict);
@@ -197,12 +198,26 @@ void Application::Quit() {
     if (quitting_) return;
     quitting_ = true;
     QtUserInterface& ui = window_->Ui();
-    SaveDatabaseOnQuit(ws_, ui);
+    // A save that failed or was cancelled keeps the program, and the changes, alive.
+    bool mayEnd = false;
+    try {
+        mayEnd = SaveDatabaseOnQuit(ws_, ui);
+    } catch (...) {
+        quitting_ = false;
+        throw;
+    }
+    if (!mayEnd) {
+        quitting_ = false;
+        return;
+    }
     SaveLayout();
     player_->RepeatTimer().stop();
     tray_->Remove();
     ui.ProcessPendingEvents();
     if (decoder_.Loaded()) decoder_.Unload();
+    // The close that asked for the quit may still be under way; hiding ends the window either way,
+    // and the closes of the application's own end pass.
+    window_->AllowClose();
     window_->hide();
     QCoreApplication::quit();
 }

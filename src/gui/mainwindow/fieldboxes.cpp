@@ -13,6 +13,7 @@
 #include "mp3/genres.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "skin/widgetlook.h"
 
 namespace trackfold {
 
@@ -49,6 +50,13 @@ FieldBoxes::FieldBoxes(WindowContext ctx, SongGrid& grid)
     CreateEdits();
     CreateGenreList();
     CreateDropDown();
+    // Whatever moves the cursor or changes the table, the boxes never show (and so never write
+    // back) another row's texts.
+    connect(&grid_, &SongGrid::currentRowChanged, this, [this] { FollowCurrentRow(false); });
+    SongTableModel* model = grid_.songModel();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { FollowCurrentRow(true); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { FollowCurrentRow(true); });
+    FollowCurrentRow(true);
 }
 
 void FieldBoxes::CreateEdits() {
@@ -62,6 +70,10 @@ void FieldBoxes::CreateEdits() {
         edit->setFont(BoxFont());
         Colour(*edit);
         edit->installEventFilter(this);
+        // Only the user's own edits are written: a key that changes nothing (End, an arrow)
+        // writes nothing, and a text shown from the table is never written back converted.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, i] { WriteColumn(static_cast<int>(i)); });
         edits_[i] = edit;
     }
 }
@@ -157,12 +169,32 @@ void FieldBoxes::SetDropDownShown(bool shown) {
         DrawSkinPart(ctx_.skin, *toggle, toggle->partIndex(), shown ? 2 : 1);
 }
 
+void FieldBoxes::Fill(const std::vector<std::string>& texts) {
+    filledRow_ = ctx_.ws.cursor.row;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        const QString shown = i < texts.size() ? ShownText(texts[i]) : QString();
+        // An unchanged text keeps the box's cursor where the user put it.
+        if (edits_[i]->text() != shown) edits_[i]->setText(shown);
+    }
+}
+
+void FieldBoxes::FollowCurrentRow(bool tableChanged) {
+    const Workspace& ws = ctx_.ws;
+    if (!tableChanged && ws.cursor.row == filledRow_) return;
+    std::vector<std::string> texts(edits_.size());
+    if (ws.table.IsDataRow(ws.cursor.row))
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = ws.table.Cell(static_cast<int>(i), ws.cursor.row);
+    Fill(texts);
+}
+
 void FieldBoxes::WriteColumn(int column) {
+    // A long command owns the table until it ends.
+    if (ctx_.ws.commandRunning) return;
     SongTableModel* model = grid_.songModel();
-    const int row = ctx_.ws.cursor.row;
-    if (!ctx_.ws.table.IsDataRow(row)) return;
-    model->setData(model->index(row - 1, column), edits_[static_cast<std::size_t>(column)]->text(),
-                   Qt::EditRole);
+    if (!ctx_.ws.table.IsDataRow(filledRow_)) return;
+    model->setData(model->index(filledRow_ - 1, column),
+                   edits_[static_cast<std::size_t>(column)]->text(), Qt::EditRole);
 }
 
 void FieldBoxes::FocusNextBox(std::size_t from) {
@@ -177,6 +209,7 @@ void FieldBoxes::FocusNextBox(std::size_t from) {
 }
 
 void FieldBoxes::WriteGenre(const QString& genre) {
+    if (ctx_.ws.commandRunning) return;
     SongTableModel* model = grid_.songModel();
     const int row = ctx_.ws.cursor.row;
     if (!ctx_.ws.table.IsDataRow(row)) return;
@@ -184,14 +217,11 @@ void FieldBoxes::WriteGenre(const QString& genre) {
 }
 
 bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         if (watched != edits_[i]) continue;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        WriteColumn(static_cast<int>(i));
-        if (type == QEvent::KeyPress && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             FocusNextBox(i);
             return true;
         }

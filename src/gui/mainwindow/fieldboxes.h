@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "mainwindow/windowcontext.h"
 
@@ -27,6 +29,12 @@ class FieldBoxes : public QObject {
     const std::array<QLineEdit*, 7>& Edits() const { return edits_; }
     QPushButton& GenreButton() { return *genreButton_; }
 
+    // Shows the current row's cells; the boxes write to that row until they are filled again.
+    void Fill(const std::vector<std::string>& texts);
+    // Fills the boxes from the current row when it is another row than the one they show, or
+    // whenever `tableChanged` (a sort or a load may put another record under the same number).
+    void FollowCurrentRow(bool tableChanged);
+
     // The drop-down gets the genre list's entries; without a working decoder the window leaves
     // it empty.
     void FillGenreDropDown();
@@ -44,7 +52,7 @@ class FieldBoxes : public QObject {
     void CreateEdits();
     void CreateGenreList();
     void CreateDropDown();
-    // Writes the box's whole text into its column of the current row.
+    // Writes the box's whole text into its column of the row the boxes were filled from.
     void WriteColumn(int column);
     void WriteGenre(const QString& genre);
     // Enter in box `from` moves on to the next box that takes input.
@@ -61,6 +69,8 @@ class FieldBoxes : public QObject {
     bool dropDownShown_ = false;
     bool genreButtonPlaced_ = false;  // the grid shows the "Music style" title where it fits
     bool genreButtonAllowed_ = true;
+    // The row the boxes show and write to; 0 before the first fill.
+    int filledRow_ = 0;
 };
 
 }  // namespace trackfold

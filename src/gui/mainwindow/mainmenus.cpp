@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <utility>
 
@@ -26,6 +27,21 @@
 namespace trackfold {
 
 namespace {
+
+// The editing keys a text box keeps for itself: select all, copy, paste, cut, undo.
+bool IsTextEditingKey(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    switch (key.key()) {
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Z:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Where the menu bar over the grid opens the grid menu, from the window's top-left corner.
 constexpr QPoint kGridMenuPlace{149, 98};
@@ -378,13 +394,15 @@ void MainMenus::SetStayOnTopChecked(bool checked) {
 }
 
 bool MainMenus::eventFilter(QObject* watched, QEvent* event) {
-    // The window's edit boxes would take Ctrl+A, Ctrl+U or Ctrl+Y as editing keys; the menu's keys
-    // come first there. The grid and its cell editor keep their own keys.
+    // The window's edit boxes would take Ctrl+U or Ctrl+Y as editing keys; the menu's keys come
+    // first there, except the boxes' own Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z. The grid and
+    // its cell editor keep their own keys.
     if (event->type() != QEvent::ShortcutOverride || !window_ || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window_.data() || InsideGrid(widget)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (qobject_cast<QLineEdit*>(widget) && IsTextEditingKey(*key)) return false;
     const QKeySequence pressed(key->keyCombination());
     for (const QAction* action : shortcuts_)
         if (action->shortcut() == pressed && action->isEnabled()) {

@@ -41,8 +41,8 @@ struct MainMenuActions {
 // menu Fieldmenu1 of a grid title. Items that run a core command run it against the context's
 // workspace; the rest go to MainMenuActions. The main menu's shortcuts work while it is closed:
 // they are actions of the window itself. Where the grid has the focus its own Ctrl keys win (the
-// grid takes them in its ShortcutOverride); in the window's edit boxes the menu's keys win over
-// the boxes' own editing keys.
+// grid takes them in its ShortcutOverride); in the window's edit boxes the boxes keep Ctrl+A, C,
+// V, X and Z, and the menu's other keys win.
 class MainMenus : public QObject {
     Q_OBJECT
 

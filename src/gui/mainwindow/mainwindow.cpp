@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -41,6 +43,8 @@ constexpr QRgb kWindowColour = qRgb(0x20, 0x20, 0x50);
 constexpr int kStatisticsInterval = 1000;
 // The grid's width while the file manager beside it shows.
 constexpr int kRevealedGridWidth = 110;
+// Where the main menu opens under the menu button, in window coordinates.
+constexpr QPoint kMainMenuAt(6, 24);
 
 // In StatisticLabel order, each with its row of the statistics column.
 constexpr std::array<const char*, 4> kStatisticNames{"Totalrows", "SelectedCount", "Totaltime",
@@ -98,7 +102,9 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     surfaces.status = status_.get();
     surfaces.grid = grid_;
     surfaces.searchBox = searchBox_;
-    surfaces.fieldEdits = fieldBoxes_->Edits();
+    surfaces.showFieldTexts = [this](const std::vector<std::string>& texts) {
+        fieldBoxes_->Fill(texts);
+    };
     surfaces.statistics = statistics_;
     surfaces.sortIndicatorsChanged = [this] { DrawSortIndicators(); };
     surfaces.genreButtonShown = [this](bool shown) { fieldBoxes_->SetGenreButtonShown(shown); };
@@ -114,6 +120,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
             &MainWindow::sendFilesRequested);
     CreateMover();
     CreateMenus();
+    CreateWindowKeys();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
     connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveDBid3Click(ws_, ui_); });
@@ -221,10 +228,11 @@ void MainWindow::BindPress(const char* name, std::function<void()> command) {
     SkinnedImage* image = PartImage(QString::fromLatin1(name));
     if (!image) return;
     connect(image, &SkinnedImage::pressed, this,
-            [this, image, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
-                                                        QPoint) {
+            [this, image, command = std::move(command)](Qt::MouseButton button,
+                                                        Qt::KeyboardModifiers, QPoint) {
                 DrawSkinPart(skin_, *image, image->partIndex(), 2);
                 RunCommand(command);
+                if (ReleasedMeanwhile(button)) DrawSkinPart(skin_, *image, image->partIndex(), 1);
             });
     connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {
         DrawSkinPart(skin_, *image, image->partIndex(), 1);
@@ -288,7 +296,7 @@ void MainWindow::BindButtons() {
     BindPress("Refresh", [this] { Refreshall1Click(ws_, ui_); });
     BindToggles();
 
-    BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(QPoint(6, 24))); });
+    BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
     BindRelease("Image7", [this] { showMinimized(); });
     BindRelease("Image8", [this] { RunCommand([this] { emit quitRequested(); }); });
 }
@@ -348,6 +356,23 @@ void MainWindow::CreateMenus() {
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
     connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
+}
+
+void MainWindow::CreateWindowKeys() {
+    auto* menuKeys = new QAction(this);
+    menuKeys->setObjectName(QStringLiteral("MainMenuKeys"));
+    menuKeys->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    menuKeys->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKeys);
+    connect(menuKeys, &QAction::triggered, this,
+            [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+
+    auto* closeKey = new QAction(this);
+    closeKey->setObjectName(QStringLiteral("CloseKey"));
+    closeKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(closeKey);
+    connect(closeKey, &QAction::triggered, this, [this] { close(); });
 }
 
 void MainWindow::CreateMover() {
@@ -465,6 +490,17 @@ void MainWindow::DrawRememberToggle(int column, bool on) {
         DrawSkinPart(skin_, *toggle, toggle->partIndex(), on ? 1 : 2);
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every close goes through the quit command and its question. The close goes through when
+    // the command lets the program end (a session's log-out waits for that answer), and is
+    // refused when the program goes on.
+    if (!closeAllowed_) RunCommand([this] { emit quitRequested(); });
+    if (closeAllowed_)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange) return;
@@ -476,10 +512,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchBox_ &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return SearchBoxKey(event);
-    if (event->type() == QEvent::MouseButtonRelease)
+    // A click on a statistic is no press on the window: its press must not reach the window
+    // (which would start a drag that no release ends).
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+        type == QEvent::MouseButtonRelease)
         for (QLabel* label : statistics_)
             if (watched == label) {
-                StatisticsClick(ws_, ui_);
+                if (type == QEvent::MouseButtonRelease) StatisticsClick(ws_, ui_);
                 return true;
             }
     return QWidget::eventFilter(watched, event);

@@ -88,9 +88,12 @@ class MainWindow : public QWidget {
     WindowMover& Mover() { return *mover_; }
     // The grid's width flips between covering the file manager and leaving it open.
     void FlipFileManager();
+    // The quit command has decided to end the program: the next close is let through.
+    void AllowClose() { closeAllowed_ = true; }
 
   signals:
-    // The close button was released over itself: the owner runs the quit command.
+    // The close button was released over itself, or the window is closed some other way (the
+    // window manager, Alt+F4, logging out): the owner runs the quit command.
     void quitRequested();
     // The window became active; the owner does its first-activation work on the first one.
     void activated();
@@ -106,6 +109,7 @@ class MainWindow : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -126,6 +130,8 @@ class MainWindow : public QWidget {
     void BindPressRun(const char* name, std::function<void()> command);
     void BindToggles();
     void CreateMenus();
+    // F10 and the Menu key open the main menu; Alt+F4 quits, also where no window manager does it.
+    void CreateWindowKeys();
     void CreateMover();
     void ShowLoadMenu(SkinnedImage& button);
     void DrawPart(const char* name, int state);
@@ -150,6 +156,7 @@ class MainWindow : public QWidget {
     QWidget* options_ = nullptr;
     std::function<void()> toggleOptions_;
     bool memoEditorChecked_ = false;
+    bool closeAllowed_ = false;
 
     WindowMover* mover_ = nullptr;
 };

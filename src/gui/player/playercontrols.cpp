@@ -15,6 +15,9 @@ namespace trackfold {
 namespace {
 
 constexpr const char* kPlayingFiles = "Playing files...";
+// A held transport button acts once on the press, again after this long, then at the interval.
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 150;
 
 int MouseRow(const QMouseEvent& event) {
     return static_cast<int>(std::floor(event.position().y()));
@@ -45,10 +48,11 @@ PlayerControls::PlayerControls(const WindowContext& context, Players players, QO
     volume_->installEventFilter(this);
     progress_->installEventFilter(this);
 
-    // Held buttons repeat as fast as the timer can go; a release before its first tick runs
-    // nothing.
-    repeat_.setInterval(1);
-    connect(&repeat_, &QTimer::timeout, this, [this] { RunCommand(transport_.command); });
+    repeat_.setInterval(kRepeatDelayMs);
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+        repeat_.setInterval(kRepeatIntervalMs);
+        RunCommand(transport_.command);
+    });
     BindButtons();
 
     if (ctx_.skin.IsLoaded()) {
@@ -72,8 +76,9 @@ void PlayerControls::Draw(SkinnedImage* image, int part, int state) {
 
 void PlayerControls::BindButtons() {
     auto onPress = [this](SkinnedImage* image, auto command) {
-        connect(image, &SkinnedImage::pressed, this,
-                [command](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { command(); });
+        connect(
+            image, &SkinnedImage::pressed, this,
+            [command](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { command(button); });
     };
     auto onRelease = [this](SkinnedImage* image, auto command) {
         connect(image, &SkinnedImage::released, this,
@@ -81,16 +86,17 @@ void PlayerControls::BindButtons() {
     };
 
     if (SkinnedImage* play = ctx_.partImage(QStringLiteral("DbPlay"))) {
-        onPress(play, [this, play] {
+        onPress(play, [this, play](Qt::MouseButton button) {
             Draw(play, 5, 2);
             ctx_.ui.ShowStatus(kPlayingFiles);
             PlaySelectedRows();
+            if (ReleasedMeanwhile(button)) Draw(play, 5, 1);
         });
         onRelease(play, [this, play] { Draw(play, 5, 1); });
     }
 
     if (playPause_) {
-        onPress(playPause_, [this] {
+        onPress(playPause_, [this](Qt::MouseButton) {
             Draw(playPause_, 36, 2);
             shownPlayLook_.reset();
             transport_.refreshPlayButton = false;
@@ -103,9 +109,10 @@ void PlayerControls::BindButtons() {
     }
 
     if (SkinnedImage* stop = ctx_.partImage(QStringLiteral("Stop"))) {
-        onPress(stop, [this, stop] {
+        onPress(stop, [this, stop](Qt::MouseButton button) {
             Draw(stop, 38, 2);
             RunCommand(kTransportStop);
+            if (ReleasedMeanwhile(button)) Draw(stop, 38, 1);
         });
         onRelease(stop, [this, stop] { Draw(stop, 38, 1); });
     }
@@ -122,9 +129,15 @@ void PlayerControls::BindRepeating(const char* name, int command) {
     SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
     if (!image) return;
     connect(image, &SkinnedImage::pressed, this,
-            [this, image, command](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+            [this, image, command](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
                 Draw(image, image->partIndex(), 2);
                 transport_.command = command;
+                RunCommand(command);
+                if (ReleasedMeanwhile(button)) {
+                    Draw(image, image->partIndex(), 1);
+                    return;
+                }
+                repeat_.setInterval(kRepeatDelayMs);
                 repeat_.start();
             });
     connect(image, &SkinnedImage::released, this, [this, image](Qt::MouseButton, bool) {

@@ -59,7 +59,8 @@ class PlayerControls : public QObject {
     SkinnedImage* PlaceImage(const char* name, int x, int y, int w, int h);
     void Draw(SkinnedImage* image, int part, int state);
     void BindButtons();
-    // A transport button whose command repeats on the timer while it is held.
+    // A transport button whose command runs on the press and repeats on the timer while the
+    // button is held.
     void BindRepeating(const char* name, int command);
     void BindVolumeButton(const char* name, bool up);
     void RunCommand(int command);

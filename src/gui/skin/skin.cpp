@@ -66,10 +66,12 @@ bool Skin::Load(const std::string& path, QString* error) {
         return fail(reason.isEmpty() ? QStringLiteral("Not a Windows bitmap") : reason);
     }
     Assign(file);
+    path_ = path;
     return true;
 }
 
 void Skin::Assign(const QImage& file) {
+    path_.clear();
     const QImage rgb = file.convertToFormat(QImage::Format_RGB32);
     background_ = Cut(rgb, ToRect(skin::kBackground));
     activeTitle_ = Cut(rgb, ToRect(skin::kActiveTitle));

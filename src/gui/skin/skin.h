@@ -20,6 +20,8 @@ class Skin {
     void Assign(const QImage& file);
 
     bool IsLoaded() const { return !strip_.isNull(); }
+    // The file the pictures came from; empty when they were assigned from memory.
+    const std::string& Path() const { return path_; }
     const QImage& Background() const { return background_; }    // 645 × 352
     const QImage& ActiveTitle() const { return activeTitle_; }  // 644 × 29
     const QImage& Strip() const { return strip_; }              // 644 × 167
@@ -30,6 +32,7 @@ class Skin {
     QImage Part(int index, int state) const;
 
   private:
+    std::string path_;
     QImage background_;
     QImage activeTitle_;
     QImage strip_;

@@ -1,5 +1,6 @@
 #include "skin/skinnedimage.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,6 +44,10 @@ void SkinnedImage::mouseReleaseEvent(QMouseEvent* event) {
     const bool inside = rect().contains(event->position().toPoint());
     emit released(event->button(), inside);
     if (inside && event->button() == Qt::LeftButton) emit clicked();
+}
+
+bool ReleasedMeanwhile(Qt::MouseButton button) {
+    return !(QGuiApplication::mouseButtons() & button);
 }
 
 void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state) {

@@ -43,6 +43,10 @@ class SkinnedImage : public QWidget {
     int startState_ = 1;
 };
 
+// Whether `button`, pressed on an image, was let go while the press's command ran: a message box
+// the command showed took the release, so the image must come back up by itself.
+bool ReleasedMeanwhile(Qt::MouseButton button);
+
 // Shows look `state` of skin part `index` on `image`. A pair the part table lacks leaves the
 // image as it is.
 void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state);

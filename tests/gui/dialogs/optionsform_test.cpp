@@ -438,6 +438,35 @@ TEST_F(OptionsFormTest, TheSkinListShowsTheBitmapsOfTheSkinsFolder) {
     EXPECT_EQ(ws.settings.DefaultSkinFilePath, before);
 }
 
+TEST_F(OptionsFormTest, OpeningTheDialogMarksTheSkinInUseAndPreviewsIt) {
+    WriteBitmap(dir.File("skins/a.bmp"), {30, 15});
+    WriteBitmap(dir.File("skins/b.BMP"), {20, 10});
+    WriteBitmap(dir.File("elsewhere.bmp"), {12, 6});
+    struct Case {
+        std::string inUse;
+        int markedRow;
+        QSize preview;
+    };
+    const Case cases[] = {
+        {dir.File("skins/./b.BMP"), 1, {20, 10}},  // however the path is spelled
+        {dir.File("elsewhere.bmp"), -1, {12, 6}},  // not in the list: previewed only
+    };
+    for (const Case& c : cases) {
+        actions.skinInUse = [&c] { return c.inUse; };
+        form.reset();
+        Form();
+        const std::string picked = ws.settings.DefaultSkinFilePath;
+        Form().show();
+        EXPECT_EQ(Child<QListWidget>("FileListBox1")->currentRow(), c.markedRow) << c.inUse;
+        EXPECT_EQ(Child<QLabel>("Image1")->size(), c.preview) << c.inUse;
+        // Showing what is in use picks nothing.
+        EXPECT_FALSE(Form().SkinChangedInDialog()) << c.inUse;
+        EXPECT_EQ(ws.settings.DefaultSkinFilePath, picked) << c.inUse;
+        EXPECT_TRUE(loadedSkins.empty()) << c.inUse;
+        EXPECT_TRUE(ui.messages.empty()) << c.inUse;
+    }
+}
+
 TEST_F(OptionsFormTest, TheStartupSkinComesFromTheSkinList) {
     WriteBitmap(dir.File("skins/a.bmp"), {4, 4});
     WriteBitmap(dir.File("skins/b.bmp"), {4, 4});

@@ -7,8 +7,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <array>
+#include <functional>
 #include <memory>
 
+#include "database/databasefile.h"
+#include "database/qtbformat.h"
+#include "database/selection.h"
 #include "database/workspace.h"
 #include "dialogs/optionsform.h"
 #include "grid/songgrid.h"
@@ -18,6 +23,7 @@
 #include "qtapp.h"
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
+#include "tempdir.h"
 
 namespace trackfold::testing {
 namespace {
@@ -48,22 +54,96 @@ class FieldColumnTest : public ::testing::Test {
 };
 
 TEST_F(FieldColumnTest, EveryKeyStrokeWritesTheBoxIntoItsColumnAndEnterMovesOn) {
+    ws.Modified = false;
     QLineEdit& year = Edit("YearEdit");
+    ASSERT_EQ(year.text(), "1975");
     year.setFocus();
-    year.clear();
+    // A key that changes no text writes nothing and changes nothing.
+    QTest::keyClick(&year, Qt::Key_End);
+    EXPECT_FALSE(ws.Modified);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&year, Qt::Key_Backspace);
     QTest::keyClicks(&year, "19");
     EXPECT_EQ(ws.table.Cell(kYear, 1), "19");
     QTest::keyClick(&year, Qt::Key_8);
     EXPECT_EQ(ws.table.Cell(kYear, 1), "198");
     EXPECT_EQ(window->Grid().model()->index(0, kYear).data().toString(), "198");
-    // The writes are no change the quit question asks about, and they do not re-sort.
-    EXPECT_FALSE(ws.Modified);
+    // An edit is a change the quit saves or asks about.
+    EXPECT_TRUE(ws.Modified);
 
     QTest::keyClick(&year, Qt::Key_Return);
     EXPECT_EQ(window->focusWidget(), &Edit("StyleEdit"));
     Edit("MiscEdit").setFocus();
     QTest::keyClick(&Edit("MiscEdit"), Qt::Key_Return);
     EXPECT_EQ(window->focusWidget(), &Edit("ArtistEdit"));
+}
+
+// Three rows sorted by artist; the years sort them the other way round.
+void FillThreeRows(Workspace& ws) {
+    ws.table.Clear();
+    ws.table.ResizeDataRows(3);
+    const std::array<std::pair<const char*, const char*>, 3> rows{
+        {{"Abba", "1979"}, {"Bach", "1750"}, {"Cello", "1990"}}};
+    for (int r = 1; r <= 3; ++r) {
+        ws.table.SetCell(kArtist, r, rows[r - 1].first);
+        ws.table.SetCell(kYear, r, rows[r - 1].second);
+    }
+    ws.SortColumn = kArtist;
+    ws.cursor = {1, 0};
+}
+
+TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyIntoIt) {
+    TempDir dir;
+    const std::string other = dir.File("other.qtb");
+    {
+        SongTable table;
+        table.ResizeDataRows(2);
+        table.SetCell(kArtist, 1, "Dylan");
+        table.SetCell(kArtist, 2, "Eno");
+        WriteFileBytes(other, RenderQtb(table));
+    }
+    struct Case {
+        const char* route;
+        std::function<void()> change;
+        const char* shownArtist;
+    };
+    const Case cases[] = {
+        {"next record button", [&] { Press("Image17"); }, "Bach"},
+        {"last record button", [&] { Press("Image18"); }, "Cello"},
+        {"search box", [&] { QTest::keyClicks(window->findChild<QLineEdit*>("Edit2"), "C"); },
+         "Cello"},
+        {"sort indicator", [&] { Press("RB5"); }, "Bach"},
+        {"load", [&] { LoadDatabase(ws, window->Ui(), other, true); }, "Dylan"},
+        {"delete",
+         [&] {
+             ws.table.SetFlag(1, kSelected);
+             DeleteSelected(ws, window->Ui());
+         },
+         "Bach"},
+    };
+    for (const Case& c : cases) {
+        FillThreeRows(ws);
+        window =
+            std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+        window->show();
+        QLineEdit& artist = Edit("ArtistEdit");
+        ASSERT_EQ(artist.text(), "Abba") << c.route;
+        c.change();
+        EXPECT_EQ(artist.text(), c.shownArtist) << c.route;
+        const int row = ws.cursor.row;
+        const std::string before = RenderQtb(ws.table);
+
+        // Clicking into a box and moving in it leaves the table as it is.
+        QTest::mouseClick(&artist, Qt::LeftButton);
+        QTest::keyClick(&artist, Qt::Key_End);
+        EXPECT_EQ(RenderQtb(ws.table), before) << c.route;
+
+        // Typing changes the current row's cell and no other.
+        QTest::keyClick(&artist, Qt::Key_Exclam);
+        SongTable expected;
+        ReadQtb(before, expected, true);
+        expected.SetCell(kArtist, row, std::string(c.shownArtist) + "!");
+        EXPECT_EQ(RenderQtb(ws.table), RenderQtb(expected)) << c.route;
+    }
 }
 
 TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {

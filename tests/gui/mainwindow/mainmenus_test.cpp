@@ -334,15 +334,18 @@ TEST_F(MainMenusTest, SortKeysActOutsideTheGridAndTheGridKeepsItsOwnKeys) {
     Fill({{"b", "", "2", 0}, {"c", "", "3", 0}, {"a", "", "1", 0}});
     ShowActive();
 
-    // In an edit box the menu's keys come before the box's own (Ctrl+A would select its text).
+    // In an edit box the menu's keys come before the box's own, but for the box's editing keys:
+    // Ctrl+A selects the box's text and sorts nothing.
     edit->setFocus();
+    edit->setText(QStringLiteral("some text"));
     QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(ws.SortColumn, kAlbum);
     EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"a", "b", "c"}));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(ws.SortColumn, kArtist);
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ws.SortColumn, kSongname);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ws.SortColumn, kSongname);
+    EXPECT_EQ(edit->selectedText(), "some text");
 
     // In the grid Ctrl+A selects every row and sorts nothing; Ctrl+L still sorts.
     grid->setFocus();

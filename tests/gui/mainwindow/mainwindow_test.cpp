@@ -12,11 +12,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "database/sorting.h"
 #include "database/workspace.h"
 #include "grid/songgrid.h"
+#include "mainwindow/windowmover.h"
 #include "positionskin.h"
 #include "qtapp.h"
 #include "skin/skingeometry.h"
@@ -256,6 +258,90 @@ TEST_F(MainWindowTest, InfoLineTogglesTheFileInfoOnAClickAndOpensTheMainMenuOnAR
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+    // The button goes up again, or later tests would see it still held.
+    QTest::mouseRelease(info, Qt::RightButton, {}, {5, 5});
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
+    struct Route {
+        const char* name;
+        std::function<void()> sort;
+    };
+    const Route routes[] = {
+        {"Ctrl+L",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier); }},
+        {"indicator", [&] { Press("RB3"); }},
+    };
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    SongGrid& grid = window->Grid();
+    for (const Route& route : routes) {
+        ws.SortColumn = kArtist;
+        for (int r = 1; r <= 3; ++r) ws.table.SetCell(kAlbum, r, std::string(1, char('a' + r)));
+        window->Ui().RepaintGrid();
+        // "Cello" is the first row; its album cell is being edited.
+        ws.cursor = {1, kAlbum};
+        window->Ui().CursorMoved();
+        grid.setFocus();
+        grid.edit(grid.currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << route.name;
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("z"));
+
+        route.sort();
+        EXPECT_FALSE(grid.IsEditing()) << route.name;
+        EXPECT_EQ(ws.SortColumn, kAlbum) << route.name;
+        // The typed text went to Cello's record, which the sort moved last.
+        std::vector<std::string> rows;
+        for (int r = 1; r <= 3; ++r)
+            rows.push_back(ws.table.Cell(kArtist, r) + "/" + ws.table.Cell(kAlbum, r));
+        EXPECT_EQ(rows, (std::vector<std::string>{"Abba/c", "Bach/d", "Cello/z"})) << route.name;
+        // Reset for the next route.
+        ws.table.SetCell(kArtist, 1, "Cello");
+        ws.table.SetCell(kArtist, 2, "Abba");
+        ws.table.SetCell(kArtist, 3, "Bach");
+    }
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+TEST_F(MainWindowTest, AClickOnAStatisticUpdatesItAndLeavesTheWindowUnpressed) {
+    window->show();
+    ws.table.SetCell(kTime, 1, std::string("\x10\x27\0\0", 4));  // 10 s
+    for (const char* name : {"Totalrows", "SelectedCount", "Totaltime", "SelectedTime"}) {
+        window->findChild<QLabel*>("Totaltime")->clear();
+        QTest::mouseClick(window->findChild<QLabel*>(name), Qt::LeftButton, {}, {3, 3});
+        EXPECT_TRUE(window->Mover().State().Released()) << name;
+        EXPECT_EQ(window->findChild<QLabel*>("Totaltime")->text(), "00:00:10") << name;
+    }
+}
+
+TEST_F(MainWindowTest, F10AndTheMenuKeyOpenTheMainMenuUnderTheMenuButton) {
+    window->move(40, 50);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* menu = window->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    for (Qt::Key key : {Qt::Key_F10, Qt::Key_Menu}) {
+        window->Grid().setFocus();
+        QTest::keyClick(&window->Grid(), key);
+        ASSERT_TRUE(menu->isVisible()) << key;
+        EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(6, 24))) << key;
+        menu->hide();
+    }
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "app/shutdown.h"
 #include "database/databasefile.h"
+#include "database/qtbformat.h"
 #include "dialogs/optionsform.h"
 #include "dialogs/splashwindow.h"
 #include "dialogs/typinglimit.h"
@@ -104,43 +108,52 @@ TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
 struct QuitCase {
     const char* name;
     bool autoSaveLoad;
-    bool withFile;
+    const char* file;  // DBFile inside the test directory, or "" for none
     bool modified;
     std::deque<bool> answers;
     std::size_t questions;
     std::size_t saveDialogs;
     bool saved;
+    bool mayEnd;
 };
 
 TEST_F(StartupTest, QuitSavesOrAsksAsTheSettingsSay) {
     const QuitCase cases[] = {
-        {"auto save", true, true, false, {}, 0, 0, true},
-        {"auto save without a file", true, false, true, {}, 0, 0, false},
-        {"unchanged", false, true, false, {}, 0, 0, false},
-        {"changed, No", false, true, true, {false}, 1, 0, false},
-        {"changed, Yes", false, true, true, {true}, 1, 0, true},
-        {"never saved, Yes", false, false, true, {true}, 1, 1, true},
+        {"auto save", true, "songs.qtb", false, {}, 0, 0, true, true},
+        {"auto save without a file, Yes", true, "", true, {true}, 1, 1, true, true},
+        {"auto save without a file, No", true, "", true, {false}, 1, 0, false, true},
+        {"auto save without a file, unchanged", true, "", false, {}, 0, 0, false, true},
+        {"auto save that fails", true, "missing/songs.qtb", true, {}, 0, 0, false, false},
+        {"unchanged", false, "songs.qtb", false, {}, 0, 0, false, true},
+        {"changed, No", false, "songs.qtb", true, {false}, 1, 0, false, true},
+        {"changed, Yes", false, "songs.qtb", true, {true}, 1, 0, true, true},
+        {"changed, Yes, save fails", false, "missing/songs.qtb", true, {true}, 1, 0, false, false},
+        {"never saved, Yes", false, "", true, {true}, 1, 1, true, true},
     };
     for (const QuitCase& c : cases) {
         std::filesystem::remove(database);
         Workspace ws;
         ws.currentDirectory = dir.path().string();
         ws.settings.AutoSaveLoad = c.autoSaveLoad;
-        ws.settings.DBFile = c.withFile ? database : "";
+        ws.settings.DBFile = *c.file ? dir.File(c.file) : "";
         ws.Modified = c.modified;
         RecordingUi ui;
         ui.mainWindow = Placement{100, 200};
         ui.yesNoAnswers = c.answers;
         ui.fileAnswers = {database};
-        SaveDatabaseOnQuit(ws, ui);
+        EXPECT_EQ(SaveDatabaseOnQuit(ws, ui), c.mayEnd) << c.name;
         ASSERT_EQ(ui.questions.size(), c.questions) << c.name;
         if (c.questions) {
-            const std::string file = c.withFile ? "songs.qtb" : "";
+            const std::string file = *c.file ? "songs.qtb" : "";
             EXPECT_EQ(ui.questions[0].text, "Do you want to save changes to " + file + "?");
             EXPECT_EQ(ui.questions[0].where, (Placement{225, 225})) << c.name;
         }
         EXPECT_EQ(ui.dialogs.size(), c.saveDialogs) << c.name;
         EXPECT_EQ(std::filesystem::exists(database), c.saved) << c.name;
+        // A quit that cannot save keeps the changes marked.
+        if (!c.mayEnd) {
+            EXPECT_TRUE(ws.Modified) << c.name;
+        }
     }
 }
 
@@ -282,6 +295,104 @@ TEST_F(StartupTest, AQuitRequestedWhileQuittingAsksNothingMore) {
     app->Quit();
     QCoreApplication::processEvents();
     EXPECT_EQ(questions, 1);
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+// Answers the quit's question with Yes and its save dialog with `database`, or cancels the
+// dialog; writes down the question's text.
+struct QuitAnswers {
+    std::string database;
+    bool chooseFile = true;
+    std::vector<std::string> questions = {};
+    int fileDialogs = 0;
+
+    int operator()(QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            questions.push_back(box->text().toStdString());
+            return box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            ++fileDialogs;
+            if (!chooseFile) return QDialog::Rejected;
+            files->selectFile(QString::fromStdString(database));
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+};
+
+void TypeArtist(Application& app, const char* text) {
+    QLineEdit* artist = app.Window().findChild<QLineEdit*>(QStringLiteral("ArtistEdit"));
+    artist->setFocus();
+    QTest::keyClicks(artist, QString::fromLatin1(text));
+}
+
+TEST_F(StartupTest, EveryWayOfClosingTheWindowRunsTheQuitCommandAndSavesTheEdit) {
+    struct Route {
+        const char* name;
+        std::function<void(MainWindow&)> close;
+    };
+    const Route routes[] = {
+        // A log-out closes the windows the same way and goes on once the close is accepted.
+        {"window manager", [](MainWindow& window) { EXPECT_TRUE(window.close()); }},
+        {"Alt+F4",
+         [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_F4, Qt::AltModifier); }},
+        {"quit command",
+         [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
+        {"close button",
+         [](MainWindow& window) {
+             SkinnedImage* close = window.PartImage(QStringLiteral("Image8"));
+             QTest::mouseClick(close, Qt::LeftButton, {}, {2, 2});
+         }},
+    };
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\n");
+    for (const Route& route : routes) {
+        std::filesystem::remove(database);
+        auto answers = std::make_shared<QuitAnswers>(QuitAnswers{database, true});
+        runDialog = [answers](QDialog& dialog) { return (*answers)(dialog); };
+        auto app = Started();
+        app->FirstActivation();
+        MainWindow& window = app->Window();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << route.name;
+        TypeArtist(*app, "Zappa");
+        ASSERT_TRUE(app->Space().Modified) << route.name;
+
+        route.close(window);
+        EXPECT_EQ(answers->questions, std::vector<std::string>{"Do you want to save changes to ?"})
+            << route.name;
+        EXPECT_EQ(answers->fileDialogs, 1) << route.name;
+        EXPECT_FALSE(window.isVisible()) << route.name;
+        ASSERT_TRUE(std::filesystem::exists(database)) << route.name;
+        EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Zappa") << route.name;
+        EXPECT_EQ(ReadFileBytes(database), RenderQtb(app->Space().table)) << route.name;
+    }
+}
+
+TEST_F(StartupTest, AQuitWhoseSaveIsCancelledKeepsTheProgramAndTheEdit) {
+    auto answers = std::make_shared<QuitAnswers>(QuitAnswers{database, false});
+    runDialog = [answers](QDialog& dialog) { return (*answers)(dialog); };
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\n");
+    auto app = Started();
+    app->FirstActivation();
+    TypeArtist(*app, "Zappa");
+    EXPECT_FALSE(app->Window().close());
+    EXPECT_EQ(answers->fileDialogs, 1);
+    EXPECT_TRUE(app->Window().isVisible());
+    EXPECT_TRUE(app->Space().Modified);
+    EXPECT_FALSE(std::filesystem::exists(database));
+
+    // The next quit asks again, and this time the edit is saved.
+    answers->chooseFile = true;
+    EXPECT_TRUE(app->Window().close());
+    EXPECT_EQ(answers->questions.size(), 2u);
+    EXPECT_FALSE(app->Window().isVisible());
+    EXPECT_EQ(ReadFileBytes(database), RenderQtb(app->Space().table));
 }
 
 }  // namespace

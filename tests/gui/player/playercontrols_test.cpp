@@ -39,8 +39,14 @@ class RecordingQtUi : public QtUserInterface {
         : QtUserInterface([this](QDialog& dialog) {
               if (auto* box = qobject_cast<QMessageBox*>(&dialog))
                   boxes.push_back(box->text().toStdString());
+              if (releaseOverBoxes) {
+                  dialog.show();
+                  QTest::mouseRelease(&dialog, Qt::LeftButton, {}, {5, 5});
+                  dialog.hide();
+              }
               return 0;
           }) {}
+    bool releaseOverBoxes = false;
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
     std::vector<std::string> statuses;
     std::vector<std::string> boxes;
@@ -148,28 +154,54 @@ TEST_F(PlayerControlsTest, StopWithNothingPlayingShowsTheDecoderError) {
     EXPECT_TRUE(Shows("PlayPause", 36, 1));
 }
 
-TEST_F(PlayerControlsTest, HeldTransportButtonsRepeatOnlyFromTheTimer) {
+TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
     ws.settings.PlayerChoice = kExternalPlayer;
-    Press("Next");
-    Release("Next");  // before the first tick
-    EXPECT_TRUE(link.calls.empty());
+    QTimer& repeat = controls->RepeatTimer();
+    // The timer's ticks are driven here, so no test waits on the clock.
+    auto tick = [&] { QMetaObject::invokeMethod(&repeat, "timeout", Qt::DirectConnection); };
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Next", "next"}, {"Previous", "previous"}, {"Forwar", "forward"}, {"Rewind", "rewind"}};
+    for (const auto& [button, call] : buttons) {
+        // An ordinary click sends one order and leaves nothing to repeat.
+        link.calls.clear();
+        Press(button);
+        Release(button);
+        EXPECT_EQ(link.calls, Calls{call}) << button;
+        EXPECT_FALSE(repeat.isActive()) << button;
 
-    Press("Next");
-    QTRY_VERIFY(link.calls.size() >= 2);
-    Release("Next");
-    const std::size_t sent = link.calls.size();
-    QTest::qWait(30);
-    EXPECT_EQ(link.calls.size(), sent);
-    EXPECT_EQ(link.calls, Calls(sent, "next"));
+        // Held, the first repeat waits 400 ms and the next ones come every 150 ms.
+        link.calls.clear();
+        Press(button);
+        EXPECT_EQ(link.calls, Calls{call}) << button;
+        EXPECT_TRUE(repeat.isActive()) << button;
+        EXPECT_EQ(repeat.interval(), 400) << button;
+        tick();
+        EXPECT_EQ(repeat.interval(), 150) << button;
+        tick();
+        Release(button);
+        EXPECT_FALSE(repeat.isActive()) << button;
+        EXPECT_EQ(link.calls, Calls(3, call)) << button;
+    }
 
     // The internal player has no such command: holding the button does nothing.
     ws.settings.PlayerChoice = kInternalPlayer;
     link.calls.clear();
     Press("Previous");
-    QTest::qWait(20);
+    tick();
     Release("Previous");
     EXPECT_TRUE(link.calls.empty());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlayerControlsTest, AButtonWhoseCommandShowedAMessageComesBackUp) {
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    decoder.Load();
+    ws.settings.PlayerChoice = kInternalPlayer;
+    // The user lets go of the button while the message box is up; the box gets the release.
+    ui.releaseOverBoxes = true;
+    Press("Stop");
+    EXPECT_EQ(ui.boxes, Calls{kIncorrectMode});
+    EXPECT_TRUE(Shows("Stop", 38, 1));
 }
 
 TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
