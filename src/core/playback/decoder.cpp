@@ -28,6 +28,10 @@ constexpr auto kLead = std::chrono::milliseconds(250);
 // One layer III frame of stereo 16-bit samples per read keeps pause and stop responsive.
 constexpr std::size_t kSamplesPerRead = 1152 * 2;
 
+// The longest Play waits for the sound output to open. A working device opens in well under
+// this; some modules wait for a server that never answers, and the window must not wait with them.
+constexpr auto kOutputOpenBound = std::chrono::milliseconds(1500);
+
 // Linux keeps a nice value per thread; the ordinals map onto the nice range. Without the right
 // to raise priority (no CAP_SYS_NICE, no RLIMIT_NICE) the call fails and the thread goes on at
 // the priority it has, which is no reason to stop playing.
@@ -79,6 +83,7 @@ void Decoder::Unload() {
     lengthMs_ = 0;
     bitrate_ = 0;
     loaded_ = false;
+    if (stalled_.joinable()) stalled_.join();
 }
 
 void Decoder::RequireLoaded() const {
@@ -146,6 +151,11 @@ void Decoder::Play(UserInterface& ui) {
         }
     }
     Halt();  // a song that ended by itself still has its thread to collect
+    if (stalled_.joinable()) {
+        // The output that hung before is still opening: it would hang again.
+        if (!workerDone_.load()) throw CommandError(kOutputDeviceFailure);
+        stalled_.join();
+    }
     if (!opened_) {
         if (openFailed_) return;
         if (!Open(ui)) return;
@@ -163,11 +173,23 @@ void Decoder::Play(UserInterface& ui) {
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
+        openAbandoned_ = false;
     }
+    workerDone_ = false;
     try {
         worker_ = std::thread(&Decoder::Work, this, std::move(job), std::move(started));
     } catch (const std::system_error&) {
         throw CommandError(kInternalDecoderError);
+    }
+    if (result.wait_for(kOutputOpenBound) == std::future_status::timeout) {
+        std::unique_lock lock(mutex_);
+        // The thread answers under the lock, so it either has answered now or never plays.
+        if (result.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+            openAbandoned_ = true;
+            lock.unlock();
+            stalled_ = std::move(worker_);
+            throw CommandError(kOutputDeviceFailure);
+        }
     }
     const std::string error = result.get();
     if (!error.empty()) {
@@ -247,6 +269,10 @@ bool Decoder::WaitUntil(Clock::time_point deadline) {
 }
 
 void Decoder::Work(Job job, std::promise<std::string> started) {
+    struct MarkDone {
+        std::atomic<bool>& done;
+        ~MarkDone() { done = true; }
+    } markDone{workerDone_};
     int priority = priority_.load();
     ApplyThreadPriority(priority);
 
@@ -275,16 +301,14 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     }
 
     AudioOutput output;
-    if (!output.Open(job.driver, job.deviceNumber, rate)) {
-        started.set_value(kOutputDeviceFailure);
-        return;
-    }
-
+    const bool outputOpen = output.Open(job.driver, job.deviceNumber, rate);
     {
         std::lock_guard lock(mutex_);
-        run_ = Run::Playing;
+        if (openAbandoned_) return;
+        if (outputOpen) run_ = Run::Playing;
+        started.set_value(outputOpen ? std::string() : std::string(kOutputDeviceFailure));
     }
-    started.set_value({});
+    if (!outputOpen) return;
 
     std::vector<std::int16_t> samples(kSamplesPerRead);
     // The sample clock: pairs handed over since `base`, restarted after every pause.

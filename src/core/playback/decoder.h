@@ -137,12 +137,18 @@ class Decoder {
     std::int32_t bitrate_ = 0;
     int deviceNumber_ = 0;
     std::thread worker_;
+    // A thread whose output took too long to open: Play gave up on it, and it ends by itself
+    // once the module returns.
+    std::thread stalled_;
 
     // Shared with the decoding thread.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Run run_ = Run::Stopped;
     bool stopRequested_ = false;
+    // Set by Play when it stopped waiting for the output; the thread then plays nothing.
+    bool openAbandoned_ = false;
+    std::atomic<bool> workerDone_{false};
     std::atomic<int> priority_{static_cast<int>(DecoderPriority::TimeCritical)};
     std::atomic<int> leftVolume_{32767};
     std::atomic<int> rightVolume_{32767};

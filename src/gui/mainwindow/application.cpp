@@ -68,6 +68,7 @@ bool Application::Start() {
     window_->AttachPlayer(*player_);
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
+    link_.SetPreferredPlayer([this] { return ws_.settings.MprisPlayer; });
 
     splash_ = std::make_unique<SplashWindow>(
         QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
@@ -75,11 +76,11 @@ bool Application::Start() {
 
     bool programEnds = false;
     const SkinLoadResult skin =
-        LoadSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
-                 optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
-                     exitCode_ = code;
-                     programEnds = true;
-                 });
+        LoadStartupSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
+                        optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
+                            exitCode_ = code;
+                            programEnds = true;
+                        });
     if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
     window_->ShowTitle();
     SortBy(ws_, ui, 0, true, false);

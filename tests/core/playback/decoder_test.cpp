@@ -226,12 +226,32 @@ TEST_F(DecoderTest, UnloadWhilePlayingStopsAndRefusesFurtherWork) {
     // Leaving the decoder playing: its destructor must stop and join the thread.
 }
 
-TEST_F(DecoderTest, MissingOutputModuleIsOutputDeviceFailure) {
-    setenv("TRACKFOLD_AUDIO", "no-such-module", 1);
-    decoder.SetStreamName(song);
-    ASSERT_TRUE(decoder.Open(ui));  // measuring needs no output
-    EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
-    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+TEST_F(DecoderTest, OutputThatCannotOpenIsOutputDeviceFailureWithoutLongWait) {
+    // "nas" without a sound server waits about five seconds before it gives up.
+    for (const char* module : {"no-such-module", "nas"}) {
+        SCOPED_TRACE(module);
+        setenv("TRACKFOLD_AUDIO", module, 1);
+        decoder.SetStreamName(song);
+        ASSERT_TRUE(decoder.Open(ui));  // measuring needs no output
+        const auto start = Clock::now();
+        EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+        // A second try while the first may still be opening answers at once as well.
+        EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+        // Guards the bound on opening, not speed: unbounded, "nas" alone takes five seconds.
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+        EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    }
+    // Once the hung module has given up, a working output plays again.
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    std::string error;
+    do {
+        error = ErrorOf([&] { decoder.Play(ui); });
+        if (error == "(none)") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    EXPECT_EQ(error, "(none)");
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
 }
 
 TEST_F(DecoderTest, DeviceNumberFallsBackToTheDefaultDevice) {
