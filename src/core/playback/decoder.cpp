@@ -176,6 +176,7 @@ void Decoder::Play(UserInterface& ui) {
         openAbandoned_ = false;
     }
     workerDone_ = false;
+    seekRequestMs_ = -1;
     try {
         worker_ = std::thread(&Decoder::Work, this, std::move(job), std::move(started));
     } catch (const std::system_error&) {
@@ -249,6 +250,20 @@ void Decoder::SetVolume(int left, int right) {
     rightVolume_.store(std::clamp(right, 0, kMaxVolume));
 }
 
+std::int64_t Decoder::PositionMs() const {
+    std::lock_guard lock(mutex_);
+    return run_ == Run::Stopped ? 0 : positionMs_.load();
+}
+
+void Decoder::Seek(std::int64_t ms) {
+    {
+        std::lock_guard lock(mutex_);
+        if (run_ == Run::Stopped) return;
+    }
+    seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
+    wake_.notify_all();
+}
+
 void Decoder::Halt() {
     if (!worker_.joinable()) return;
     {
@@ -318,6 +333,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
         return base +
                std::chrono::microseconds(count * 1'000'000 / static_cast<std::uint64_t>(rate));
     };
+    // Where the song is: the place of the last seek and what was handed over since.
+    std::int64_t positionBaseMs = 0;
+    std::uint64_t pairsSinceSeek = 0;
+    positionMs_ = 0;
     bool outputPaused = false;
     bool endOfStream = false;
     bool finished = false;
@@ -343,6 +362,20 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             base = Clock::now();
             pairs = 0;
         }
+        if (const std::int64_t target = seekRequestMs_.exchange(-1); target >= 0) {
+            const auto sample = static_cast<off_t>(target * rate / 1000);
+            if (mpg123_seek(decoder.get(), sample, SEEK_SET) >= 0) {
+                // What is still buffered belongs to the old place.
+                output.Discard();
+                positionBaseMs = target;
+                pairsSinceSeek = 0;
+                positionMs_ = target;
+                base = Clock::now();
+                pairs = 0;
+                endOfStream = false;
+                emptyReads = 0;
+            }
+        }
         if (const int wanted = priority_.load(); wanted != priority) {
             priority = wanted;
             ApplyThreadPriority(priority);
@@ -364,6 +397,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
             if (!output.Write(block)) break;
             pairs += block.size() / 2;
+            pairsSinceSeek += block.size() / 2;
+            positionMs_ =
+                positionBaseMs +
+                static_cast<std::int64_t>(pairsSinceSeek * 1000 / static_cast<std::uint64_t>(rate));
             emptyReads = 0;
         } else if (status == MPG123_OK && ++emptyReads > 1000) {
             endOfStream = true;

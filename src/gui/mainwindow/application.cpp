@@ -24,6 +24,7 @@
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
 #include "player/idlehandler.h"
+#include "player/mprisservice.h"
 #include "player/playercontrols.h"
 #include "settings/settingsfile.h"
 #include "skin/skinloader.h"
@@ -66,6 +67,7 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
+    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
     link_.SetPreferredPlayer([this] { return ws_.settings.MprisPlayer; });
@@ -92,8 +94,10 @@ bool Application::Start() {
     window_->activateWindow();
     idle_ = std::make_unique<IdleHandler>(
         [this] {
-            AppIDle(ws_, window_->Ui(), link_, *player_,
-                    [this] { window_->Mover().PlacementIdle(); });
+            AppIDle(ws_, window_->Ui(), link_, *player_, [this] {
+                window_->Mover().PlacementIdle();
+                mpris_->Update();
+            });
         },
         this);
     // Showing the window starts its first activation; without a window manager, or with one

@@ -254,6 +254,41 @@ TEST_F(DecoderTest, OutputThatCannotOpenIsOutputDeviceFailureWithoutLongWait) {
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
 }
 
+// Polls until `done` holds; false when it has not within a generous deadline.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(DecoderTest, PositionFollowsThePlayAndSeekMovesIt) {
+    const std::string longSong = WriteSong(dir, "long.mp3", 400);  // about ten seconds
+    const std::int64_t lengthMs = 400 * 1152 * 1000 / 44100;
+    EXPECT_EQ(decoder.PositionMs(), 0);
+    decoder.SetStreamName(longSong);
+    decoder.Play(ui);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() > 0; }));
+    decoder.Seek(8000);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() >= 8000; }));
+    EXPECT_LT(decoder.PositionMs(), lengthMs);
+    decoder.Seek(-5);  // before the start: the start
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() < 2000; }));
+    // Paused, the place holds and a seek still lands.
+    decoder.SetPaused(true);
+    decoder.Seek(5000);
+    decoder.SetPaused(false);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() >= 5000; }));
+    // Past the end: the song is over.
+    decoder.Seek(lengthMs * 10);
+    EXPECT_TRUE(WaitForMode(decoder, kModeStopped));
+    EXPECT_EQ(decoder.PositionMs(), 0);
+    decoder.Seek(100);  // nothing plays: nothing to move
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+}
+
 TEST_F(DecoderTest, DeviceNumberFallsBackToTheDefaultDevice) {
     // The dummy module lists two devices.
     for (int number : {0, 2, 99, -1}) {
