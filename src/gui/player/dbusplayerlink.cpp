@@ -93,9 +93,10 @@ std::optional<QVariantList> DBusPlayerLink::Ask(const QDBusMessage& message) {
     if (error == QDBusError::NoReply || error == QDBusError::Timeout) {
         timedOut_ = true;
         slowThisPass_.insert(service);
-        // The found player may just be busy (clearing a playing song takes a while); one that
-        // was never found gets no second chance soon.
-        if (service != service_) restingUntil_[service] = Clock::now() + kRestAfterTimeout;
+        // The found player may just be busy (clearing a playing song takes a while), and so may
+        // the bus; a player that was never found gets no second chance soon.
+        if (service != service_ && service != kBusService)
+            restingUntil_[service] = Clock::now() + kRestAfterTimeout;
     }
     return std::nullopt;
 }

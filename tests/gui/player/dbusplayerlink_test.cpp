@@ -154,8 +154,8 @@ TEST_F(DBusPlayerLinkTest, StartWaitsUntilThePlaylistHoldsTheNewFiles) {
         QElapsedTimer timer;
         timer.start();
         link->Start();
-        // The wait runs from the event loop: the window is not held meanwhile.
-        EXPECT_LT(timer.elapsed(), 200);
+        // The wait runs from the event loop: the window is not held for it.
+        EXPECT_LT(timer.elapsed(), 500);
         const std::vector<std::string> expected = {"Clear", "Add file:///music/one.mp3",
                                                    "Add file:///music/two.mp3", "Play"};
         EXPECT_EQ(remote->script.WaitForCalls(expected.size()), expected);

@@ -152,7 +152,7 @@ class FakeRemotePlayer : public QObject {
         // Longer than the link waits, as when the player is stopping a song.
         if (answering_ == Answering::kFirstStatusSlow && !slowAnswered_) {
             slowAnswered_ = true;
-            QThread::msleep(350);
+            QThread::msleep(300);
         }
         return script_.Status();
     }

@@ -10,8 +10,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/rowprimitives.h"
@@ -28,6 +30,19 @@ namespace {
 
 const QString kObject = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+// What a sound applet hears: the player's changed properties.
+class ChangeListener : public QObject {
+    Q_OBJECT
+
+  public:
+    std::vector<QVariantMap> changes;
+
+  public slots:
+    void Changed(const QString& interface, const QVariantMap& changed, const QStringList&) {
+        if (interface == kPlayer) changes.push_back(changed);
+    }
+};
 
 class MprisServiceTest : public ::testing::Test {
   protected:
@@ -132,8 +147,27 @@ TEST_F(MprisServiceTest, OfferedOnlyWhileTheInternalPlayerIsChosen) {
 
 TEST_F(MprisServiceTest, DesktopOrdersDriveTheDecoderAndMetadataNamesThePlayingRow) {
     service->Update();
+    ChangeListener listener;
+    ASSERT_TRUE(client->connect(MprisService::kServiceName, kObject,
+                                QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("PropertiesChanged"), &listener,
+                                SLOT(Changed(QString, QVariantMap, QStringList))));
     decoder.SetStreamName(Path(2));
     decoder.Play(ui);
+    // The idle pass tells listeners once of what changed.
+    service->Update();
+    service->Update();
+    for (int i = 0; i < 400 && listener.changes.empty(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(listener.changes.size(), 1u);
+    EXPECT_EQ(listener.changes[0].value("PlaybackStatus").toString(), "Playing");
+    EXPECT_EQ(qdbus_cast<QVariantMap>(listener.changes[0].value("Metadata"))
+                  .value("xesam:title")
+                  .toString(),
+              "Song 2");
 
     EXPECT_EQ(Status(), "Playing");
     const QVariantMap metadata = Metadata();
@@ -186,3 +220,5 @@ TEST_F(MprisServiceTest, DesktopOrdersDriveTheDecoderAndMetadataNamesThePlayingR
 
 }  // namespace
 }  // namespace trackfold::testing
+
+#include "mprisservice_test.moc"
