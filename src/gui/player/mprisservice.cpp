@@ -56,13 +56,11 @@ void MprisPlayerAdaptor::Previous() {
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offsetUs) {
-    service_.SeekBy(offsetUs);
-    emit Seeked(service_.PositionUs());
+    if (const auto target = service_.SeekBy(offsetUs)) emit Seeked(*target);
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
-    service_.SeekTo(track, positionUs);
-    emit Seeked(service_.PositionUs());
+    if (const auto target = service_.SeekTo(track, positionUs)) emit Seeked(*target);
 }
 
 MprisService::MprisService(Workspace& ws, UserInterface& ui, Players players,
@@ -244,15 +242,23 @@ void MprisService::PlayRow(int row) {
     NotifyChanges();
 }
 
-void MprisService::SeekBy(qlonglong offsetUs) {
-    if (!CanAct()) return;
-    players_.decoder.Seek(players_.decoder.PositionMs() + offsetUs / 1000);
+std::optional<qlonglong> MprisService::MoveTo(std::int64_t ms) {
+    Decoder& decoder = players_.decoder;
+    if (decoder.GetPlayerMode() == kModeStopped) return std::nullopt;
+    ms = std::clamp<std::int64_t>(ms, 0, decoder.LengthMs());
+    decoder.Seek(ms);
+    return ms * 1000;
 }
 
-void MprisService::SeekTo(const QDBusObjectPath& track, qlonglong positionUs) {
+std::optional<qlonglong> MprisService::SeekBy(qlonglong offsetUs) {
+    if (!CanAct()) return std::nullopt;
+    return MoveTo(players_.decoder.PositionMs() + offsetUs / 1000);
+}
+
+std::optional<qlonglong> MprisService::SeekTo(const QDBusObjectPath& track, qlonglong positionUs) {
     // A position meant for another song is ignored, as the interface asks.
-    if (!CanAct() || track != TrackId() || positionUs < 0) return;
-    players_.decoder.Seek(positionUs / 1000);
+    if (!CanAct() || track != TrackId() || positionUs < 0) return std::nullopt;
+    return MoveTo(positionUs / 1000);
 }
 
 }  // namespace trackfold

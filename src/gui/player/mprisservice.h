@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
@@ -117,8 +119,9 @@ class MprisService : public QObject {
     void PlayPause();
     void Stop();
     void Step(int rows);
-    void SeekBy(qlonglong offsetUs);
-    void SeekTo(const QDBusObjectPath& track, qlonglong positionUs);
+    // The place moved to, in microseconds; nothing when nothing moved.
+    std::optional<qlonglong> SeekBy(qlonglong offsetUs);
+    std::optional<qlonglong> SeekTo(const QDBusObjectPath& track, qlonglong positionUs);
 
   private:
     bool CanAct() const;
@@ -126,6 +129,7 @@ class MprisService : public QObject {
     int PlayingRow() const;
     QDBusObjectPath TrackId() const;
     void PlayRow(int row);
+    std::optional<qlonglong> MoveTo(std::int64_t ms);
     void NotifyChanges();
 
     Workspace& ws_;
