@@ -140,7 +140,9 @@ bool DBusPlayerLink::FindMpris(const QString& excludedOwner) {
         const QString owner = Owner(name);
         // One wait per pass is all the window gives; the players after it are asked next time.
         if (timedOut_) return false;
-        if (owner.isEmpty() || owner == excludedOwner) continue;
+        // This program's own internal player is offered on the same connection.
+        if (owner.isEmpty() || owner == excludedOwner || owner == connection_.baseService())
+            continue;
         // Every player before it was passed over: the one found before is still the choice.
         if (kind_ == Kind::kMpris && name == service_ && owner == owner_) return true;
         const auto answer = Ask(Call(name, kMprisPath, kProperties, "GetAll", {kMprisRoot}));

@@ -135,6 +135,19 @@ TEST_F(DBusPlayerLinkTest, MprisFallbackTakesThePreferredPlayerElseTheFirstThatO
     EXPECT_EQ(browser->script.Calls(), std::vector<std::string>{});
 }
 
+TEST_F(DBusPlayerLinkTest, OwnInternalPlayerOnTheSameConnectionIsNoExternalPlayer) {
+    QDBusConnection own(clientName);
+    PlayerScript script;
+    QObject player;
+    new FakeMprisRoot(&player, script, false, {QStringLiteral("file")});
+    new FakeMprisPlayer(&player, script);
+    ASSERT_TRUE(own.registerObject(kMprisPath, &player, QDBusConnection::ExportAdaptors));
+    ASSERT_TRUE(own.registerService(QStringLiteral("org.mpris.MediaPlayer2.trackfold")));
+    EXPECT_FALSE(link->Discover());
+    own.unregisterService(QStringLiteral("org.mpris.MediaPlayer2.trackfold"));
+    own.unregisterObject(kMprisPath);
+}
+
 TEST_F(DBusPlayerLinkTest, StartWaitsUntilThePlaylistHoldsTheNewFiles) {
     struct Case {
         int addDelayMs;    // how long the player takes to add each file
