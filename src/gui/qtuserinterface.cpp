@@ -42,9 +42,15 @@ QString QtFileFilter(std::string_view filter) {
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         if (parts[i].isEmpty() && i + 1 >= parts.size()) break;
         QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.push_back(parts[i] + QStringLiteral(" (") + patterns.simplified() +
-                          QLatin1Char(')'));
+        // "*.*" meant every file where names always had an extension; here it would hide
+        // the files without one.
+        QStringList list = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : list) {
+            pattern = pattern.trimmed();
+            if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+        }
+        entries.push_back(parts[i] + QStringLiteral(" (") +
+                          list.join(QLatin1Char(' ')).simplified() + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }

@@ -31,7 +31,9 @@ TEST(QtFileFilterTest, ConvertsPairsAndPatternLists) {
     const FilterCase cases[] = {
         {"", ""},
         {"Trackfold database|*.qtb", "Trackfold database (*.qtb)"},
-        {"Playlists|*.m3u;*.pls|All files|*.*", "Playlists (*.m3u *.pls);;All files (*.*)"},
+        // Every file, also those without an extension.
+        {"Playlists|*.m3u;*.pls|All files|*.*", "Playlists (*.m3u *.pls);;All files (*)"},
+        {"Odd|*.mp3; *.*", "Odd (*.mp3 *)"},
         {"Songs|*.mp3;*.mp2;*.mpg", "Songs (*.mp3 *.mp2 *.mpg)"},
         {"Lonely description", "Lonely description ()"},
         {"Text|*.txt|", "Text (*.txt)"},
@@ -132,7 +134,7 @@ TEST_F(QtUserInterfaceTest, SaveDialogGetsTheRequestAndCancelChoosesNothing) {
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_TRUE(seen_[0].save);
     EXPECT_EQ(seen_[0].title, "Save database as...");
-    EXPECT_EQ(seen_[0].nameFilters, QStringList({"Trackfold database (*.qtb)", "All (*.*)"}));
+    EXPECT_EQ(seen_[0].nameFilters, QStringList({"Trackfold database (*.qtb)", "All (*)"}));
     EXPECT_EQ(seen_[0].defaultSuffix, "qtb");
     EXPECT_EQ(seen_[0].directory, QDir(QDir::tempPath()).absolutePath());
 }

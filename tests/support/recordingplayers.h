@@ -19,6 +19,8 @@ class RecordingLink : public PlayerLink {
     std::int64_t positionMs = -1;
     std::vector<std::string> calls;
     int discoveries = 0;
+    // Appends that cannot be delivered.
+    bool refuseAppends = false;
 
     bool Discover() override {
         ++discoveries;
@@ -26,7 +28,11 @@ class RecordingLink : public PlayerLink {
     }
     bool Found() const override { return present; }
     std::string PlayerName() const override { return present ? "recording" : ""; }
-    void AppendFile(const std::string& path) override { calls.push_back("append " + path); }
+    bool AppendFile(const std::string& path) override {
+        if (refuseAppends) return false;
+        calls.push_back("append " + path);
+        return true;
+    }
     void ClearPlaylist() override { calls.push_back("clear"); }
     void Start() override { calls.push_back("start"); }
     int PlayState() override { return playState; }

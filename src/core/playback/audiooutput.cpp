@@ -8,10 +8,11 @@ namespace trackfold {
 
 namespace {
 
-// libout123's own order of modules, less its last resort "openal": that one is only reached when
-// no sound device exists, and there its device-less fallback takes the audio but never finishes
-// closing, which would leave the player unable to stop. Naming it in TRACKFOLD_AUDIO still works.
-constexpr const char* kDefaultModules = "pulse,alsa,oss,jack,portaudio,nas";
+// libout123's own order of modules, less two that are only reached when no sound device exists:
+// "nas" waits seconds for a sound server that is not there, and "openal"'s device-less fallback
+// takes the audio but never finishes closing, which would leave the player unable to stop.
+// Naming either in TRACKFOLD_AUDIO still works.
+constexpr const char* kDefaultModules = "pulse,alsa,oss,jack,portaudio";
 
 constexpr int kChannels = 2;
 constexpr int kBytesPerPair = kChannels * 2;

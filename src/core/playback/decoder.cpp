@@ -28,6 +28,10 @@ constexpr auto kLead = std::chrono::milliseconds(250);
 // One layer III frame of stereo 16-bit samples per read keeps pause and stop responsive.
 constexpr std::size_t kSamplesPerRead = 1152 * 2;
 
+// The longest Play waits for the sound output to open. A working device opens in well under
+// this; some modules wait for a server that never answers, and the window must not wait with them.
+constexpr auto kOutputOpenBound = std::chrono::milliseconds(1500);
+
 // Linux keeps a nice value per thread; the ordinals map onto the nice range. Without the right
 // to raise priority (no CAP_SYS_NICE, no RLIMIT_NICE) the call fails and the thread goes on at
 // the priority it has, which is no reason to stop playing.
@@ -79,6 +83,7 @@ void Decoder::Unload() {
     lengthMs_ = 0;
     bitrate_ = 0;
     loaded_ = false;
+    if (stalled_.joinable()) stalled_.join();
 }
 
 void Decoder::RequireLoaded() const {
@@ -146,6 +151,11 @@ void Decoder::Play(UserInterface& ui) {
         }
     }
     Halt();  // a song that ended by itself still has its thread to collect
+    if (stalled_.joinable()) {
+        // The output that hung before is still opening: it would hang again.
+        if (!workerDone_.load()) throw CommandError(kOutputDeviceFailure);
+        stalled_.join();
+    }
     if (!opened_) {
         if (openFailed_) return;
         if (!Open(ui)) return;
@@ -163,11 +173,24 @@ void Decoder::Play(UserInterface& ui) {
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
+        openAbandoned_ = false;
     }
+    workerDone_ = false;
+    seekRequestMs_ = -1;
     try {
         worker_ = std::thread(&Decoder::Work, this, std::move(job), std::move(started));
     } catch (const std::system_error&) {
         throw CommandError(kInternalDecoderError);
+    }
+    if (result.wait_for(kOutputOpenBound) == std::future_status::timeout) {
+        std::unique_lock lock(mutex_);
+        // The thread answers under the lock, so it either has answered now or never plays.
+        if (result.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+            openAbandoned_ = true;
+            lock.unlock();
+            stalled_ = std::move(worker_);
+            throw CommandError(kOutputDeviceFailure);
+        }
     }
     const std::string error = result.get();
     if (!error.empty()) {
@@ -227,6 +250,20 @@ void Decoder::SetVolume(int left, int right) {
     rightVolume_.store(std::clamp(right, 0, kMaxVolume));
 }
 
+std::int64_t Decoder::PositionMs() const {
+    std::lock_guard lock(mutex_);
+    return run_ == Run::Stopped ? 0 : positionMs_.load();
+}
+
+void Decoder::Seek(std::int64_t ms) {
+    {
+        std::lock_guard lock(mutex_);
+        if (run_ == Run::Stopped) return;
+    }
+    seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
+    wake_.notify_all();
+}
+
 void Decoder::Halt() {
     if (!worker_.joinable()) return;
     {
@@ -247,6 +284,10 @@ bool Decoder::WaitUntil(Clock::time_point deadline) {
 }
 
 void Decoder::Work(Job job, std::promise<std::string> started) {
+    struct MarkDone {
+        std::atomic<bool>& done;
+        ~MarkDone() { done = true; }
+    } markDone{workerDone_};
     int priority = priority_.load();
     ApplyThreadPriority(priority);
 
@@ -275,16 +316,14 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     }
 
     AudioOutput output;
-    if (!output.Open(job.driver, job.deviceNumber, rate)) {
-        started.set_value(kOutputDeviceFailure);
-        return;
-    }
-
+    const bool outputOpen = output.Open(job.driver, job.deviceNumber, rate);
     {
         std::lock_guard lock(mutex_);
-        run_ = Run::Playing;
+        if (openAbandoned_) return;
+        if (outputOpen) run_ = Run::Playing;
+        started.set_value(outputOpen ? std::string() : std::string(kOutputDeviceFailure));
     }
-    started.set_value({});
+    if (!outputOpen) return;
 
     std::vector<std::int16_t> samples(kSamplesPerRead);
     // The sample clock: pairs handed over since `base`, restarted after every pause.
@@ -294,6 +333,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
         return base +
                std::chrono::microseconds(count * 1'000'000 / static_cast<std::uint64_t>(rate));
     };
+    // Where the song is: the place of the last seek and what was handed over since.
+    std::int64_t positionBaseMs = 0;
+    std::uint64_t pairsSinceSeek = 0;
+    positionMs_ = 0;
     bool outputPaused = false;
     bool endOfStream = false;
     bool finished = false;
@@ -319,6 +362,20 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             base = Clock::now();
             pairs = 0;
         }
+        if (const std::int64_t target = seekRequestMs_.exchange(-1); target >= 0) {
+            const auto sample = static_cast<off_t>(target * rate / 1000);
+            if (mpg123_seek(decoder.get(), sample, SEEK_SET) >= 0) {
+                // What is still buffered belongs to the old place.
+                output.Discard();
+                positionBaseMs = target;
+                pairsSinceSeek = 0;
+                positionMs_ = target;
+                base = Clock::now();
+                pairs = 0;
+                endOfStream = false;
+                emptyReads = 0;
+            }
+        }
         if (const int wanted = priority_.load(); wanted != priority) {
             priority = wanted;
             ApplyThreadPriority(priority);
@@ -340,6 +397,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
             if (!output.Write(block)) break;
             pairs += block.size() / 2;
+            pairsSinceSeek += block.size() / 2;
+            positionMs_ =
+                positionBaseMs +
+                static_cast<std::int64_t>(pairsSinceSeek * 1000 / static_cast<std::uint64_t>(rate));
             emptyReads = 0;
         } else if (status == MPG123_OK && ++emptyReads > 1000) {
             endOfStream = true;

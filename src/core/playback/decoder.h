@@ -94,6 +94,12 @@ class Decoder {
 
     // kModeStopped, kModePlaying or kModePaused.
     int GetPlayerMode() const;
+    // How far the playing or paused song is, in milliseconds from its start (what has been
+    // handed to the output); 0 when nothing plays.
+    std::int64_t PositionMs() const;
+    // Moves the playing or paused song to `ms` from its start, cut to the song's length; does
+    // nothing when nothing plays.
+    void Seek(std::int64_t ms);
 
     // The decoding thread's priority, 0 to 6 (DecoderPriority); other values are ignored. Takes
     // effect on a playing song at once. Without the right to raise a thread's priority the
@@ -137,12 +143,21 @@ class Decoder {
     std::int32_t bitrate_ = 0;
     int deviceNumber_ = 0;
     std::thread worker_;
+    // A thread whose output took too long to open: Play gave up on it, and it ends by itself
+    // once the module returns.
+    std::thread stalled_;
 
     // Shared with the decoding thread.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Run run_ = Run::Stopped;
     bool stopRequested_ = false;
+    // Set by Play when it stopped waiting for the output; the thread then plays nothing.
+    bool openAbandoned_ = false;
+    std::atomic<bool> workerDone_{false};
+    std::atomic<std::int64_t> positionMs_{0};
+    // A place to move to, taken up by the decoding thread; -1 for none.
+    std::atomic<std::int64_t> seekRequestMs_{-1};
     std::atomic<int> priority_{static_cast<int>(DecoderPriority::TimeCritical)};
     std::atomic<int> leftVolume_{32767};
     std::atomic<int> rightVolume_{32767};

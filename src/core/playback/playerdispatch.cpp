@@ -19,8 +19,10 @@ void PlayOnDecoder(UserInterface& ui, Decoder& decoder, const std::string& path)
     decoder.Play(ui);
 }
 
-void AppendToLink(PlayerLink& link, const std::string& path) {
-    link.AppendFile(LinkPathToSend(path));
+bool AppendToLink(UserInterface& ui, PlayerLink& link, const std::string& path) {
+    if (link.AppendFile(LinkPathToSend(path))) return true;
+    ui.ShowStatus(kNotSentToPlayer + FileNamePart(path));
+    return false;
 }
 
 std::string CurrentRowPath(const Workspace& ws) {
@@ -55,22 +57,23 @@ void RunCommand(Workspace& ws, UserInterface& ui, Command command) {
 
 }  // namespace
 
-void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
+bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
               const std::string& artist, const std::string& songName, const std::string& path,
               bool single) {
     (void)artist, (void)songName;
     if (!single) {
         if (choice == kInternalPlayer) PlayOnDecoder(ui, players.decoder, path);
-        if (choice == kExternalPlayer) AppendToLink(players.link, path);
-        return;
+        if (choice == kExternalPlayer) return AppendToLink(ui, players.link, path);
+        return true;
     }
     const bool playable = IsMpegFileName(path);
+    bool delivered = true;
     switch (choice) {
         case kInternalPlayer:
             if (playable) PlayOnDecoder(ui, players.decoder, path);
             break;
         case kExternalPlayer:
-            if (playable) AppendToLink(players.link, path);
+            if (playable) delivered = AppendToLink(ui, players.link, path);
             players.link.Start();
             break;
         case kDesktopPlayer:
@@ -85,6 +88,7 @@ void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
         default:
             break;
     }
+    return delivered;
 }
 
 void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
@@ -113,18 +117,21 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         const std::uint8_t choice = ws.settings.PlayerChoice;
         if (choice >= kDesktopPlayer) return;
         int count = 0;
+        bool allDelivered = true;
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!IsSelected(ws, row)) continue;
-            PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
-                     ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
+            allDelivered &=
+                PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
+                         ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
             ++count;
         }
         ui.RepaintGrid();
         if (count == 0) {
             count = 1;
-            PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), false);
+            allDelivered = PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), false);
         }
-        ui.ShowStatus(std::to_string(count) + " item(s) sent!");
+        // A song that did not reach the player stays reported.
+        if (allDelivered) ui.ShowStatus(std::to_string(count) + " item(s) sent!");
     });
 }
 

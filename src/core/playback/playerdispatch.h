@@ -20,6 +20,8 @@ inline constexpr std::uint8_t kDesktopPlayer = 3;
 inline constexpr std::uint8_t kUserPlayer = 4;
 
 inline constexpr const char* kNoExternalPlayer = "No winamp...";
+// Shown before the file name of a song the external player could not be handed.
+inline constexpr const char* kNotSentToPlayer = "Not sent to player: ";
 
 // Starts the programs that play a file on their own: the desktop's default program for the
 // file's type, and the program the user named. Neither result is looked at, so there is nothing
@@ -44,8 +46,9 @@ struct Players {
 // Hands one song to player `choice`. In queue mode (`single` false) the internal player is
 // restarted on `path` unchecked and the external one has it appended; the others ignore it. In
 // single mode only an MPEG audio file is handed over, and the external player is told to start
-// whatever was handed. Decoder errors (CommandError) pass to the caller.
-void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
+// whatever was handed. An append the external player could not be handed is reported on the
+// status display and makes the result false. Decoder errors (CommandError) pass to the caller.
+bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
               const std::string& artist, const std::string& songName, const std::string& path,
               bool single);
 

@@ -26,9 +26,11 @@ class PlayerLink {
     virtual std::string PlayerName() const = 0;
 
     // Appends a file to the player's playlist; the caller has cut the path to 255 characters.
-    virtual void AppendFile(const std::string& path) = 0;
+    // False when the request could not be delivered (no player, no way to append, no bus).
+    virtual bool AppendFile(const std::string& path) = 0;
     virtual void ClearPlaylist() = 0;
-    // Starts playing the playlist.
+    // Starts playing the playlist, from the files appended just before once the player holds
+    // them.
     virtual void Start() = 0;
     // kLinkStopped, kLinkPlaying or kLinkPaused.
     virtual int PlayState() = 0;

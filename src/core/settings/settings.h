@@ -19,6 +19,10 @@ struct Settings {
     bool MinimizeWhere = true;
     bool RandomizeSkins = false;
     std::string DefaultSkinFilePath;  // set from the program directory at start-up
+    // The media player the external player link drives when no player with the remote interface
+    // runs: its bus name, with or without "org.mpris.MediaPlayer2."; empty picks one that plays
+    // files.
+    std::string MprisPlayer;
 
     // [Edit]
     bool RestrictToID3 = false;

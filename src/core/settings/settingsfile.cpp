@@ -29,6 +29,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Bool("Visual", "MinimizeWhere", s.MinimizeWhere, d.MinimizeWhere);
     v.Bool("Visual", "RandomizeSkins", s.RandomizeSkins, d.RandomizeSkins);
     v.Text("Visual", "DefaultSkinFilePath", s.DefaultSkinFilePath, defaultSkin);
+    v.Text("Visual", "MprisPlayer", s.MprisPlayer, d.MprisPlayer);
 
     v.Bool("Edit", "RestrictToID3", s.RestrictToID3, d.RestrictToID3);
     v.Bool("Edit", "AutoID3", s.AutoID3, d.AutoID3);

@@ -304,6 +304,10 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
     auto* kill = new QPushButton(QStringLiteral("KILL WINAMP!        ; )"), winamp);
     kill->setObjectName(QStringLiteral("Button1"));
     kill->setGeometry(6, 48, 190, 23);
+    // Which desktop player the link drives when no player with the remote interface runs.
+    AddLabel(winamp, QStringLiteral("MPRIS player (empty: any):"), 6, 76, 190);
+    AddEdit(winamp, "MprisPlayerEdit", QString(), 6, 92, 190,
+            QStringLiteral("Bus name, such as vlc or org.mpris.MediaPlayer2.vlc"));
 }
 
 void OptionsForm::BuildExportPage(QWidget* page) {

@@ -139,8 +139,13 @@ void OptionsForm::SettingsToControls() {
     }
     ShowText(Line("Edit1"), s.ExcludeChars);
     ShowText(Line("Edit4"), s.PlayerPath);
+    ShowText(Line("MprisPlayerEdit"), s.MprisPlayer);
 
     Line("Edit2")->setText(QString::number(s.DeviceID));
+    // The box shows the priority the player runs at, which is the one saved.
+    const int priority = actions_.playerPriority ? actions_.playerPriority() : s.Priority;
+    if (priority >= 0 && priority < priorityCombo_->count())
+        priorityCombo_->setCurrentIndex(priority);
     Line("Edit5")->setText(QString::number(s.MaxSize));
     Line("Edit10")->setText(QString::number(s.MinSize));
 
@@ -174,6 +179,7 @@ void OptionsForm::ControlsToSettings() {
         s.FilenamePart[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
     s.ExcludeChars = TakeText(Line("Edit1"));
     s.PlayerPath = TakeText(Line("Edit4"));
+    s.MprisPlayer = TakeText(Line("MprisPlayerEdit"));
     s.DoubleClick = doubleClickGroup_->checkedId() == 1;
 
     s.DeviceID = TakeInteger(Line("Edit2"));

@@ -24,6 +24,7 @@
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
 #include "player/idlehandler.h"
+#include "player/mprisservice.h"
 #include "player/playercontrols.h"
 #include "settings/settingsfile.h"
 #include "skin/skinloader.h"
@@ -66,8 +67,10 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
+    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
     decoder_.SetPlayerPriority(ws_.settings.Priority);
     decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
+    link_.SetPreferredPlayer([this] { return ws_.settings.MprisPlayer; });
 
     splash_ = std::make_unique<SplashWindow>(
         QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
@@ -75,11 +78,11 @@ bool Application::Start() {
 
     bool programEnds = false;
     const SkinLoadResult skin =
-        LoadSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
-                 optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
-                     exitCode_ = code;
-                     programEnds = true;
-                 });
+        LoadStartupSkin(ws_, ui, window_->CurrentSkin(), window_->Surfaces(),
+                        optionsForm_->StartupSkinPath(), [this, &programEnds](int code) {
+                            exitCode_ = code;
+                            programEnds = true;
+                        });
     if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
     window_->ShowTitle();
     SortBy(ws_, ui, 0, true, false);
@@ -91,8 +94,10 @@ bool Application::Start() {
     window_->activateWindow();
     idle_ = std::make_unique<IdleHandler>(
         [this] {
-            AppIDle(ws_, window_->Ui(), link_, *player_,
-                    [this] { window_->Mover().PlacementIdle(); });
+            AppIDle(ws_, window_->Ui(), link_, *player_, [this] {
+                window_->Mover().PlacementIdle();
+                mpris_->Update();
+            });
         },
         this);
     // Showing the window starts its first activation; without a window manager, or with one

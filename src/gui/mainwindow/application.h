@@ -20,6 +20,7 @@ class Id3Editor;
 class MainWindow;
 class MemoEditor;
 class IdleHandler;
+class MprisService;
 class OptionsForm;
 class PlayerControls;
 class SplashWindow;
@@ -86,6 +87,8 @@ class Application : public QObject {
     AboutForm* about_ = nullptr;
     DriveAskForm* driveAsk_ = nullptr;
     std::unique_ptr<IdleHandler> idle_;
+    // The internal player on the session bus, for media keys and the desktop's sound applet.
+    std::unique_ptr<MprisService> mpris_;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool quitting_ = false;

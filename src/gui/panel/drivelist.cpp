@@ -45,6 +45,8 @@ bool IsPseudoFileSystem(const QString& fileSystemType, const QString& root) {
                                      QStringLiteral("fuse.portal"),
                                      QStringLiteral("nfsd")};
     if (kPseudo.contains(fileSystemType)) return true;
+    // Desktops mount sticks and discs under /run/media/$USER: volumes of their own.
+    if (root.startsWith(QStringLiteral("/run/media/"))) return false;
     for (const char* system : {"/proc", "/sys", "/dev", "/run"}) {
         const QString top = QString::fromLatin1(system);
         if (root == top || root.startsWith(top + QLatin1Char('/'))) return true;

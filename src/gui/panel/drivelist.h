@@ -15,7 +15,8 @@ struct MountedDrive {
 };
 
 // True for the kernel's and the desktop's pseudo file systems (proc, sysfs, cgroups, …) and for
-// anything mounted below /proc, /sys, /dev or /run: nothing there holds songs.
+// anything mounted below /proc, /sys, /dev or /run: nothing there holds songs. Removable and user
+// mounts (/run/media/…, /media/…, /mnt/…) are volumes.
 bool IsPseudoFileSystem(const QString& fileSystemType, const QString& root);
 
 // The mounted volumes that hold files, ordered by root; "/" is always among them.

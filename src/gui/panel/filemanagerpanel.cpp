@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,14 +41,6 @@ constexpr QPoint kFileMenuPlace{375, 124};
 constexpr int kPlayerShell = 3;
 constexpr int kPlayerUserProgram = 4;
 
-// The toolkit's trash, which follows the desktop's rules for every mounted volume.
-class ToolkitTrash : public FileTrash {
-  public:
-    bool MoveToTrash(const std::string& path) override {
-        return QFile::moveToTrash(QFile::decodeName(QByteArray::fromStdString(path)));
-    }
-};
-
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -71,7 +62,9 @@ void SetDarkColours(QWidget& widget) {
 FileManagerPanel::FileManagerPanel(WindowContext ctx, Decoder& decoder, FileTrash* trash)
     : QObject(ctx.window), ctx_(std::move(ctx)), decoder_(decoder), trash_(trash) {
     if (!trash_) {
-        ownTrash_ = std::make_unique<ToolkitTrash>();
+        // Not the toolkit's trash: without ~/.local/share it puts files into the working
+        // directory.
+        ownTrash_ = std::make_unique<DesktopTrash>();
         trash_ = ownTrash_.get();
     }
     CreateWidgets();

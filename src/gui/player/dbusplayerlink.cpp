@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "playback/linkprogress.h"
 
@@ -32,6 +33,10 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // How long a player that let a question time out is left alone.
 constexpr auto kRestAfterTimeout = std::chrono::seconds(5);
+// A found player slow on this many passes running is taken for hung rather than busy.
+constexpr int kSlowPassesBeforeRest = 3;
+// How often a held-back Start looks at the playlist's length.
+constexpr int kStartPollMs = 20;
 
 constexpr std::int64_t kSkipMs = 5000;
 
@@ -54,6 +59,8 @@ QString PathText(const std::string& path) {
 
 DBusPlayerLink::DBusPlayerLink(QDBusConnection connection) : connection_(std::move(connection)) {}
 
+DBusPlayerLink::~DBusPlayerLink() = default;
+
 QDBusMessage DBusPlayerLink::Call(const QString& service, const QString& path,
                                   const QString& interface, const QString& method,
                                   const QVariantList& arguments) const {
@@ -71,71 +78,129 @@ bool DBusPlayerLink::Resting(const QString& service, Clock::time_point now) cons
 
 std::optional<QVariantList> DBusPlayerLink::Ask(const QDBusMessage& message) {
     timedOut_ = false;
-    // A player at rest is not waited for again, by the questions that follow in the same pass
-    // nor by the next passes of Discover.
-    if (!connection_.isConnected() || Resting(message.service(), Clock::now())) return std::nullopt;
+    const QString service = message.service();
+    // A service that was slow is not waited for again in the same pass, nor while it rests.
+    if (!connection_.isConnected() || slowThisPass_.contains(service) ||
+        Resting(service, Clock::now()))
+        return std::nullopt;
     // Block, not BlockWithGui: the window's events must not run inside a query.
     const QDBusMessage reply = connection_.call(message, QDBus::Block, kLinkCallTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) {
-        restingUntil_.erase(message.service());
+        restingUntil_.erase(service);
         return reply.arguments();
     }
     const QDBusError::ErrorType error = QDBusError(reply).type();
     if (error == QDBusError::NoReply || error == QDBusError::Timeout) {
         timedOut_ = true;
-        restingUntil_[message.service()] = Clock::now() + kRestAfterTimeout;
+        slowThisPass_.insert(service);
+        // The found player may just be busy (clearing a playing song takes a while), and so may
+        // the bus; a player that was never found gets no second chance soon.
+        if (service != service_ && service != kBusService)
+            restingUntil_[service] = Clock::now() + kRestAfterTimeout;
     }
     return std::nullopt;
 }
 
-void DBusPlayerLink::Order(const QDBusMessage& message) {
+bool DBusPlayerLink::Order(const QDBusMessage& message) {
     // A method call sent this way expects no reply; it leaves in order with the other messages
     // of the connection.
-    if (connection_.isConnected()) connection_.send(message);
+    return connection_.isConnected() && connection_.send(message);
 }
 
-bool DBusPlayerLink::FindRemote() {
+QString DBusPlayerLink::Owner(const QString& name) {
+    const auto answer = Ask(Call(kBusService, kBusPath, kBusService, "GetNameOwner", {name}));
+    if (!answer || answer->isEmpty()) return {};
+    return answer->first().toString();
+}
+
+bool DBusPlayerLink::FindRemote(const QString& owner) {
     const auto answer = Ask(Call(kRemoteService, kRemotePath, kRemoteInterface, "Version"));
     if (!answer || answer->isEmpty() || answer->first().userType() != QMetaType::QString)
         return false;
     kind_ = Kind::kRemote;
     service_ = kRemoteService;
+    owner_ = owner;
+    mprisHasTrackList_ = false;
     return true;
 }
 
-bool DBusPlayerLink::FindMpris() {
+bool DBusPlayerLink::FindMpris(const QString& excludedOwner) {
     const auto names = Ask(Call(kBusService, kBusPath, kBusService, "ListNames"));
     if (!names || names->isEmpty()) return false;
     QStringList players;
     for (const QString& name : names->first().toStringList())
         if (name.startsWith(kMprisPrefix)) players.append(name);
-    // A stable choice when several players run.
+    // A stable choice when several players run, the user's own first.
     players.sort();
+    QString preferred = preferred_ ? QString::fromStdString(preferred_()).trimmed() : QString();
+    if (!preferred.isEmpty() && !preferred.startsWith(kMprisPrefix))
+        preferred.prepend(kMprisPrefix);
+    if (players.removeOne(preferred)) players.prepend(preferred);
     for (const QString& name : players) {
-        const auto answer = Ask(Call(name, kMprisPath, kProperties, "GetAll", {kMprisRoot}));
+        const QString owner = Owner(name);
         // One wait per pass is all the window gives; the players after it are asked next time.
+        if (timedOut_) return false;
+        // This program's own internal player is offered on the same connection.
+        if (owner.isEmpty() || owner == excludedOwner || owner == connection_.baseService())
+            continue;
+        // Every player before it was passed over: the one found before is still the choice.
+        if (kind_ == Kind::kMpris && name == service_ && owner == owner_) return true;
+        const auto answer = Ask(Call(name, kMprisPath, kProperties, "GetAll", {kMprisRoot}));
         if (timedOut_) return false;
         if (!answer || answer->isEmpty()) continue;
         const QVariantMap root = ToMap(answer->first());
         if (Unwrap(root.value("Identity")).userType() != QMetaType::QString) continue;
+        // Songs are files: a player that cannot open them (a web browser) is no player here.
+        const auto schemes = qdbus_cast<QStringList>(Unwrap(root.value("SupportedUriSchemes")));
+        if (!schemes.contains(QStringLiteral("file"), Qt::CaseInsensitive)) continue;
         kind_ = Kind::kMpris;
         service_ = name;
+        owner_ = owner;
         mprisHasTrackList_ = Unwrap(root.value("HasTrackList")).toBool();
         return true;
     }
     return false;
 }
 
-bool DBusPlayerLink::Discover() {
-    const QString previous = service_;
+void DBusPlayerLink::Forget() {
     kind_ = Kind::kNone;
     service_.clear();
+    owner_.clear();
     mprisHasTrackList_ = false;
+}
+
+bool DBusPlayerLink::Discover() {
+    if (!service_.isEmpty() && slowThisPass_.contains(service_)) {
+        if (++slowPasses_ >= kSlowPassesBeforeRest) {
+            restingUntil_[service_] = Clock::now() + kRestAfterTimeout;
+            slowPasses_ = 0;
+        }
+    } else {
+        slowPasses_ = 0;
+    }
+    slowThisPass_.clear();
     timedOut_ = false;
-    if (connection_.isConnected() && !FindRemote() && !timedOut_) FindMpris();
-    // A clear given to another player says nothing about this one's track list.
-    if (service_ != previous) clearedSinceAppend_ = false;
-    return Found();
+    const QString previous = service_;
+    const QString previousOwner = owner_;
+    bool found = false;
+    if (connection_.isConnected()) {
+        const QString remoteOwner = Owner(kRemoteService);
+        // The bus itself was slow: this pass leaves everything as it was.
+        if (timedOut_) return Found();
+        if (!remoteOwner.isEmpty()) {
+            found = (kind_ == Kind::kRemote && owner_ == remoteOwner) || FindRemote(remoteOwner);
+        }
+        if (!found && !timedOut_) found = FindMpris(remoteOwner);
+    }
+    if (!found) Forget();
+    if (service_ != previous || owner_ != previousOwner) {
+        // What was told to another player says nothing about this one's playlist.
+        clearedSinceAppend_ = false;
+        lengthBeforeAppends_.reset();
+        appendsSinceStart_ = 0;
+        CancelStart();
+    }
+    return found;
 }
 
 std::optional<QVariantList> DBusPlayerLink::AskRemote(const QString& method,
@@ -144,13 +209,13 @@ std::optional<QVariantList> DBusPlayerLink::AskRemote(const QString& method,
     return Ask(Call(service_, kRemotePath, kRemoteInterface, method, arguments));
 }
 
-void DBusPlayerLink::OrderRemote(const QString& method, const QVariantList& arguments) {
-    Order(Call(service_, kRemotePath, kRemoteInterface, method, arguments));
+bool DBusPlayerLink::OrderRemote(const QString& method, const QVariantList& arguments) {
+    return Order(Call(service_, kRemotePath, kRemoteInterface, method, arguments));
 }
 
-void DBusPlayerLink::OrderMpris(const QString& interface, const QString& method,
+bool DBusPlayerLink::OrderMpris(const QString& interface, const QString& method,
                                 const QVariantList& arguments) {
-    Order(Call(service_, kMprisPath, interface, method, arguments));
+    return Order(Call(service_, kMprisPath, interface, method, arguments));
 }
 
 std::optional<QVariantMap> DBusPlayerLink::MprisProperties(const QString& interface) {
@@ -174,13 +239,22 @@ std::optional<std::int64_t> DBusPlayerLink::RemoteTimeMs() {
     return answer->first().toLongLong();
 }
 
-void DBusPlayerLink::AppendFile(const std::string& path) {
+std::optional<int> DBusPlayerLink::RemoteLength() {
+    const auto answer = AskRemote("Length");
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    return answer->first().toInt();
+}
+
+bool DBusPlayerLink::AppendFile(const std::string& path) {
     const QString uri = PathText(path);
     if (kind_ == Kind::kRemote) {
-        OrderRemote("Add", {uri});
-        return;
+        // The player adds files in the background; Start needs to know when these are in.
+        if (appendsSinceStart_ == 0 && !lengthBeforeAppends_) lengthBeforeAppends_ = RemoteLength();
+        const bool sent = OrderRemote("Add", {uri});
+        if (sent) ++appendsSinceStart_;
+        return sent;
     }
-    if (kind_ != Kind::kMpris) return;
+    if (kind_ != Kind::kMpris) return false;
     if (mprisHasTrackList_) {
         const auto list = MprisProperties(kMprisTrackList);
         if (list && Unwrap(list->value("CanEditTracks")).toBool()) {
@@ -188,19 +262,21 @@ void DBusPlayerLink::AppendFile(const std::string& path) {
             // AddTrack inserts after the track it is given; NoTrack means at the start.
             const QDBusObjectPath after =
                 tracks.isEmpty() ? QDBusObjectPath(kMprisNoTrack) : tracks.last();
-            OrderMpris(kMprisTrackList, "AddTrack",
-                       {uri, QVariant::fromValue(after), clearedSinceAppend_});
+            const bool sent = OrderMpris(kMprisTrackList, "AddTrack",
+                                         {uri, QVariant::fromValue(after), clearedSinceAppend_});
             clearedSinceAppend_ = false;
-            return;
+            return sent;
         }
     }
     // Without an editable track list a player can only be told to open the file.
-    OrderMpris(kMprisPlayer, "OpenUri", {uri});
+    return OrderMpris(kMprisPlayer, "OpenUri", {uri});
 }
 
 void DBusPlayerLink::ClearPlaylist() {
+    CancelStart();
     if (kind_ == Kind::kRemote) {
-        OrderRemote("Clear");
+        if (OrderRemote("Clear")) lengthBeforeAppends_ = 0;
+        appendsSinceStart_ = 0;
         return;
     }
     if (kind_ != Kind::kMpris || !mprisHasTrackList_) return;
@@ -213,7 +289,44 @@ void DBusPlayerLink::ClearPlaylist() {
 }
 
 void DBusPlayerLink::Start() {
+    CancelStart();
+    const int appended = std::exchange(appendsSinceStart_, 0);
+    const std::optional<int> before = std::exchange(lengthBeforeAppends_, std::nullopt);
+    // A Play that arrives before the player has added the files plays nothing new, or nothing.
+    if (kind_ == Kind::kRemote && appended > 0 && before) {
+        startTarget_ = *before + appended;
+        startDeadline_ = Clock::now() + std::chrono::milliseconds(kStartWaitMs);
+        PollStart();
+        return;
+    }
     Play();
+}
+
+void DBusPlayerLink::PollStart() {
+    if (!startTarget_) return;
+    if (kind_ != Kind::kRemote) {
+        CancelStart();
+        return;
+    }
+    // A slow answer only costs this look.
+    const std::optional<int> length = RemoteLength();
+    if ((length && *length >= *startTarget_) || Clock::now() >= startDeadline_) {
+        CancelStart();
+        OrderRemote("Play");
+        return;
+    }
+    // The rest of the wait runs from the event loop, so the window goes on meanwhile.
+    if (!startPoll_) {
+        startPoll_ = std::make_unique<QTimer>();
+        startPoll_->setInterval(kStartPollMs);
+        QObject::connect(startPoll_.get(), &QTimer::timeout, [this] { PollStart(); });
+    }
+    startPoll_->start();
+}
+
+void DBusPlayerLink::CancelStart() {
+    startTarget_.reset();
+    if (startPoll_) startPoll_->stop();
 }
 
 int DBusPlayerLink::PlayState() {
@@ -260,6 +373,7 @@ std::int64_t DBusPlayerLink::PositionMs() {
 }
 
 void DBusPlayerLink::JumpTo(std::int64_t positionMs) {
+    CancelStart();
     // Both interfaces take no position before the start; a jump there goes to the start.
     positionMs = std::max<std::int64_t>(0, positionMs);
     if (kind_ == Kind::kRemote) {
@@ -283,16 +397,19 @@ void DBusPlayerLink::JumpTo(std::int64_t positionMs) {
 }
 
 void DBusPlayerLink::Previous() {
+    CancelStart();
     if (kind_ == Kind::kRemote) OrderRemote("Reverse");
     if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Previous");
 }
 
 void DBusPlayerLink::Play() {
+    CancelStart();
     if (kind_ == Kind::kRemote) OrderRemote("Play");
     if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Play");
 }
 
 void DBusPlayerLink::Pause() {
+    CancelStart();
     // The remote interface's Pause resumes a paused song; MPRIS's does not, so the same toggle
     // is made from its status.
     if (kind_ == Kind::kRemote) OrderRemote("Pause");
@@ -303,11 +420,13 @@ void DBusPlayerLink::Pause() {
 }
 
 void DBusPlayerLink::Stop() {
+    CancelStart();
     if (kind_ == Kind::kRemote) OrderRemote("Stop");
     if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Stop");
 }
 
 void DBusPlayerLink::Next() {
+    CancelStart();
     if (kind_ == Kind::kRemote) OrderRemote("Advance");
     if (kind_ == Kind::kMpris) OrderMpris(kMprisPlayer, "Next");
 }
@@ -330,6 +449,7 @@ void DBusPlayerLink::Rewind() {
 }
 
 void DBusPlayerLink::Close() {
+    CancelStart();
     if (kind_ == Kind::kRemote) OrderRemote("Quit");
     if (kind_ == Kind::kMpris) OrderMpris(kMprisRoot, "Quit");
 }

@@ -30,4 +30,14 @@ SkinLoadResult LoadSkin(Workspace& ws, UserInterface& ui, Skin& skin, const Skin
     return SkinLoadResult::Loaded;
 }
 
+SkinLoadResult LoadStartupSkin(Workspace& ws, UserInterface& ui, Skin& skin,
+                               const SkinSurfaces& surfaces, const std::string& fileName,
+                               const ProcessExit& exitProcess) {
+    const SkinLoadResult result = LoadSkin(ws, ui, skin, surfaces, fileName, exitProcess);
+    if (result != SkinLoadResult::KeptOld) return result;
+    const std::string defaultSkin = DefaultSkinPath(ws.programDirectory);
+    if (PlanSkinLoad(ws, fileName).path == defaultSkin) return result;
+    return LoadSkin(ws, ui, skin, surfaces, defaultSkin, exitProcess);
+}
+
 }  // namespace trackfold

@@ -35,4 +35,10 @@ enum class SkinLoadResult {
 SkinLoadResult LoadSkin(Workspace& ws, UserInterface& ui, Skin& skin, const SkinSurfaces& surfaces,
                         const std::string& fileName, const ProcessExit& exitProcess);
 
+// LoadSkin for the first skin of a run, when there is no old skin to keep: a file that cannot be
+// read is told and then replaced by the default skin.
+SkinLoadResult LoadStartupSkin(Workspace& ws, UserInterface& ui, Skin& skin,
+                               const SkinSurfaces& surfaces, const std::string& fileName,
+                               const ProcessExit& exitProcess);
+
 }  // namespace trackfold

@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/commanderror.h"
+#include "base/paths.h"
 #include "childprocess.h"
 #include "collect/fileutilities.h"
 #include "collect/shelllauncher.h"
@@ -283,6 +286,86 @@ TEST(DesktopTrashTest, MovesFilesIntoTheHomeTrashWithInfoFiles) {
     EXPECT_FALSE(trash.MoveToTrash(dir.File("missing.mp3")));
     EXPECT_FALSE(trash.MoveToTrash(dir.File("sub")));  // directories stay
     EXPECT_TRUE(fs::exists(dir.File("sub")));
+}
+
+// Sets or clears an environment variable for one test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DesktopTrashTest, HomeTrashComesFromTheEnvironmentAndIsMadeWhenMissing) {
+    struct Case {
+        const char* dataHome;  // nullptr: unset
+        bool insideTempDir;    // whether dataHome names a directory in the temp dir
+        const char* trash;     // where the file must end, relative to the temp dir
+    };
+    const Case cases[] = {
+        {"data", true, "data/Trash"},
+        {nullptr, false, "home/.local/share/Trash"},
+        {"", false, "home/.local/share/Trash"},
+        {"data", false, "home/.local/share/Trash"},  // a relative path is no data home
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir.File("home"));  // no .local/share in it
+        fs::create_directory(dir.File("work"));
+        const std::string dataHome = c.dataHome == nullptr ? std::string()
+                                     : c.insideTempDir     ? dir.File(c.dataHome)
+                                                           : std::string(c.dataHome);
+        ScopedEnv home("HOME", dir.File("home").c_str());
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome == nullptr ? nullptr : dataHome.c_str());
+        const fs::path workingDirectory = fs::current_path();
+        fs::current_path(dir.File("work"));
+        const std::string song = dir.File("song.mp3");
+        WriteFileBytes(song, "tune");
+        const bool moved = DesktopTrash().MoveToTrash(song);
+        fs::current_path(workingDirectory);
+
+        SCOPED_TRACE(c.trash);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(ReadFileBytes(dir.File(std::string(c.trash) + "/files/song.mp3")), "tune");
+        EXPECT_TRUE(fs::exists(dir.File(std::string(c.trash) + "/info/song.mp3.trashinfo")));
+        EXPECT_TRUE(fs::is_empty(dir.File("work")));
+    }
+}
+
+TEST(DesktopTrashTest, FileOnAnotherFileSystemGoesToThatVolumesOwnTrash) {
+    TempDir dir;
+    struct stat home {
+    }, shm{};
+    if (::stat(dir.path().c_str(), &home) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        home.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "needs /dev/shm writable on a file system of its own";
+    const std::string song = "/dev/shm/trackfold-trash-test-" + std::to_string(::getpid()) + ".mp3";
+    WriteFileBytes(song, "tune");
+    const std::string volumeTrash = "/dev/shm/.Trash-" + std::to_string(::getuid());
+    const bool hadTrash = fs::exists(volumeTrash);
+    ASSERT_TRUE(DesktopTrash(dir.File("data/Trash")).MoveToTrash(song));
+    const std::string trashed = volumeTrash + "/files/" + FileNamePart(song);
+    EXPECT_EQ(ReadFileBytes(trashed), "tune");
+    EXPECT_FALSE(fs::exists(dir.File("data/Trash")));
+    fs::remove(trashed);
+    fs::remove(volumeTrash + "/info/" + FileNamePart(song) + ".trashinfo");
+    if (!hadTrash) fs::remove_all(volumeTrash);
 }
 
 struct RecordingLauncher : ShellLauncher {

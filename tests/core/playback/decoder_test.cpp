@@ -226,11 +226,66 @@ TEST_F(DecoderTest, UnloadWhilePlayingStopsAndRefusesFurtherWork) {
     // Leaving the decoder playing: its destructor must stop and join the thread.
 }
 
-TEST_F(DecoderTest, MissingOutputModuleIsOutputDeviceFailure) {
-    setenv("TRACKFOLD_AUDIO", "no-such-module", 1);
-    decoder.SetStreamName(song);
-    ASSERT_TRUE(decoder.Open(ui));  // measuring needs no output
-    EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+TEST_F(DecoderTest, OutputThatCannotOpenIsOutputDeviceFailureWithoutLongWait) {
+    // "nas" without a sound server waits about five seconds before it gives up.
+    for (const char* module : {"no-such-module", "nas"}) {
+        SCOPED_TRACE(module);
+        setenv("TRACKFOLD_AUDIO", module, 1);
+        decoder.SetStreamName(song);
+        ASSERT_TRUE(decoder.Open(ui));  // measuring needs no output
+        const auto start = Clock::now();
+        EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+        // A second try while the first may still be opening answers at once as well.
+        EXPECT_EQ(ErrorOf([&] { decoder.Play(ui); }), kOutputDeviceFailure);
+        // Guards the bound on opening, not speed: unbounded, "nas" alone takes five seconds.
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+        EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+    }
+    // Once the hung module has given up, a working output plays again.
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    std::string error;
+    do {
+        error = ErrorOf([&] { decoder.Play(ui); });
+        if (error == "(none)") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < deadline);
+    EXPECT_EQ(error, "(none)");
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+}
+
+// Polls until `done` holds; false when it has not within a generous deadline.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(DecoderTest, PositionFollowsThePlayAndSeekMovesIt) {
+    const std::string longSong = WriteSong(dir, "long.mp3", 400);  // about ten seconds
+    const std::int64_t lengthMs = 400 * 1152 * 1000 / 44100;
+    EXPECT_EQ(decoder.PositionMs(), 0);
+    decoder.SetStreamName(longSong);
+    decoder.Play(ui);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() > 0; }));
+    decoder.Seek(8000);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() >= 8000; }));
+    EXPECT_LT(decoder.PositionMs(), lengthMs);
+    decoder.Seek(-5);  // before the start: the start
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() < 2000; }));
+    // Paused, the place holds and a seek still lands.
+    decoder.SetPaused(true);
+    decoder.Seek(5000);
+    decoder.SetPaused(false);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() >= 5000; }));
+    // Past the end: the song is over.
+    decoder.Seek(lengthMs * 10);
+    EXPECT_TRUE(WaitForMode(decoder, kModeStopped));
+    EXPECT_EQ(decoder.PositionMs(), 0);
+    decoder.Seek(100);  // nothing plays: nothing to move
     EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
 }
 

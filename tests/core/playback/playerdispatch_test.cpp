@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,30 @@ TEST_F(DispatchTest, FileListSendsWithoutClearOrStart) {
     EXPECT_TRUE(link.calls.empty());
     EXPECT_TRUE(launch.starts.empty());
     EXPECT_EQ(ui.LastStatus(), "Sending 0 items to player!");
+}
+
+TEST_F(DispatchTest, AppendThatCannotBeDeliveredIsReported) {
+    ws.settings.PlayerChoice = kExternalPlayer;
+    link.present = true;
+    link.refuseAppends = true;
+    FileListSelection list{"/music/", {{"a.mp3", true}, {"b.mp3", false}}, 1};
+    const std::vector<std::function<void()>> commands = {
+        [&] { Select({2}), SendToPlaylist(ws, ui, players); },
+        [&] { PlaySelectedRows(ws, ui, players); },
+        [&] { AddToPlayerPlaylist(ws, ui, players, list); },
+        [&] { PlayFromFileList(ws, ui, players, list); },
+    };
+    const std::vector<std::string> reported = {
+        "Not sent to player: b.mp3",
+        "Not sent to player: b.mp3",
+        "Not sent to player: a.mp3",
+        "Not sent to player: a.mp3",
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        ui.statuses.clear();
+        commands[i]();
+        EXPECT_EQ(ui.LastStatus(), reported[i]) << i;
+    }
 }
 
 TEST_F(DispatchTest, FileListOnTheInternalPlayerPlaysTheLastSelected) {

@@ -109,7 +109,7 @@ TEST(LoadSettings, PriorityOnlyFrom0To6) {
 constexpr char kNewFile[] =
     "[Visual]\r\nViewSplash=1\r\nSnapToViewPort=1\r\nOutofViewPortCheck=1\r\nEasyMove=1\r\n"
     "XEasyMove=0\r\nMinimizeWhere=1\r\nRandomizeSkins=0\r\n"
-    "DefaultSkinFilePath=/opt/trackfold/skins/mainskin.bmp\r\n"
+    "DefaultSkinFilePath=/opt/trackfold/skins/mainskin.bmp\r\nMprisPlayer=vlc\r\n"
     "[Edit]\r\nRestrictToID3=0\r\nAutoID3=1\r\nAutoFE=1\r\nAutoBitrate=0\r\nAutoLength=1\r\n"
     "AutoMemo=1\r\nAutoSaveLoad=1\r\nCheckForDuplicates=0\r\nDBFile=/music/all.qtb\r\n"
     "StandardEnabled=1\r\nFilenamePart1=\r\nFilenamePart2=Artist\r\nFilenamePart3=\" - \"\r\n"
@@ -129,6 +129,7 @@ constexpr char kNewFile[] =
 Settings Changed() {
     Settings s = Loaded("");
     s.DBFile = "/music/all.qtb";
+    s.MprisPlayer = "vlc";
     s.FilenamePart[1] = "Artist";
     s.FilenamePart[2] = " - ";
     s.FilenamePart[3] = "Songname";

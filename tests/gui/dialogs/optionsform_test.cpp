@@ -176,6 +176,7 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     s.XEasyMove = s.RandomizeSkins = true;
     s.MinimizeWhere = false;
     s.DefaultSkinFilePath = "/skins/other.bmp";
+    s.MprisPlayer = "org.mpris.MediaPlayer2.vlc";
     s.RestrictToID3 = true;
     s.AutoID3 = true;  // keeps "An Id3 tag" enabled
     s.AutoFE = s.AutoLength = s.AutoSaveLoad = false;
@@ -324,6 +325,21 @@ TEST_F(OptionsFormTest, TheStandardNameLocksThePatternControls) {
     for (const char* name : pattern) EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
     Click("CheckBox9");
     for (const char* name : pattern) EXPECT_TRUE(Child<QWidget>(name)->isEnabled()) << name;
+}
+
+TEST_F(OptionsFormTest, ThePriorityBoxShowsThePriorityInUse) {
+    const char* const names[] = {"Idle",         "Lowest", "Below normal", "Normal",
+                                 "Above normal", "High",   "Realtime"};
+    for (int p = 0; p <= 6; ++p) {
+        priority = p;
+        Form().SettingsToControls();
+        EXPECT_EQ(Child<QComboBox>("ComboBox4")->currentText(), names[p]);
+    }
+    // Without a player to ask, the stored value.
+    actions.playerPriority = nullptr;
+    form.reset();
+    WriteSettings("[Players]\r\nPriority=1\r\n");
+    EXPECT_EQ(Child<QComboBox>("ComboBox4")->currentText(), "Lowest");
 }
 
 TEST_F(OptionsFormTest, ThePriorityItemSetsThePlayersPriorityAtOnce) {

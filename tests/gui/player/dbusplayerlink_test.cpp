@@ -56,14 +56,138 @@ TEST_F(DBusPlayerLinkTest, SilentRemotePlayerIsPassedOverForAnMprisPlayer) {
     EXPECT_EQ(link->PlayerName(), "org.mpris.MediaPlayer2.fake");
 }
 
-TEST_F(DBusPlayerLinkTest, PlayerThatStopsAnsweringIsLeftAlone) {
+TEST_F(DBusPlayerLinkTest, PlayerThatStopsAnsweringStaysFoundButIsLeftAlone) {
     auto remote = StartRemote(Answering::kNeverStatus);
     remote->script.Set("playing", 50000, 200);
     ASSERT_TRUE(link->Discover());
+    // Slow on three passes running: a hung player, not a busy one.
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(link->PlayState(), kLinkStopped);
+        // The questions after the timeout in the same pass do not wait on it again.
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(link->SongLengthSeconds(), 0);
+        EXPECT_LT(timer.elapsed(), 200);
+        EXPECT_TRUE(link->Discover()) << pass;
+    }
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_EQ(link->PlayState(), kLinkStopped);
-    // The questions after the timeout, and the next pass, do not wait on it again.
-    EXPECT_EQ(link->SongLengthSeconds(), 0);
+    EXPECT_LT(timer.elapsed(), 200);
+    // Its orders still go out.
+    link->Stop();
+    EXPECT_EQ(remote->script.WaitForCalls(1), std::vector<std::string>{"Stop"});
+}
+
+TEST_F(DBusPlayerLinkTest, SlowAnswerSkipsOnePassAndKeepsTheRemotePlayer) {
+    // The player's MPRIS object cannot append: songs sent there would be lost.
+    auto player = StartRemoteWithMpris(Answering::kFirstStatusSlow);
+    player->script.Set("playing", 0, 200);
+    ASSERT_TRUE(link->Discover());
+    EXPECT_EQ(link->PlayState(), kLinkStopped);  // too slow: nothing is known in this pass
+    EXPECT_TRUE(link->Discover());
+    EXPECT_EQ(link->PlayerName(), "org.atheme.audacious");
+    EXPECT_EQ(link->PlayState(), kLinkPlaying);
+    EXPECT_TRUE(link->AppendFile("/music/a.mp3"));
+    EXPECT_EQ(player->script.WaitForCalls(1), std::vector<std::string>{"Add file:///music/a.mp3"});
+}
+
+TEST_F(DBusPlayerLinkTest, RemotePlayerThatNeverAnswersIsNotDrivenThroughItsMprisObject) {
+    auto player = StartRemoteWithMpris(Answering::kNeverVersion);
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(link->Discover()) << pass;
+        EXPECT_EQ(link->PlayerName(), "");
+    }
+    EXPECT_FALSE(link->AppendFile("/music/a.mp3"));
+    link->Play();
+    EXPECT_EQ(link->PlayState(), kLinkStopped);
+    EXPECT_EQ(player->script.Calls(), std::vector<std::string>{});
+}
+
+TEST_F(DBusPlayerLinkTest, MprisFallbackTakesThePreferredPlayerElseTheFirstThatOpensFiles) {
+    auto browser = StartMpris(false, "org.mpris.MediaPlayer2.chromium.instance42",
+                              {QStringLiteral("http"), QStringLiteral("https")});
+    auto mpv = StartMpris(false, "org.mpris.MediaPlayer2.mpv",
+                          {QStringLiteral("http"), QStringLiteral("file")});
+    auto vlc = StartMpris(false, "org.mpris.MediaPlayer2.vlc", {QStringLiteral("file")});
+    std::string setting;
+    link->SetPreferredPlayer([&setting] { return setting; });
+    struct Case {
+        const char* setting;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"", "org.mpris.MediaPlayer2.mpv"},
+        {"vlc", "org.mpris.MediaPlayer2.vlc"},
+        {"org.mpris.MediaPlayer2.vlc", "org.mpris.MediaPlayer2.vlc"},
+        {"not-running", "org.mpris.MediaPlayer2.mpv"},
+        {"chromium.instance42", "org.mpris.MediaPlayer2.mpv"},  // a browser, even when named
+    };
+    for (const Case& c : cases) {
+        setting = c.setting;
+        EXPECT_TRUE(link->Discover()) << c.setting;
+        EXPECT_EQ(link->PlayerName(), c.chosen) << c.setting;
+    }
+    mpv.reset();
+    vlc.reset();
     EXPECT_FALSE(link->Discover());
+    EXPECT_FALSE(link->AppendFile("/music/a.mp3"));
+    EXPECT_EQ(browser->script.Calls(), std::vector<std::string>{});
+}
+
+TEST_F(DBusPlayerLinkTest, OwnInternalPlayerOnTheSameConnectionIsNoExternalPlayer) {
+    QDBusConnection own(clientName);
+    PlayerScript script;
+    QObject player;
+    new FakeMprisRoot(&player, script, false, {QStringLiteral("file")});
+    new FakeMprisPlayer(&player, script);
+    ASSERT_TRUE(own.registerObject(kMprisPath, &player, QDBusConnection::ExportAdaptors));
+    ASSERT_TRUE(own.registerService(QStringLiteral("org.mpris.MediaPlayer2.trackfold")));
+    EXPECT_FALSE(link->Discover());
+    own.unregisterService(QStringLiteral("org.mpris.MediaPlayer2.trackfold"));
+    own.unregisterObject(kMprisPath);
+}
+
+TEST_F(DBusPlayerLinkTest, StartWaitsUntilThePlaylistHoldsTheNewFiles) {
+    struct Case {
+        int addDelayMs;    // how long the player takes to add each file
+        int lengthAtPlay;  // the playlist's length when Play arrived
+    };
+    const Case cases[] = {
+        {0, 2}, {300, 2}, {5000, 0},  // the wait is bounded: Play goes anyway
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.addDelayMs);
+        auto remote = StartRemote();
+        remote->script.SetAddDelay(std::chrono::milliseconds(c.addDelayMs));
+        ASSERT_TRUE(link->Discover());
+        link->ClearPlaylist();
+        link->AppendFile("/music/one.mp3");
+        link->AppendFile("/music/two.mp3");
+        QElapsedTimer timer;
+        timer.start();
+        link->Start();
+        // The wait runs from the event loop: the window is not held for it.
+        EXPECT_LT(timer.elapsed(), 500);
+        const std::vector<std::string> expected = {"Clear", "Add file:///music/one.mp3",
+                                                   "Add file:///music/two.mp3", "Play"};
+        EXPECT_EQ(remote->script.WaitForCalls(expected.size()), expected);
+        EXPECT_EQ(remote->script.LengthAtPlay(), c.lengthAtPlay);
+    }
+}
+
+TEST_F(DBusPlayerLinkTest, OrderGivenWhileStartWaitsCancelsTheStart) {
+    auto remote = StartRemote();
+    remote->script.SetAddDelay(std::chrono::milliseconds(5000));
+    ASSERT_TRUE(link->Discover());
+    link->ClearPlaylist();
+    link->AppendFile("/music/one.mp3");
+    link->Start();
+    link->Stop();
+    // Longer than the start would wait.
+    remote->script.WaitForCalls(4);
+    const std::vector<std::string> expected = {"Clear", "Add file:///music/one.mp3", "Stop"};
+    EXPECT_EQ(remote->script.Calls(), expected);
 }
 
 TEST_F(DBusPlayerLinkTest, NoBusFindsNothing) {
@@ -72,7 +196,7 @@ TEST_F(DBusPlayerLinkTest, NoBusFindsNothing) {
     EXPECT_EQ(unconnected.PlayState(), kLinkStopped);
     EXPECT_EQ(unconnected.PositionMs(), -1);
     EXPECT_EQ(unconnected.SongLengthSeconds(), 0);
-    unconnected.AppendFile("/a.mp3");
+    EXPECT_FALSE(unconnected.AppendFile("/a.mp3"));
     unconnected.Close();
 }
 

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QSemaphore>
+#include <QStringList>
 #include <QThread>
 #include <QVariantMap>
 #include <atomic>
@@ -38,11 +40,45 @@ class PlayerScript {
         std::lock_guard lock(mutex_);
         return calls_;
     }
-    // Waits until the fake has received `count` calls (the orders expect no reply).
+    // Waits until the fake has received `count` calls (the orders expect no reply), letting the
+    // test thread's events run meanwhile (the link sends some orders from its timers).
     std::vector<std::string> WaitForCalls(std::size_t count) const {
-        for (int i = 0; i < 400 && Calls().size() < count; ++i)
+        for (int i = 0; i < 600 && Calls().size() < count; ++i) {
+            QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return Calls();
+    }
+    // The playlist of a remote player, which takes `addDelay` to add each file, as a real one
+    // reads files in the background.
+    void SetAddDelay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(mutex_);
+        addDelay_ = delay;
+    }
+    void Added() {
+        std::lock_guard lock(mutex_);
+        addedAt_.push_back(std::chrono::steady_clock::now() + addDelay_);
+    }
+    void Cleared() {
+        std::lock_guard lock(mutex_);
+        addedAt_.clear();
+    }
+    int Length() const {
+        std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        int length = 0;
+        for (const auto& at : addedAt_) length += at <= now ? 1 : 0;
+        return length;
+    }
+    // The playlist's length when Play came.
+    void Played() {
+        const int length = Length();
+        std::lock_guard lock(mutex_);
+        lengthAtPlay_ = length;
+    }
+    int LengthAtPlay() const {
+        std::lock_guard lock(mutex_);
+        return lengthAtPlay_;
     }
     void Set(const QString& newStatus, qlonglong newTimeMs, qlonglong newLengthSeconds) {
         std::lock_guard lock(mutex_);
@@ -69,10 +105,13 @@ class PlayerScript {
     QString status_ = QStringLiteral("stopped");
     qlonglong timeMs_ = 0;
     qlonglong lengthSeconds_ = 0;
+    std::chrono::milliseconds addDelay_{0};
+    std::vector<std::chrono::steady_clock::time_point> addedAt_;
+    int lengthAtPlay_ = -1;
 };
 
 // How a fake remote player answers.
-enum class Answering { kAlways, kNeverVersion, kNeverStatus };
+enum class Answering { kAlways, kNeverVersion, kNeverStatus, kFirstStatusSlow };
 
 // A player with the remote interface.
 class FakeRemotePlayer : public QObject {
@@ -89,9 +128,19 @@ class FakeRemotePlayer : public QObject {
         if (answering_ == Answering::kNeverVersion) message.setDelayedReply(true);
         return QStringLiteral("4.2");
     }
-    void Add(const QString& file) { script_.Record("Add " + file); }
-    void Clear() { script_.Record("Clear"); }
-    void Play() { script_.Record("Play"); }
+    void Add(const QString& file) {
+        script_.Added();
+        script_.Record("Add " + file);
+    }
+    void Clear() {
+        script_.Cleared();
+        script_.Record("Clear");
+    }
+    int Length() { return script_.Length(); }
+    void Play() {
+        script_.Played();
+        script_.Record("Play");
+    }
     void Pause() { script_.Record("Pause"); }
     void Stop() { script_.Record("Stop"); }
     void Advance() { script_.Record("Advance"); }
@@ -100,6 +149,11 @@ class FakeRemotePlayer : public QObject {
     void Seek(uint ms) { script_.Record(QStringLiteral("Seek %1").arg(ms)); }
     QString Status(const QDBusMessage& message) {
         if (answering_ == Answering::kNeverStatus) message.setDelayedReply(true);
+        // Longer than the link waits, as when the player is stopping a song.
+        if (answering_ == Answering::kFirstStatusSlow && !slowAnswered_) {
+            slowAnswered_ = true;
+            QThread::msleep(300);
+        }
         return script_.Status();
     }
     uint Time() { return static_cast<uint>(script_.TimeMs()); }
@@ -111,6 +165,7 @@ class FakeRemotePlayer : public QObject {
   private:
     PlayerScript& script_;
     Answering answering_;
+    bool slowAnswered_ = false;
 };
 
 // An MPRIS2 player: the root and player interfaces, and with `trackList` an editable track list
@@ -120,12 +175,17 @@ class FakeMprisRoot : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
     Q_PROPERTY(QString Identity READ Identity)
     Q_PROPERTY(bool HasTrackList READ HasTrackList)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
 
   public:
-    FakeMprisRoot(QObject* parent, PlayerScript& script, bool trackList)
-        : QDBusAbstractAdaptor(parent), script_(script), trackList_(trackList) {}
+    FakeMprisRoot(QObject* parent, PlayerScript& script, bool trackList, QStringList schemes)
+        : QDBusAbstractAdaptor(parent),
+          script_(script),
+          trackList_(trackList),
+          schemes_(std::move(schemes)) {}
     QString Identity() const { return QStringLiteral("Fake Player"); }
     bool HasTrackList() const { return trackList_; }
+    QStringList SupportedUriSchemes() const { return schemes_; }
 
   public slots:
     void Quit() { script_.Record("Quit"); }
@@ -133,6 +193,7 @@ class FakeMprisRoot : public QDBusAbstractAdaptor {
   private:
     PlayerScript& script_;
     bool trackList_;
+    QStringList schemes_;
 };
 
 class FakeMprisTrackList : public QDBusAbstractAdaptor {
@@ -216,9 +277,17 @@ class PrivateBus {
 class PlayerHost : public QThread {
   public:
     using Factory = std::function<QObject*(PlayerScript&)>;
+    // One object and the bus name it is served under.
+    struct Registration {
+        QString service, path;
+        QDBusConnection::RegisterOptions options;
+        Factory factory;
+    };
 
     PlayerHost(QString address, QString service, QString path,
                QDBusConnection::RegisterOptions options, Factory factory);
+    // Several objects on one connection: one player program under several names.
+    PlayerHost(QString address, std::vector<Registration> registrations);
     ~PlayerHost() override;
 
     PlayerScript script;
@@ -229,9 +298,8 @@ class PlayerHost : public QThread {
 
   private:
     static inline std::atomic<int> counter_ = 0;
-    QString address_, service_, path_;
-    QDBusConnection::RegisterOptions options_;
-    Factory factory_;
+    QString address_;
+    std::vector<Registration> registrations_;
     QSemaphore ready_;
     std::atomic<bool> registered_ = false;
 };
@@ -248,7 +316,11 @@ class FakePlayerBusTest : public ::testing::Test {
     void TearDown() override;
 
     std::unique_ptr<PlayerHost> StartRemote(Answering answering = Answering::kAlways);
-    std::unique_ptr<PlayerHost> StartMpris(bool trackList = false);
+    std::unique_ptr<PlayerHost> StartMpris(bool trackList = false, const QString& name = kMprisName,
+                                           QStringList schemes = {QStringLiteral("file")});
+    // A remote player that also offers an MPRIS object named org.mpris.MediaPlayer2.audacious on
+    // the same connection.
+    std::unique_ptr<PlayerHost> StartRemoteWithMpris(Answering answering);
 
     static inline int clients = 0;
     PrivateBus bus;

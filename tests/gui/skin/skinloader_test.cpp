@@ -147,5 +147,24 @@ TEST_F(SkinLoaderTest, AnUnreadableBitmapKeepsTheOldSkinAndSaysSo) {
     EXPECT_FALSE(exitCode);
 }
 
+TEST_F(SkinLoaderTest, AnUnreadableStartUpSkinGivesWayToTheDefaultSkin) {
+    const std::string broken = dir.File("broken.bmp");
+    WriteFileBytes(broken, std::string("BM") + std::string(100, '\x7f'));
+    EXPECT_EQ(
+        LoadStartupSkin(ws, ui, skin, surfaces, broken, [this](int code) { exitCode = code; }),
+        SkinLoadResult::Loaded);
+    EXPECT_EQ(ShownColour(), kDefaultColour);
+    EXPECT_FALSE(skin.Strip().isNull());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Cannot read the skin " + broken, 0), 0u);
+
+    // An unreadable default skin is told once, not read twice.
+    ui.messages.clear();
+    WriteFileBytes(DefaultSkin(), "BM");
+    EXPECT_EQ(LoadStartupSkin(ws, ui, skin, surfaces, DefaultSkin(), nullptr),
+              SkinLoadResult::KeptOld);
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 }  // namespace
 }  // namespace trackfold::testing
