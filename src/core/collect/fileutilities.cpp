@@ -34,11 +34,10 @@ bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& so
     const std::string target = AbsolutePath(ws.currentDirectory, destination);
     std::vector<char> buffer(kCopyBufferSize);
 
-    FileDescriptor in(
-        ::open(AbsolutePath(ws.currentDirectory, source).c_str(), O_RDONLY | O_CLOEXEC));
+    // Only a regular file is copied: a link to /dev/zero would fill the disk, a FIFO hang.
     struct stat sourceInfo {};
-    if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || S_ISDIR(sourceInfo.st_mode))
-        throw CommandError("Cannot open file " + source);
+    const FileDescriptor in = OpenRegularFile(AbsolutePath(ws.currentDirectory, source), &sourceInfo);
+    if (!in.valid()) throw CommandError("Cannot open file " + source);
 
     auto refuse = [&] {
         ui.ShowMessage("ERROR CREATING DESTINATION: " + target, MessageKind::Error);

@@ -104,7 +104,8 @@ enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO or device in the settings file's place is refused, not waited on or read for ever.
+    FileDescriptor file = OpenRegularFile(path);
     if (!file.valid())
         return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
     if (ReadToEnd(file.get(), out)) return ReadResult::Ok;
