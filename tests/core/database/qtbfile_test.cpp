@@ -277,7 +277,7 @@ TEST_F(DatabaseFile, SaveReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
