@@ -1,12 +1,11 @@
 #include "database/databasefile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string_view>
