@@ -3,11 +3,13 @@
 // opening each of those files and reading its first 4 KiB and last 256 bytes, in the same run,
 // and beside the decoder's measuring of the same files alone (its share of adding).
 // Then 100,000 additions through "Add to database" into an empty table and into one that holds
-// 100,000 rows already: the time per addition must not grow with the table.
+// 100,000 rows already: the time per addition must not grow with the table. Last, playlists that
+// name one another many times: one import must cost one read of each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -15,9 +17,11 @@
 
 #include "../tests/support/mpegstream_fixture.h"
 #include "collect/adddirectory.h"
+#include "collect/importcommand.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
 #include "mp3/id3v1.h"
+#include "playlists/containerread.h"
 
 namespace trackfold {
 namespace {
@@ -145,16 +149,13 @@ void BM_DecoderMeasuringOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DecoderMeasuringOnly)->Unit(benchmark::kMillisecond);
 
-// "Add to database" of 100,000 names (the tree's first thousand files, each named 100 times: the
-// same file added twice gives two rows) into a table of state.range(0) rows.
+// 100,000 additions into a table of state.range(0) rows: twenty "Add to database" commands, each
+// naming the tree's 5,000 files (one command adds a file once, so each adds all 5,000).
 void BM_AddIntoTable(benchmark::State& state) {
     Tree& tree = TheTree();
     const int tableRows = static_cast<int>(state.range(0));
-    constexpr int kAdditions = 100000;
-    std::vector<std::string> names;
-    names.reserve(kAdditions);
-    for (int i = 0; i < kAdditions; ++i)
-        names.push_back(tree.files[static_cast<std::size_t>(i % 1000)]);
+    constexpr int kCommands = 20;
+    constexpr int kAdditions = kCommands * kTreeFiles;
 
     Workspace filled;
     filled.table.ResizeDataRows(tableRows + 1);
@@ -171,13 +172,43 @@ void BM_AddIntoTable(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws = filled;
         state.ResumeTiming();
-        AddFileToDataBaseButtonClick(ws, ui, decoder, "", names);
+        for (int c = 0; c < kCommands; ++c)
+            AddFileToDataBaseButtonClick(ws, ui, decoder, "", tree.files);
         if (ws.table.DataRowCount() != tableRows + 1 + kAdditions)
             state.SkipWithError("not every name was added");
     }
     state.SetItemsProcessed(state.iterations() * kAdditions);
 }
 BENCHMARK(BM_AddIntoTable)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An import of state.range(0) playlists p0, p1, ... of which each names one song and the next
+// playlist ten times: read once per mention that would be 10^n reads; read once each, the time
+// grows with n alone.
+void BM_ImportPlaylistsNamingEachOther(benchmark::State& state) {
+    Tree& tree = TheTree();
+    const int lists = static_cast<int>(state.range(0));
+    const fs::path dir = tree.root / ("lists" + std::to_string(lists));
+    fs::create_directory(dir);
+    for (int i = 0; i < lists; ++i) {
+        std::string text = tree.files[static_cast<std::size_t>(i)] + "\r";
+        for (int k = 0; k < 10; ++k) text += "p" + std::to_string(i + 1) + ".m3u\r";
+        WriteBytes((dir / ("p" + std::to_string(i) + ".m3u")).string(), text);
+    }
+    SilentUi ui;
+    Decoder decoder;
+    decoder.Load();
+    // Playlists nest at most 16 deep.
+    const int reached = std::min(lists, static_cast<int>(kMaxContainerNesting));
+    for (auto _ : state) {
+        Workspace ws;
+        ws.settings.AutoReadM3U = true;
+        ws.currentDirectory = dir.string();
+        ImportPlaylist(ws, ui, decoder, (dir / "p0.m3u").string());
+        if (ws.table.DataRowCount() != reached + 1) state.SkipWithError("wrong rows");
+    }
+    state.SetItemsProcessed(state.iterations() * lists);
+}
+BENCHMARK(BM_ImportPlaylistsNamingEachOther)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trackfold

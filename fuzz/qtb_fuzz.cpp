@@ -1,5 +1,6 @@
 // Arbitrary bytes as a database file: the reader must keep the table's invariants whatever the
-// file says, and what it read must survive a save and a second read unchanged.
+// file says, what it read must survive a save and a second read unchanged, and the header alone
+// must decide what the header decides.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(result.rowsRead <= result.declaredRows || result.rowsRead == 0);
     if (result.status == QtbStatus::Ok) Require(table.DataRowCount() == result.declaredRows);
     if (result.rowsRead > 0) Require(table.DataRowCount() == result.rowsRead);
+    // The header alone, as a load judges it before reading on, decides what the header decides.
+    const QtbReadResult header = CheckQtbHeader(bytes.substr(0, kQtbHeaderSize));
+    Require(header.status == QtbStatus::Ok ? result.tableChanged
+                                           : header.status == result.status && !result.tableChanged);
 
     const std::string saved = RenderQtb(table);
     SongTable again;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "base/commanderror.h"
 #include "base/paths.h"
@@ -108,8 +109,16 @@ int RunCommand(const CliCommand& command, const GlobalOptions& options,
     std::string db;
     if (options.db) {
         db = AbsolutePath(ws.currentDirectory, *options.db);
+        // A name that cannot even be looked up (a link loop, a name too long, a directory
+        // without search permission) is no new database either: it is reported.
+        std::error_code error;
+        const bool exists = std::filesystem::exists(db, error);
+        if (error) {
+            ui.ShowMessage("Cannot open file " + db + ": " + error.message(), MessageKind::Error);
+            return 1;
+        }
         // A file that fails to load is never saved over.
-        if (std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
+        if (exists && !LoadDatabase(ws, ui, db, true)) return 1;
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
@@ -158,6 +167,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     } catch (const CommandError& e) {
         err << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // Whatever else a command meets (no memory, a library's own error) ends it with a
+        // message, never with an abort.
+        err << "trackfold-cli: " << e.what() << '\n';
         return 1;
     }
 }

@@ -8,6 +8,7 @@
 #include "cliapp.h"
 #include "collect/adddirectory.h"
 #include "collect/addfile.h"
+#include "collect/addsession.h"
 #include "collect/importcommand.h"
 #include "database/commandguard.h"
 #include "database/sorting.h"
@@ -40,6 +41,8 @@ int AddCommand(CliContext& c) {
     CommandGuard guard(c.ws);
     Decoder& decoder = LoadedDecoder(c);
     const int before = c.ws.table.DataRowCount();
+    // One command however many paths it is given: each file is added once.
+    AddSession session(c.ws);
     for (const std::string& name : paths) {
         const std::string path = AbsolutePath(c.ws.currentDirectory, name);
         if (IsDirectory(path))

@@ -6,6 +6,7 @@
 
 #include "base/paths.h"
 #include "cliapp.h"
+#include "playdeadline.h"
 #include "playback/decoder.h"
 
 namespace trackfold::cli {
@@ -82,18 +83,15 @@ int PlayCommand(CliContext& c) {
     decoder.Play(c.ui);
     c.out << ModeWord(kModePlaying) << std::endl;
 
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> deadline;
-    if (seconds)
-        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(*seconds));
+    std::optional<PlayClock::time_point> deadline;
+    if (seconds) deadline = PlayDeadline(PlayClock::now(), *seconds);
     int shown = kModePlaying;
     for (;;) {
         const int mode = decoder.GetPlayerMode();
         if (mode != shown) c.out << ModeWord(mode) << std::endl;
         shown = mode;
         if (mode == kModeStopped) break;
-        if (deadline && Clock::now() >= *deadline) {
+        if (deadline && PlayClock::now() >= *deadline) {
             decoder.Stop();
             continue;
         }

@@ -1,24 +1,9 @@
 #include "memotext.h"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
-
 #include "base/paths.h"
+#include "base/textfile.h"
 
 namespace trackfold::cli {
-
-namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return contents;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitText(const std::string& text) {
     std::vector<std::string> lines;
@@ -51,7 +36,8 @@ bool TakeMemoText(CliContext& c, const std::string& option, const std::string& v
     }
     if (option == "--from") {
         const std::string source = AbsolutePath(c.ws.currentDirectory, value);
-        const auto contents = ReadWholeFile(source);
+        // A directory, FIFO or device given as the file is refused like a missing one.
+        const auto contents = ReadTextFile(source);
         if (!contents) {
             c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);
             return false;

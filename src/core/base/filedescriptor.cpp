@@ -1,8 +1,11 @@
 #include "base/filedescriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace trackfold {
 
@@ -23,6 +26,24 @@ int FileDescriptor::Close() {
     const int result = ::close(fd_);
     fd_ = -1;
     return result;
+}
+
+FileDescriptor OpenRegularFile(const std::string& path, struct stat* info) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid()) return file;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return FileDescriptor();
+    if (info != nullptr) *info = st;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return FileDescriptor();
+    }
+    return file;
+}
+
+std::string CannotOpenMessage(const std::string& path, int error) {
+    return "Cannot open file " + path + ": " +
+           (error == EINVAL ? std::string("not a regular file") : std::strerror(error));
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace trackfold {
 
 // An open file descriptor, closed when the object goes.
@@ -24,6 +26,17 @@ class FileDescriptor {
   private:
     int fd_;
 };
+
+// Opens `path` for reading as a regular file. The open never waits (O_NONBLOCK: a FIFO without
+// a writer, a device) and makes no terminal ours; anything but a regular file is then turned
+// away before a byte is read, so a FIFO, device or socket carrying a file's name neither hangs
+// nor floods the caller. Invalid, with errno set (EISDIR for a directory, EINVAL for any other
+// kind), when the file cannot be opened or is not a regular file; `info` receives its status.
+FileDescriptor OpenRegularFile(const std::string& path, struct stat* info = nullptr);
+
+// "Cannot open file PATH: REASON" after OpenRegularFile failed with `error`; a FIFO, device or
+// socket is "not a regular file".
+std::string CannotOpenMessage(const std::string& path, int error);
 
 // Writes all of `bytes`, resuming after interruptions; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes);

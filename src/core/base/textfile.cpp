@@ -1,6 +1,5 @@
 #include "base/textfile.h"
 
-#include <fcntl.h>
 
 #include <algorithm>
 
@@ -11,7 +10,7 @@ namespace trackfold {
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file = OpenRegularFile(path);
     if (!file.valid()) return std::nullopt;
     std::string text;
     if (!ReadToEnd(file.get(), text)) return std::nullopt;

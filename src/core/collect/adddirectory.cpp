@@ -9,6 +9,7 @@
 
 #include "base/commanderror.h"
 #include "base/paths.h"
+#include "collect/addsession.h"
 #include "collect/volumelabel.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
@@ -128,6 +129,7 @@ void WalkDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::st
 int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& dir,
                      const AddOptions& options) {
     CommandGuard guard(ws);
+    AddSession session(ws);
     return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws.currentDirectory, dir));
 }
 
@@ -139,6 +141,7 @@ void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& dec
     RunReportingErrors(ui, [&] {
         BusyCursor busy(ui);
         GridPaintSuspension painting(ui);
+        AddSession session(ws);
         if (!names.empty()) {
             for (int r = 1; r <= ws.table.LastRow(); ++r)
                 SelectedFlag(ws.table, r, false, true, false);

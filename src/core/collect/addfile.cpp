@@ -11,7 +11,9 @@
 #include <limits>
 #include <span>
 
+#include "base/filedescriptor.h"
 #include "base/paths.h"
+#include "collect/addsession.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -173,28 +175,38 @@ bool Confirm(UserInterface& ui, const char* question, const std::string& path) {
     return ui.AskYesNo(question + FileNamePart(path) + kQuestionEnd, where);
 }
 
-// A playlist or database file met while adding.
-void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
-                   const AddOptions& options) {
+// A playlist that exists but cannot be read is reported, as a plain message: the adding goes on.
+bool Readable(UserInterface& ui, const std::string& path) {
+    if (OpenRegularFile(path).valid()) return true;
+    ui.ShowMessage(CannotOpenMessage(path, errno), MessageKind::Information);
+    return false;
+}
+
+// A playlist or database file met while adding, `info` its status. Each is met once per command:
+// a second mention asks nothing and reads nothing, which keeps playlists that name one another
+// many times from being read once per way of reaching them.
+void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSession& session,
+                   const std::string& path, const struct stat& info, const AddOptions& options) {
     const std::string ext = LowerExtension(path);
+    if (ext != ".qtb" && ext != ".m3u" && ext != ".pls") return;
+    if (ext == ".qtb") ui.Beep();
+    // A playlist that is being read already, or that would nest too deep, is passed over
+    // without a question.
+    if (!MayReadContainer(ws, path) || !session.FirstMeeting(info)) return;
     const Settings& settings = ws.settings;
     const PlaylistEntryAction addEntry = [&](const std::string& entry) {
         AddFile(ws, ui, decoder, entry, options);
     };
     if (ext == ".qtb") {
-        ui.Beep();
-        if (!MayReadContainer(ws, path)) return;
         if (settings.AutoReadQTB || Confirm(ui, kQtbQuestion, path)) {
             ContainerRead reading(ws, path);
-            if (reading.Entered()) LoadDatabase(ws, ui, path, false);
+            if (reading.Entered() && LoadDatabase(ws, ui, path, false)) session.RowsLoaded();
         }
     } else if (ext == ".m3u") {
-        // A playlist that is being read already is passed over without a question.
-        if (!MayReadContainer(ws, path)) return;
-        if (settings.AutoReadM3U || Confirm(ui, kM3uQuestion, path)) ReadM3u(ws, path, addEntry);
-    } else if (ext == ".pls") {
-        if (!MayReadContainer(ws, path)) return;
-        if (settings.AutoReadPLS || Confirm(ui, kPlsQuestion, path)) ReadPls(ws, path, addEntry);
+        if ((settings.AutoReadM3U || Confirm(ui, kM3uQuestion, path)) && Readable(ui, path))
+            ReadM3u(ws, path, addEntry);
+    } else if (settings.AutoReadPLS || Confirm(ui, kPlsQuestion, path)) {
+        if (Readable(ui, path)) ReadPls(ws, path, addEntry);
     }
 }
 
@@ -206,13 +218,15 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     if (path.find('\0') != std::string::npos) return false;
     const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
+    AddSession session(ws);
 
     if (!IsMpegFileName(full)) {
         struct stat st {};
         if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ReadContainer(ws, ui, decoder, full, options);
+            ReadContainer(ws, ui, decoder, session, full, st, options);
         return false;
     }
+    if (!session.MayAdd(full)) return false;
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
     if (!probe.Exists()) return false;
@@ -251,6 +265,7 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
                       f.Comment,      full,
                       std::move(time)};
     PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, memoFound, tagFound);
+    session.Added(full);
     return true;
 }
 

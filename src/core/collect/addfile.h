@@ -24,7 +24,9 @@ struct AddOptions {
 // last row, with flag present + selected (+ memo, + tag). Playlists (".m3u", ".pls") and
 // databases (".qtb") are read into the table instead, after a question unless the settings say
 // to read them without one, and give false; so does every refused file, silently. The settings
-// are read at the moment the file is handled.
+// are read at the moment the file is handled. Within one command (AddSession) a file is added
+// once and a playlist or database file read once; a database that cannot be read whole is
+// skipped with a message naming it, and so is a playlist that exists but cannot be opened.
 //
 // Only regular files count as existing (a directory, a FIFO or a name with a NUL byte does not).
 // What a filter does with a value that was not measured: the size filters pass a file whose size

@@ -29,13 +29,11 @@ bool FileHasAttributes(const std::string& path, std::uint16_t attributes) {
 bool CopyWholeFile(const Workspace& ws, UserInterface& ui, const std::string& source,
                    const std::string& destination) {
     const std::string target = AbsolutePath(ws.currentDirectory, destination);
-    // O_NONBLOCK: a FIFO must not hang the copy, and only a regular file's bytes are copied (a
-    // link to a device could fill the disk).
-    FileDescriptor in(::open(AbsolutePath(ws.currentDirectory, source).c_str(),
-                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Only a regular file is copied: a link to /dev/zero would fill the disk, a FIFO hang.
     struct stat sourceInfo {};
-    if (in.get() < 0 || ::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
-        throw CommandError("Cannot open file " + source);
+    const FileDescriptor in =
+        OpenRegularFile(AbsolutePath(ws.currentDirectory, source), &sourceInfo);
+    if (!in.valid()) throw CommandError("Cannot open file " + source);
 
     auto refuse = [&] {
         ui.ShowMessage("ERROR CREATING DESTINATION: " + target, MessageKind::Error);

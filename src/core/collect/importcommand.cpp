@@ -1,8 +1,14 @@
 #include "collect/importcommand.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "base/commanderror.h"
+#include "base/filedescriptor.h"
 #include "base/paths.h"
 #include "collect/addfile.h"
+#include "collect/addsession.h"
 #include "database/commandguard.h"
 #include "database/filecommands.h"
 #include "playlists/m3ureader.h"
@@ -28,14 +34,32 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName) {
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     const std::string ext = UpperExtension(path);
+    if (ext != ".PLS" && ext != ".M3U") return;
+    // A playlist that cannot be read is reported and changes nothing; a PLS import would
+    // otherwise have emptied the table for nothing.
+    struct stat info {};
+    if (!OpenRegularFile(path, &info).valid()) {
+        ui.ShowMessage(CannotOpenMessage(path, errno), MessageKind::Error);
+        return;
+    }
+    AddSession session(ws);
+    session.FirstMeeting(info);
     const PlaylistEntryAction addEntry = [&](const std::string& entry) {
         AddFile(ws, ui, decoder, entry);
     };
     try {
         if (ext == ".PLS") {
+            // Read before the table is emptied, so a file too large to be a playlist, or one
+            // that fails while being read, leaves the table alone too.
+            const auto bytes = ReadContainerBytes(path, kMaxPlsFileSize);
+            if (!bytes) {
+                ui.ShowMessage("Cannot read file " + path, MessageKind::Error);
+                return;
+            }
             ClearNew(ws, ui);
-            ReadPls(ws, path, addEntry);
-        } else if (ext == ".M3U") {
+            ContainerRead reading(ws, path);
+            ParsePls(*bytes, addEntry);
+        } else {
             ReadM3u(ws, path, addEntry);
         }
     } catch (const CommandError& e) {

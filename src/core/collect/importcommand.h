@@ -17,7 +17,9 @@ void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
 
 // Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table
 // (emptied first as "Clear / new" does), an ".m3u" appends to it; any other extension does
-// nothing. No re-sort follows: the rows stand in playlist order before the empty last row.
+// nothing. No re-sort follows: the rows stand in playlist order before the empty last row. A
+// playlist that cannot be read is reported (an error box) and changes nothing. One import reads
+// every playlist it reaches once and adds every file once (AddSession).
 void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName);
 

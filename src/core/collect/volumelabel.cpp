@@ -17,14 +17,30 @@ namespace trackfold {
 
 namespace {
 
-// Mount points in mountinfo escape blanks, tabs, newlines and backslashes as "\ooo".
+// The device number of the file system mounted at `root`; the last mount there is the one seen.
+std::optional<dev_t> MountedDevice(const std::string& root) {
+    std::ifstream info("/proc/self/mountinfo");
+    std::optional<dev_t> device;
+    std::string line;
+    while (std::getline(info, line)) {
+        const auto entry = ParseMountInfoLine(line);
+        if (entry && entry->mountPoint == root)
+            device = makedev(static_cast<unsigned>(entry->major),
+                             static_cast<unsigned>(entry->minor));
+    }
+    return device;
+}
+
+}  // namespace
+
 std::string DecodeMountPoint(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size()) {
             const std::string_view digits = text.substr(i + 1, 3);
             if (digits.find_first_not_of("01234567") == std::string_view::npos) {
-                out += static_cast<char>(std::stoi(std::string(digits), nullptr, 8));
+                out += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 +
+                                         (digits[2] - '0'));
                 i += 3;
                 continue;
             }
@@ -34,26 +50,18 @@ std::string DecodeMountPoint(std::string_view text) {
     return out;
 }
 
-// The device number of the file system mounted at `root`; the last mount there is the one seen.
-std::optional<dev_t> MountedDevice(const std::string& root) {
-    std::ifstream info("/proc/self/mountinfo");
-    std::optional<dev_t> device;
-    std::string line;
-    while (std::getline(info, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, numbers, fsRoot, mountPoint;
-        if (!(fields >> id >> parent >> numbers >> fsRoot >> mountPoint)) continue;
-        if (DecodeMountPoint(mountPoint) != root) continue;
-        const auto colon = numbers.find(':');
-        if (colon == std::string::npos) continue;
-        const unsigned long major = std::strtoul(numbers.c_str(), nullptr, 10);
-        const unsigned long minor = std::strtoul(numbers.c_str() + colon + 1, nullptr, 10);
-        device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
-    }
-    return device;
+std::optional<MountInfoEntry> ParseMountInfoLine(std::string_view line) {
+    std::istringstream fields{std::string(line)};
+    std::string id, parent, numbers, fsRoot, mountPoint;
+    if (!(fields >> id >> parent >> numbers >> fsRoot >> mountPoint)) return std::nullopt;
+    const auto colon = numbers.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    MountInfoEntry entry;
+    entry.mountPoint = DecodeMountPoint(mountPoint);
+    entry.major = std::strtoul(numbers.c_str(), nullptr, 10);
+    entry.minor = std::strtoul(numbers.c_str() + colon + 1, nullptr, 10);
+    return entry;
 }
-
-}  // namespace
 
 std::string DecodeLabelLinkName(std::string_view linkName) {
     std::string out;

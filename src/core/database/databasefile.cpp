@@ -1,13 +1,13 @@
 #include "database/databasefile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "base/filedescriptor.h"
@@ -24,30 +24,45 @@ namespace {
 // would cost more than the whole parse at a million rows.
 constexpr int kProgressInterval = 1024;
 
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
-};
-
-// The whole file in one buffer, or nothing when it cannot be read. The buffer is not cleared
-// first: at a million rows that alone would cost a tenth of the load.
-std::optional<FileBytes> ReadWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    FileBytes bytes;
-    const auto capacity = static_cast<std::size_t>(info.st_size);
-    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
-    while (bytes.size < capacity) {
-        ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;  // the file shrank meanwhile
-        bytes.size += static_cast<std::size_t>(got);
+bool ReadFully(int fd, char* into, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;  // the file shrank meanwhile
+        got += static_cast<std::size_t>(n);
     }
-    return bytes;
+    return true;
+}
+
+// Reads the database file at `path` into `table`. The header is read and judged first, so a
+// large file that is no database costs one small read; only then is the rest read, into one
+// buffer as large as the file really is. The buffer is not cleared first: at a million rows that
+// alone would cost a tenth of the load.
+QtbReadResult ReadDatabaseFile(const std::string& path, SongTable& table, bool replace,
+                               const QtbProgress& progress) {
+    QtbReadResult refused;
+    refused.status = QtbStatus::InvalidFormat;
+    struct stat info {};
+    const FileDescriptor file = OpenRegularFile(path, &info);
+    if (!file.valid()) return refused;
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fileSize > std::numeric_limits<std::size_t>::max()) return refused;
+
+    char header[kQtbHeaderSize];
+    std::size_t headerSize = 0;
+    if (!ReadFully(file.get(), header, sizeof header, headerSize)) return refused;
+    QtbReadResult judged = CheckQtbHeader(std::string_view(header, headerSize));
+    if (judged.status != QtbStatus::Ok) return judged;
+
+    const auto capacity = std::max(static_cast<std::size_t>(fileSize), headerSize);
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(bytes.get(), header, headerSize);
+    std::size_t rest = 0;
+    if (!ReadFully(file.get(), bytes.get() + headerSize, capacity - headerSize, rest))
+        return refused;
+    return ReadQtb(std::string_view(bytes.get(), headerSize + rest), table, replace, progress);
 }
 
 void ShowLoadProgress(Workspace& ws, UserInterface& ui, int row, std::int32_t declaredRows) {
@@ -101,26 +116,24 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     }
     ui.ShowStatus("Loading " + FileNamePart(fileName));
 
-    QtbReadResult result;
-    {
-        std::optional<FileBytes> bytes = ReadWholeFile(path);
-        if (!bytes) {
-            result.status = QtbStatus::InvalidFormat;
-        } else {
-            QtbProgress progress;
-            if (replace)
-                progress = [&](int row, std::int32_t declared) {
-                    ShowLoadProgress(ws, ui, row, declared);
-                };
-            result = ReadQtb(bytes->view(), ws.table, replace, progress);
-        }
+    QtbProgress progress;
+    if (replace)
+        progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
+    const int rowsBefore = ws.table.DataRowCount();
+    const QtbReadResult result = ReadDatabaseFile(path, ws.table, replace, progress);
+    if (result.status != QtbStatus::Ok && !replace) {
+        // A database met while adding is taken whole or not at all, and the adding goes on.
+        ws.table.ResizeDataRows(rowsBefore);
+        ui.ShowMessage("Skipped " + path + ": " + QtbFaultText(result), MessageKind::Information);
     }
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     if (ws.cursor.row < 1) ws.cursor.row = 1;
 
     if (result.status != QtbStatus::Ok) {
-        if (result.tableChanged) ws.Modified = true;
-        ui.ShowMessage(QtbErrorMessage(result), MessageKind::Error);
+        if (replace) {
+            if (result.tableChanged) ws.Modified = true;
+            ui.ShowMessage(QtbErrorMessage(result), MessageKind::Error);
+        }
         return false;
     }
     // Resort shows the current row whether or not it sorts.

@@ -22,6 +22,9 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
 //  - an unreadable file, or one whose header is refused, leaves the table as it was;
 //  - a damaged row stops the load: the rows read before it stay, and Modified is set because the
 //    table no longer matches any file.
+// Appending (a database met while adding) takes the file whole or not at all: an unreadable or
+// damaged file adds no row and is reported with its name as a plain message, not as a failed
+// command, so the adding goes on.
 bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace);
 
 }  // namespace trackfold

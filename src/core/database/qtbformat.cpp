@@ -103,6 +103,23 @@ std::string QtbErrorMessage(const QtbReadResult& result) {
     return {};
 }
 
+std::string QtbFaultText(const QtbReadResult& result) {
+    const std::string row = std::to_string(result.failedRow);
+    switch (result.status) {
+        case QtbStatus::Ok:
+            return {};
+        case QtbStatus::InvalidFormat:
+            return "invalid file format";
+        case QtbStatus::InvalidVersion:
+            return "invalid version " + std::to_string(result.version);
+        case QtbStatus::RowHeaderDamaged:
+            return "row " + row + " header damaged";
+        case QtbStatus::RowDamaged:
+            return "row " + row + " damaged";
+    }
+    return {};
+}
+
 std::string RenderQtb(const SongTable& table) {
     std::size_t size = kQtbHeaderSize;
     for (int r = 1; r <= table.LastRow(); ++r) size += RenderedRowSize(table.Row(r));
@@ -133,25 +150,28 @@ std::string RenderQtb(const SongTable& table) {
     return bytes;
 }
 
-QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
-                      const QtbProgress& progress) {
+QtbReadResult CheckQtbHeader(std::string_view bytes) {
     QtbReadResult result;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    if (size < kQtbHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) {
+    if (bytes.size() < kQtbHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) {
         result.status = QtbStatus::InvalidFormat;
         return result;
     }
     result.declaredRows = ReadInt32(data + kRowCountOffset);
     result.version = data[kVersionOffset];
-    if (result.version != kVersion) {
+    if (result.version != kVersion)
         result.status = QtbStatus::InvalidVersion;
-        return result;
-    }
-    if (result.declaredRows < 1) {
+    else if (result.declaredRows < 1)
         result.status = QtbStatus::InvalidFormat;
-        return result;
-    }
+    return result;
+}
+
+QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
+                      const QtbProgress& progress) {
+    QtbReadResult result = CheckQtbHeader(bytes);
+    if (result.status != QtbStatus::Ok) return result;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
 
     result.tableChanged = true;
     if (replace) {

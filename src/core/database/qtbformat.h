@@ -38,6 +38,13 @@ struct QtbReadResult {
 
 // The user's message for a failed read; empty for Ok.
 std::string QtbErrorMessage(const QtbReadResult& result);
+// What is wrong with the file, for a message that goes on after it ("row 2 damaged").
+std::string QtbFaultText(const QtbReadResult& result);
+
+// Judges the header alone (the first kQtbHeaderSize bytes, or fewer when the file is shorter):
+// Ok, InvalidFormat or InvalidVersion, with the version and the declared row count. The rest of
+// a file is read only after this has passed.
+QtbReadResult CheckQtbHeader(std::string_view bytes);
 
 // The bytes of the whole table as a database file.
 std::string RenderQtb(const SongTable& table);

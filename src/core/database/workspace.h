@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/songrow.h"
@@ -52,6 +55,17 @@ struct SelectionState {
     bool firstCtrlClickPending = true;
 };
 
+// What the add or import command running now has met (collect/addsession.h keeps it); empty
+// between commands.
+struct AddCommandMemory {
+    int depth = 0;  // nested sessions of the one command
+    // The playlists and database files met, by device and inode.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> containersMet;
+    // Full paths added by the command, and with CheckForDuplicates those in the table.
+    std::unordered_set<std::string> paths;
+    bool tablePathsKnown = false;
+};
+
 // The process-wide state of one running Trackfold: the table and everything that lives as long as
 // the program. One instance is made by the front end and passed to every command.
 struct Workspace {
@@ -87,6 +101,7 @@ struct Workspace {
     // Full paths of the playlists and database files being read now, outermost first, so that
     // none is read again inside itself and nesting stays bounded.
     std::vector<std::string> containersBeingRead;
+    AddCommandMemory adding;
 };
 
 }  // namespace trackfold

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/commanderror.h"
+#include "base/filedescriptor.h"
 #include "playback/audiooutput.h"
 #include "playback/mpegstream.h"
 
@@ -309,7 +310,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(decoder.get(), job.path.c_str()) != MPG123_OK ||
+    // Opened here rather than by name inside the library, which would wait for ever on a FIFO
+    // put in the song's place since it was measured.
+    const FileDescriptor song = OpenRegularFile(job.path);
+    if (!song.valid() || mpg123_open_fd(decoder.get(), song.get()) != MPG123_OK ||
         mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
         started.set_value(kInputStreamError);
         return;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/filedescriptor.h"
 #include "mp3/id3v2.h"
 
 namespace trackfold {
@@ -495,16 +496,12 @@ std::optional<StreamInfo> MeasureMpegBuffer(Bytes bytes) {
 }
 
 std::optional<StreamInfo> MeasureMpegFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<StreamInfo> info;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        ByteSource src(fd, static_cast<std::uint64_t>(st.st_size));
-        info = Measure(src);
-        if (src.Failed()) info.reset();
-    }
-    ::close(fd);
+    const FileDescriptor file = OpenRegularFile(path, &st);
+    if (!file.valid()) return std::nullopt;
+    ByteSource src(file.get(), static_cast<std::uint64_t>(st.st_size));
+    std::optional<StreamInfo> info = Measure(src);
+    if (src.Failed()) info.reset();
     return info;
 }
 

@@ -1,6 +1,5 @@
 #include "playlists/containerread.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +28,9 @@ ContainerRead::~ContainerRead() {
 }
 
 std::optional<std::string> ReadContainerBytes(const std::string& fullPath, std::size_t maxBytes) {
-    FileDescriptor file(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
-    if (!file.valid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    FileDescriptor file = OpenRegularFile(fullPath, &st);
+    if (!file.valid() || static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return std::nullopt;
     std::string bytes;
     char buffer[65536];

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -102,11 +103,18 @@ void InsertLines(std::string& text, std::size_t pos, std::string piece) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Every read reads the whole file, so a file far larger than any settings file (a name given by
+// mistake) counts as unreadable rather than being read once per key.
+constexpr std::uint64_t kMaxSettingsFileSize = 16 * 1024 * 1024;
+
 ReadResult ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO or device in the settings file's place is refused, not waited on or read for ever.
+    struct stat info {};
+    FileDescriptor file = OpenRegularFile(path, &info);
     if (!file.valid())
         return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxSettingsFileSize) return ReadResult::Failed;
     if (ReadToEnd(file.get(), out)) return ReadResult::Ok;
     out.clear();
     return ReadResult::Failed;

@@ -76,7 +76,8 @@ class IniFile : public ProfileReader {
 
     const std::string& Path() const { return path_; }
 
-    // A missing or unreadable file reads as empty.
+    // A missing or unreadable file reads as empty; so does anything but a regular file (a FIFO or
+    // device is never waited on) and a file of more than 16 MiB.
     std::optional<std::string> ReadString(std::string_view section,
                                           std::string_view key) const override;
 

@@ -73,5 +73,28 @@ TEST_F(AddCliTest, ImportFindsRelativeEntriesBesideThePlaylist) {
     EXPECT_NE(Invoke({"list"}).out.find(dir.File("Abba - One.mp3")), std::string::npos);
 }
 
+// A damaged database in a walked directory is skipped with its name and the rest is saved; an
+// import of a playlist that cannot be read fails and leaves the database file as it was.
+TEST_F(AddCliTest, DamagedDatabaseIsSkippedAndUnreadablePlaylistFails) {
+    std::filesystem::create_directory(dir.File("music"));
+    WriteSong(dir.File("music/Abba - One.mp3"));
+    WriteFileBytes(dir.File("music/broken.qtb"), "QTBDB" + std::string(261, ' ') + "\xFF\x00");
+    std::vector<std::string> args = {"--settings", dir.File("TRKFOLD.INI"), "--db",
+                                     dir.File("db.qtb"), "--set", "File/AutoReadQTB=1",
+                                     "add", dir.File("music")};
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli(args, out, err), 0);
+    EXPECT_EQ(out.str(), "added 1\n");
+    EXPECT_NE(err.str().find(dir.File("music/broken.qtb")), std::string::npos) << err.str();
+    const std::string saved = testing::ReadFileBytes(dir.File("db.qtb"));
+    EXPECT_NE(saved.find("Abba - One.mp3"), std::string::npos);
+
+    for (const char* name : {"typo.pls", "typo.m3u"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Invoke({"import", dir.File(name)}).status, 1);
+        EXPECT_EQ(testing::ReadFileBytes(dir.File("db.qtb")), saved);
+    }
+}
+
 }  // namespace
 }  // namespace trackfold

@@ -118,7 +118,8 @@ TEST_F(AddDirectoryTest, AddToDatabaseSelectsExactlyTheNewRowsAndCountsThem) {
     PutSelectedRow();
     WriteSong(D("one.mp3"));
     WriteSong(D("two.mp3"));
-    WriteFileBytes(D("list.m3u"), "one.mp3\r");
+    WriteSong(D("three.mp3"));
+    WriteFileBytes(D("list.m3u"), "three.mp3\r");
     AddFileToDataBaseButtonClick(ws, ui, decoder, dir.path().string(),
                                  {"one.mp3", "list.m3u", "missing.mp3", "two.mp3"});
 

@@ -7,6 +7,7 @@
 
 #include "base/commanderror.h"
 #include "database/databasefile.h"
+#include "database/qtbformat.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
 #include "mp3/id3v1.h"
@@ -331,12 +332,16 @@ TEST_F(AddFileTest, SelfIncludingPlaylistIsReadOnceAndNestingStops) {
     EXPECT_FALSE(Add("self.m3u"));
     EXPECT_EQ(ws.table.DataRowCount(), 2);
 
-    // A chain of twenty playlists, each naming a song and the next one: the first 16 are read.
+    // A chain of twenty playlists, each naming a song of its own and the next one: the first 16
+    // are read.
     ws = Workspace{};
     ws.currentDirectory = dir.path().string();
-    for (int i = 1; i <= 20; ++i)
-        WriteFileBytes(dir.File("chain" + std::to_string(i) + ".m3u"),
-                       "a.mp3\rchain" + std::to_string(i + 1) + ".m3u\r");
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        WriteSong(dir.File("s" + n + ".mp3"));
+        WriteFileBytes(dir.File("chain" + n + ".m3u"),
+                       "s" + n + ".mp3\rchain" + std::to_string(i + 1) + ".m3u\r");
+    }
     EXPECT_FALSE(Add("chain1.m3u"));
     EXPECT_EQ(ws.table.DataRowCount(), 16 + 1);
     EXPECT_TRUE(ws.containersBeingRead.empty());
@@ -348,6 +353,60 @@ TEST_F(AddFileTest, PlaylistAlreadyBeingReadIsNotAskedAbout) {
     ui.yesNoAnswers = {true, true, true};
     Add("self.m3u");
     EXPECT_EQ(ui.questions.size(), 1u);
+}
+
+// A database met while adding is taken whole or skipped whole, with a message naming it; the
+// files after it are still added, and the command has not failed.
+TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
+    WriteSong(dir.File("a.mp3"));
+    WriteSong(dir.File("z.mp3"));
+    SongTable rows;
+    for (const char* artist : {"Db1", "Db2", "Db3"}) {
+        rows.SetCell(kArtist, rows.LastRow(), artist);
+        rows.Append(SongRow{});
+    }
+    const std::string good = RenderQtb(rows);
+    std::string cutRecord = good;
+    cutRecord.resize(good.size() - 3);
+    std::string lateMarker = good;
+    lateMarker[261] = 5;
+    std::string version = good;
+    version[265] = 3;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string fault;  // none: read
+    } cases[] = {
+        {"whole", good, ""},
+        {"record cut short", cutRecord, "row 4 damaged"},
+        {"rows missing", lateMarker, "row 5 header damaged"},
+        {"other version", version, "invalid version 3"},
+        {"no database", "QTBDX" + good.substr(5), "invalid file format"},
+        {"too short", "QTBDB", "invalid file format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws = Workspace{};
+        ws.settings.AutoReadQTB = true;
+        ui = RecordingUi{};
+        WriteFileBytes(dir.File("m.qtb"), c.bytes);
+        for (const char* name : {"a.mp3", "m.qtb", "z.mp3"}) Add(dir.File(name));
+        std::vector<std::string> paths;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) paths.push_back(ws.table.Cell(kPath, r));
+        std::erase(paths, "");
+        EXPECT_EQ(paths, (std::vector<std::string>{dir.File("a.mp3"), dir.File("z.mp3")}));
+        std::vector<std::string> artists;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) artists.push_back(ws.table.Cell(kArtist, r));
+        EXPECT_EQ(std::count(artists.begin(), artists.end(), "Db2"), c.fault.empty() ? 1 : 0);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(ui.MessageTexts(),
+                      std::vector<std::string>{"Skipped " + dir.File("m.qtb") + ": " + c.fault});
+            EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
+        }
+        EXPECT_TRUE(ws.table.IsDataRow(ws.cursor.row));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "collect/importcommand.h"
 #include "playlists/m3ureader.h"
@@ -148,10 +152,99 @@ TEST_F(ImportTest, PlsReplacesTheTable) {
     EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"All cleared!", "All cleared!"}));
     EXPECT_EQ(ws.settings.DBFile, "");
+}
 
-    // A playlist that cannot be read still empties the table first.
-    Import(dir.File("missing.pls"));
-    EXPECT_EQ(ws.table.DataRowCount(), 1);
+TEST_F(ImportTest, PlaylistThatCannotBeReadIsReportedAndChangesNothing) {
+    WriteFileBytes(dir.File("list.m3u"), "Beta - Two.mp3\r\nAlpha - One.mp3\r\n");
+    Import(dir.File("list.m3u"));
+    ws.settings.DBFile = "/old.qtb";
+    const std::vector<std::string> before = Artists();
+    ASSERT_EQ(before.size(), 2u);
+
+    ASSERT_EQ(::mkfifo(dir.File("pipe.pls").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.File("pipe.m3u").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.pls"));
+    std::filesystem::create_directory(dir.File("folder.m3u"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.pls", "No such file or directory"},
+        {"missing.m3u", "No such file or directory"},
+        {"pipe.pls", "not a regular file"},
+        {"pipe.m3u", "not a regular file"},
+        {"zero.pls", "not a regular file"},
+        {"folder.m3u", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui = RecordingUi{};
+        Import(dir.File(c.name));
+        EXPECT_EQ(Artists(), before);
+        EXPECT_EQ(ws.settings.DBFile, "/old.qtb");
+        EXPECT_TRUE(ui.statuses.empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  "Cannot open file " + dir.File(c.name) + ": " + c.reason);
+        EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    }
+}
+
+// Playlists p0 ... p20, each naming its own song (three ways) and the next playlist ten times:
+// read once per mention that would be 10^16 reads. Each is read once, and each song added once.
+TEST_F(ImportTest, PlaylistsNamingEachOtherManyTimesAreReadOnceEach) {
+    for (int i = 0; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        WriteSong(dir.File("Song - " + n + ".mp3"));
+        std::string list = "Song - " + n + ".mp3\r./Song - " + n + ".mp3\r" +
+                           dir.File("Song - " + n + ".mp3") + "\r";
+        for (int k = 0; k < 10; ++k) list += "p" + std::to_string(i + 1) + ".m3u\r";
+        WriteFileBytes(dir.File("p" + n + ".m3u"), list);
+    }
+    WriteFileBytes(dir.File("top.pls"), "[playlist]\nNumberOfEntries=3\nFile1=p0.m3u\n"
+                                        "File2=p0.m3u\nFile3=Song - 0.mp3\n");
+    // Playlists nest at most 16 deep, the top one included, so the later ones are never reached.
+    const struct {
+        const char* top;
+        int reached;
+    } cases[] = {{"p0.m3u", 16}, {"top.pls", 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        ws = Workspace{};
+        ws.settings.AutoReadM3U = true;
+        Import(dir.File(c.top));
+        std::vector<int> songs;
+        for (int r = 1; r < ws.table.LastRow(); ++r)
+            songs.push_back(std::stoi(ws.table.Cell(kSongname, r)));
+        std::sort(songs.begin(), songs.end());
+        std::vector<int> expected(static_cast<std::size_t>(c.reached));
+        for (int i = 0; i < c.reached; ++i) expected[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(songs, expected);
+        EXPECT_TRUE(ws.containersBeingRead.empty());
+        EXPECT_EQ(ws.adding.depth, 0);
+        EXPECT_TRUE(ws.adding.containersMet.empty());
+    }
+}
+
+TEST_F(ImportTest, OneImportAddsAFileOnceAndWithCheckForDuplicatesNotAtAll) {
+    WriteFileBytes(dir.File("list.m3u"), "Alpha - One.mp3\r./Alpha - One.mp3\rsub/../Alpha - One.mp3\r" +
+                                             dir.File("Beta - Two.mp3") + "\rBeta - Two.mp3\r");
+    WriteFileBytes(dir.File("first.m3u"), "Alpha - One.mp3\r");
+    const struct {
+        bool checkForDuplicates;
+        std::vector<std::string> artists;
+    } cases[] = {
+        {false, {"Alpha", "Alpha", "Beta"}},
+        {true, {"Alpha", "Beta"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checkForDuplicates);
+        ws = Workspace{};
+        Import(dir.File("first.m3u"));
+        ws.settings.CheckForDuplicates = c.checkForDuplicates;
+        Import(dir.File("list.m3u"));
+        EXPECT_EQ(Artists(), c.artists);
+    }
 }
 
 TEST_F(ImportTest, CancelAndOtherExtensionsDoNothing) {

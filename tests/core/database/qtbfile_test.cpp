@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -280,6 +281,68 @@ TEST_F(DatabaseFile, SaveReplacesTheFileAndKeepsItsPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Only the file's header, or what it really holds, may decide what a load allocates: each file is
+// loaded in a child whose address space is far smaller than what the file's size or its count and
+// length fields claim. (A sanitizer reserves more address space than that for itself, so there
+// the limit is left off and only the messages are compared.)
+TEST_F(DatabaseFile, NeitherTheFileSizeNorItsFieldsSizeAnAllocation) {
+    const std::string valid = FileOf({Row("x")});
+    auto withInt32 = [](std::string bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    constexpr std::uint64_t kHuge = 5ull << 30;
+    std::string version2 = valid;
+    version2[265] = 2;
+    const struct {
+        const char* what;
+        std::string head;     // the file's first bytes
+        std::uint64_t size;   // its size, the rest a hole; 0 for just the head
+        std::string message;
+    } cases[] = {
+        {"5 GB without a header", "not a database", kHuge, "Invalid file format..."},
+        {"5 GB of another version", version2.substr(0, kQtbHeaderSize), kHuge,
+         "Invalid version: 2.00 !\rSee Brumlo WHQ for more information... "
+         "Software->Brumlo software->Trkfold"},
+        {"2^31-1 rows claimed", withInt32(valid, 261, 0x7FFFFFFF), 0,
+         "Row 2 header damaged. Aborting..."},
+        {"a text of 2^31-1 bytes claimed", withInt32(valid, 268, 0x7FFFFFFF), 0,
+         "Row 1 damaged. Aborting..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.File("claim.qtb");
+        WriteFileBytes(file, c.head);
+        if (c.size > 0) {
+            ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(c.size)), 0);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit limit {512ul << 20, 512ul << 20};
+            if (!kSanitized && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+            Workspace w;
+            w.FirstActivation = false;
+            RecordingUi u;
+            const bool loaded = LoadDatabase(w, u, file, true);
+            ::_exit(!loaded && u.MessageTexts() == std::vector<std::string>{c.message} ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -227,6 +228,36 @@ TEST(IniFile, RefusedWriteRaisesAndLeavesTheFileWhole) {
     ExpectRefused(nowhere, "Unable to write to " + dir.File("missing/TRKFOLD.INI"));
     IniFile directory(dir.path().string());
     ExpectRefused(directory, "Unable to write to " + dir.path().string());
+}
+
+// A FIFO is not waited on, a device not read without end, and a file far beyond any settings
+// file not read once per key: each reads as empty, and a write replaces none of them.
+TEST(IniFile, NonRegularOrHugeFileReadsEmptyAndStays) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.ini"));
+    const std::string head = "[A]\r\nx=1\r\n";
+    WriteFileBytes(dir.File("huge.ini"), head);
+    ASSERT_EQ(::truncate(dir.File("huge.ini").c_str(), off_t{5} << 30), 0);
+    for (const char* name : {"pipe.ini", "zero.ini", "huge.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        IniFile file(path);
+        EXPECT_EQ(file.ReadString("A", "x"), std::nullopt);
+        ExpectRefused(file, "Unable to write to " + path);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("pipe.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("zero.ini")), "/dev/zero");
+    ASSERT_EQ(::stat(dir.File("huge.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t{5} << 30);
+    std::string start(head.size(), '\0');
+    FILE* huge = std::fopen(dir.File("huge.ini").c_str(), "rb");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(std::fread(start.data(), 1, start.size(), huge), start.size());
+    std::fclose(huge);
+    EXPECT_EQ(start, head);
 }
 
 // Root may write any directory, so the write runs as an unprivileged user.
