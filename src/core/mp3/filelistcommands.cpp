@@ -8,6 +8,7 @@
 #include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "mp3/tagview.h"
 
 namespace trackfold {
 
@@ -120,7 +121,9 @@ void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list)
     ws.tagFields = TagFields{};
     const std::string current = CurrentListFile(list);
     if (list.SelectedCount() > 0)
-        ui.ShowStatus(ReadId3Tag(current, ws.tagFields) ? "Id3 read success!" : "No id3 tag!");
+        ui.ShowStatus(ReadFileTags(current, ws.settings.PreferID3v2, ws.tagFields)
+                          ? "Id3 read success!"
+                          : "No id3 tag!");
     ui.ShowId3Editor(current);
 }
 

@@ -167,17 +167,15 @@ TEST_F(Id3EditorTest, TheMusicStyleIsStoredByItsGenreNumber) {
     }
 }
 
-TEST_F(Id3EditorTest, TypedTextIsCutToWholeCharactersWithinTheField) {
+// Other tools read ID3v1 as Latin-1: typed text goes in as Windows-1252, one byte a character.
+TEST_F(Id3EditorTest, TypedTextIsWrittenInWindows1252) {
     ws.tagFields = {};
     editor.ShowFor(song);
     QString artist;
-    for (int i = 0; i < 20; ++i) artist += QChar(0xE9);
-    editor.ArtistBox().setText(artist);
+    for (int i = 0; i < 27; ++i) artist += QChar(0xE9);
+    editor.ArtistBox().setText(artist + QString::fromUtf8("\xe2\x82\xac\xc5\x82x"));
     Click("Button2");
-    const std::string tag = TagBytes(song);
-    std::string expected;
-    for (int i = 0; i < 15; ++i) expected += "\xc3\xa9";
-    EXPECT_EQ(tag.substr(33, 30), expected);
+    EXPECT_EQ(TagBytes(song).substr(33, 30), std::string(27, '\xE9') + "\x80?x");
 }
 
 TEST_F(Id3EditorTest, RemoveWorksOnTheOneSelectedFileOfTheList) {
