@@ -153,9 +153,13 @@ std::optional<std::size_t> LastTagMarker(std::span<const unsigned char> window) 
         return at >= 3 && bytes.substr(at - 3, 3) == "APE" &&
                (at + 5 > bytes.size() || bytes.substr(at + 3, 2) == "EX");
     };
+    // The end marker may be cut by the window's end (the detection window leaves out the file's
+    // last byte), so any "LYRICS" after the candidate that does not begin a block counts.
     auto insideLyrics = [&](std::size_t at) {
-        return bytes.find("LYRICS200", at) != std::string_view::npos ||
-               bytes.find("LYRICSEND", at) != std::string_view::npos;
+        for (auto end = bytes.find("LYRICS", at); end != std::string_view::npos;
+             end = bytes.find("LYRICS", end + 1))
+            if (bytes.substr(end + 6, 5) != "BEGIN") return true;
+        return false;
     };
     for (std::size_t at = bytes.rfind("TAG"); at != std::string_view::npos;
          at = at == 0 ? std::string_view::npos : bytes.rfind("TAG", at - 1)) {

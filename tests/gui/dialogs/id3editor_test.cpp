@@ -178,6 +178,27 @@ TEST_F(Id3EditorTest, TypedTextIsWrittenInWindows1252) {
     EXPECT_EQ(TagBytes(song).substr(33, 30), std::string(27, '\xE9') + "\x80?x");
 }
 
+// The Track box shows the tag's track; Save keeps the file's own unless a number was typed.
+TEST_F(Id3EditorTest, TrackBoxKeepsOrSetsTheTrack) {
+    const struct {
+        int shown;         // the track of ws.tagFields (0: the tag was not read)
+        const char* typed;  // nullptr: the box is left as it was filled
+        int written;
+    } cases[] = {{7, nullptr, 7}, {0, nullptr, 7}, {7, "12", 12}, {7, "", 0}};
+    for (const auto& c : cases) {
+        auto tag = RenderId3v1Tag("Song", "Artist", "", "", "", "", 7);
+        WriteFileBytes(song, std::string(300, '\xff') + std::string(tag.begin(), tag.end()));
+        ws.tagFields = {"Song", "Artist", "", "", "", "", c.shown};
+        editor.ShowFor(song);
+        EXPECT_EQ(editor.TrackBox().text(), c.shown ? QString::number(c.shown) : QString());
+        if (c.typed) editor.TrackBox().setText(QString::fromLatin1(c.typed));
+        Click("Button2");
+        TagFields read;
+        ASSERT_TRUE(ReadId3Tag(song, read));
+        EXPECT_EQ(read.Track, c.written) << c.shown << " " << (c.typed ? c.typed : "-");
+    }
+}
+
 TEST_F(Id3EditorTest, RemoveWorksOnTheOneSelectedFileOfTheList) {
     ws.tagFields = {"Song", "Artist", "Album", "Comment", "1999", "Rock"};
     editor.ShowFor(other);
