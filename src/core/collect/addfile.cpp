@@ -196,7 +196,7 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, const std
             ContainerRead reading(ws, path);
             if (reading.Entered()) LoadDatabase(ws, ui, path, false);
         }
-    } else if (ext == ".m3u") {
+    } else if (ext == ".m3u" || ext == ".m3u8") {
         // A playlist that is being read already is passed over without a question.
         if (!MayReadContainer(ws, path)) return;
         if (settings.AutoReadM3U || Confirm(ui, kM3uQuestion, path)) ReadM3u(ws, path, addEntry);

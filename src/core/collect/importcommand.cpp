@@ -35,7 +35,7 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
         if (ext == ".PLS") {
             ClearNew(ws, ui);
             ReadPls(ws, path, addEntry);
-        } else if (ext == ".M3U") {
+        } else if (ext == ".M3U" || ext == ".M3U8") {
             ReadM3u(ws, path, addEntry);
         }
     } catch (const CommandError& e) {
