@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <taglib/id3v2tag.h>
@@ -58,6 +60,38 @@ bool ReadAt(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
     return true;
 }
 
+// TagLib spends microseconds on every frame it parses, and files from shops and rippers carry
+// pictures, private, encoder and replay-gain frames by the dozen. For the plain layouts (2.3
+// and 2.4 without unsynchronisation or an extended header) TagLib gets a tag of only the frames
+// read here; any other layout, or one it cannot walk, it gets whole.
+std::optional<std::string> WithReadFramesOnly(std::span<const unsigned char> tag) {
+    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER",
+                                                 "TDRC", "TCON", "COMM", "TRCK"};
+    if (tag.size() < kId3v2HeaderSize) return std::nullopt;
+    const int version = tag[3];
+    if ((version != 3 && version != 4) || (tag[5] & 0xC0) != 0) return std::nullopt;
+    std::string frames;
+    for (std::size_t at = kId3v2HeaderSize; at + kId3v2HeaderSize <= tag.size();) {
+        if (tag[at] == 0) break;  // padding
+        std::uint32_t size = 0;
+        for (std::size_t i = 4; i < 8; ++i) {
+            if (version == 4 && (tag[at + i] & 0x80)) return std::nullopt;
+            size = version == 4 ? (size << 7) | tag[at + i] : (size << 8) | tag[at + i];
+        }
+        const std::size_t end = at + kId3v2HeaderSize + size;
+        if (end > tag.size()) return std::nullopt;
+        const std::string_view id(reinterpret_cast<const char*>(tag.data() + at), 4);
+        if (std::find(std::begin(kRead), std::end(kRead), id) != std::end(kRead))
+            frames.append(reinterpret_cast<const char*>(tag.data() + at), end - at);
+        at = end;
+    }
+    std::string header(reinterpret_cast<const char*>(tag.data()), 6);
+    header[5] = static_cast<char>(tag[5] & ~0x10);  // no footer
+    for (int shift = 21; shift >= 0; shift -= 7)
+        header += static_cast<char>((frames.size() >> shift) & 0x7F);
+    return header + frames;
+}
+
 TagReadResult Failure(const std::string& why) {
     TagReadResult result;
     result.status = TagReadStatus::Failed;
@@ -93,8 +127,12 @@ TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes) {
         if (!size) break;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(*size, bytes.size() - offset));
-        TagLib::ByteVectorStream stream(TagLib::ByteVector(
-            reinterpret_cast<const char*>(bytes.data() + offset), static_cast<unsigned>(length)));
+        const auto tagBytes = bytes.subspan(offset, length);
+        const std::optional<std::string> reduced = WithReadFramesOnly(tagBytes);
+        TagLib::ByteVectorStream stream(
+            reduced ? TagLib::ByteVector(reduced->data(), static_cast<unsigned>(reduced->size()))
+                    : TagLib::ByteVector(reinterpret_cast<const char*>(tagBytes.data()),
+                                         static_cast<unsigned>(tagBytes.size())));
         TagLibMemoryFile file(&stream);
         const TagLib::ID3v2::Tag tag(&file, 0);
         FillFrom(tag, result.fields);
@@ -106,8 +144,9 @@ TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes) {
 
 TagReadResult ReadId3v2Tags(int fd, std::uint64_t size, std::span<const unsigned char> head) {
     if (!Id3v2TagSize(head)) return {};
-    // Only the tags are read, each with the header that may follow it in the same read.
-    std::vector<unsigned char> bytes(head.begin(), head.begin() + kId3v2HeaderSize);
+    // Only the tags are read, each with the header that may follow it in the same read; a tag
+    // that lies inside the head already read costs no read at all.
+    std::vector<unsigned char> bytes(head.begin(), head.end());
     auto growTo = [&](std::uint64_t want) {
         const std::size_t have = bytes.size();
         if (want <= have) return true;
