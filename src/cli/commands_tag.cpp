@@ -63,7 +63,7 @@ int TagShow(CliContext& c) {
 
 int TagDetect(CliContext& c) {
     if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    c.out << (DetectId3Tag(FileArgument(c)) ? "yes" : "no") << '\n';
+    c.out << (DetectTags(FileArgument(c)) ? "yes" : "no") << '\n';
     return 0;
 }
 

@@ -37,7 +37,7 @@ struct DetectTexts {
     const char* nowSelected;
 };
 
-const DetectTexts kTagTexts{DetectId3Tag, "Id3 detected!", "No id3 tag found!", " have id3 tags.",
+const DetectTexts kTagTexts{DetectTags, "Id3 detected!", "No id3 tag found!", " have id3 tags.",
                             "The file(s) with tags (if any) is now selected."};
 const DetectTexts kMemoTexts{DetectMemo, "Memo detected!", "No memo found...", " have memos.",
                              "The file(s) with memos (if any) is now selected."};

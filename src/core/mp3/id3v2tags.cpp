@@ -15,6 +15,7 @@
 #include <taglib/tbytevectorstream.h>
 
 #include "base/filedescriptor.h"
+#include "base/textencoding.h"
 #include "mp3/genres.h"
 #include "mp3/id3v2.h"
 #include "mp3/taglibmemoryfile.h"
@@ -42,7 +43,7 @@ void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     fill(fields.Songname, FrameText(tag, "TIT2"));
     fill(fields.Album, FrameText(tag, "TALB"));
     // TagLib turns the TYER of older versions into TDRC.
-    fill(fields.Year, FrameText(tag, "TDRC").substr(0, 4));
+    fill(fields.Year, CutToCharacters(FrameText(tag, "TDRC"), 4));
     fill(fields.Genre, ResolveId3v2Genre(FrameText(tag, "TCON")));
     fill(fields.Comment, Utf8(tag.comment()));
     if (fields.Track == 0) fields.Track = static_cast<int>(tag.track());

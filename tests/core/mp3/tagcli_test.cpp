@@ -144,6 +144,7 @@ TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
     EXPECT_EQ(Cli({"tag", "remove", both}).status, 0);
     EXPECT_EQ(Cli({"tag", "show", "--v1", both}).status, 1);
     EXPECT_EQ(Cli({"tag", "show", "--v2", both}).status, 0);
+    EXPECT_EQ(Cli({"tag", "detect", both}).out, "yes\n");
     EXPECT_EQ(Cli({"tag", "write", both, "--album", "X"}).status, 0);
     EXPECT_EQ(Cli({"tag", "remove", "--all", both}).status, 0);
     EXPECT_EQ(ReadFileBytes(both), std::string(300, '\xFF'));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
@@ -250,6 +251,35 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
         const std::size_t start = bytes.find(kMemo);
         ASSERT_NE(start, std::string::npos);
         EXPECT_EQ(bytes.substr(start, kMemo.size() + kAudio.size()), kMemo + kAudio);
+    }
+}
+
+// A crash midway leaves the old file whole: the grown file is a new one renamed over it, and
+// nothing is left beside it. A file with a second name is rewritten in place, so both names
+// still see the same, new file.
+TEST(Id3v2InStep, GrowingTagReplacesTheFileOrRewritesALinkedOneInPlace) {
+    TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    const std::string bytes = V2(3, "Old") + kMemo + kAudio;
+    const std::string longArtist(400, 'x');
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        std::filesystem::remove(dir.File("second.mp3"));
+        WriteFileBytes(path, bytes);
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        if (linked) std::filesystem::create_hard_link(path, dir.File("second.mp3"));
+        ASSERT_TRUE(WriteFileTags(path, Texts(longArtist), std::nullopt, Settings{}).ok());
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino == before.st_ino, linked);
+        EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, longArtist);
+        if (linked) {
+            EXPECT_EQ(ReadFileBytes(dir.File("second.mp3")), ReadFileBytes(path));
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator{}),
+                  linked ? 2 : 1);
     }
 }
 
