@@ -39,15 +39,15 @@ constexpr int kFramesPerFile = 200;  // about five seconds, some 80 KB at 128 kb
 std::string Id3v2Bytes(int i) {
     using testing::Id3Text;
     using testing::TextFrame;
-    testing::Id3Tag tag{3,
-                        {TextFrame("TIT2", Id3Text::Utf16Bom, "Title " + std::to_string(i)),
-                         TextFrame("TPE1", Id3Text::Utf16Bom, "Artist " + std::to_string(i % 50)),
-                         TextFrame("TALB", Id3Text::Utf16Bom, "Album"),
-                         TextFrame("TRCK", Id3Text::Latin1, std::to_string(i % 12 + 1)),
-                         TextFrame("TYER", Id3Text::Latin1, "2001"),
-                         TextFrame("TCON", Id3Text::Latin1, "(17)")},
-                        false,
-                        1024};
+    testing::Id3Tag tag{
+        3,
+        {TextFrame("TIT2", Id3Text::Utf16Bom, "Title " + std::to_string(i)),
+         TextFrame("TPE1", Id3Text::Utf16Bom, "Artist " + std::to_string(i % 50)),
+         TextFrame("TALB", Id3Text::Utf16Bom, "Album"),
+         TextFrame("TRCK", Id3Text::Latin1, std::to_string(i % 12 + 1)),
+         TextFrame("TYER", Id3Text::Latin1, "2001"), TextFrame("TCON", Id3Text::Latin1, "(17)")},
+        false,
+        1024};
     if (i % 6 == 1)
         tag.frames.push_back(
             {"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(20000, '\x42')});

@@ -36,7 +36,8 @@ bool WrittenAsRead(const std::string& text) {
 void CheckRoundTrip(const TagFields& fields) {
     Check(fields.Songname.size() <= 30 && fields.Artist.size() <= 30 && fields.Album.size() <= 30 &&
           fields.Comment.size() <= 30 && fields.Year.size() <= 4);
-    Check(fields.Track >= 0 && fields.Track <= 255 && (fields.Track == 0 || fields.Comment.size() <= 28));
+    Check(fields.Track >= 0 && fields.Track <= 255 &&
+          (fields.Track == 0 || fields.Comment.size() <= 28));
     auto tag = RenderId3v1Tag(fields.Songname, fields.Artist, fields.Album, fields.Genre,
                               fields.Comment, fields.Year, fields.Track);
     const TagFields back = DecodeId3v1Tag(tag);

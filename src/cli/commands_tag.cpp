@@ -84,9 +84,8 @@ int TagWrite(CliContext& c) {
     const std::string path = FileArgument(c);
     std::optional<std::string> songname, artist, album, year, comment, genre, track;
     const std::pair<std::string_view, std::optional<std::string>*> options[] = {
-        {"--songname", &songname}, {"--artist", &artist},   {"--album", &album},
-        {"--year", &year},         {"--comment", &comment}, {"--genre", &genre},
-        {"--track", &track},
+        {"--songname", &songname}, {"--artist", &artist}, {"--album", &album}, {"--year", &year},
+        {"--comment", &comment},   {"--genre", &genre},   {"--track", &track},
     };
     for (std::size_t i = 2; i < c.args.size(); i += 2) {
         std::optional<std::string>* target = nullptr;
@@ -96,8 +95,7 @@ int TagWrite(CliContext& c) {
         if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
         *target = c.args[i + 1];
     }
-    const std::optional<int> trackNumber =
-        track ? std::optional<int>(Track(*track)) : std::nullopt;
+    const std::optional<int> trackNumber = track ? std::optional<int>(Track(*track)) : std::nullopt;
     if (!IsRegularFile(path)) {
         c.ui.ShowMessage("File not found: " + c.args[1], MessageKind::Error);
         return 1;
@@ -105,7 +103,7 @@ int TagWrite(CliContext& c) {
     TagFields texts;
     ReadFileTags(path, c.ws.settings.PreferID3v2, texts);
     const std::pair<std::optional<std::string>*, std::string*> fields[] = {
-        {&songname, &texts.Songname}, {&artist, &texts.Artist}, {&album, &texts.Album},
+        {&songname, &texts.Songname}, {&artist, &texts.Artist},   {&album, &texts.Album},
         {&year, &texts.Year},         {&comment, &texts.Comment}, {&genre, &texts.Genre},
     };
     for (const auto& [option, field] : fields)

@@ -30,10 +30,12 @@ inline std::string Id3TextPayload(Id3Text encoding, const std::string& utf8) {
             break;
         case Id3Text::Utf16Bom:
             out += "\xFF\xFE";
-            for (char32_t c : chars) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            for (char32_t c : chars)
+                out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
             break;
         case Id3Text::Utf16Be:
-            for (char32_t c : chars) out += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+            for (char32_t c : chars)
+                out += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
             break;
         case Id3Text::Utf8:
             out += utf8;
@@ -64,7 +66,7 @@ inline Id3Frame TextFrame(std::string id, Id3Text encoding, const std::string& u
 inline Id3Frame CommentFrame(Id3Text encoding, const std::string& language,
                              const std::string& utf8) {
     std::string body = Id3TextPayload(encoding, utf8);
-    const std::string terminator = encoding == Id3Text::Utf16Bom ? std::string("\xFF\xFE\0\0", 4)
+    const std::string terminator = encoding == Id3Text::Utf16Bom  ? std::string("\xFF\xFE\0\0", 4)
                                    : encoding == Id3Text::Utf16Be ? std::string(2, '\0')
                                                                   : std::string(1, '\0');
     return {"COMM", body.substr(0, 1) + language + terminator + body.substr(1)};

@@ -29,9 +29,8 @@ inline std::string SongBytes(const SongRecipe& recipe) {
     std::string bytes = recipe.id3v2 + recipe.memo + writer.Bytes();
     std::string tag;
     if (recipe.tagged) {
-        auto block =
-            RenderId3v1Tag(recipe.tagSongname, recipe.tagArtist, "Album", "Rock", "", "1999",
-                           recipe.tagTrack);
+        auto block = RenderId3v1Tag(recipe.tagSongname, recipe.tagArtist, "Album", "Rock", "",
+                                    "1999", recipe.tagTrack);
         tag.assign(block.begin(), block.end());
     }
     if (recipe.exactSize >= 0)

@@ -226,8 +226,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     if (!probe.Exists()) return false;
     TagReadResult id3v1;
     if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
-    const TagView tags = MakeTagView(std::move(id3v1), std::move(probe.Id3v2()),
-                                     settings.PreferID3v2);
+    const TagView tags =
+        MakeTagView(std::move(id3v1), std::move(probe.Id3v2()), settings.PreferID3v2);
     const bool tagFound = probe.TagDetected() || tags.id3v2.found();
     ws.tagFields = tags.merged;
     // An ID3v1 tag that was read is never supplemented from the file name, even where it is

@@ -16,8 +16,8 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
 
 // Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table
-// (emptied first as "Clear / new" does), an ".m3u" or ".m3u8" appends to it; any other extension does
-// nothing. No re-sort follows: the rows stand in playlist order before the empty last row.
+// (emptied first as "Clear / new" does), an ".m3u" or ".m3u8" appends to it; any other extension
+// does nothing. No re-sort follows: the rows stand in playlist order before the empty last row.
 void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName);
 

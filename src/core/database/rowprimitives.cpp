@@ -26,7 +26,9 @@ void DeleteRow(Workspace& ws, int row) {
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
 }
 
-void AppendEmptyRow(Workspace& ws) { ws.table.Append(SongRow{}); }
+void AppendEmptyRow(Workspace& ws) {
+    ws.table.Append(SongRow{});
+}
 
 void InsertRememberedRow(Workspace& ws, UserInterface& ui) {
     RowCells cells;

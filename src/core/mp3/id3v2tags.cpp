@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/tbytevectorstream.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +12,6 @@
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <taglib/id3v2tag.h>
-#include <taglib/tbytevectorstream.h>
 
 #include "base/filedescriptor.h"
 #include "base/textencoding.h"

@@ -2,15 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
@@ -92,8 +91,10 @@ void Apply(TagLib::ID3v2::Tag& tag, const TagFields& now, const TagFields& texts
     const struct {
         const char* id;
         std::string TagFields::*field;
-    } frames[] = {{"TIT2", &TagFields::Songname}, {"TPE1", &TagFields::Artist},
-                  {"TALB", &TagFields::Album},    {"TDRC", &TagFields::Year},
+    } frames[] = {{"TIT2", &TagFields::Songname},
+                  {"TPE1", &TagFields::Artist},
+                  {"TALB", &TagFields::Album},
+                  {"TDRC", &TagFields::Year},
                   {"TCON", &TagFields::Genre}};
     for (const auto& f : frames) {
         const std::string cell = DisplayUtf8(texts.*f.field);
@@ -160,8 +161,8 @@ TagWriteResult UpdateId3v2Tag(const std::string& path, const TagFields& texts,
     if (head.size() == oldSize) {
         // Same size (TagLib pads into the old room): only the tag's own bytes change.
         FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!out.valid() || ::pwrite(out.get(), head.data(), head.size(), 0) !=
-                                static_cast<ssize_t>(head.size()) ||
+        if (!out.valid() ||
+            ::pwrite(out.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
             ::fsync(out.get()) != 0)
             return SystemFailure();
         return Result(TagWriteStatus::Written);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "base/filedescriptor.h"
-#include "mp3/id3v2.h"
 #include "mp3/id3v1.h"
+#include "mp3/id3v2.h"
 #include "mp3/id3v2tags.h"
 
 namespace trackfold {
@@ -47,8 +47,8 @@ TagFields MergeTags(const TagReadResult& preferred, const TagReadResult& other) 
 
 TagView MakeTagView(TagReadResult id3v1, TagReadResult id3v2, bool preferId3v2) {
     TagView view{std::move(id3v1), std::move(id3v2), {}};
-    view.merged = preferId3v2 ? MergeTags(view.id3v2, view.id3v1)
-                              : MergeTags(view.id3v1, view.id3v2);
+    view.merged =
+        preferId3v2 ? MergeTags(view.id3v2, view.id3v1) : MergeTags(view.id3v1, view.id3v2);
     return view;
 }
 

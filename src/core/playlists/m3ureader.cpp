@@ -52,7 +52,8 @@ std::optional<std::string> M3uEntry(std::string_view line) {
     constexpr std::string_view kScheme = "file://";
     if (line.size() > kScheme.size() && line.substr(0, kScheme.size()) == kScheme) {
         std::string_view rest = line.substr(kScheme.size());
-        if (rest.starts_with("localhost/")) rest.remove_prefix(std::string_view("localhost").size());
+        if (rest.starts_with("localhost/"))
+            rest.remove_prefix(std::string_view("localhost").size());
         if (rest.starts_with('/')) return PercentDecode(rest);
     }
     return std::string(line);

@@ -176,10 +176,9 @@ void Id3Editor::CreateControls() {
         buttons_[i] = button;
     }
 
-    QWidget* order[] = {edits_[kArtist], edits_[kSongname], edits_[kAlbum],
-                        edits_[kComment], track_,           edits_[kYear],
-                        style_,           buttons_[0],      buttons_[1],
-                        buttons_[2]};
+    QWidget* order[] = {edits_[kArtist], edits_[kSongname], edits_[kAlbum], edits_[kComment],
+                        track_,          edits_[kYear],     style_,         buttons_[0],
+                        buttons_[1],     buttons_[2]};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -32,7 +32,7 @@ TEST(Windows1252Text, ConvertsCountsAndCutsOnCharacters) {
         {"\xc3\xa9\xc3\xa9x", "\xe9\xe9x", 3, "\xc3\xa9\xc3\xa9"},
         {"\xe2\x82\xac\xe2\x80\x9c\xc5\x93", "\x80\x93\x9c", 3, "\xe2\x82\xac\xe2\x80\x9c"},
         {"\xf0\x9f\x8e\xb5\xe6\x97\xa5", "??", 2, "\xf0\x9f\x8e\xb5\xe6\x97\xa5"},
-        {"Caf\xe9", "Caf\xe9", 4, "Ca"},          // not UTF-8: bytes stay bytes
+        {"Caf\xe9", "Caf\xe9", 4, "Ca"},  // not UTF-8: bytes stay bytes
         {"\xc3\xa9\xff", "\xc3\xa9\xff", 3, "\xc3\xa9"},
     };
     for (const auto& c : cases) {

@@ -9,10 +9,10 @@
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
+#include "id3v2bytes.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 #include "mp3/tagview.h"
-#include "id3v2bytes.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -127,7 +127,8 @@ TEST_F(AddFileTest, Id3v2TextsComeFirstFieldByField) {
     const std::string v2 = testing::Id3TagBytes(
         {3,
          {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Utf16Bom, "Bj\xc3\xb6rk"),
-          TextFrame("TIT2", Id3Text::Utf16Bom, "J\xc3\xb3ga"), TextFrame("TCON", Id3Text::Latin1, "(17)")}});
+          TextFrame("TIT2", Id3Text::Utf16Bom, "J\xc3\xb3ga"),
+          TextFrame("TCON", Id3Text::Latin1, "(17)")}});
     const std::string v2Empty = testing::Id3TagBytes({4, {testing::PictureFrame()}});
     struct Case {
         const char* what;

@@ -16,8 +16,7 @@ using testing::PictureFrame;
 using testing::TextFrame;
 
 TagReadResult Parse(const std::string& bytes) {
-    return ParseId3v2Tags(
-        {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    return ParseId3v2Tags({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 // The tag every case of the table writes, in its own version and encoding.
@@ -70,8 +69,8 @@ TEST(Id3v2Tags, GenresResolveToTheTableNames) {
         const char* tcon;
         const char* genre;
     } cases[] = {
-        {3, "(17)", "Rock"},     {3, "17", "Rock"},     {3, "Rock", "Rock"},
-        {3, "(17)Rock", "Rock"}, {3, "(9)", "Metal"},   {4, "17", "Rock"},
+        {3, "(17)", "Rock"},           {3, "17", "Rock"},           {3, "Rock", "Rock"},
+        {3, "(17)Rock", "Rock"},       {3, "(9)", "Metal"},         {4, "17", "Rock"},
         {4, "Synthwave", "Synthwave"}, {4, "(31)Trance", "Trance"}, {3, "(200)", ""},
     };
     for (const auto& c : cases) {
@@ -87,10 +86,10 @@ TEST(Id3v2Tags, LayoutsOtherTaggersWrite) {
     const std::string unsynchronised = Id3TagBytes(
         {3, {PictureFrame(), TextFrame("TIT2", Id3Text::Latin1, "\xc3\xbfy\xc3\xbf")}, true});
     // Two tags in a row: the first one's fields win, the second fills the rest.
-    const std::string twoTags =
-        Id3TagBytes({4, {TextFrame("TIT2", Id3Text::Utf8, "First")}}) +
-        Id3TagBytes({3, {TextFrame("TIT2", Id3Text::Latin1, "Second"),
-                         TextFrame("TPE1", Id3Text::Latin1, "Only here")}});
+    const std::string twoTags = Id3TagBytes({4, {TextFrame("TIT2", Id3Text::Utf8, "First")}}) +
+                                Id3TagBytes({3,
+                                             {TextFrame("TIT2", Id3Text::Latin1, "Second"),
+                                              TextFrame("TPE1", Id3Text::Latin1, "Only here")}});
     EXPECT_EQ(Parse(picturedFirst).fields.Songname, "Pictured");
     EXPECT_EQ(Parse(unsynchronised).fields.Songname, "\xc3\xbfy\xc3\xbf");
     const TagFields both = Parse(twoTags).fields;

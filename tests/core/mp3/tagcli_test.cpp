@@ -121,8 +121,9 @@ TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
     using testing::Id3Text;
     const std::string both = dir.File("both.mp3");
     const std::string v2 = testing::Id3TagBytes(
-        {3, {testing::TextFrame("TIT2", Id3Text::Utf16Bom, "Longer title from ID3v2"),
-             testing::TextFrame("TRCK", Id3Text::Latin1, "3")}});
+        {3,
+         {testing::TextFrame("TIT2", Id3Text::Utf16Bom, "Longer title from ID3v2"),
+          testing::TextFrame("TRCK", Id3Text::Latin1, "3")}});
     WriteFileBytes(both, v2 + ReadFileBytes(tagged));
 
     EXPECT_EQ(Cli({"tag", "show", both}).out,

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <filesystem>
-#include <functional>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "id3v2bytes.h"
 #include "mp3/id3v1.h"
@@ -40,15 +40,14 @@ std::string V1(const std::string& songname, int track) {
 }
 
 std::string V2(int version, const std::string& artist, std::size_t padding = 0) {
-    return Id3TagBytes({version,
-                        {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Latin1, artist),
-                         TextFrame("TIT2", Id3Text::Latin1, "Song"),
-                         TextFrame("TRCK", Id3Text::Latin1, "5/9"),
-                         TextFrame(version == 4 ? "TDRC" : "TYER", Id3Text::Latin1, "1999"),
-                         TextFrame("TXXX", Id3Text::Latin1,
-                                   std::string("replaygain_track_gain\0-6.5 dB", 30))},
-                        false,
-                        padding});
+    return Id3TagBytes(
+        {version,
+         {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Latin1, artist),
+          TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TRCK", Id3Text::Latin1, "5/9"),
+          TextFrame(version == 4 ? "TDRC" : "TYER", Id3Text::Latin1, "1999"),
+          TextFrame("TXXX", Id3Text::Latin1, std::string("replaygain_track_gain\0-6.5 dB", 30))},
+         false,
+         padding});
 }
 
 TagFields Texts(const std::string& artist) {
@@ -60,10 +59,13 @@ TEST(Id3v1Latin1, CellsBecomeWindows1252CutOnCharacters) {
         const char* cell;
         std::string field;  // the 30 bytes of the song name, trailing zero bytes dropped
     } cases[] = {
-        {"Caf\xc3\xa9", "Caf\xe9"},          // UTF-8 becomes Latin-1
-        {"Caf\xe9", "Caf\xe9"},              // bytes that are no UTF-8 are kept
-        {"\xe2\x82\xac 5", "\x80 5"},        // Windows-1252 has the euro sign
-        {"\xc5\x81\xc3\xb3" "d\xc5\xba", "?\xf3" "d?"},  // letters it lacks become "?"
+        {"Caf\xc3\xa9", "Caf\xe9"},    // UTF-8 becomes Latin-1
+        {"Caf\xe9", "Caf\xe9"},        // bytes that are no UTF-8 are kept
+        {"\xe2\x82\xac 5", "\x80 5"},  // Windows-1252 has the euro sign
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "?\xf3"
+         "d?"},  // letters it lacks become "?"
         {"\xe6\x97\xa5\xe6\x9c\xac", "??"},
     };
     for (const auto& c : cases) {
@@ -118,8 +120,8 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
 
 TEST(Id3v1Markers, ApeAndLyricsBlocksHoldNoTag) {
     const std::string apeFooter = "APETAGEX" + std::string(24, '\0');
-    const std::string lyrics = "LYRICSBEGININD0000210LYR00020A TAG in the words" + std::string(6, '0') +
-                               "LYRICS200";
+    const std::string lyrics =
+        "LYRICSBEGININD0000210LYR00020A TAG in the words" + std::string(6, '0') + "LYRICS200";
     const struct {
         const char* what;
         std::string tail;
@@ -144,8 +146,9 @@ TEST(Id3v1Markers, ApeAndLyricsBlocksHoldNoTag) {
         // Writing puts a tag after the block, never into it.
         WriteId3Tag(path, "New", "", "", "", "", "");
         const std::string bytes = ReadFileBytes(path);
-        EXPECT_EQ(bytes.substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)),
-                  (kAudio + c.tail).substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)));
+        EXPECT_EQ(
+            bytes.substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)),
+            (kAudio + c.tail).substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)));
         ASSERT_TRUE(ReadId3Tag(path, read));
         EXPECT_EQ(read.Songname, "New");
     }
@@ -198,8 +201,8 @@ TEST(Id3v2InStep, OtherFramesVersionMemoAndAudioKept) {
         ASSERT_TRUE(WriteFileTags(path, Texts(c.artist), std::nullopt, settings).ok());
 
         const std::string bytes = ReadFileBytes(path);
-        const auto size = Id3v2TagSize(
-            {reinterpret_cast<const unsigned char*>(bytes.data()), kId3v2HeaderSize});
+        const auto size =
+            Id3v2TagSize({reinterpret_cast<const unsigned char*>(bytes.data()), kId3v2HeaderSize});
         ASSERT_TRUE(size);
         if (c.padding) {
             EXPECT_EQ(*size, v2.size());
@@ -240,7 +243,8 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
         TagKinds kinds;
         bool v1;
         bool v2;
-    } removals[] = {{TagKinds::Id3v1, false, true}, {TagKinds::Id3v2, true, false},
+    } removals[] = {{TagKinds::Id3v1, false, true},
+                    {TagKinds::Id3v2, true, false},
                     {TagKinds::Both, false, false}};
     for (const auto& r : removals) {
         WriteFileTags(path, Texts("Artist"), std::nullopt, settings);

@@ -181,7 +181,7 @@ TEST_F(Id3EditorTest, TypedTextIsWrittenInWindows1252) {
 // The Track box shows the tag's track; Save keeps the file's own unless a number was typed.
 TEST_F(Id3EditorTest, TrackBoxKeepsOrSetsTheTrack) {
     const struct {
-        int shown;         // the track of ws.tagFields (0: the tag was not read)
+        int shown;          // the track of ws.tagFields (0: the tag was not read)
         const char* typed;  // nullptr: the box is left as it was filled
         int written;
     } cases[] = {{7, nullptr, 7}, {0, nullptr, 7}, {7, "12", 12}, {7, "", 0}};
