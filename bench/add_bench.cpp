@@ -1,5 +1,6 @@
 // Adding files. A tree of 5,000 small MP3 files (constant and variable bit rate, with and without
-// an ID3v1 tag, some with a memo) is added with the default settings, beside the bare I/O of
+// an ID3v1 tag, some with a memo, a third with an ID3v2 tag in front, half of those with a
+// picture) is added with the default settings, beside the bare I/O of
 // opening each of those files and reading its first 4 KiB and last 256 bytes, in the same run,
 // and beside the decoder's measuring of the same files alone (its share of adding).
 // Then 100,000 additions through "Add to database" into an empty table and into one that holds
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/id3v2bytes.h"
 #include "../tests/support/mpegstream_fixture.h"
 #include "collect/adddirectory.h"
 #include "collect/importcommand.h"
@@ -36,9 +38,30 @@ constexpr int kTreeFiles = 5000;
 constexpr int kFilesPerDirectory = 100;
 constexpr int kFramesPerFile = 200;  // about five seconds, some 80 KB at 128 kbit/s
 
+// The tag taggers and shops write: texts in UTF-16, a track, 1 KiB of padding, and in half of
+// them a 20 KB cover picture.
+std::string Id3v2Bytes(int i) {
+    using testing::Id3Text;
+    using testing::TextFrame;
+    testing::Id3Tag tag{
+        3,
+        {TextFrame("TIT2", Id3Text::Utf16Bom, "Title " + std::to_string(i)),
+         TextFrame("TPE1", Id3Text::Utf16Bom, "Artist " + std::to_string(i % 50)),
+         TextFrame("TALB", Id3Text::Utf16Bom, "Album"),
+         TextFrame("TRCK", Id3Text::Latin1, std::to_string(i % 12 + 1)),
+         TextFrame("TYER", Id3Text::Latin1, "2001"), TextFrame("TCON", Id3Text::Latin1, "(17)")},
+        false,
+        1024};
+    if (i % 6 == 1)
+        tag.frames.push_back(
+            {"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(20000, '\x42')});
+    return testing::Id3TagBytes(tag);
+}
+
 std::string SongBytes(int i) {
     const FrameFormat format;
     std::string bytes;
+    if (i % 3 == 1) bytes = Id3v2Bytes(i);
     if (i % 3 == 0) bytes = "Bought in Hamburg, 1999.\r\nSecond line of the memo.\r\n";
     if (i % 2 == 0) {
         StreamWriter writer(format);

@@ -1,11 +1,13 @@
 // The ID3v1 byte rules on arbitrary file contents: the input is the whole file, or, when the
 // first byte is odd, a declared file size followed by whatever a window read gave.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
+#include "base/textencoding.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
 
@@ -24,12 +26,25 @@ std::span<const unsigned char> Window(std::span<const unsigned char> file,
     return rest.first(std::min(rest.size(), kTagWindowSize));
 }
 
+// Texts that are UTF-8 beyond ASCII go back in as Windows-1252; all others byte for byte.
+bool WrittenAsRead(const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || !IsValidUtf8(text);
+}
+
 void CheckRoundTrip(const TagFields& fields) {
     Check(fields.Songname.size() <= 30 && fields.Artist.size() <= 30 && fields.Album.size() <= 30 &&
           fields.Comment.size() <= 30 && fields.Year.size() <= 4);
+    Check(fields.Track >= 0 && fields.Track <= 255 &&
+          (fields.Track == 0 || fields.Comment.size() <= 28));
     auto tag = RenderId3v1Tag(fields.Songname, fields.Artist, fields.Album, fields.Genre,
-                              fields.Comment, fields.Year);
-    Check(DecodeId3v1Tag(tag) == fields);
+                              fields.Comment, fields.Year, fields.Track);
+    const TagFields back = DecodeId3v1Tag(tag);
+    Check(back.Track == fields.Track);
+    if (WrittenAsRead(fields.Songname) && WrittenAsRead(fields.Artist) &&
+        WrittenAsRead(fields.Album) && WrittenAsRead(fields.Comment) && WrittenAsRead(fields.Year))
+        Check(back == fields);
 }
 
 }  // namespace

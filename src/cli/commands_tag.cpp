@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +11,8 @@
 #include "mp3/filenames.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
+#include "mp3/tagview.h"
+#include "mp3/tagwrite.h"
 
 namespace trackfold::cli {
 
@@ -17,49 +23,111 @@ std::string FileArgument(const CliContext& c) {
     return AbsolutePath(c.ws.currentDirectory, c.args[1]);
 }
 
+// "tag show" and "tag remove" take one flag saying which tag, before or after FILE.
+struct TagChoice {
+    std::string path;
+    std::string flag;  // empty when none was given
+};
+
+TagChoice FileAndFlag(const CliContext& c, std::initializer_list<std::string_view> flags) {
+    std::vector<std::string> words(c.args.begin() + 1, c.args.end());
+    TagChoice choice;
+    for (auto it = words.begin(); it != words.end();) {
+        if (std::find(flags.begin(), flags.end(), *it) == flags.end()) {
+            ++it;
+            continue;
+        }
+        if (!choice.flag.empty()) throw UsageError("more than one of the tag flags");
+        choice.flag = *it;
+        it = words.erase(it);
+    }
+    if (words.size() != 1) throw UsageError("wrong number of arguments");
+    choice.path = AbsolutePath(c.ws.currentDirectory, words[0]);
+    return choice;
+}
+
 int TagShow(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    TagFields fields;
-    if (!ReadId3Tag(FileArgument(c), fields)) {
+    const TagChoice choice = FileAndFlag(c, {"--v1", "--v2"});
+    const TagView view = ReadTagView(choice.path, c.ws.settings.PreferID3v2);
+    const TagReadResult& one = choice.flag == "--v1" ? view.id3v1 : view.id3v2;
+    const bool found = choice.flag.empty() ? view.found() : one.found();
+    if (!found) {
         c.ui.ShowMessage("No id3 tag!", MessageKind::Error);
         return 1;
     }
+    const TagFields& fields = choice.flag.empty() ? view.merged : one.fields;
     c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
           << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
           << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
+    if (fields.Track) c.out << "track: " << fields.Track << '\n';
     return 0;
 }
 
 int TagDetect(CliContext& c) {
     if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    c.out << (DetectId3Tag(FileArgument(c)) ? "yes" : "no") << '\n';
+    c.out << (DetectTags(FileArgument(c)) ? "yes" : "no") << '\n';
     return 0;
 }
 
+int Track(const std::string& text) {
+    const bool digits = !text.empty() && text.size() <= 3 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(text) > 255) throw UsageError("--track needs a number 0-255");
+    return std::stoi(text);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Only the fields given change; the others keep what the file's tags say.
 int TagWrite(CliContext& c) {
     const std::string path = FileArgument(c);
-    std::string songname, artist, album, year, comment, genre;
-    const std::pair<std::string_view, std::string*> options[] = {
-        {"--songname", &songname}, {"--artist", &artist},   {"--album", &album},
-        {"--year", &year},         {"--comment", &comment}, {"--genre", &genre},
+    std::optional<std::string> songname, artist, album, year, comment, genre, track;
+    const std::pair<std::string_view, std::optional<std::string>*> options[] = {
+        {"--songname", &songname}, {"--artist", &artist}, {"--album", &album}, {"--year", &year},
+        {"--comment", &comment},   {"--genre", &genre},   {"--track", &track},
     };
     for (std::size_t i = 2; i < c.args.size(); i += 2) {
-        std::string* target = nullptr;
+        std::optional<std::string>* target = nullptr;
         for (const auto& [name, field] : options)
             if (c.args[i] == name) target = field;
         if (!target) throw UsageError("unknown option '" + c.args[i] + "'");
         if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
         *target = c.args[i + 1];
     }
-    const std::string failure = WriteId3Tag(path, songname, artist, album, genre, comment, year);
-    if (failure.empty()) return 0;
-    c.ui.ShowMessage(failure, MessageKind::Error);
-    return 1;
+    const std::optional<int> trackNumber = track ? std::optional<int>(Track(*track)) : std::nullopt;
+    if (!IsRegularFile(path)) {
+        c.ui.ShowMessage("File not found: " + c.args[1], MessageKind::Error);
+        return 1;
+    }
+    TagFields texts;
+    ReadFileTags(path, c.ws.settings.PreferID3v2, texts);
+    const std::pair<std::optional<std::string>*, std::string*> fields[] = {
+        {&songname, &texts.Songname}, {&artist, &texts.Artist},   {&album, &texts.Album},
+        {&year, &texts.Year},         {&comment, &texts.Comment}, {&genre, &texts.Genre},
+    };
+    for (const auto& [option, field] : fields)
+        if (*option) *field = **option;
+    const TagWriteResult result = WriteFileTags(path, texts, trackNumber, c.ws.settings);
+    if (!result.ok()) {
+        c.ui.ShowMessage(result.message, MessageKind::Error);
+        return 1;
+    }
+    return 0;
 }
 
 int TagRemove(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    RemoveId3Tag(FileArgument(c));
+    const TagChoice choice = FileAndFlag(c, {"--v2", "--all"});
+    const TagKinds kinds = choice.flag == "--v2"    ? TagKinds::Id3v2
+                           : choice.flag == "--all" ? TagKinds::Both
+                                                    : TagKinds::Id3v1;
+    const TagWriteResult result = RemoveFileTags(choice.path, kinds);
+    if (!result.ok()) {
+        c.ui.ShowMessage(result.message, MessageKind::Error);
+        return 1;
+    }
     return 0;
 }
 
@@ -126,9 +194,9 @@ int RenameCommand(CliContext& c) {
 
 const CliCommand kCommands[] = {
     {"tag", false,
-     "tag show FILE | tag detect FILE | tag remove FILE\n"
+     "tag show [--v1|--v2] FILE | tag detect FILE | tag remove [--v2|--all] FILE\n"
      "  tag write FILE [--songname S] [--artist A] [--album A] [--year Y] [--comment C] "
-     "[--genre NAME]",
+     "[--genre NAME] [--track N]",
      TagCommand},
     {"genres", false, "genres [--pick-list]", GenresCommand},
     {"names", false, "names FILE", NamesCommand},

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small MP3 files built in the test: frames of silence (valid headers, zero bodies), an optional
-// memo in front and an optional ID3v1 tag behind.
+// memo in front, optional ID3v2 tags before that and an optional ID3v1 tag behind.
 
 #include <string>
 
@@ -19,16 +19,18 @@ struct SongRecipe {
     std::string tagArtist{};
     std::string tagSongname = "Tagged song";
     long exactSize = -1;  // pad with zero bytes after the frames up to this many bytes
+    std::string id3v2{};  // bytes put in front of everything (ID3v2 tags, see id3v2bytes.h)
+    int tagTrack = 0;     // the ID3v1.1 track number of the tag
 };
 
 inline std::string SongBytes(const SongRecipe& recipe) {
     StreamWriter writer{FrameFormat{}};
     writer.Frames(recipe.kbps, recipe.frames);
-    std::string bytes = recipe.memo + writer.Bytes();
+    std::string bytes = recipe.id3v2 + recipe.memo + writer.Bytes();
     std::string tag;
     if (recipe.tagged) {
-        auto block =
-            RenderId3v1Tag(recipe.tagSongname, recipe.tagArtist, "Album", "Rock", "", "1999");
+        auto block = RenderId3v1Tag(recipe.tagSongname, recipe.tagArtist, "Album", "Rock", "",
+                                    "1999", recipe.tagTrack);
         tag.assign(block.begin(), block.end());
     }
     if (recipe.exactSize >= 0)

@@ -1,5 +1,6 @@
 #include "base/textencoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -26,7 +27,55 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The length of the UTF-8 sequence that `lead` begins; text is known to be valid.
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+}
+
+char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t length) {
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = static_cast<unsigned char>(text[at]) & kLeadMask[length];
+    for (std::size_t k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return c;
+}
+
+char Windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 }  // namespace
+
+std::string ToWindows1252(std::string_view text) {
+    if (!IsValidUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
+        out += Windows1252Byte(DecodeAt(text, i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    if (!IsValidUtf8(text)) return text.size();
+    std::size_t count = 0;
+    for (char ch : text)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+std::string CutToCharacters(std::string_view text, std::size_t count) {
+    if (!IsValidUtf8(text)) return std::string(text.substr(0, std::min(count, text.size())));
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n)
+        end += SequenceLength(static_cast<unsigned char>(text[end]));
+    return std::string(text.substr(0, end));
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;

@@ -19,7 +19,10 @@
 #include "database/timecell.h"
 #include "mp3/filenames.h"
 #include "mp3/id3v1.h"
+#include "mp3/id3v2.h"
+#include "mp3/id3v2tags.h"
 #include "mp3/memoblock.h"
+#include "mp3/tagview.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
 
@@ -47,7 +50,8 @@ bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offse
 // up by its path once, which counts when a whole disc is added. Both ends are read once, in the
 // sizes the measuring wants (one read when they meet), and each check takes its part: the tag's
 // windows are the last 256 bytes, the memo's start is judged from the first 255; they are judged
-// by the rules of DetectId3Tag, ReadId3Tag and DetectMemo.
+// by the rules of DetectId3Tag, ReadId3Tag and DetectMemo. An ID3v2 tag is read only when the
+// first ten bytes are its header, so a file without one costs no read more.
 class Probe {
   public:
     Probe(const std::string& path, bool wantTag, bool wantMemo, bool wantMeasure) {
@@ -64,6 +68,7 @@ class Probe {
         size_ = static_cast<std::uint64_t>(st.st_size);
         ReadEnds(wantMeasure ? kMeasureEndSize
                  : wantMemo  ? kMemoHeadSize
+                 : wantTag   ? kId3v2HeaderSize
                              : 0,
                  wantMeasure ? kMeasureEndSize
                  : wantTag   ? kTagTailSize
@@ -74,6 +79,7 @@ class Probe {
             tagDetected_ = LastTagMarker(bytes.first(kTagWindowSize)).has_value();
             if (tagDetected_) tag_ = ParseTagWindow(bytes.last(kTagWindowSize), size_);
         }
+        if (wantTag && head_.size() >= kId3v2HeaderSize) id3v2_ = ReadId3v2Tags(fd_, size_, head_);
         if (wantMemo && size_ >= kMemoHeadSize && head_.size() >= kMemoHeadSize) {
             const std::uint64_t start = MemoStart(head_, size_);
             unsigned char first = kAudioStartByte;
@@ -94,6 +100,7 @@ class Probe {
     std::uint64_t Size() const { return size_; }
     bool TagDetected() const { return tagDetected_; }
     std::optional<TagFields>& Tag() { return tag_; }
+    TagReadResult& Id3v2() { return id3v2_; }
     bool Memo() const { return memo_; }
 
     // Measures through the decoder, from this open when there is one.
@@ -129,6 +136,7 @@ class Probe {
     std::uint64_t size_ = 0;
     bool tagDetected_ = false;
     std::optional<TagFields> tag_;
+    TagReadResult id3v2_;
     bool memo_ = false;
     std::array<unsigned char, 2 * kMeasureEndSize> ends_;
     std::span<const unsigned char> head_;
@@ -188,7 +196,7 @@ bool Readable(UserInterface& ui, const std::string& path) {
 void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSession& session,
                    const std::string& path, const struct stat& info, const AddOptions& options) {
     const std::string ext = LowerExtension(path);
-    if (ext != ".qtb" && ext != ".m3u" && ext != ".pls") return;
+    if (ext != ".qtb" && ext != ".m3u" && ext != ".m3u8" && ext != ".pls") return;
     if (ext == ".qtb") ui.Beep();
     // A playlist that is being read already, or that would nest too deep, is passed over
     // without a question.
@@ -202,7 +210,7 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSessio
             ContainerRead reading(ws, path);
             if (reading.Entered() && LoadDatabase(ws, ui, path, false)) session.RowsLoaded();
         }
-    } else if (ext == ".m3u") {
+    } else if (ext == ".m3u" || ext == ".m3u8") {
         if ((settings.AutoReadM3U || Confirm(ui, kM3uQuestion, path)) && Readable(ui, path))
             ReadM3u(ws, path, addEntry);
     } else if (settings.AutoReadPLS || Confirm(ui, kPlsQuestion, path)) {
@@ -230,10 +238,19 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
     if (!probe.Exists()) return false;
-    const bool tagFound = probe.TagDetected();
-    if (probe.Tag()) ws.tagFields = std::move(*probe.Tag());
-    // A tag that was read is never supplemented from the file name, even where it is empty.
-    if (!tagFound && settings.AutoFE) ExtractNamesFromFileName(full, ws.tagFields);
+    TagReadResult id3v1;
+    if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
+    const TagView tags =
+        MakeTagView(std::move(id3v1), std::move(probe.Id3v2()), settings.PreferID3v2);
+    const bool tagFound = probe.TagDetected() || tags.id3v2.found();
+    ws.tagFields = tags.merged;
+    // An ID3v1 tag that was read is never supplemented from the file name, even where it is
+    // empty; an ID3v2 tag is when it holds none of the texts (pictures only, say).
+    const TagFields& v2 = tags.id3v2.fields;
+    const bool v2Texts = !(v2.Artist.empty() && v2.Songname.empty() && v2.Album.empty() &&
+                           v2.Year.empty() && v2.Genre.empty() && v2.Comment.empty());
+    if (!probe.TagDetected() && !v2Texts && settings.AutoFE)
+        ExtractNamesFromFileName(full, ws.tagFields);
     const bool memoFound = probe.Memo();
 
     std::string time;

@@ -21,7 +21,7 @@ struct AddOptions {
 };
 
 // The one way a file becomes a row. Returns true when a row was inserted, just before the table's
-// last row, with flag present + selected (+ memo, + tag). Playlists (".m3u", ".pls") and
+// last row, with flag present + selected (+ memo, + tag). Playlists (".m3u", ".m3u8", ".pls") and
 // databases (".qtb") are read into the table instead, after a question unless the settings say
 // to read them without one, and give false; so does every refused file, silently. The settings
 // are read at the moment the file is handled. Within one command (AddSession) a file is added

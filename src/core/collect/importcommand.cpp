@@ -34,7 +34,7 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName) {
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     const std::string ext = UpperExtension(path);
-    if (ext != ".PLS" && ext != ".M3U") return;
+    if (ext != ".PLS" && ext != ".M3U" && ext != ".M3U8") return;
     // A playlist that cannot be read is reported and changes nothing; a PLS import would
     // otherwise have emptied the table for nothing.
     struct stat info {};
@@ -59,7 +59,7 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
             ClearNew(ws, ui);
             ContainerRead reading(ws, path);
             ParsePls(*bytes, addEntry);
-        } else {
+        } else if (ext == ".M3U" || ext == ".M3U8") {
             ReadM3u(ws, path, addEntry);
         }
     } catch (const CommandError& e) {

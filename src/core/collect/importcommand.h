@@ -16,8 +16,8 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
 
 // Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table
-// (emptied first as "Clear / new" does), an ".m3u" appends to it; any other extension does
-// nothing. No re-sort follows: the rows stand in playlist order before the empty last row. A
+// (emptied first as "Clear / new" does), an ".m3u" or ".m3u8" appends to it; any other extension
+// does nothing. No re-sort follows: the rows stand in playlist order before the empty last row. A
 // playlist that cannot be read is reported (an error box) and changes nothing. One import reads
 // every playlist it reaches once and adds every file once (AddSession).
 void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,

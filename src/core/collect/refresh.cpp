@@ -5,8 +5,8 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
-#include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "mp3/tagview.h"
 
 namespace trackfold {
 
@@ -38,7 +38,7 @@ void RefreshRow(Workspace& ws, int row) {
     }
     SetBit(ws.table, row, kPresent, true);
     SetBit(ws.table, row, kHasMemo, DetectMemo(path));
-    SetBit(ws.table, row, kHasTag, DetectId3Tag(path));
+    SetBit(ws.table, row, kHasTag, DetectTags(path));
 }
 
 void Refreshall1Click(Workspace& ws, UserInterface& ui) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/textencoding.h"
 #include "database/sorting.h"
 #include "database/timecell.h"
 
@@ -96,9 +97,8 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
         text = std::move(*cell);
     } else {
         text = value;
-        if (ws.settings.RestrictToID3 && column < kFieldCount &&
-            text.size() > static_cast<std::size_t>(FieldLimits[column]))
-            text.resize(static_cast<std::size_t>(FieldLimits[column]));
+        if (ws.settings.RestrictToID3 && column < kFieldCount)
+            text = CutToCharacters(text, static_cast<std::size_t>(FieldLimits[column]));
     }
 
     BusyCursor busy(ui);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/textencoding.h"
 namespace trackfold {
 
 void PutRow(Workspace& ws, UserInterface& ui, int row, RowCells cells, bool present, bool selected,
@@ -25,7 +26,9 @@ void DeleteRow(Workspace& ws, int row) {
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
 }
 
-void AppendEmptyRow(Workspace& ws) { ws.table.Append(SongRow{}); }
+void AppendEmptyRow(Workspace& ws) {
+    ws.table.Append(SongRow{});
+}
 
 void InsertRememberedRow(Workspace& ws, UserInterface& ui) {
     RowCells cells;
@@ -38,7 +41,8 @@ void LoadCurrentRow(Workspace& ws, UserInterface& ui) {
     const int column = ws.cursor.column;
     if (!ws.table.IsDataRow(row)) return;
     if (ws.settings.RestrictToID3 && column >= 0 && column < kFieldCount &&
-        static_cast<int>(ws.table.Cell(column, row).size()) >= FieldLimits[column]) {
+        CharacterCount(ws.table.Cell(column, row)) >=
+            static_cast<std::size_t>(FieldLimits[column])) {
         ui.Beep();
     }
     std::vector<std::string> texts;

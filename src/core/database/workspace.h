@@ -22,6 +22,7 @@ struct TagFields {
     std::string Comment;
     std::string Year;
     std::string Genre;  // the genre's name
+    int Track = 0;      // the track number; 0 when the tag has none
 
     bool operator==(const TagFields&) const = default;
 };

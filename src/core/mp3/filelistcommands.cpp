@@ -8,6 +8,7 @@
 #include "database/commandguard.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "mp3/tagview.h"
 
 namespace trackfold {
 
@@ -37,7 +38,7 @@ struct DetectTexts {
     const char* nowSelected;
 };
 
-const DetectTexts kTagTexts{DetectId3Tag, "Id3 detected!", "No id3 tag found!", " have id3 tags.",
+const DetectTexts kTagTexts{DetectTags, "Id3 detected!", "No id3 tag found!", " have id3 tags.",
                             "The file(s) with tags (if any) is now selected."};
 const DetectTexts kMemoTexts{DetectMemo, "Memo detected!", "No memo found...", " have memos.",
                              "The file(s) with memos (if any) is now selected."};
@@ -121,7 +122,9 @@ void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list)
     ws.tagFields = TagFields{};
     const std::string current = CurrentListFile(list);
     if (list.SelectedCount() > 0)
-        ui.ShowStatus(ReadId3Tag(current, ws.tagFields) ? "Id3 read success!" : "No id3 tag!");
+        ui.ShowStatus(ReadFileTags(current, ws.settings.PreferID3v2, ws.tagFields)
+                          ? "Id3 read success!"
+                          : "No id3 tag!");
     ui.ShowId3Editor(current);
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/fileattributes.h"
 #include "base/filesplice.h"
+#include "base/textencoding.h"
 #include "mp3/genres.h"
 
 namespace trackfold {
@@ -26,6 +27,10 @@ constexpr FieldSpan kArtistField{33, 30};
 constexpr FieldSpan kAlbumField{63, 30};
 constexpr FieldSpan kYearField{93, 4};
 constexpr FieldSpan kCommentField{97, 30};
+// ID3v1.1: a zero byte 125 and a track number in byte 126 shorten the comment to 28 bytes.
+constexpr FieldSpan kShortCommentField{97, 28};
+constexpr std::size_t kTrackMarkOffset = 125;
+constexpr std::size_t kTrackOffset = 126;
 constexpr std::size_t kTextEnd = 127;  // the genre byte follows the texts
 constexpr std::size_t kGenreOffset = 127;
 
@@ -75,6 +80,17 @@ class OpenFile {
         return true;
     }
 
+    // The track number of the tag at `offset`, or 0 when none lies there.
+    int TrackAt(std::uint64_t offset) const {
+        std::array<unsigned char, kId3v1TagSize> tag{};
+        ssize_t got;
+        do {
+            got = ::pread(fd_, tag.data(), tag.size(), static_cast<off_t>(offset));
+        } while (got < 0 && errno == EINTR);
+        if (got < 3 || tag[0] != 'T' || tag[1] != 'A' || tag[2] != 'G') return 0;
+        return Id3v1Track(tag);
+    }
+
     int fd() const { return fd_; }
     std::uint64_t size() const { return size_; }
 
@@ -96,10 +112,13 @@ std::string TextField(std::span<const unsigned char, kId3v1TagSize> tag, FieldSp
     return text;
 }
 
+// Every other tool reads ID3v1 as Latin-1, so the text goes in as Windows-1252, whose single
+// bytes are whole characters: the cut at the field's width splits none.
 void PutTextField(std::array<unsigned char, kId3v1TagSize>& tag, FieldSpan field,
                   std::string_view text) {
-    std::size_t n = std::min(text.size(), field.width);
-    std::copy_n(text.begin(), n, tag.begin() + static_cast<std::ptrdiff_t>(field.offset));
+    const std::string bytes = ToWindows1252(text);
+    std::size_t n = std::min(bytes.size(), field.width);
+    std::copy_n(bytes.begin(), n, tag.begin() + static_cast<std::ptrdiff_t>(field.offset));
 }
 
 bool IsWholeWindow(std::span<const unsigned char> window, std::optional<std::uint64_t> offset) {
@@ -130,10 +149,30 @@ std::optional<std::uint64_t> ReadingWindowOffset(std::uint64_t fileSize) {
 }
 
 std::optional<std::size_t> LastTagMarker(std::span<const unsigned char> window) {
-    for (std::size_t i = window.size(); i >= 3; --i) {
-        if (window[i - 3] == 'T' && window[i - 2] == 'A' && window[i - 1] == 'G') return i - 3;
+    const std::string_view bytes(reinterpret_cast<const char*>(window.data()), window.size());
+    // An APEv2 header or footer ("APETAGEX") and a Lyrics3 block, which ends with "LYRICS200"
+    // or "LYRICSEND" before any ID3v1 tag, can hold "TAG" without being a tag.
+    auto isApeMarker = [&](std::size_t at) {
+        return at >= 3 && bytes.substr(at - 3, 3) == "APE" &&
+               (at + 5 > bytes.size() || bytes.substr(at + 3, 2) == "EX");
+    };
+    // The end marker may be cut by the window's end (the detection window leaves out the file's
+    // last byte), so any "LYRICS" after the candidate that does not begin a block counts.
+    auto insideLyrics = [&](std::size_t at) {
+        for (auto end = bytes.find("LYRICS", at); end != std::string_view::npos;
+             end = bytes.find("LYRICS", end + 1))
+            if (bytes.substr(end + 6, 5) != "BEGIN") return true;
+        return false;
+    };
+    for (std::size_t at = bytes.rfind("TAG"); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : bytes.rfind("TAG", at - 1)) {
+        if (!isApeMarker(at) && !insideLyrics(at)) return at;
     }
     return std::nullopt;
+}
+
+int Id3v1Track(std::span<const unsigned char, kId3v1TagSize> tag) {
+    return tag[kTrackMarkOffset] == 0 ? tag[kTrackOffset] : 0;
 }
 
 TagFields DecodeId3v1Tag(std::span<const unsigned char, kId3v1TagSize> tag) {
@@ -143,7 +182,8 @@ TagFields DecodeId3v1Tag(std::span<const unsigned char, kId3v1TagSize> tag) {
     fields.Artist = TextField(tag, kArtistField);
     fields.Album = TextField(tag, kAlbumField);
     fields.Year = TextField(tag, kYearField);
-    fields.Comment = TextField(tag, kCommentField);
+    fields.Track = Id3v1Track(tag);
+    fields.Comment = TextField(tag, fields.Track ? kShortCommentField : kCommentField);
     fields.Genre = GenreName(tag[kGenreOffset]);
     return fields;
 }
@@ -163,7 +203,7 @@ std::optional<TagFields> ParseTagWindow(std::span<const unsigned char> window,
 
 std::array<unsigned char, kId3v1TagSize> RenderId3v1Tag(
     std::string_view songname, std::string_view artist, std::string_view album,
-    std::string_view genre, std::string_view comment, std::string_view year) {
+    std::string_view genre, std::string_view comment, std::string_view year, int track) {
     std::array<unsigned char, kId3v1TagSize> tag{};
     tag[0] = 'T';
     tag[1] = 'A';
@@ -172,7 +212,9 @@ std::array<unsigned char, kId3v1TagSize> RenderId3v1Tag(
     PutTextField(tag, kArtistField, artist);
     PutTextField(tag, kAlbumField, album);
     PutTextField(tag, kYearField, year);
-    PutTextField(tag, kCommentField, comment);
+    const bool withTrack = track > 0 && track <= 255;
+    PutTextField(tag, withTrack ? kShortCommentField : kCommentField, comment);
+    if (withTrack) tag[kTrackOffset] = static_cast<unsigned char>(track);
     tag[kGenreOffset] = GenreNumber(genre);
     return tag;
 }
@@ -214,12 +256,13 @@ bool ReadId3Tag(const std::string& path, TagFields& fields) {
 
 std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
                         std::string_view album, std::string_view genre, std::string_view comment,
-                        std::string_view year) {
+                        std::string_view year, std::optional<int> track) {
     OpenFile file;
     if (!OpenForWriting(file, path) || file.size() <= kId3v1TagSize) return {};
     auto window = file.ReadWindow(DetectionWindowOffset(file.size()));
-    const auto tag = RenderId3v1Tag(songname, artist, album, genre, comment, year);
     const std::uint64_t offset = TagWriteOffset(window, file.size());
+    if (!track) track = file.TrackAt(offset);
+    const auto tag = RenderId3v1Tag(songname, artist, album, genre, comment, year, *track);
     const auto spliced =
         SpliceFile(path, file.fd(), offset, kId3v1TagSize,
                    std::string_view(reinterpret_cast<const char*>(tag.data()), tag.size()));

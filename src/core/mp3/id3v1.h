@@ -31,13 +31,14 @@ bool DetectId3Tag(const std::string& path);
 // The file name is not looked at.
 bool ReadId3Tag(const std::string& path, TagFields& fields);
 // Writes a tag over the one that is there, or appends one. Files of 128 bytes or fewer, and
-// read-only files, are left alone without a word; the file name is not looked at. The new file is
-// written beside the old one and renamed over it (a file with several hard links is written in
-// place), so a failure leaves the old bytes and size. Empty on success (or when left alone),
-// else the reason for the user.
+// read-only files, are left alone without a word; the file name is not looked at. Without `track`
+// the tag keeps the track number of the one it replaces; 0 writes none. The new file is written
+// beside the old one and renamed over it (a file with several hard links is written in place), so
+// a failure leaves the old bytes and size. Empty on success (or when left alone), else the reason
+// for the user.
 std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
                         std::string_view album, std::string_view genre, std::string_view comment,
-                        std::string_view year);
+                        std::string_view year, std::optional<int> track = std::nullopt);
 // Cuts the file at its tag marker; only for tagged files with an MPEG file name.
 void RemoveId3Tag(const std::string& path);
 
@@ -57,12 +58,15 @@ std::optional<std::size_t> LastTagMarker(std::span<const unsigned char> window);
 // would lie past the end of the file read as zero bytes.
 std::optional<TagFields> ParseTagWindow(std::span<const unsigned char> window,
                                         std::uint64_t fileSize);
+// The ID3v1.1 track number of a 128-byte tag, or 0.
+int Id3v1Track(std::span<const unsigned char, kId3v1TagSize> tag);
 // The fields of a 128-byte tag: zero bytes read as blanks, trailing blanks are dropped.
 TagFields DecodeId3v1Tag(std::span<const unsigned char, kId3v1TagSize> tag);
-// The 128 bytes written for these texts, each cut to its field's width.
+// The 128 bytes written for these texts, each in Windows-1252 and cut to its field's width; a
+// track number of 1-255 makes it an ID3v1.1 tag with a 28-byte comment.
 std::array<unsigned char, kId3v1TagSize> RenderId3v1Tag(
     std::string_view songname, std::string_view artist, std::string_view album,
-    std::string_view genre, std::string_view comment, std::string_view year);
+    std::string_view genre, std::string_view comment, std::string_view year, int track = 0);
 // Where a tag is written into a file of `fileSize` bytes whose detection window holds `window`:
 // at the last marker, or at the end of the file when there is none.
 std::uint64_t TagWriteOffset(std::span<const unsigned char> window, std::uint64_t fileSize);

@@ -10,6 +10,9 @@ namespace trackfold {
 // An ID3v2 tag starts with a ten-byte header: "ID3", two version bytes, a flag byte and a
 // four-byte syncsafe body size. A footer of ten more bytes follows the body when flag 0x10 is set.
 inline constexpr std::size_t kId3v2HeaderSize = 10;
+// Several tags may follow each other at the start of a file; more than this many in a row is no
+// real file's layout but a trap.
+inline constexpr int kMaxId3v2TagsInARow = 8;
 
 // The total length of the ID3v2 tag that `header` (the file's first bytes, at least ten) starts
 // with, or nothing when it does not start with a valid ID3v2 header.

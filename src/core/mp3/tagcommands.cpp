@@ -10,6 +10,7 @@
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "mp3/tagwrite.h"
 
 namespace trackfold {
 
@@ -83,12 +84,12 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
 RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
     return Guarded(ws, ui, [&ws, &ui](int row, const std::string& path) {
         const SongTable& t = ws.table;
-        const std::string failure =
-            WriteId3Tag(path, t.Cell(kSongname, row), t.Cell(kArtist, row), t.Cell(kAlbum, row),
-                        t.Cell(kMusicStyle, row), t.Cell(kComment, row), t.Cell(kYear, row));
-        if (failure.empty()) return true;
-        ui.ShowMessage(failure, MessageKind::Error);
-        return false;
+        const TagFields texts{t.Cell(kSongname, row), t.Cell(kArtist, row),
+                              t.Cell(kAlbum, row),    t.Cell(kComment, row),
+                              t.Cell(kYear, row),     t.Cell(kMusicStyle, row)};
+        const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
+        if (!result.ok()) ui.ShowMessage(result.message, MessageKind::Error);
+        return result.ok();
     });
 }
 

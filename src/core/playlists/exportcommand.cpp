@@ -15,7 +15,7 @@ ExportFormat ExportFormatOf(const std::string& fileName) {
     std::string extension = name.substr(dot);
     for (char& c : extension)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (extension == ".M3U") return ExportFormat::M3u;
+    if (extension == ".M3U" || extension == ".M3U8") return ExportFormat::M3u;
     if (extension == ".TXT") return ExportFormat::TextTable;
     if (extension == ".PLS") return ExportFormat::Pls;
     return ExportFormat::None;

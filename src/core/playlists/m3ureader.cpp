@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "base/paths.h"
+#include "playlists/exportfile.h"
 
 namespace trackfold {
 
@@ -14,7 +15,49 @@ namespace {
 
 constexpr char kEndOfFile = '\x1A';
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Entries that name no file from the root are taken from where the playlist lies, whichever
+// directory the command runs in.
+std::string FromPlaylist(const std::string& playlist, const std::string& entry) {
+    if (entry.starts_with('/') || DrivePart(entry).size() == 2) return entry;
+    return DirectoryPart(playlist) + entry;
+}
+
 }  // namespace
+
+std::optional<std::string> M3uEntry(std::string_view line) {
+    if (line.empty() || line.starts_with('#')) return std::nullopt;
+    constexpr std::string_view kScheme = "file://";
+    if (line.size() > kScheme.size() && line.substr(0, kScheme.size()) == kScheme) {
+        std::string_view rest = line.substr(kScheme.size());
+        if (rest.starts_with("localhost/"))
+            rest.remove_prefix(std::string_view("localhost").size());
+        if (rest.starts_with('/')) return PercentDecode(rest);
+    }
+    return std::string(line);
+}
 
 void M3uLineSplitter::EndLine() {
     if (!tooLong_) entry_(line_);
@@ -36,12 +79,12 @@ bool M3uLineSplitter::Feed(std::string_view bytes) {
         if (c == kEndOfFile) {
             Finish();
             ended_ = true;
-        } else if (c == '\r') {
+        } else if (c == '\r' || c == '\n') {
             EndLine();
-            afterCr_ = true;
+            afterCr_ = c == '\r';
             ++i;
         } else {
-            const std::size_t stop = bytes.find_first_of(std::string_view("\r\x1A", 2), i);
+            const std::size_t stop = bytes.find_first_of(std::string_view("\r\n\x1A", 3), i);
             const std::string_view piece =
                 bytes.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i);
             lineStarted_ = true;
@@ -62,7 +105,9 @@ void M3uLineSplitter::Finish() {
 }
 
 void ParseM3u(std::string_view bytes, const PlaylistEntryAction& entry) {
-    M3uLineSplitter splitter(entry);
+    M3uLineSplitter splitter([&](const std::string& line) {
+        if (auto named = M3uEntry(line)) entry(*named);
+    });
     splitter.Feed(bytes);
     splitter.Finish();
 }
@@ -76,7 +121,9 @@ void ReadM3u(Workspace& ws, const std::string& fileName, const PlaylistEntryActi
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // Entries are handed on as they are read; a read error ends the playlist there.
-        M3uLineSplitter splitter(entry);
+        M3uLineSplitter splitter([&](const std::string& line) {
+            if (auto named = M3uEntry(line)) entry(FromPlaylist(path, *named));
+        });
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);

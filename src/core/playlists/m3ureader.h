@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,10 +15,9 @@ namespace trackfold {
 // large file without line ends that happens to carry a playlist's name must not fill the memory.
 inline constexpr std::size_t kMaxM3uLine = 65536;
 
-// Cuts an M3U text into its lines, fed in pieces. A line ends at CR, and an LF right after the CR
-// belongs to that line end; an LF alone is part of the line. Ctrl-Z (byte 26) ends the text. A
-// last line without a CR counts; nothing follows a final line end. Each line is handed on exactly
-// as it stands: no trimming, no comment handling.
+// Cuts an M3U text into its lines, fed in pieces. A line ends at CR LF, CR or LF (other tools
+// write all three). Ctrl-Z (byte 26) ends the text. A last line without a line end counts;
+// nothing follows a final line end. Each line is handed on exactly as it stands.
 class M3uLineSplitter {
   public:
     explicit M3uLineSplitter(PlaylistEntryAction entry) : entry_(std::move(entry)) {}
@@ -37,12 +37,18 @@ class M3uLineSplitter {
     bool ended_ = false;
 };
 
-// The whole text at once.
+// What one line names: nothing for an empty line or a comment ("#EXTM3U", "#EXTINF:…" and every
+// other line that begins with "#"); the path of a "file://" URI (with an empty or "localhost"
+// host), percent-decoded; otherwise the line as it stands.
+std::optional<std::string> M3uEntry(std::string_view line);
+
+// The entries of the whole text at once.
 void ParseM3u(std::string_view bytes, const PlaylistEntryAction& entry);
 
 // Reads the M3U file `fileName` (resolved against the current directory) while it is marked as
-// being read. A file that cannot be read, or that is already being read or would nest too deep,
-// reads as empty.
+// being read; ".m3u8" files are the same in UTF-8. Relative entries are resolved against the
+// playlist's own directory. A file that cannot be read, or that is already being read or would
+// nest too deep, reads as empty.
 void ReadM3u(Workspace& ws, const std::string& fileName, const PlaylistEntryAction& entry);
 
 }  // namespace trackfold

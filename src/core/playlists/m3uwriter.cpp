@@ -1,10 +1,13 @@
 #include "playlists/m3uwriter.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <string_view>
 #include <vector>
 
 #include "base/paths.h"
+#include "base/textencoding.h"
 #include "playlists/exportfile.h"
 
 namespace trackfold {
@@ -64,11 +67,17 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     {
         BusyCursor busy(ui);
         const bool relative = ws.settings.UseAbsolutePath;
+        // ".m3u8" promises UTF-8; cells that are Windows-1252 bytes are converted.
+        const std::string name = FileNamePart(fileName);
+        const bool utf8 =
+            name.size() > 5 && ::strcasecmp(name.c_str() + name.size() - 5, ".m3u8") == 0;
         const int which = ws.settings.ExportWhichItems;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        // The empty row the table ends with is no song, so it makes no line.
+        for (int r = 1; r < ws.table.LastRow(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
             const std::string song = ExportFullPath(ws, ws.table.Cell(kPath, r));
-            if (!song.empty()) file.Write(relative ? RelativeSongPath(fileName, song) : song);
+            const std::string line = relative ? RelativeSongPath(fileName, song) : song;
+            if (!song.empty()) file.Write(utf8 ? DisplayUtf8(line) : line);
             file.Write("\r\n");
         }
     }

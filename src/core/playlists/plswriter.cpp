@@ -27,7 +27,8 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     file.Write("[playlist]\r\n");
     const int which = ws.settings.ExportWhichItems;
     int k = 0;
-    for (int r = 1; r <= ws.table.LastRow(); ++r)
+    // The empty row the table ends with is no song, so it makes no entry.
+    for (int r = 1; r < ws.table.LastRow(); ++r)
         if (ExportTakesRow(ws.table, r, which))
             file.Write(PlsEntryLine(++k, ws.table.Cell(kPath, r)));
     file.Write("NumberOfEntries=" + std::to_string(k) + "\r\n");

@@ -41,6 +41,8 @@ struct Settings {
 
     // [ Edit] (a blank before Edit)
     bool JolietOrRomeo = true;
+    bool PreferID3v2 = true;  // adding takes ID3v2 texts before ID3v1 ones
+    bool WriteID3v2 = false;  // writing a tag from a row adds an ID3v2 tag to files without one
 
     // [File]
     bool ID3 = false;

@@ -48,6 +48,8 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Text("Edit", "ExcludeChars", s.ExcludeChars, d.ExcludeChars);
 
     v.Bool(" Edit", "JolietOrRomeo", s.JolietOrRomeo, d.JolietOrRomeo);
+    v.Bool(" Edit", "PreferID3v2", s.PreferID3v2, d.PreferID3v2);
+    v.Bool(" Edit", "WriteID3v2", s.WriteID3v2, d.WriteID3v2);
 
     v.Bool("File", "ID3", s.ID3, d.ID3);
     v.Bool("File", "Memo", s.Memo, d.Memo);

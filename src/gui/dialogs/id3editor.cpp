@@ -11,6 +11,7 @@
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
+#include "mp3/tagwrite.h"
 #include "skin/widgetlook.h"
 
 namespace trackfold {
@@ -31,8 +32,7 @@ constexpr int kRowPitch = 32;
 
 constexpr std::size_t kTextWidth = 30;
 constexpr std::size_t kYearWidth = 4;
-// A genre name is only looked up, never stored as text.
-constexpr std::size_t kGenreNameWidth = 255;
+constexpr int kTrackBoxWidth = 36;
 
 // Typed letters become capitals as they are typed, character by character.
 class UpperCaseValidator : public QValidator {
@@ -43,15 +43,6 @@ class UpperCaseValidator : public QValidator {
         return Acceptable;
     }
 };
-
-// At most `width` bytes of UTF-8 text, never cutting a character in two.
-std::string FitUtf8(std::string text, std::size_t width) {
-    if (text.size() <= width) return text;
-    std::size_t n = width;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    text.resize(n);
-    return text;
-}
 
 QFont BoxFont() {
     QFont font(QStringLiteral("Arial"));
@@ -124,6 +115,17 @@ void Id3Editor::CreateControls() {
     edits_[kSongname] = edit("Edit1", "Song name:", 1, kTextWidth);
     edits_[kAlbum] = edit("Edit3", "Album:", 2, kTextWidth);
     edits_[kComment] = edit("Edit4", "Misc info [comment]:", 3, kTextWidth);
+    // The ID3v1.1 track number sits at the comment's end, as it does in the tag.
+    const int trackLeft = kLeft + kBoxWidth - kTrackBoxWidth;
+    edits_[kComment]->resize(kBoxWidth - kTrackBoxWidth - 6, kBoxHeight);
+    label("Track:", trackLeft, 4 + 3 * kRowPitch);
+    track_ = new QLineEdit(panel_);
+    track_->setObjectName(QStringLiteral("EditTrack"));
+    track_->setGeometry(trackLeft, 4 + 3 * kRowPitch + kLabelHeight, kTrackBoxWidth, kBoxHeight);
+    track_->setMaxLength(3);
+    track_->setValidator(new QIntValidator(0, 255, track_));
+    track_->setFrame(false);
+    PaintBox(*track_, Qt::white);
 
     const int yearTop = 4 + 4 * kRowPitch;
     label("Release year:", kLeft, yearTop);
@@ -174,9 +176,9 @@ void Id3Editor::CreateControls() {
         buttons_[i] = button;
     }
 
-    QWidget* order[] = {edits_[kArtist],  edits_[kSongname], edits_[kAlbum],
-                        edits_[kComment], edits_[kYear],     style_,
-                        buttons_[0],      buttons_[1],       buttons_[2]};
+    QWidget* order[] = {edits_[kArtist], edits_[kSongname], edits_[kAlbum], edits_[kComment],
+                        track_,          edits_[kYear],     style_,         buttons_[0],
+                        buttons_[1],     buttons_[2]};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -194,10 +196,15 @@ void Id3Editor::Fill(Box box, const std::string& bytes) {
     filledText_[box] = BoxText(box);
 }
 
-std::string Id3Editor::BoxBytes(Box box, std::size_t width) const {
+std::string Id3Editor::BoxBytes(Box box) const {
     const QString text = BoxText(box);
     if (text == filledText_[box]) return filledBytes_[box];
-    return FitUtf8(text.toStdString(), width);
+    return text.toStdString();
+}
+
+std::optional<int> Id3Editor::TypedTrack() const {
+    if (track_->text() == filledTrack_) return std::nullopt;
+    return track_->text().toInt();
 }
 
 void Id3Editor::ShowFor(const std::string& path) {
@@ -208,6 +215,8 @@ void Id3Editor::ShowFor(const std::string& path) {
     Fill(kComment, tag.Comment);
     Fill(kYear, tag.Year);
     Fill(kStyle, tag.Genre);
+    filledTrack_ = tag.Track ? QString::number(tag.Track) : QString();
+    track_->setText(filledTrack_);
     path_ = path;
     fileName_->setText(ShownText(path));
     show();
@@ -229,11 +238,10 @@ void Id3Editor::Button2Click() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
-    const std::string failure =
-        WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),
-                    BoxBytes(kAlbum, kTextWidth), BoxBytes(kStyle, kGenreNameWidth),
-                    BoxBytes(kComment, kTextWidth), BoxBytes(kYear, kYearWidth));
-    if (!failure.empty()) ui_.ShowMessage(failure, MessageKind::Error);
+    const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
+                          BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
+    const TagWriteResult result = WriteFileTags(path_, texts, TypedTrack(), ws_.settings);
+    if (!result.ok()) ui_.ShowMessage(result.message, MessageKind::Error);
 }
 
 void Id3Editor::Button3Click() {
@@ -245,6 +253,8 @@ void Id3Editor::Button3Click() {
         return;
     }
     for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
+    filledTrack_.clear();
+    track_->clear();
     RemoveId3Tag(CurrentListFile(list));
     ui_.ShowStatus("Id3 tag removed!");
 }

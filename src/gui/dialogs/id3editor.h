@@ -38,6 +38,7 @@ class Id3Editor : public QWidget {
     QLineEdit& AlbumBox() { return *edits_[kAlbum]; }
     QLineEdit& CommentBox() { return *edits_[kComment]; }
     QLineEdit& YearBox() { return *edits_[kYear]; }
+    QLineEdit& TrackBox() { return *track_; }
     QComboBox& StyleBox() { return *style_; }
     QLineEdit& FileNameBox() { return *fileName_; }
 
@@ -57,8 +58,11 @@ class Id3Editor : public QWidget {
 
     void CreateControls();
     // The bytes a box stands for: those it was filled with while its text is unchanged, else the
-    // typed text as UTF-8 cut to whole characters within `width` bytes.
-    std::string BoxBytes(Box box, std::size_t width) const;
+    // typed text as UTF-8.
+    std::string BoxBytes(Box box) const;
+    // The typed track number, or nothing while the box shows what it was filled with, so that a
+    // file whose tag was not read keeps its own.
+    std::optional<int> TypedTrack() const;
     QString BoxText(Box box) const;
     void Fill(Box box, const std::string& bytes);
 
@@ -69,6 +73,8 @@ class Id3Editor : public QWidget {
     std::array<QLineEdit*, kYear + 1> edits_{};
     QComboBox* style_ = nullptr;
     QLineEdit* fileName_ = nullptr;
+    QLineEdit* track_ = nullptr;
+    QString filledTrack_;
     std::array<std::string, kBoxCount> filledBytes_;
     std::array<QString, kBoxCount> filledText_;
     std::string path_;

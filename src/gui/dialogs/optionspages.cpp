@@ -156,6 +156,9 @@ void OptionsForm::BuildFileEditPage(QWidget* page) {
              QStringLiteral("I.E. If a file which is about to be added already resists in the "
                             "database, ignore it."))
         ->hide();
+    AddCheck(page, "CheckBoxPreferID3v2", QStringLiteral("Prefer ID3v2 tags"), 104, 66, 150,
+             QStringLiteral("When a file has both, its ID3v2 texts come first and its ID3v1 "
+                            "texts fill the fields ID3v2 leaves empty."));
 
     AddLabel(page, QStringLiteral("auto read"), 262, 18, 90);
     AddCheck(page, "CheckBox12", QStringLiteral("PLS"), 262, 34, 90);

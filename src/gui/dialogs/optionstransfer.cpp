@@ -34,6 +34,7 @@ constexpr BoolBox kBoolBoxes[] = {
     {"CheckBox6", &Settings::RestrictToID3},
     {"CheckBox15", &Settings::AutoID3},
     {"CheckBox16", &Settings::AutoFE},
+    {"CheckBoxPreferID3v2", &Settings::PreferID3v2},
     {"CheckBox18", &Settings::AutoLength},
     {"CheckBox17", &Settings::AutoBitrate},
     {"CheckBox25", &Settings::AutoMemo},

@@ -16,6 +16,7 @@
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
+#include "mp3/tagview.h"
 #include "panel/panelitems.h"
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
@@ -401,8 +402,9 @@ void FileManagerPanel::FileListBox1Click() {
     const std::string path = list.FocusedPath();
     ctx_.ws.tagFields = TagFields{};
     if (list.SelectedCount() > 0)
-        ctx_.ui.ShowStatus(ReadId3Tag(path, ctx_.ws.tagFields) ? "Id3 read success!"
-                                                               : "No id3 tag!");
+        ctx_.ui.ShowStatus(ReadFileTags(path, ctx_.ws.settings.PreferID3v2, ctx_.ws.tagFields)
+                               ? "Id3 read success!"
+                               : "No id3 tag!");
     ctx_.ui.ShowId3Editor(path);
 }
 

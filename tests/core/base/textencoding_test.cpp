@@ -21,5 +21,26 @@ TEST(DisplayUtf8, KeepsUtf8AndConvertsWindows1252) {
     for (const Case& c : cases) EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
 }
 
+TEST(Windows1252Text, ConvertsCountsAndCutsOnCharacters) {
+    const struct {
+        std::string text;
+        std::string latin1;
+        std::size_t characters;
+        std::string firstTwo;
+    } cases[] = {
+        {"abc", "abc", 3, "ab"},
+        {"\xc3\xa9\xc3\xa9x", "\xe9\xe9x", 3, "\xc3\xa9\xc3\xa9"},
+        {"\xe2\x82\xac\xe2\x80\x9c\xc5\x93", "\x80\x93\x9c", 3, "\xe2\x82\xac\xe2\x80\x9c"},
+        {"\xf0\x9f\x8e\xb5\xe6\x97\xa5", "??", 2, "\xf0\x9f\x8e\xb5\xe6\x97\xa5"},
+        {"Caf\xe9", "Caf\xe9", 4, "Ca"},  // not UTF-8: bytes stay bytes
+        {"\xc3\xa9\xff", "\xc3\xa9\xff", 3, "\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToWindows1252(c.text), c.latin1) << c.text;
+        EXPECT_EQ(CharacterCount(c.text), c.characters) << c.text;
+        EXPECT_EQ(CutToCharacters(c.text, 2), c.firstTwo) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace trackfold

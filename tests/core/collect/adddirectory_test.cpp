@@ -100,18 +100,18 @@ TEST_F(AddDirectoryTest, LinkedDirectoriesAreWalkedOnceAndLoopsEnd) {
     ::chmod(D("closed").c_str(), 0755);
 }
 
-TEST_F(AddDirectoryTest, PlaylistInTheWalkResolvesEntriesAgainstTheCurrentDirectory) {
+TEST_F(AddDirectoryTest, PlaylistInTheWalkResolvesEntriesAgainstItsOwnDirectory) {
     TempDir elsewhere;
     WriteSong(elsewhere.File("rel.mp3"));
     WriteSong(elsewhere.File("abs.mp3"));
     fs::create_directory(D("walked"));
-    WriteSong(D("walked/rel.mp3"));  // beside the playlist, but not what its entry means
+    WriteSong(D("walked/rel.mp3"));  // beside the playlist: what its entry means
     WriteFileBytes(D("walked/list.m3u"), "rel.mp3\r\n" + elsewhere.File("abs.mp3") + "\r\n");
     ws.currentDirectory = elsewhere.path().string();
-    // The playlist's own entries count as rows, but not as files the walk added.
-    EXPECT_EQ(AddDirectoryTree(ws, ui, decoder, D("walked")), 1);
-    EXPECT_EQ(Paths(), (std::vector<std::string>{elsewhere.File("rel.mp3"),
-                                                 elsewhere.File("abs.mp3"), D("walked/rel.mp3")}));
+    // The playlist's own entries count as rows, but not as files the walk added; the walk then
+    // meets rel.mp3 again and, within one command, adds it no second time.
+    EXPECT_EQ(AddDirectoryTree(ws, ui, decoder, D("walked")), 0);
+    EXPECT_EQ(Paths(), (std::vector<std::string>{D("walked/rel.mp3"), elsewhere.File("abs.mp3")}));
 }
 
 TEST_F(AddDirectoryTest, AddToDatabaseSelectsExactlyTheNewRowsAndCountsThem) {

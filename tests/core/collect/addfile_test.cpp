@@ -10,8 +10,10 @@
 #include "database/qtbformat.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
+#include "id3v2bytes.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "mp3/tagview.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -41,7 +43,7 @@ class AddFileTest : public ::testing::Test {
         ws.settings.AutoFE = false;
         ASSERT_TRUE(Add(path));
         EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
-        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectId3Tag(path));
+        EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectTags(path));
     }
 
     TempDir dir;
@@ -116,6 +118,48 @@ TEST_F(AddFileTest, TagOrFileNameGiveTheNames) {
         EXPECT_EQ(Cell(kAlbum), c.tagFlag ? "Album" : "");
         EXPECT_EQ(Cell(kYear), c.tagFlag ? "1999" : "");
         EXPECT_EQ(ws.table.HasFlag(1, kHasTag), c.tagFlag);
+    }
+}
+
+// What taggers write today: ID3v2 alone, or ID3v2 beside an ID3v1 tag that holds less.
+TEST_F(AddFileTest, Id3v2TextsComeFirstFieldByField) {
+    using testing::Id3Text;
+    using testing::TextFrame;
+    const std::string v2 = testing::Id3TagBytes(
+        {3,
+         {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Utf16Bom, "Bj\xc3\xb6rk"),
+          TextFrame("TIT2", Id3Text::Utf16Bom, "J\xc3\xb3ga"),
+          TextFrame("TCON", Id3Text::Latin1, "(17)")}});
+    const std::string v2Empty = testing::Id3TagBytes({4, {testing::PictureFrame()}});
+    struct Case {
+        const char* what;
+        std::string id3v2;
+        bool id3v1;
+        bool prefer;
+        const char* artist;
+        const char* songname;
+        const char* album;
+        const char* genre;
+    };
+    const Case cases[] = {
+        {"ID3v2 only", v2, false, true, "Bj\xc3\xb6rk", "J\xc3\xb3ga", "", "Rock"},
+        {"both, ID3v2 preferred", v2, true, true, "Bj\xc3\xb6rk", "J\xc3\xb3ga", "Album", "Rock"},
+        {"both, ID3v1 preferred", v2, true, false, "Bj\xc3\xb6rk", "Tagged song", "Album", "Rock"},
+        // A tag of pictures alone gives no names, so the file name still does.
+        {"ID3v2 without texts", v2Empty, false, true, "Abba", "Waterloo", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws = Workspace{};
+        ws.settings.PreferID3v2 = c.prefer;
+        const std::string path = WriteSong(dir.File("Abba - Waterloo.mp3"),
+                                           {.memo = "note", .tagged = c.id3v1, .id3v2 = c.id3v2});
+        ASSERT_TRUE(Add(path));
+        EXPECT_EQ(Cell(kArtist), c.artist);
+        EXPECT_EQ(Cell(kSongname), c.songname);
+        EXPECT_EQ(Cell(kAlbum), c.album);
+        EXPECT_EQ(Cell(kMusicStyle), c.genre);
+        EXPECT_EQ(ws.table.Flag(1), kPresent | kSelected | kHasMemo | kHasTag);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <filesystem>
+
+#include "base/paths.h"
 #include "collect/importcommand.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
@@ -33,18 +36,27 @@ std::vector<std::string> PlsEntries(std::string_view bytes) {
 
 using Entries = std::vector<std::string>;
 
+Entries M3uLines(std::string_view bytes, std::size_t piece) {
+    Entries lines;
+    M3uLineSplitter splitter([&](const std::string& e) { lines.push_back(e); });
+    for (std::size_t at = 0; at < bytes.size(); at += piece) splitter.Feed(bytes.substr(at, piece));
+    splitter.Finish();
+    return lines;
+}
+
 TEST(M3uReaderTest, LineEndsAndTheEndOfFileMark) {
     const struct {
         std::string bytes;
-        Entries entries;
+        Entries lines;
     } cases[] = {
         {"", {}},
         {"a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
         {"a.mp3\r\nb.mp3", {"a.mp3", "b.mp3"}},
-        // An LF alone is part of the name.
-        {"a.mp3\nb.mp3\n", {"a.mp3\nb.mp3\n"}},
+        // Line feeds alone (find > x.m3u) and carriage returns alone end lines too.
+        {"a.mp3\nb.mp3\n", {"a.mp3", "b.mp3"}},
         {"a\r\rb\r", {"a", "", "b"}},
-        {"a\r\n\nb\r\n", {"a", "\nb"}},
+        {"a\r\n\nb\r\n", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
         {"#EXTM3U\r\n song.mp3 \r\n", {"#EXTM3U", " song.mp3 "}},
         {"a\x1A"
          "b\r\nc",
@@ -56,14 +68,24 @@ TEST(M3uReaderTest, LineEndsAndTheEndOfFileMark) {
         {std::string("x\0y\r", 4), {std::string("x\0y", 3)}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(M3uEntries(c.bytes), c.entries) << c.bytes;
+        EXPECT_EQ(M3uLines(c.bytes, c.bytes.size() + 1), c.lines) << c.bytes;
         // Read in pieces, as from a file, a CR LF may fall across two of them.
-        Entries pieces;
-        M3uLineSplitter splitter([&](const std::string& e) { pieces.push_back(e); });
-        for (char byte : c.bytes) splitter.Feed(std::string_view(&byte, 1));
-        splitter.Finish();
-        EXPECT_EQ(pieces, c.entries) << c.bytes;
+        EXPECT_EQ(M3uLines(c.bytes, 1), c.lines) << c.bytes;
     }
+}
+
+TEST(M3uReaderTest, CommentsAndFileUrisAsOtherToolsWriteThem) {
+    const std::string extended =
+        "#EXTM3U\n#EXTINF:123,Artist - Title\n/music/a.mp3\n\n# a remark\nb.mp3\n";
+    EXPECT_EQ(M3uEntries(extended), (Entries{"/music/a.mp3", "b.mp3"}));
+    const std::pair<const char*, const char*> uris[] = {
+        {"file:///music/Caf%C3%A9%20Del%20Mar.mp3", "/music/Caf\xc3\xa9 Del Mar.mp3"},
+        {"file://localhost/music/a%2fb.mp3", "/music/a/b.mp3"},
+        {"file:///music/100%.mp3", "/music/100%.mp3"},
+        {"file://server/share/a.mp3", "file://server/share/a.mp3"},
+        {" song.mp3 ", " song.mp3 "},
+    };
+    for (const auto& [line, path] : uris) EXPECT_EQ(M3uEntry(line), std::string(path)) << line;
 }
 
 TEST(M3uReaderTest, LineLongerThanAnyPathIsPassedOver) {
@@ -140,6 +162,26 @@ TEST_F(ImportTest, M3uAppendsInPlaylistOrderWithEntriesBesideIt) {
 
     Import(dir.File("list.m3u"));
     EXPECT_EQ(Artists(), (std::vector<std::string>{"Beta", "Alpha", "Beta", "Alpha"}));
+}
+
+// Playlists other tools write: line feeds only, a ".m3u8", file URIs, entries relative to a
+// playlist in a directory of its own, imported through the command line (no dialog).
+TEST_F(ImportTest, M3uFromOtherToolsImports) {
+    std::filesystem::create_directory(dir.File("lists"));
+    const std::string uri = "file://" + PercentEncodePath(dir.File("Alpha - One.mp3"));
+    const std::pair<const char*, std::string> playlists[] = {
+        {"lists/find.m3u", "../Beta - Two.mp3\n../Alpha - One.mp3\n"},
+        {"lists/kid3.M3U8", "#EXTM3U\n#EXTINF:1,Beta - Two\n../Beta - Two.mp3\n" + uri + "\n"},
+        {"lists/old.m3u", "#EXTM3U\r../Beta - Two.mp3\r" + dir.File("Alpha - One.mp3") + "\r"},
+    };
+    for (const auto& [name, bytes] : playlists) {
+        SCOPED_TRACE(name);
+        ws = Workspace{};
+        ws.currentDirectory = "/";
+        WriteFileBytes(dir.File(name), bytes);
+        ImportPlaylist(ws, ui, decoder, dir.File(name));
+        EXPECT_EQ(Artists(), (std::vector<std::string>{"Beta", "Alpha"}));
+    }
 }
 
 TEST_F(ImportTest, PlsReplacesTheTable) {

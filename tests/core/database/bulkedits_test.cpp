@@ -125,6 +125,15 @@ TEST_F(Equalize, CutsToTheFieldLengthsOnlyUnderRestrictToId3) {
     EXPECT_TRUE(ws.Modified);
 }
 
+// The field lengths count characters, as ID3v1 stores them, and never split one.
+TEST_F(Equalize, RestrictToId3CountsCharacters) {
+    ws.settings.RestrictToID3 = true;
+    std::string e31;
+    for (int i = 0; i < 31; ++i) e31 += "\xc3\xa9";
+    ASSERT_TRUE(EqualizeWith(ws, ui, kAlbum, e31));
+    EXPECT_EQ(ws.table.Cell(kAlbum, 1), e31.substr(0, 60));
+}
+
 TEST_F(Equalize, OnTheSortColumnSortsAgainAndRefreshesTheEditBoxes) {
     ws.SortColumn = kArtist;
     ws.cursor = {2, kArtist};

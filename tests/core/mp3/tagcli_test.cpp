@@ -17,6 +17,7 @@
 #include "cliapp.h"
 #include "clirun.h"
 #include "database/databasefile.h"
+#include "id3v2bytes.h"
 #include "recordingui.h"
 #include "tempdir.h"
 
@@ -82,6 +83,77 @@ TEST_F(TagCliTest, WriteThenRemove) {
 
     EXPECT_EQ(Cli({"tag", "remove", untagged}).status, 0);
     EXPECT_EQ(ReadFileBytes(untagged), std::string(300, '\xFF'));
+}
+
+// Each run starts from the tagged file with ID3v1.1 track 7; only the fields given change.
+TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
+    const std::string seven = dir.File("seven.mp3");
+    std::string tag = "TAG" + Field("Xyz", 30) + Field("Abc", 30) + Field("Album", 30) + "1999" +
+                      Field("Note", 28) + '\0' + '\x07' + '\x0D';
+    const struct {
+        std::vector<std::string> options;
+        const char* shown;
+    } cases[] = {
+        {{"--artist", "New"},
+         "songname: Xyz\nartist: New\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"
+         "track: 7\n"},
+        {{"--songname", "", "--genre", "Rock"},
+         "songname: \nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Rock\n"
+         "track: 7\n"},
+        {{"--track", "9", "--comment", "Caf\xc3\xa9"},
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Caf\xe9\nyear: 1999\ngenre: Pop\n"
+         "track: 9\n"},
+        {{"--track", "0"},
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        WriteFileBytes(seven, std::string(300, '\xFF') + tag);
+        std::vector<std::string> args = {"tag", "write", seven};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Cli(args).status, 0);
+        EXPECT_EQ(Cli({"tag", "show", seven}).out, c.shown);
+    }
+
+    CliRun missing = Cli({"tag", "write", dir.File("none.mp3"), "--artist", "A"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.mp3")));
+    EXPECT_EQ(Cli({"tag", "write", seven, "--track", "256"}).status, 2);
+}
+
+TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
+    using testing::Id3Text;
+    const std::string both = dir.File("both.mp3");
+    const std::string v2 = testing::Id3TagBytes(
+        {3,
+         {testing::TextFrame("TIT2", Id3Text::Utf16Bom, "Longer title from ID3v2"),
+          testing::TextFrame("TRCK", Id3Text::Latin1, "3")}});
+    WriteFileBytes(both, v2 + ReadFileBytes(tagged));
+
+    EXPECT_EQ(Cli({"tag", "show", both}).out,
+              "songname: Longer title from ID3v2\nartist: Abc\nalbum: Album\ncomment: Note\n"
+              "year: 1999\ngenre: Pop\ntrack: 3\n");
+    EXPECT_EQ(Cli({"--set", " Edit/PreferID3v2=0", "tag", "show", both}).out,
+              "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"
+              "track: 3\n");
+    EXPECT_EQ(Cli({"tag", "show", "--v1", both}).out,
+              "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n");
+    EXPECT_EQ(Cli({"tag", "show", both, "--v2"}).out,
+              "songname: Longer title from ID3v2\nartist: \nalbum: \ncomment: \nyear: \ngenre: \n"
+              "track: 3\n");
+    EXPECT_EQ(Cli({"tag", "show", "--v2", tagged}).status, 1);
+
+    // A write brings the ID3v2 tag in step; removal takes ID3v1 unless told otherwise.
+    EXPECT_EQ(Cli({"tag", "write", both, "--artist", "Both"}).status, 0);
+    EXPECT_THAT(Cli({"tag", "show", "--v2", both}).out, HasSubstr("artist: Both\n"));
+    EXPECT_EQ(Cli({"tag", "remove", both}).status, 0);
+    EXPECT_EQ(Cli({"tag", "show", "--v1", both}).status, 1);
+    EXPECT_EQ(Cli({"tag", "show", "--v2", both}).status, 0);
+    EXPECT_EQ(Cli({"tag", "detect", both}).out, "yes\n");
+    EXPECT_EQ(Cli({"tag", "write", both, "--album", "X"}).status, 0);
+    EXPECT_EQ(Cli({"tag", "remove", "--all", both}).status, 0);
+    EXPECT_EQ(ReadFileBytes(both), std::string(300, '\xFF'));
+    EXPECT_EQ(Cli({"tag", "show", "--v1", "--v2", both}).status, 2);
 }
 
 TEST(GenresCli, ListsAndPickList) {

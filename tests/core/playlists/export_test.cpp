@@ -81,22 +81,22 @@ TEST_F(ExportTest, EachFormatTakesTheRowsExportWhichItemsNames) {
         const char* pls;
     };
     const Case cases[] = {
-        {1, "/music/a.mp3\r\n/music/Sub/b.mp3\r\nC:\\Win\\c.mp3\r\n\r\n",
+        {1, "/music/a.mp3\r\n/music/Sub/b.mp3\r\nC:\\Win\\c.mp3\r\n",
          "[playlist]\r\nFile1=/music/a.mp3\r\nFile2=/music/Sub/b.mp3\r\nFile3=C:\\Win\\c.mp3\r\n"
-         "File4=\r\nNumberOfEntries=4\r\n"},
+         "NumberOfEntries=3\r\n"},
         {2, "/music/Sub/b.mp3\r\n",
          "[playlist]\r\nFile1=/music/Sub/b.mp3\r\nNumberOfEntries=1\r\n"},
-        {3, "/music/a.mp3\r\nC:\\Win\\c.mp3\r\n\r\n",
-         "[playlist]\r\nFile1=/music/a.mp3\r\nFile2=C:\\Win\\c.mp3\r\nFile3=\r\n"
-         "NumberOfEntries=3\r\n"},
+        {3, "/music/a.mp3\r\nC:\\Win\\c.mp3\r\n",
+         "[playlist]\r\nFile1=/music/a.mp3\r\nFile2=C:\\Win\\c.mp3\r\nNumberOfEntries=2\r\n"},
         {0, "", "[playlist]\r\nNumberOfEntries=0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
         EXPECT_EQ(Export("list.m3u", c.which), c.m3u);
         EXPECT_EQ(Export("list.pls", c.which), c.pls);
-        // One text-table line for each playlist line.
-        EXPECT_EQ(CrLfCount(Export("list.txt", c.which)), CrLfCount(c.m3u));
+        // One text-table line for each playlist line, and one of blanks for the empty last row.
+        EXPECT_EQ(CrLfCount(Export("list.txt", c.which)),
+                  CrLfCount(c.m3u) + (c.which == 1 || c.which == 3 ? 1 : 0));
     }
 }
 
@@ -105,7 +105,17 @@ TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
     ws.table.SetCell(kPath, 1, dir.File("music/Lists/../a.mp3"));  // normalised first
     ws.table.SetCell(kPath, 2, "music/Lists/b.mp3");  // resolved against the current directory
     ws.settings.UseAbsolutePath = true;
-    EXPECT_EQ(Export("music/Lists/All.m3u", 1), "../a.mp3\r\nb.mp3\r\nC:\\Win\\c.mp3\r\n\r\n");
+    EXPECT_EQ(Export("music/Lists/All.m3u", 1), "../a.mp3\r\nb.mp3\r\nC:\\Win\\c.mp3\r\n");
+}
+
+// ".m3u8" promises UTF-8: a path stored as Windows-1252 bytes is converted, ".m3u" keeps bytes.
+TEST_F(ExportTest, M3u8WritesUtf8) {
+    ws.settings.UseAbsolutePath = false;
+    ws.table.SetCell(kPath, 1, "/music/Caf\xe9.mp3");
+    ws.table.SetCell(kPath, 2, "/music/Caf\xc3\xa9.mp3");
+    EXPECT_EQ(Export("list.m3u8", 2), "/music/Caf\xc3\xa9.mp3\r\n");
+    EXPECT_EQ(Export("list.M3U8", 3), "/music/Caf\xc3\xa9.mp3\r\nC:\\Win\\c.mp3\r\n");
+    EXPECT_EQ(Export("list.m3u", 3), "/music/Caf\xe9.mp3\r\nC:\\Win\\c.mp3\r\n");
 }
 
 TEST_F(ExportTest, TextTableColumnsHaveFixedWidthsAndNoSeparators) {
@@ -141,7 +151,7 @@ TEST_F(ExportTest, TheExtensionChoosesTheFormatInAnyLetterCase) {
     EXPECT_EQ(ExportFormatOf("/x/list.m3U"), ExportFormat::M3u);
     EXPECT_EQ(ExportFormatOf("/x/list.PLS"), ExportFormat::Pls);
     EXPECT_EQ(ExportFormatOf("/x.pls/list"), ExportFormat::None);
-    EXPECT_EQ(ExportFormatOf("/x/list.m3u8"), ExportFormat::None);
+    EXPECT_EQ(ExportFormatOf("/x/list.m3u8"), ExportFormat::M3u);
 
     EXPECT_EQ(ExportToFile(ws, ui, dir.File("list.doc")), ExportOutcome::NoFormat);
     EXPECT_FALSE(fs::exists(dir.File("list.doc")));

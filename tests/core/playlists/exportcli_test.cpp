@@ -50,10 +50,10 @@ TEST_F(ExportCli, WhichOverridesTheSettingAndTheDatabaseIsNeverSaved) {
         const char* bytes;
     };
     const Case cases[] = {
-        {{}, "/music/a.mp3\r\n/music/b.mp3\r\n\r\n"},
-        {{"--which", "all"}, "/music/a.mp3\r\n/music/b.mp3\r\n\r\n"},
+        {{}, "/music/a.mp3\r\n/music/b.mp3\r\n"},
+        {{"--which", "all"}, "/music/a.mp3\r\n/music/b.mp3\r\n"},
         {{"--which", "selected"}, "/music/b.mp3\r\n"},
-        {{"--which", "unselected"}, "/music/a.mp3\r\n\r\n"},
+        {{"--which", "unselected"}, "/music/a.mp3\r\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {dir.File("out.m3u")};

@@ -167,17 +167,36 @@ TEST_F(Id3EditorTest, TheMusicStyleIsStoredByItsGenreNumber) {
     }
 }
 
-TEST_F(Id3EditorTest, TypedTextIsCutToWholeCharactersWithinTheField) {
+// Other tools read ID3v1 as Latin-1: typed text goes in as Windows-1252, one byte a character.
+TEST_F(Id3EditorTest, TypedTextIsWrittenInWindows1252) {
     ws.tagFields = {};
     editor.ShowFor(song);
     QString artist;
-    for (int i = 0; i < 20; ++i) artist += QChar(0xE9);
-    editor.ArtistBox().setText(artist);
+    for (int i = 0; i < 27; ++i) artist += QChar(0xE9);
+    editor.ArtistBox().setText(artist + QString::fromUtf8("\xe2\x82\xac\xc5\x82x"));
     Click("Button2");
-    const std::string tag = TagBytes(song);
-    std::string expected;
-    for (int i = 0; i < 15; ++i) expected += "\xc3\xa9";
-    EXPECT_EQ(tag.substr(33, 30), expected);
+    EXPECT_EQ(TagBytes(song).substr(33, 30), std::string(27, '\xE9') + "\x80?x");
+}
+
+// The Track box shows the tag's track; Save keeps the file's own unless a number was typed.
+TEST_F(Id3EditorTest, TrackBoxKeepsOrSetsTheTrack) {
+    const struct {
+        int shown;          // the track of ws.tagFields (0: the tag was not read)
+        const char* typed;  // nullptr: the box is left as it was filled
+        int written;
+    } cases[] = {{7, nullptr, 7}, {0, nullptr, 7}, {7, "12", 12}, {7, "", 0}};
+    for (const auto& c : cases) {
+        auto tag = RenderId3v1Tag("Song", "Artist", "", "", "", "", 7);
+        WriteFileBytes(song, std::string(300, '\xff') + std::string(tag.begin(), tag.end()));
+        ws.tagFields = {"Song", "Artist", "", "", "", "", c.shown};
+        editor.ShowFor(song);
+        EXPECT_EQ(editor.TrackBox().text(), c.shown ? QString::number(c.shown) : QString());
+        if (c.typed) editor.TrackBox().setText(QString::fromLatin1(c.typed));
+        Click("Button2");
+        TagFields read;
+        ASSERT_TRUE(ReadId3Tag(song, read));
+        EXPECT_EQ(read.Track, c.written) << c.shown << " " << (c.typed ? c.typed : "-");
+    }
 }
 
 TEST_F(Id3EditorTest, RemoveWorksOnTheOneSelectedFileOfTheList) {
