@@ -26,21 +26,12 @@ bool IsDirectory(const std::string& path) {
 // way included).
 int AddCommand(CliContext& c) {
     AddOptions options;
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (c.args[i] == "--drive") {
-            if (++i == c.args.size()) throw UsageError("--drive needs a name");
-            options.drive = c.args[i];
-        } else {
-            paths.push_back(c.args[i]);
-        }
-    }
-    if (paths.empty()) throw UsageError("no file or directory given");
+    options.drive = c.Value("--drive");
 
     CommandGuard guard(c.ws);
     Decoder& decoder = LoadedDecoder(c);
     const int before = c.ws.table.DataRowCount();
-    for (const std::string& name : paths) {
+    for (const std::string& name : c.args) {
         const std::string path = AbsolutePath(c.ws.currentDirectory, name);
         if (IsDirectory(path))
             AddDirectoryTree(c.ws, c.ui, decoder, path, options);
@@ -54,16 +45,26 @@ int AddCommand(CliContext& c) {
 
 // import FILE: as "Import..." with FILE chosen in its dialog.
 int ImportCommand(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     Decoder& decoder = LoadedDecoder(c);
     c.ui.SetFileAnswer(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     Import1Click(c.ws, c.ui, decoder);
     return 0;
 }
 
+const CliOption kAddOptions[] = {
+    {"--drive", "NAME", "the Drive cell of the new rows"},
+};
+
 const CliCommand kCommands[] = {
-    {"add", true, "add [--drive NAME] PATH...", AddCommand},
-    {"import", true, "import FILE.m3u|FILE.pls", ImportCommand},
+    {.name = "add", .table = TableUse::Changes, .operands = "PATH...", .minOperands = 1,
+     .maxOperands = kMany, .options = kAddOptions,
+     .summary = "Add song files; directories are walked depth first.",
+     .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom", .run = AddCommand,
+     .inputFiles = kMany},
+    {.name = "import", .table = TableUse::Changes, .operands = "FILE.m3u|FILE.pls",
+     .minOperands = 1, .maxOperands = 1,
+     .summary = "Append an M3U playlist, or replace the table by a PLS playlist.",
+     .example = "--db songs.qtb import party.m3u", .run = ImportCommand, .inputFiles = 1},
 };
 
 }  // namespace

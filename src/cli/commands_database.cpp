@@ -90,11 +90,7 @@ void ListJson(const SongTable& table, std::ostream& out) {
 }
 
 int List(CliContext& c) {
-    std::string format = "tsv";
-    if (c.args.size() == 2 && c.args[0] == "--format")
-        format = c.args[1];
-    else
-        ExpectArgumentCount(c, 0);
+    const std::string format = c.Value("--format").value_or("tsv");
     if (format == "tsv")
         ListTsv(c.ws.table, c.out);
     else if (format == "json")
@@ -105,7 +101,6 @@ int List(CliContext& c) {
 }
 
 int Stats(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     TableStatistics s = ComputeStatistics(c.ws.table);
     c.out << "rows " << s.rowCount << "\nselected " << s.selectedCount << "\ntotal "
           << TimeText(s.totalMilliseconds) << "\nselected-time " << TimeText(s.selectedMilliseconds)
@@ -114,37 +109,23 @@ int Stats(CliContext& c) {
 }
 
 int New(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     ClearNew(c.ws, c.ui);
     return 0;
 }
 
 int Sort(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     SortBy(c.ws, c.ui, SortKeyByName(c.args[0]), true, false);
     return 0;
 }
 
 int Find(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     c.out << FindRow(c.ws, c.args[0]) << '\n';
     return 0;
 }
 
 int Select(CliContext& c) {
-    if (c.args.empty()) throw UsageError("select what?");
     const std::string& what = c.args[0];
-    if (what == "same") {
-        ExpectArgumentCount(c, 3);
-        int column = ParseColumnName(c.args[1]);
-        if (column >= kFieldCount)
-            throw UsageError("select same takes a column from artist to comment");
-        c.ws.cursor.row = ParseRowNumber(c.ws, c.args[2]);
-        SelectWithSame(c.ws, c.ui, column);
-        return 0;
-    }
     if (what == "tags" || what == "memos") return SelectByFileBit(c, what);
-    ExpectArgumentCount(c, 1);
     if (what == "all")
         SelectAll(c.ws, c.ui);
     else if (what == "none")
@@ -158,20 +139,26 @@ int Select(CliContext& c) {
     return 0;
 }
 
+int SelectSame(CliContext& c) {
+    int column = ParseColumnName(c.args[0]);
+    if (column >= kFieldCount)
+        throw UsageError("select same takes a column from artist to comment");
+    c.ws.cursor.row = ParseRowNumber(c.ws, c.args[1]);
+    SelectWithSame(c.ws, c.ui, column);
+    return 0;
+}
+
 int DeleteSelectedRows(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     DeleteSelected(c.ws, c.ui);
     return 0;
 }
 
 int DeleteOneRow(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     DeleteRow(c.ws, ParseRowNumber(c.ws, c.args[0]));
     return 0;
 }
 
 int Dedupe(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     int column = c.args[0] == "filename" ? kPath : ParseColumnName(c.args[0]);
     if (!IsDuplicateColumn(column) || c.args[0] == "path")
         throw UsageError("dedupe takes artist, songname, album, year, style or filename");
@@ -180,7 +167,6 @@ int Dedupe(CliContext& c) {
 }
 
 int EqualizeColumn(CliContext& c) {
-    ExpectArgumentCount(c, 2);
     c.ws.cursor.column = ParseColumnName(c.args[0]);
     if (EqualizeWith(c.ws, c.ui, c.ws.cursor.column, c.args[1])) return 0;
     c.ui.ShowMessage("'" + c.args[1] + "' is no length (m:ss, h:mm:ss or milliseconds)",
@@ -189,24 +175,59 @@ int EqualizeColumn(CliContext& c) {
 }
 
 int ClearField(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     c.ws.cursor.column = ParseColumnName(c.args[0]);
     ClearFields(c.ws, c.ws.cursor.column);
     return 0;
 }
 
+const CliOption kListOptions[] = {
+    {"--format", "tsv|json", "tsv (default): one row a line, tab-separated; json: an array"},
+};
+
+constexpr auto kReads = TableUse::Reads;
+constexpr auto kChanges = TableUse::Changes;
+
 const CliCommand kCommands[] = {
-    {"new", true, "new", New},
-    {"list", false, "list [--format tsv|json]", List},
-    {"stats", false, "stats", Stats},
-    {"sort", true, "sort artist|songname|album|drive|year|style|none", Sort},
-    {"find", false, "find TEXT", Find},
-    {"select", true, "select all|none|invert|present|tags|memos | select same COLUMN ROW", Select},
-    {"delete-selected", true, "delete-selected", DeleteSelectedRows},
-    {"delete-row", true, "delete-row ROW", DeleteOneRow},
-    {"dedupe", true, "dedupe artist|songname|album|year|style|filename", Dedupe},
-    {"equalize", true, "equalize COLUMN VALUE", EqualizeColumn},
-    {"clear-field", true, "clear-field COLUMN", ClearField},
+    {.name = "new", .table = kChanges, .summary = "Empty the table.",
+     .example = "--db songs.qtb new", .run = New},
+    {.name = "list", .table = kReads, .options = kListOptions,
+     .summary = "Print every row of the table (the empty last row included).",
+     .example = "--db songs.qtb list --format json", .run = List},
+    {.name = "stats", .table = kReads,
+     .summary = "Print the number of rows and selected rows and their total time.",
+     .example = "--db songs.qtb stats", .run = Stats},
+    {.name = "sort", .table = kChanges, .operands = "artist|songname|album|drive|year|style|none",
+     .minOperands = 1, .maxOperands = 1, .summary = "Sort the table on a key.",
+     .example = "--db songs.qtb sort year", .run = Sort},
+    {.name = "find", .table = kReads, .operands = "TEXT", .minOperands = 1, .maxOperands = 1,
+     .summary = "Print the number of the first row whose sort key begins with TEXT.",
+     .example = "--db songs.qtb --sort songname find Yesterday", .run = Find},
+    {.name = "select", .table = kChanges, .operands = "all|none|invert|present|tags|memos",
+     .minOperands = 1, .maxOperands = 1,
+     .summary = "Change the selection of every row, or select the rows whose file is present, "
+                "carries a tag or a memo (and see 'select same').",
+     .example = "--db songs.qtb select invert", .run = Select},
+    {.name = "select same", .table = kChanges, .operands = "COLUMN ROW", .minOperands = 2,
+     .maxOperands = 2,
+     .summary = "Select exactly the rows whose COLUMN (artist ... comment) equals that of ROW.",
+     .example = "--db songs.qtb select same album 12", .run = SelectSame},
+    {.name = "delete-selected", .table = kChanges, .summary = "Delete the selected rows.",
+     .example = "--db songs.qtb delete-selected", .run = DeleteSelectedRows},
+    {.name = "delete-row", .table = kChanges, .operands = "ROW", .minOperands = 1,
+     .maxOperands = 1, .summary = "Delete one row (numbered from 1).",
+     .example = "--db songs.qtb delete-row 3", .run = DeleteOneRow},
+    {.name = "dedupe", .table = kChanges,
+     .operands = "artist|songname|album|year|style|filename", .minOperands = 1, .maxOperands = 1,
+     .summary = "Of each group of rows with the same value keep only the last.",
+     .example = "--db songs.qtb dedupe filename", .run = Dedupe},
+    {.name = "equalize", .table = kChanges, .operands = "COLUMN VALUE", .minOperands = 2,
+     .maxOperands = 2,
+     .summary = "Write VALUE into COLUMN of every selected row (Time: m:ss, h:mm:ss or "
+                "milliseconds).",
+     .example = "--db songs.qtb equalize album \"Greatest Hits\"", .run = EqualizeColumn},
+    {.name = "clear-field", .table = kChanges, .operands = "COLUMN", .minOperands = 1,
+     .maxOperands = 1, .summary = "Empty COLUMN of every selected row.",
+     .example = "--db songs.qtb clear-field comment", .run = ClearField},
 };
 
 }  // namespace

@@ -11,12 +11,10 @@ namespace trackfold::cli {
 namespace {
 
 std::string FileArgument(const CliContext& c) {
-    if (c.args.size() < 2) throw UsageError("missing FILE");
-    return AbsolutePath(c.ws.currentDirectory, c.args[1]);
+    return AbsolutePath(c.ws.currentDirectory, c.args[0]);
 }
 
 int TagShow(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
     TagFields fields;
     if (!ReadId3Tag(FileArgument(c), fields)) {
         c.ui.ShowMessage("No id3 tag!", MessageKind::Error);
@@ -29,85 +27,81 @@ int TagShow(CliContext& c) {
 }
 
 int TagDetect(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
     c.out << (DetectId3Tag(FileArgument(c)) ? "yes" : "no") << '\n';
     return 0;
 }
 
 int TagWrite(CliContext& c) {
-    const std::string path = FileArgument(c);
-    std::string songname, artist, album, year, comment, genre;
-    const std::pair<std::string_view, std::string*> options[] = {
-        {"--songname", &songname}, {"--artist", &artist},   {"--album", &album},
-        {"--year", &year},         {"--comment", &comment}, {"--genre", &genre},
-    };
-    for (std::size_t i = 2; i < c.args.size(); i += 2) {
-        std::string* target = nullptr;
-        for (const auto& [name, field] : options)
-            if (c.args[i] == name) target = field;
-        if (!target) throw UsageError("unknown option '" + c.args[i] + "'");
-        if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
-        *target = c.args[i + 1];
-    }
-    WriteId3Tag(path, songname, artist, album, genre, comment, year);
+    auto text = [&](std::string_view option) { return c.Value(option).value_or(""); };
+    WriteId3Tag(FileArgument(c), text("--songname"), text("--artist"), text("--album"),
+                text("--genre"), text("--comment"), text("--year"));
     return 0;
 }
 
 int TagRemove(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
     RemoveId3Tag(FileArgument(c));
     return 0;
 }
 
-int TagCommand(CliContext& c) {
-    if (c.args.empty()) throw UsageError("missing subcommand");
-    const std::string& sub = c.args[0];
-    if (sub == "show") return TagShow(c);
-    if (sub == "detect") return TagDetect(c);
-    if (sub == "write") return TagWrite(c);
-    if (sub == "remove") return TagRemove(c);
-    throw UsageError("unknown subcommand '" + sub + "'");
-}
-
 int GenresCommand(CliContext& c) {
-    if (c.args.empty()) {
-        for (int n = 0; n < kGenreCount; ++n) c.out << n << '\t' << GenreName(n) << '\n';
-        return 0;
-    }
-    if (c.args.size() == 1 && c.args[0] == "--pick-list") {
+    if (c.Has("--pick-list")) {
         for (std::string_view entry : GenrePickList) c.out << entry << '\n';
         return 0;
     }
-    throw UsageError("unexpected arguments");
+    for (int n = 0; n < kGenreCount; ++n) c.out << n << '\t' << GenreName(n) << '\n';
+    return 0;
 }
 
 int NamesCommand(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     ExtractedNames names = ExtractNames(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     c.out << "artist: " << names.artist << "\nsongname: " << names.songname << '\n';
     return 0;
 }
 
 int RenameCommand(CliContext& c) {
-    if (c.args.empty()) {
-        Allentries1Click(c.ws, c.ui);
-    } else if (c.args.size() == 1 && c.args[0] == "--selected") {
+    if (c.Has("--selected"))
         Selected1Click(c.ws, c.ui);
-    } else {
-        throw UsageError("unexpected arguments");
-    }
+    else
+        Allentries1Click(c.ws, c.ui);
     return 0;
 }
 
+const CliOption kTagWriteOptions[] = {
+    {"--songname", "S", "the song name"},  {"--artist", "A", "the artist"},
+    {"--album", "A", "the album"},         {"--year", "Y", "the year"},
+    {"--comment", "C", "the comment"},     {"--genre", "NAME", "the genre, by name"},
+};
+const CliOption kGenresOptions[] = {
+    {"--pick-list", "", "the entries of the genre pick list, in its order"},
+};
+const CliOption kRenameOptions[] = {
+    {"--selected", "", "only the selected rows"},
+};
+
 const CliCommand kCommands[] = {
-    {"tag", false,
-     "tag show FILE | tag detect FILE | tag remove FILE\n"
-     "  tag write FILE [--songname S] [--artist A] [--album A] [--year Y] [--comment C] "
-     "[--genre NAME]",
-     TagCommand},
-    {"genres", false, "genres [--pick-list]", GenresCommand},
-    {"names", false, "names FILE", NamesCommand},
-    {"rename", true, "rename [--selected]", RenameCommand},
+    {.name = "tag show", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
+     .summary = "Print the ID3v1 tag of FILE.", .example = "tag show song.mp3", .run = TagShow,
+     .inputFiles = 1},
+    {.name = "tag detect", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
+     .summary = "Print yes when FILE carries an ID3v1 tag, else no.",
+     .example = "tag detect song.mp3", .run = TagDetect, .inputFiles = 1},
+    {.name = "tag write", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
+     .options = kTagWriteOptions,
+     .summary = "Write the ID3v1 tag of FILE (a read-only file is left alone).",
+     .example = "tag write song.mp3 --artist Abba --songname SOS --year 1975", .run = TagWrite,
+     .inputFiles = 1},
+    {.name = "tag remove", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
+     .summary = "Remove the ID3v1 tag of FILE.", .example = "tag remove song.mp3",
+     .run = TagRemove, .inputFiles = 1},
+    {.name = "genres", .options = kGenresOptions,
+     .summary = "Print the genres as NUMBER<TAB>NAME.", .example = "genres --pick-list",
+     .run = GenresCommand},
+    {.name = "names", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
+     .summary = "Print artist and song name as taken from the file name.",
+     .example = "names \"Abba - SOS.mp3\"", .run = NamesCommand},
+    {.name = "rename", .table = TableUse::Changes, .options = kRenameOptions,
+     .summary = "Rename the files of the rows after their cells and store the new paths.",
+     .example = "--db songs.qtb rename --selected", .run = RenameCommand},
 };
 
 }  // namespace
