@@ -134,7 +134,9 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options,
     if (!db.empty() && std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
-    if (status == 0 && command.table == TableUse::Changes && !SaveDatabase(ws, ui, db)) status = 1;
+    if (status == 0 && command.table == TableUse::Changes && context.saveTable &&
+        !SaveDatabase(ws, ui, db))
+        status = 1;
     return status;
 }
 

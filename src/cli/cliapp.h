@@ -69,6 +69,8 @@ struct CliContext {
     Decoder& decoder;
     // The options given, by name ("--drive"); a flag's value is empty.
     std::map<std::string, std::string, std::less<>> options = {};
+    // A command that changes the table may find it has nothing to save (a dry run).
+    bool saveTable = true;
     // The settings file of this run (--settings, else the program's usual one).
     std::string settingsPath = {};
 

@@ -23,10 +23,14 @@ bool IsDirectory(const std::string& path) {
 
 // add [--drive NAME] PATH...: directories are walked, anything else is handed to AddFile; then
 // one re-sort. Prints the number of rows the table gained (playlists and databases met on the
-// way included).
+// way included) and of the files passed over, which -v lists with the reason.
 int AddCommand(CliContext& c) {
     AddOptions options;
     options.drive = c.Value("--drive");
+    std::vector<std::pair<std::string, std::string>> skipped;
+    options.skipped = [&](const std::string& path, const std::string& reason) {
+        skipped.emplace_back(path, reason);
+    };
 
     CommandGuard guard(c.ws);
     Decoder& decoder = LoadedDecoder(c);
@@ -39,7 +43,9 @@ int AddCommand(CliContext& c) {
             AddFile(c.ws, c.ui, decoder, path, options);
     }
     Resort(c.ws, c.ui, false);
-    c.out << "added " << c.ws.table.DataRowCount() - before << '\n';
+    c.out << "added " << c.ws.table.DataRowCount() - before << ", skipped " << skipped.size()
+          << '\n';
+    for (const auto& [path, reason] : skipped) c.ui.ShowStatus("skipped " + path + ": " + reason);
     return 0;
 }
 

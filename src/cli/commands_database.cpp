@@ -1,7 +1,7 @@
-#include <cstdio>
+#include <optional>
 #include <ostream>
+#include <vector>
 
-#include "base/textencoding.h"
 #include "cliapp.h"
 #include "collect/refresh.h"
 #include "database/bulkedits.h"
@@ -10,93 +10,30 @@
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
+#include "database/textsearch.h"
 #include "database/timecell.h"
+#include "listformat.h"
 
 namespace trackfold::cli {
 
 namespace {
 
-std::string TsvField(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string JsonString(const std::string& bytes) {
-    std::string out = "\"";
-    for (char c : DisplayUtf8(bytes)) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string TimeField(const std::string& cell, const char* unknown) {
-    auto ms = TimeCellMilliseconds(cell);
-    return ms ? std::to_string(*ms) : unknown;
-}
-
-void ListTsv(const SongTable& table, std::ostream& out) {
-    for (int r = 1; r <= table.LastRow(); ++r) {
-        const SongRow& row = table.Row(r);
-        for (int c = 0; c < kTime; ++c) out << TsvField(row.cells[c]) << '\t';
-        out << TimeField(row.cells[kTime], "") << '\t' << int{row.flag} << '\n';
-    }
-}
-
-void ListJson(const SongTable& table, std::ostream& out) {
-    static const char* const keys[] = {"artist", "songname", "album",   "drive",
-                                       "year",   "style",    "comment", "path"};
-    auto flag = [](const SongRow& row, RowFlag bit) { return row.flag & bit ? "true" : "false"; };
-    out << '[';
-    for (int r = 1; r <= table.LastRow(); ++r) {
-        const SongRow& row = table.Row(r);
-        out << (r == 1 ? "\n" : ",\n") << "  {";
-        for (int c = 0; c < kTime; ++c)
-            out << '"' << keys[c] << "\": " << JsonString(row.cells[c]) << ", ";
-        out << "\"time_ms\": " << TimeField(row.cells[kTime], "null")
-            << ", \"flags\": " << int{row.flag} << ", \"present\": " << flag(row, kPresent)
-            << ", \"selected\": " << flag(row, kSelected) << ", \"memo\": " << flag(row, kHasMemo)
-            << ", \"tag\": " << flag(row, kHasTag) << '}';
-    }
-    out << "\n]\n";
-}
-
 int List(CliContext& c) {
-    const std::string format = c.Value("--format").value_or("tsv");
-    if (format == "tsv")
-        ListTsv(c.ws.table, c.out);
-    else if (format == "json")
-        ListJson(c.ws.table, c.out);
-    else
-        throw UsageError("unknown format '" + format + "'");
+    PrintRows(c.ws.table, AllRows(c.ws.table), ListFormatOf(c), c.out);
+    return 0;
+}
+
+// The rows whose cells hold TEXT; none is a miss, as for find.
+int Search(CliContext& c) {
+    std::optional<int> column;
+    if (auto name = c.Value("--column")) {
+        column = ParseColumnName(*name);
+        if (*column == kTime) throw UsageError("the Time column holds no text to search");
+    }
+    const ListFormat format = ListFormatOf(c);
+    const std::vector<int> rows = RowsContaining(c.ws.table, c.args[0], column);
+    if (rows.empty()) return 1;
+    PrintRows(c.ws.table, rows, format, c.out);
     return 0;
 }
 
@@ -118,8 +55,11 @@ int Sort(CliContext& c) {
     return 0;
 }
 
+// A miss prints nothing and fails, so scripts can test for a row.
 int Find(CliContext& c) {
-    c.out << FindRow(c.ws, c.args[0]) << '\n';
+    const int row = FindRow(c.ws, c.args[0]);
+    if (!c.ws.table.Cell(c.ws.SortColumn, row).starts_with(c.args[0])) return 1;
+    c.out << row << '\n';
     return 0;
 }
 
@@ -162,7 +102,12 @@ int Dedupe(CliContext& c) {
     int column = c.args[0] == "filename" ? kPath : ParseColumnName(c.args[0]);
     if (!IsDuplicateColumn(column) || c.args[0] == "path")
         throw UsageError("dedupe takes artist, songname, album, year, style or filename");
-    RemoveDuplicates(c.ws, c.ui, column);
+    if (c.Has("--dry-run")) {
+        PrintRows(c.ws.table, DuplicateRows(c.ws.table, column), ListFormatOf(c), c.out);
+        c.saveTable = false;
+        return 0;
+    }
+    c.out << "removed " << RemoveDuplicates(c.ws, c.ui, column).value_or(0) << '\n';
     return 0;
 }
 
@@ -180,8 +125,13 @@ int ClearField(CliContext& c) {
     return 0;
 }
 
-const CliOption kListOptions[] = {
-    {"--format", "tsv|json", "tsv (default): one row a line, tab-separated; json: an array"},
+constexpr CliOption kSearchOptions[] = {
+    {"--column", "COL", "search only this column (artist ... path)"},
+    kListOptions[0], kListOptions[1], kListOptions[2], kListOptions[3],
+};
+constexpr CliOption kDedupeOptions[] = {
+    {"--dry-run", "", "print the rows that would go (in the list format) and change nothing"},
+    kListOptions[0], kListOptions[1], kListOptions[2], kListOptions[3],
 };
 
 constexpr auto kReads = TableUse::Reads;
@@ -202,6 +152,10 @@ const CliCommand kCommands[] = {
     {.name = "find", .table = kReads, .operands = "TEXT", .minOperands = 1, .maxOperands = 1,
      .summary = "Print the number of the first row whose sort key begins with TEXT.",
      .example = "--db songs.qtb --sort songname find Yesterday", .run = Find},
+    {.name = "search", .table = kReads, .operands = "TEXT", .minOperands = 1, .maxOperands = 1,
+     .options = kSearchOptions,
+     .summary = "Print the rows whose cells contain TEXT, ignoring case, as list prints them.",
+     .example = "--db songs.qtb search --column artist beatles", .run = Search},
     {.name = "select", .table = kChanges, .operands = "all|none|invert|present|tags|memos",
      .minOperands = 1, .maxOperands = 1,
      .summary = "Change the selection of every row, or select the rows whose file is present, "
@@ -218,6 +172,7 @@ const CliCommand kCommands[] = {
      .example = "--db songs.qtb delete-row 3", .run = DeleteOneRow},
     {.name = "dedupe", .table = kChanges,
      .operands = "artist|songname|album|year|style|filename", .minOperands = 1, .maxOperands = 1,
+     .options = kDedupeOptions,
      .summary = "Of each group of rows with the same value keep only the last.",
      .example = "--db songs.qtb dedupe filename", .run = Dedupe},
     {.name = "equalize", .table = kChanges, .operands = "COLUMN VALUE", .minOperands = 2,

@@ -10,4 +10,8 @@ namespace trackfold {
 std::string DisplayUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
+// The characters of a cell as shown (DisplayUtf8), each in its lower case, so that a search can
+// ignore case in every script: "ÄBBA" in Windows-1252 and "äbba" in UTF-8 fold alike.
+std::u32string FoldedForSearch(std::string_view bytes);
+
 }  // namespace trackfold

@@ -173,6 +173,11 @@ bool Confirm(UserInterface& ui, const char* question, const std::string& path) {
     return ui.AskYesNo(question + FileNamePart(path) + kQuestionEnd, where);
 }
 
+bool IsContainerFileName(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    return ext == ".qtb" || ext == ".m3u" || ext == ".pls";
+}
+
 // A playlist or database file met while adding.
 void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
                    const AddOptions& options) {
@@ -206,16 +211,21 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     if (path.find('\0') != std::string::npos) return false;
     const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
+    auto skip = [&](const std::string& reason) {
+        if (options.skipped) options.skipped(full, reason);
+        return false;
+    };
 
     if (!IsMpegFileName(full)) {
         struct stat st {};
-        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ReadContainer(ws, ui, decoder, full, options);
+        if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return skip("unreadable");
+        if (!IsContainerFileName(full)) return skip("not a song file");
+        ReadContainer(ws, ui, decoder, full, options);
         return false;
     }
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
-    if (!probe.Exists()) return false;
+    if (!probe.Exists()) return skip("unreadable");
     const bool tagFound = probe.TagDetected();
     if (probe.Tag()) ws.tagFields = std::move(*probe.Tag());
     // A tag that was read is never supplemented from the file name, even where it is empty.
@@ -238,11 +248,13 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         }
     }
 
-    if (settings.ID3 && !tagFound) return false;
-    if (settings.Memo && !memoFound) return false;
-    if (settings.Kb128 && bitrate && *bitrate != 128000) return false;
-    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize)) return false;
-    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize)) return false;
+    if (settings.ID3 && !tagFound) return skip("filter: no ID3 tag");
+    if (settings.Memo && !memoFound) return skip("filter: no memo");
+    if (settings.Kb128 && bitrate && *bitrate != 128000) return skip("filter: not 128 kbit/s");
+    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize))
+        return skip("filter: larger than MaxSize");
+    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize))
+        return skip("filter: smaller than MinSize");
 
     const TagFields& f = ws.tagFields;
     RowCells cells = {f.Artist,       f.Songname,
