@@ -1,5 +1,7 @@
 #include "cliapp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "base/paths.h"
 #include "commandline.h"
 #include "database/databasefile.h"
+#include "interrupt.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
 #include "suggest.h"
@@ -27,6 +30,9 @@ std::vector<const CliCommand*> AllCommands() {
 }
 
 namespace {
+
+// The status of a command stopped by Ctrl+C, as a shell reports a program ended by SIGINT.
+constexpr int kStoppedStatus = 130;
 
 struct GlobalOptionValues {
     std::optional<std::string> db;
@@ -116,7 +122,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options,
     Workspace ws;
     ws.programDirectory = ExecutableDirectory();
     ws.currentDirectory = StartDirectory();
-    CliUi ui(err, options.verbose, options.yes);
+    CliUi ui(err, options.verbose, options.yes, &err == &std::cerr && ::isatty(STDERR_FILENO));
     const std::string settingsPath = LoadRunSettings(ws, options);
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
@@ -132,9 +138,16 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options,
     const std::string db = DatabaseFile(command, options, ws, ui);
     // A file that fails to load is never saved over.
     if (!db.empty() && std::filesystem::exists(db) && !LoadDatabase(ws, ui, db, true)) return 1;
+    std::optional<InterruptCatcher> interrupts;
+    if (command.stoppable) interrupts.emplace();
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
-    if (status == 0 && command.table == TableUse::Changes && context.saveTable &&
+    if (interrupts && InterruptCatcher::Requested()) {
+        ui.ShowMessage("Stopped.", MessageKind::Information);
+        if (status == 0) status = kStoppedStatus;
+    }
+    const bool saves = status == 0 || status == kStoppedStatus;
+    if (saves && command.table == TableUse::Changes && context.saveTable &&
         !SaveDatabase(ws, ui, db))
         status = 1;
     return status;

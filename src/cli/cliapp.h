@@ -51,6 +51,9 @@ struct CliCommand {
     std::span<const CliOption> options = {};
     // Exactly one of the options must be given (memo write: --text or --from).
     bool exactlyOneOption = false;
+    // A long command: Ctrl+C stops it after the current file, and it ends with status 130
+    // after saving what it did.
+    bool stoppable = false;
     std::string_view summary = {};
     std::string_view example = {};  // the words after "trackfold-cli"
     // Returns the exit status: 0 success, 1 failure.

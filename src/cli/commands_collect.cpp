@@ -35,12 +35,16 @@ int AddCommand(CliContext& c) {
     CommandGuard guard(c.ws);
     Decoder& decoder = LoadedDecoder(c);
     const int before = c.ws.table.DataRowCount();
+    int files = 0;
     for (const std::string& name : c.args) {
         const std::string path = AbsolutePath(c.ws.currentDirectory, name);
-        if (IsDirectory(path))
+        if (IsDirectory(path)) {
             AddDirectoryTree(c.ws, c.ui, decoder, path, options);
-        else
+        } else {
             AddFile(c.ws, c.ui, decoder, path, options);
+            ReportFileDone(c.ui, ++files, path);
+        }
+        if (c.ui.StopRequested()) break;
     }
     Resort(c.ws, c.ui, false);
     c.out << "added " << c.ws.table.DataRowCount() - before << ", skipped " << skipped.size()
@@ -64,6 +68,7 @@ const CliOption kAddOptions[] = {
 const CliCommand kCommands[] = {
     {.name = "add", .table = TableUse::Changes, .operands = "PATH...", .minOperands = 1,
      .maxOperands = kMany, .options = kAddOptions,
+     .stoppable = true,
      .summary = "Add song files; directories are walked depth first.",
      .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom", .run = AddCommand,
      .inputFiles = kMany},

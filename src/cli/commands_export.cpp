@@ -62,6 +62,7 @@ const CliOption kExportOptions[] = {
 
 const CliCommand kCommands[] = {
     {.name = "refresh", .table = TableUse::Changes, .options = kRefreshOptions,
+     .stoppable = true,
      .summary = "Recompute the present, memo and tag bits of the rows from their files.",
      .example = "--db songs.qtb refresh", .run = Refresh},
     {.name = "prune", .table = TableUse::Changes,
@@ -72,7 +73,8 @@ const CliCommand kCommands[] = {
      .summary = "Write an M3U, PLS or text table, chosen by FILE's extension.",
      .example = "--db songs.qtb export --which selected party.m3u", .run = Export},
     {.name = "copy-selected", .table = TableUse::Reads, .operands = "DIR", .minOperands = 1,
-     .maxOperands = 1, .summary = "Copy the selected rows' files into DIR.",
+     .maxOperands = 1, .stoppable = true,
+     .summary = "Copy the selected rows' files into DIR.",
      .example = "--db songs.qtb copy-selected /media/stick", .run = CopySelected},
 };
 

@@ -100,6 +100,7 @@ const CliCommand kCommands[] = {
      .summary = "Print artist and song name as taken from the file name.",
      .example = "names \"Abba - SOS.mp3\"", .run = NamesCommand},
     {.name = "rename", .table = TableUse::Changes, .options = kRenameOptions,
+     .stoppable = true,
      .summary = "Rename the files of the rows after their cells and store the new paths.",
      .example = "--db songs.qtb rename --selected", .run = RenameCommand},
 };
