@@ -262,7 +262,20 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheConfigurationDirectory) {
     TempDir dir;
     const std::string program = dir.path().string() + "/";
     const ScopedEnv xdg("XDG_CONFIG_HOME", (program + "config").c_str());
-    EXPECT_EQ(SettingsFilePath(program), program + "TRKFOLD.INI");
+    // A writable program directory is no reason to write there: an installed program never
+    // writes into its bin/. A file already there (portable use) or a build tree is.
+    const struct {
+        const char* marker;  // a file in the program's directory
+        bool beside;
+    } places[] = {{"", false}, {"TRKFOLD.INI", true}, {"CMakeCache.txt", true}};
+    for (const auto& place : places) {
+        TempDir bin;
+        const std::string where = bin.path().string() + "/";
+        if (*place.marker) WriteFileBytes(where + place.marker, "");
+        EXPECT_EQ(SettingsFilePath(where), place.beside ? where + "TRKFOLD.INI"
+                                                         : program + "config/trackfold/TRKFOLD.INI")
+            << place.marker;
+    }
 
     const std::string absent = program + "absent/";
     EXPECT_EQ(SettingsFilePath(absent), program + "config/trackfold/TRKFOLD.INI");
