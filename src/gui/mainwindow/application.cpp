@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "collect/directorylisting.h"
 #include "database/databasefile.h"
+#include "database/filecommands.h"
 #include "database/sorting.h"
 #include "dialogs/aboutform.h"
 #include "dialogs/driveaskform.h"
@@ -174,7 +175,11 @@ void Application::FirstActivation() {
     activationStarted_ = true;
     const Settings& s = ws_.settings;
     if (s.ViewSplash) splash_->ShowSplash();
-    if (s.AutoSaveLoad && !s.DBFile.empty()) {
+    if (!options_.database.empty()) {
+        splash_->SetStatus(QStringLiteral("Loading: ") +
+                           ShownText(FileNamePart(options_.database)));
+        LoadNamedFile(ws_, window_->Ui(), options_.database);
+    } else if (s.AutoSaveLoad && !s.DBFile.empty()) {
         splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(s.DBFile)));
         LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
     }

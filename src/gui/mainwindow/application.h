@@ -31,6 +31,9 @@ struct StartupOptions {
     std::string programDirectory;
     std::string currentDirectory;
     DialogRunner runDialog = ExecDialog;
+    // A database named on the command line: loaded at the first activation as Load loads it,
+    // instead of the one of the last run.
+    std::string database = {};
 };
 
 // The life of the desktop program around its main window: reading the settings and the first

@@ -49,9 +49,10 @@ class StartupTest : public ::testing::Test {
 
     void WriteSettings(const std::string& text) { WriteFileBytes(program + "TRKFOLD.INI", text); }
 
-    std::unique_ptr<Application> Started() {
+    std::unique_ptr<Application> Started(std::string named = {}) {
         auto app = std::make_unique<Application>(StartupOptions{
-            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); }});
+            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); },
+            std::move(named)});
         EXPECT_TRUE(app->Start());
         return app;
     }
@@ -99,6 +100,22 @@ TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
     EXPECT_EQ(app->Space().SortColumn, 0);
     app->FirstActivation();
     EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "");
+}
+
+// trackfold FILE.qtb: the named database comes instead of the last run's, as Load brings it.
+TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
+    const std::string other = dir.File("other.qtb");
+    {
+        Workspace ws;
+        RecordingUi ui;
+        ws.table.SetCell(kArtist, 1, "Named");
+        ASSERT_TRUE(SaveDatabase(ws, ui, other));
+    }
+    WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\nDBFile=" + database + "\r\n");
+    auto app = Started(other);
+    app->FirstActivation();
+    EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Named");
+    EXPECT_EQ(app->Space().settings.Recent[0], other);
 }
 
 struct QuitCase {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trackfold {
+
+// What the desktop program's command line asks for: trackfold [--help] [--version] [FILE.qtb].
+struct StartArguments {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::string database;  // FILE.qtb as given, or empty
+    std::string error;     // for Error: the problem in one line
+};
+
+// Reads the words after the program name; "--" ends the options. Read before any window system
+// is reached, so --help and --version answer without a display.
+StartArguments ParseStartArguments(const std::vector<std::string>& args);
+
+inline constexpr const char* kStartUsage =
+    "usage: trackfold [--help] [--version] [--] [FILE.qtb]\n";
+// The help text: the usage and what the program and its options do.
+std::string StartHelpText();
+
+}  // namespace trackfold
