@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "clirun.h"
 #include "commandline.h"
 #include "processrun.h"
@@ -125,6 +127,41 @@ TEST(CommandLine, VersionHelpAndTheEndOfOptions) {
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_THAT(shown.out, HasSubstr("artist: Dash\n"));
     EXPECT_EQ(showing({"-x.mp3"}).status, 2);
+}
+
+// The completion scripts, the manual page and the README are written by hand; a command added
+// to the table and forgotten there would be one users cannot find.
+TEST(CommandLine, EveryCommandIsInTheCompletionsTheManualAndTheReadme) {
+    // TRACKFOLD_TEST_DATA is tests/cli/data of the source tree, which need not exist.
+    const std::string source =
+        std::filesystem::path(TRACKFOLD_TEST_DATA).parent_path().parent_path().parent_path().string() +
+        "/";
+    const std::string bash = testing::ReadFileBytes(source + "data/completion/trackfold-cli.bash");
+    const std::string zsh = testing::ReadFileBytes(source + "data/completion/_trackfold-cli");
+    const std::string manual = testing::ReadFileBytes(source + "data/man/trackfold-cli.1.scd");
+    const std::string readme = testing::ReadFileBytes(source + "README.md");
+    // A word of a command line: neither letters, digits nor dashes on either side.
+    auto word = [](const std::string& w) {
+        return ::testing::ContainsRegex("(^|[^-A-Za-z0-9])" + w + "($|[^-A-Za-z0-9])");
+    };
+    for (const cli::CliCommand* command : cli::AllCommands()) {
+        const std::string name(command->name);
+        const std::string first = name.substr(0, name.find(' '));
+        const std::string last = name.substr(name.rfind(' ') + 1);
+        SCOPED_TRACE(name);
+        EXPECT_THAT(bash, word(last));
+        EXPECT_THAT(zsh, word(last));
+        EXPECT_THAT(manual, word(first));
+        EXPECT_THAT(manual, word(last));
+        EXPECT_THAT(readme, HasSubstr("`" + name));
+        for (const cli::CliOption& option : command->options) {
+            const std::string o(option.name);
+            EXPECT_THAT(bash, word(o));
+            EXPECT_THAT(zsh, word(o));
+            EXPECT_THAT(manual, word(o));
+            EXPECT_THAT(readme, word(o));
+        }
+    }
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ TEST(LoadSettings, DefaultSkinIsBesideTheProgram) {
     EXPECT_EQ(Loaded("[Visual]\nDefaultSkinFilePath=\n").DefaultSkinFilePath, "");
 }
 
+// An installed program (PREFIX/bin) has its skins in PREFIX/share/trackfold, not beside it.
+TEST(LoadSettings, DefaultSkinOfAnInstalledProgramIsTheInstalledOne) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "share/trackfold/skins");
+    const std::string installed = prefix.File("share/trackfold/skins/mainskin.bmp");
+    WriteFileBytes(installed, "BM");
+    Settings settings;
+    LoadSettings(ProfileText(""), settings, prefix.File("bin") + "/");
+    EXPECT_EQ(settings.DefaultSkinFilePath, prefix.File("bin") + "/../share/trackfold/skins/mainskin.bmp");
+    EXPECT_TRUE(std::filesystem::exists(settings.DefaultSkinFilePath));
+}
+
 TEST(LoadSettings, NumbersAndBooleans) {
     struct Case {
         const char* value;
