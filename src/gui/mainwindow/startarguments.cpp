@@ -31,9 +31,9 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args) {
 
 std::string StartHelpText() {
     return std::string(kStartUsage) +
-           "\nThe song-file catalogue's desktop program. With FILE.qtb it opens that database,\n"
-           "as the menu's Load does; without one it opens the database of the last run when\n"
-           "the settings say so.\n\n"
+           "\nThe song-file catalogue's desktop program. A database FILE (.qtb) is opened as\n"
+           "the menu's Load does; otherwise the database of the last run is opened when the\n"
+           "settings say so, and a song or playlist FILE is added to it.\n\n"
            "  --help     print this help\n"
            "  --version  print the version and the libraries in use\n\n"
            "Qt's own options are not read here; set QT_QPA_PLATFORM and the like in the\n"

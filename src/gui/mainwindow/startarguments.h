@@ -5,11 +5,11 @@
 
 namespace trackfold {
 
-// What the desktop program's command line asks for: trackfold [--help] [--version] [FILE.qtb].
+// What the desktop program's command line asks for: trackfold [--help] [--version] [FILE].
 struct StartArguments {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    std::string database;  // FILE.qtb as given, or empty
+    std::string database;  // FILE as given (a database, song or playlist), or empty
     std::string error;     // for Error: the problem in one line
 };
 
@@ -18,7 +18,7 @@ struct StartArguments {
 StartArguments ParseStartArguments(const std::vector<std::string>& args);
 
 inline constexpr const char* kStartUsage =
-    "usage: trackfold [--help] [--version] [--] [FILE.qtb]\n";
+    "usage: trackfold [--help] [--version] [--] [FILE]\n";
 // The help text: the usage and what the program and its options do.
 std::string StartHelpText();
 

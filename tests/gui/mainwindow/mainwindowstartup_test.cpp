@@ -25,6 +25,7 @@
 #include "qtapp.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
+#include "songfiles.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
 #include "tempdir.h"
@@ -116,6 +117,19 @@ TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
     app->FirstActivation();
     EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Named");
     EXPECT_EQ(app->Space().settings.Recent[0], other);
+}
+
+// trackfold SONG.mp3 (the desktop's "Open with"): the song joins the last run's catalogue.
+TEST_F(StartupTest, ASongNamedOnTheCommandLineIsAdded) {
+    const std::string song = WriteSong(dir.File("Abba - SOS.mp3"));
+    WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\n");
+    auto app = Started(song);
+    app->FirstActivation();
+    const SongTable& table = app->Space().table;
+    ASSERT_EQ(table.DataRowCount(), 2);
+    bool found = false;
+    for (int r = 1; r <= table.LastRow(); ++r) found |= table.Cell(kPath, r) == song;
+    EXPECT_TRUE(found);
 }
 
 struct QuitCase {
