@@ -22,9 +22,9 @@ namespace trackfold::cli {
 
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
-    for (auto group : {DatabaseCommands(), CollectCommands(), MaintenanceCommands(),
-                       RowFileCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
-                       SettingsCommands()})
+    for (auto group :
+         {DatabaseCommands(), CollectCommands(), MaintenanceCommands(), RowFileCommands(),
+          TagCommands(), MemoCommands(), PlaybackCommands(), SettingsCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }
@@ -106,8 +106,8 @@ std::optional<std::string> MissingInput(const CliCommand& command, const CliCont
     return std::nullopt;
 }
 
-int RunCommand(const CliCommand& command, const GlobalOptionValues& options,
-               ParsedWords words, std::ostream& out, std::ostream& err) {
+int RunCommand(const CliCommand& command, const GlobalOptionValues& options, ParsedWords words,
+               std::ostream& out, std::ostream& err) {
     const std::size_t count = words.operands.size();
     if (count < command.minOperands) throw UsageError("missing " + std::string(command.operands));
     if (count > command.maxOperands)

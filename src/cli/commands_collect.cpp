@@ -66,16 +66,26 @@ const CliOption kAddOptions[] = {
 };
 
 const CliCommand kCommands[] = {
-    {.name = "add", .table = TableUse::Changes, .operands = "PATH...", .minOperands = 1,
-     .maxOperands = kMany, .options = kAddOptions,
+    {.name = "add",
+     .table = TableUse::Changes,
+     .operands = "PATH...",
+     .minOperands = 1,
+     .maxOperands = kMany,
+     .options = kAddOptions,
      .stoppable = true,
      .summary = "Add song files; directories are walked depth first.",
-     .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom", .run = AddCommand,
+     .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom",
+     .run = AddCommand,
      .inputFiles = kMany},
-    {.name = "import", .table = TableUse::Changes, .operands = "FILE.m3u|FILE.pls",
-     .minOperands = 1, .maxOperands = 1,
+    {.name = "import",
+     .table = TableUse::Changes,
+     .operands = "FILE.m3u|FILE.pls",
+     .minOperands = 1,
+     .maxOperands = 1,
      .summary = "Append an M3U playlist, or replace the table by a PLS playlist.",
-     .example = "--db songs.qtb import party.m3u", .run = ImportCommand, .inputFiles = 1},
+     .example = "--db songs.qtb import party.m3u",
+     .run = ImportCommand,
+     .inputFiles = 1},
 };
 
 }  // namespace

@@ -106,12 +106,22 @@ const CliOption kPlayOptions[] = {
 };
 
 const CliCommand kCommands[] = {
-    {.name = "probe", .operands = "FILE...", .minOperands = 1, .maxOperands = kMany,
+    {.name = "probe",
+     .operands = "FILE...",
+     .minOperands = 1,
+     .maxOperands = kMany,
      .summary = "Print PATH<TAB>LENGTH_MS<TAB>BITRATE per file, or PATH<TAB>error<TAB>MESSAGE.",
-     .example = "probe *.mp3", .run = ProbeCommand},
-    {.name = "play", .operands = "FILE", .minOperands = 1, .maxOperands = 1,
-     .options = kPlayOptions, .summary = "Play FILE through the internal player.",
-     .example = "play song.mp3 --seconds 10", .run = PlayCommand, .inputFiles = 1},
+     .example = "probe *.mp3",
+     .run = ProbeCommand},
+    {.name = "play",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kPlayOptions,
+     .summary = "Play FILE through the internal player.",
+     .example = "play song.mp3 --seconds 10",
+     .run = PlayCommand,
+     .inputFiles = 1},
 };
 
 }  // namespace

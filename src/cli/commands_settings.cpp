@@ -37,14 +37,24 @@ int SettingsSet(CliContext& c) {
 }
 
 const CliCommand kCommands[] = {
-    {.name = "settings path", .summary = "Print the path of the settings file this run uses.",
-     .example = "settings path", .run = SettingsPath},
-    {.name = "settings get", .operands = "SECTION/KEY", .minOperands = 1, .maxOperands = 1,
+    {.name = "settings path",
+     .summary = "Print the path of the settings file this run uses.",
+     .example = "settings path",
+     .run = SettingsPath},
+    {.name = "settings get",
+     .operands = "SECTION/KEY",
+     .minOperands = 1,
+     .maxOperands = 1,
      .summary = "Print one value of the settings file; exit 1 when it holds none.",
-     .example = "settings get Edit/DBFile", .run = SettingsGet},
-    {.name = "settings set", .operands = "SECTION/KEY=VALUE", .minOperands = 1,
-     .maxOperands = 1, .summary = "Write one value into the settings file.",
-     .example = "settings set Edit/DBFile=$HOME/songs.qtb", .run = SettingsSet},
+     .example = "settings get Edit/DBFile",
+     .run = SettingsGet},
+    {.name = "settings set",
+     .operands = "SECTION/KEY=VALUE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Write one value into the settings file.",
+     .example = "settings set Edit/DBFile=$HOME/songs.qtb",
+     .run = SettingsSet},
 };
 
 }  // namespace

@@ -33,24 +33,34 @@ int MemosRemove(CliContext& c) {
 }
 
 const CliCommand kCommands[] = {
-    {.name = "tags save", .table = TableUse::Reads,
+    {.name = "tags save",
+     .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Write the ID3v1 tags of the selected rows' files (else row 1's) from their "
                 "cells.",
-     .example = "--db songs.qtb tags save", .run = TagsSave},
-    {.name = "tags remove", .table = TableUse::Reads,
+     .example = "--db songs.qtb tags save",
+     .run = TagsSave},
+    {.name = "tags remove",
+     .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the ID3v1 tags of the selected rows' files (else row 1's).",
-     .example = "--db songs.qtb tags remove", .run = TagsRemove},
-    {.name = "memos save", .table = TableUse::Reads, .options = kMemoTextOptions, .exactlyOneOption = true,
+     .example = "--db songs.qtb tags remove",
+     .run = TagsRemove},
+    {.name = "memos save",
+     .table = TableUse::Reads,
+     .options = kMemoTextOptions,
+     .exactlyOneOption = true,
      .stoppable = true,
      .summary = "Write a memo into the selected rows' files (else row 1's); give --text or "
                 "--from.",
-     .example = "--db songs.qtb memos save --from notes.txt", .run = MemosSave},
-    {.name = "memos remove", .table = TableUse::Reads,
+     .example = "--db songs.qtb memos save --from notes.txt",
+     .run = MemosSave},
+    {.name = "memos remove",
+     .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the memos of the selected rows' files (else row 1's).",
-     .example = "--db songs.qtb memos remove", .run = MemosRemove},
+     .example = "--db songs.qtb memos remove",
+     .run = MemosRemove},
 };
 
 }  // namespace

@@ -98,7 +98,8 @@ void PrintJsonRow(const SongRow& row, const ListFormat& format, std::ostream& ou
             else
                 out << "\"time_ms\": " << TimeValue(row.cells[kTime], false, "null");
         } else {
-            out << '"' << kColumnNames[column] << "\": " << JsonString(DisplayUtf8(row.cells[column]));
+            out << '"' << kColumnNames[column]
+                << "\": " << JsonString(DisplayUtf8(row.cells[column]));
         }
     }
     out << '}';
@@ -109,7 +110,8 @@ std::vector<int> ParseColumns(const std::string& text) {
     std::size_t begin = 0;
     for (;;) {
         const auto comma = text.find(',', begin);
-        const std::string name = text.substr(begin, comma == std::string::npos ? comma : comma - begin);
+        const std::string name =
+            text.substr(begin, comma == std::string::npos ? comma : comma - begin);
         int found = -1;
         for (int c = 0; c <= kFlagsColumn; ++c)
             if (name == kColumnNames[c]) found = c;

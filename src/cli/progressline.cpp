@@ -17,8 +17,7 @@ constexpr const char* kEraseLine = "\r\033[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::ostream& err, bool terminal,
-                           std::function<Clock::time_point()> now)
+ProgressLine::ProgressLine(std::ostream& err, bool terminal, std::function<Clock::time_point()> now)
     : err_(err), terminal_(terminal), now_(std::move(now)), start_(now_()) {}
 
 void ProgressLine::Show(int done, const std::string& path) {
@@ -29,7 +28,8 @@ void ProgressLine::Show(int done, const std::string& path) {
     if (directory.size() > kWidestDirectory) {
         std::size_t cut = directory.size() - kWidestDirectory;
         // Not inside a character.
-        while (cut < directory.size() && (static_cast<unsigned char>(directory[cut]) & 0xC0) == 0x80)
+        while (cut < directory.size() &&
+               (static_cast<unsigned char>(directory[cut]) & 0xC0) == 0x80)
             ++cut;
         directory = "..." + directory.substr(cut);
     }

@@ -21,12 +21,14 @@ class Answers : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directory(dir.File("music"));
-        WriteSong(dir.File("music/a.mp3"), {.tagged = true, .tagArtist = "Beatles",
-                                            .tagSongname = "Help"});
-        WriteSong(dir.File("music/b.mp3"), {.tagged = true, .tagArtist = "\xC4" "BBA",
+        WriteSong(dir.File("music/a.mp3"),
+                  {.tagged = true, .tagArtist = "Beatles", .tagSongname = "Help"});
+        WriteSong(dir.File("music/b.mp3"), {.tagged = true,
+                                            .tagArtist = "\xC4"
+                                                         "BBA",
                                             .tagSongname = "SOS"});
-        WriteSong(dir.File("music/c.mp3"), {.tagged = true, .tagArtist = "Beatles",
-                                            .tagSongname = "Say \"hi\", again"});
+        WriteSong(dir.File("music/c.mp3"),
+                  {.tagged = true, .tagArtist = "Beatles", .tagSongname = "Say \"hi\", again"});
         WriteFileBytes(dir.File("music/notes.txt"), "not a song");
     }
 
@@ -46,8 +48,8 @@ TEST_F(Answers, AddCountsWhatItAddedAndSkipped) {
     const auto added = Run({"-v", "add", dir.File("music")});
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(added.out, "added 3, skipped 1\n");
-    EXPECT_THAT(added.err, HasSubstr("skipped " + dir.File("music/notes.txt") +
-                                     ": not a song file\n"));
+    EXPECT_THAT(added.err,
+                HasSubstr("skipped " + dir.File("music/notes.txt") + ": not a song file\n"));
 
     const auto filtered = Run({"--set", "File/Memo=1", "add", dir.File("music/a.mp3")});
     EXPECT_EQ(filtered.out, "added 0, skipped 1\n");
@@ -66,10 +68,15 @@ TEST_F(Answers, EachCommandAnswersWithItsOutputAndStatus) {
         {{"search", "äbba", "--columns", "artist,songname"}, 0, "ÄBBA\tSOS\n"},
         {{"search", "HELP", "--column", "songname", "--columns", "songname"}, 0, "Help\n"},
         {{"search", "help", "--column", "artist"}, 1, ""},
-        {{"search", "again", "--format", "csv", "--columns", "artist,songname"}, 0,
+        {{"search", "again", "--format", "csv", "--columns", "artist,songname"},
+         0,
          "artist,songname\r\nBeatles,\"Say \"\"hi\"\", again\"\r\n"},
-        {{"search", "bba", "--bytes", "--columns", "artist"}, 0, "\xC4" "BBA\n"},
-        {{"search", "sos", "--format", "json", "--columns", "artist,time", "--human"}, 0,
+        {{"search", "bba", "--bytes", "--columns", "artist"},
+         0,
+         "\xC4"
+         "BBA\n"},
+        {{"search", "sos", "--format", "json", "--columns", "artist,time", "--human"},
+         0,
          "[\n  {\"artist\": \"ÄBBA\", \"time\": \"0:00\"}\n]\n"},
         {{"search", "sos", "--columns", "time,flags"}, 0, "522\t208\n"},
         {{"list", "--bytes", "--format", "csv"}, 2, ""},

@@ -1,10 +1,11 @@
+#include "commandline.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "clirun.h"
-#include "commandline.h"
 #include "processrun.h"
 #include "songfiles.h"
 #include "suggest.h"
@@ -28,10 +29,12 @@ TEST(CommandLine, UsageErrorsNameTheProblemAndTheSynopsis) {
         {{"lsit"}, "unknown command 'lsit' (did you mean 'list'?)", "COMMAND [ARGS]"},
         {{"dedup", "artist"}, "unknown command 'dedup' (did you mean 'dedupe'?)", ""},
         {{"frobnicate"}, "unknown command 'frobnicate'", ""},
-        {{"tag", "shwo", "x.mp3"}, "unknown command 'tag shwo' (did you mean 'tag show'?)",
+        {{"tag", "shwo", "x.mp3"},
+         "unknown command 'tag shwo' (did you mean 'tag show'?)",
          "tag show|detect|write|remove ..."},
         {{"tag"}, "'tag' needs a subcommand", "tag show|detect|write|remove ..."},
-        {{"list", "--fromat", "csv"}, "unknown option '--fromat' (did you mean '--format'?)",
+        {{"list", "--fromat", "csv"},
+         "unknown option '--fromat' (did you mean '--format'?)",
          "list [--format"},
         {{"--dbb", "y.qtb", "list"}, "unknown option '--dbb' (did you mean '--db'?)", ""},
         {{"add", "--drive"}, "--drive needs a value (NAME)", "add [--drive NAME] PATH..."},
@@ -95,9 +98,9 @@ TEST(CommandLine, NearestWordNeedsACloseAndSingleCandidate) {
         std::string_view word;
         std::optional<std::string> nearest;
     } cases[] = {
-        {"lsit", "list"},   {"lst", "list"},     {"stat", "stats"}, {"serach", "search"},
-        {"sel", "select"},  {"s", std::nullopt}, {"xyz", std::nullopt},
-        {"sot", "sort"},    {"se", std::nullopt},  // "select" and "search" begin so
+        {"lsit", "list"},     {"lst", "list"},     {"stat", "stats"},     {"serach", "search"},
+        {"sel", "select"},    {"s", std::nullopt}, {"xyz", std::nullopt}, {"sot", "sort"},
+        {"se", std::nullopt},  // "select" and "search" begin so
     };
     for (const Case& c : cases) EXPECT_EQ(cli::NearestWord(c.word, names), c.nearest) << c.word;
 }
@@ -133,9 +136,12 @@ TEST(CommandLine, VersionHelpAndTheEndOfOptions) {
 // to the table and forgotten there would be one users cannot find.
 TEST(CommandLine, EveryCommandIsInTheCompletionsTheManualAndTheReadme) {
     // TRACKFOLD_TEST_DATA is tests/cli/data of the source tree, which need not exist.
-    const std::string source =
-        std::filesystem::path(TRACKFOLD_TEST_DATA).parent_path().parent_path().parent_path().string() +
-        "/";
+    const std::string source = std::filesystem::path(TRACKFOLD_TEST_DATA)
+                                   .parent_path()
+                                   .parent_path()
+                                   .parent_path()
+                                   .string() +
+                               "/";
     const std::string bash = testing::ReadFileBytes(source + "data/completion/trackfold-cli.bash");
     const std::string zsh = testing::ReadFileBytes(source + "data/completion/_trackfold-cli");
     const std::string manual = testing::ReadFileBytes(source + "data/man/trackfold-cli.1.scd");

@@ -65,7 +65,6 @@ TEST(Interrupt, StopsAfterTheCurrentFileAndSavesWhatWasDone) {
     EXPECT_EQ(stopped.err, "Stopped.\n");  // and no progress line: stderr is no terminal
     const auto stats = testing::RunProgram(TRACKFOLD_CLI_PATH, with({"stats"}));
     EXPECT_EQ(stats.out.substr(0, 7), "rows 2\n");  // one song and the empty row
-
 }
 
 }  // namespace

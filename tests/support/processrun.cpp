@@ -54,7 +54,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         ::dup2(errPipe[1], STDERR_FILENO);
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : setup.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         for (const std::string& name : setup.unset) ::unsetenv(name.c_str());
         if (!setup.directory.empty() && ::chdir(setup.directory.c_str()) != 0) ::_exit(127);
         ::signal(SIGINT, SIG_DFL);

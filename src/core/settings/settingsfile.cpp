@@ -1,7 +1,5 @@
 #include "settings/settingsfile.h"
 
-#include "base/paths.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "base/paths.h"
 
 namespace trackfold {
 
@@ -221,8 +221,8 @@ std::string SettingsFilePath(const std::string& programDirectory) {
     const std::string beside = programDirectory + "TRKFOLD.INI";
     std::error_code ignored;
     // A build tree keeps its settings to itself, so trying a build never touches the user's.
-    const bool buildTree =
-        !programDirectory.empty() && std::filesystem::exists(programDirectory + "CMakeCache.txt", ignored);
+    const bool buildTree = !programDirectory.empty() &&
+                           std::filesystem::exists(programDirectory + "CMakeCache.txt", ignored);
     if (buildTree || std::filesystem::exists(beside, ignored)) return beside;
     const std::string home = ConfigurationHome();
     if (home.empty()) return beside;

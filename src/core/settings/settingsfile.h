@@ -32,8 +32,9 @@ void SaveWindowLayout(IniFile& file, const WindowLayout& layout, const Settings&
 std::vector<ProfileWrite> WindowLayoutWrites(const WindowLayout& layout, const Settings& settings);
 
 // programDirectory + "TRKFOLD.INI" when that directory already holds the file (portable use) or
-// is a build tree (it holds CMakeCache.txt); otherwise TRKFOLD.INI in the user's configuration directory,
-// $XDG_CONFIG_HOME/trackfold (~/.config/trackfold when that is unset, empty or relative).
+// is a build tree (it holds CMakeCache.txt); otherwise TRKFOLD.INI in the user's configuration
+// directory, $XDG_CONFIG_HOME/trackfold (~/.config/trackfold when that is unset, empty or
+// relative).
 std::string SettingsFilePath(const std::string& programDirectory);
 // The file SettingsFilePath names; in the configuration directory, the first write creates the
 // directory.

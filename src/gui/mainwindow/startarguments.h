@@ -17,8 +17,7 @@ struct StartArguments {
 // is reached, so --help and --version answer without a display.
 StartArguments ParseStartArguments(const std::vector<std::string>& args);
 
-inline constexpr const char* kStartUsage =
-    "usage: trackfold [--help] [--version] [--] [FILE]\n";
+inline constexpr const char* kStartUsage = "usage: trackfold [--help] [--version] [--] [FILE]\n";
 // The help text: the usage and what the program and its options do.
 std::string StartHelpText();
 

@@ -44,7 +44,8 @@ TEST_F(AddCliTest, AddPrintsTheRowsGainedAndSavesThem) {
         int status;
         std::string out;
     } runs[] = {
-        {{"add", "--drive", "CD1", dir.File("music"), dir.File("single.mp3")}, 0,
+        {{"add", "--drive", "CD1", dir.File("music"), dir.File("single.mp3")},
+         0,
          "added 3, skipped 0\n"},
         {{"add", dir.File("list.m3u"), dir.File("nothing.mp3")}, 1, ""},  // adds nothing
         {{"add", dir.File("list.m3u")}, 0, "added 1, skipped 0\n"},

@@ -56,7 +56,8 @@ TEST(LoadSettings, DefaultSkinOfAnInstalledProgramIsTheInstalledOne) {
     WriteFileBytes(installed, "BM");
     Settings settings;
     LoadSettings(ProfileText(""), settings, prefix.File("bin") + "/");
-    EXPECT_EQ(settings.DefaultSkinFilePath, prefix.File("bin") + "/../share/trackfold/skins/mainskin.bmp");
+    EXPECT_EQ(settings.DefaultSkinFilePath,
+              prefix.File("bin") + "/../share/trackfold/skins/mainskin.bmp");
     EXPECT_TRUE(std::filesystem::exists(settings.DefaultSkinFilePath));
 }
 
@@ -285,8 +286,8 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheConfigurationDirectory) {
         TempDir bin;
         const std::string where = bin.path().string() + "/";
         if (*place.marker) WriteFileBytes(where + place.marker, "");
-        EXPECT_EQ(SettingsFilePath(where), place.beside ? where + "TRKFOLD.INI"
-                                                         : program + "config/trackfold/TRKFOLD.INI")
+        EXPECT_EQ(SettingsFilePath(where),
+                  place.beside ? where + "TRKFOLD.INI" : program + "config/trackfold/TRKFOLD.INI")
             << place.marker;
     }
 

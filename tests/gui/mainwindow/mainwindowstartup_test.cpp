@@ -25,9 +25,9 @@
 #include "qtapp.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
-#include "songfiles.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "songfiles.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "mainwindow/startarguments.h"
+
+#include <gtest/gtest.h>
 
 namespace trackfold {
 namespace {
