@@ -1,6 +1,7 @@
 // Draws the skins, the splash picture and the icons into a directory:
 //   trackfold-skingen OUTPUT_DIR
-// OUTPUT_DIR receives skins/*.bmp, splash.bmp, trackfold-64.png and trackfold-32.png.
+// OUTPUT_DIR receives skins/*.bmp, splash.bmp and the icons trackfold-SIZE.png (256, 128, 64
+// and 32 pixels).
 
 #include <QDir>
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     const QImage splash = ToIndexed256(PaintSplash(schemes.front()));
     ok =
         (WriteBmp8(splash, out.filePath(QStringLiteral("splash.bmp"))) || Fail("splash.bmp")) && ok;
-    for (int size : {64, 32}) {
+    for (int size : {256, 128, 64, 32}) {
         const QString name = QStringLiteral("trackfold-%1.png").arg(size);
         ok = WritePng(PaintIcon(schemes.front(), size), out.filePath(name)) && ok;
     }

@@ -1,5 +1,7 @@
 #include "cliapp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -7,108 +9,136 @@
 #include <optional>
 #include <system_error>
 
+#include "app/versions.h"
 #include "base/commanderror.h"
 #include "base/paths.h"
 #include "base/replacementfile.h"
+#include "commandline.h"
 #include "database/databasefile.h"
+#include "interrupt.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
+#include "suggest.h"
 
 namespace trackfold::cli {
 
-namespace {
-
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
-    for (auto group : {DatabaseCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
-                       CollectCommands(), MaintenanceCommands(), RowFileCommands()})
+    for (auto group :
+         {DatabaseCommands(), CollectCommands(), MaintenanceCommands(), RowFileCommands(),
+          TagCommands(), MemoCommands(), PlaybackCommands(), SettingsCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }
 
-void PrintUsage(std::ostream& os) {
-    os << "usage: trackfold-cli [--db FILE] [--sort KEY] [--settings FILE]\n"
-          "                     [--set SECTION/KEY=VALUE]... [--yes] [-v] COMMAND [ARGS]\n"
-          "commands:\n";
-    for (const CliCommand* c : AllCommands()) os << "  " << c->usage << '\n';
-}
-
-}  // namespace
-
 namespace {
 
-struct GlobalOptions {
+// The status of a command stopped by Ctrl+C, as a shell reports a program ended by SIGINT.
+constexpr int kStoppedStatus = 130;
+
+struct GlobalOptionValues {
     std::optional<std::string> db;
     int sortKey = kArtist;
     std::optional<std::string> settingsFile;
     std::vector<std::array<std::string, 3>> overrides;  // section, key, value
     bool verbose = false;
     bool yes = false;
+    bool version = false;
+    bool help = false;
 };
 
-// "SECTION/KEY=VALUE"; the section is everything before the last "/" ahead of the "=", so it may
-// hold blanks (" Edit") but no "/".
-std::array<std::string, 3> ParseOverride(const std::string& text) {
-    auto eq = text.find('=');
-    auto slash = eq == std::string::npos ? std::string::npos : text.rfind('/', eq);
-    if (slash == std::string::npos || slash == 0 || slash + 1 == eq)
-        throw UsageError("--set takes SECTION/KEY=VALUE, not '" + text + "'");
-    return {text.substr(0, slash), text.substr(slash + 1, eq - slash - 1), text.substr(eq + 1)};
-}
-
-// Reads the global options in front of the command; returns the index of the command's name.
-std::size_t ParseGlobalOptions(const std::vector<std::string>& args, GlobalOptions& options) {
-    std::size_t i = 0;
-    auto value = [&](const std::string& option) -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-        return args[++i];
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--db") {
-            options.db = value(a);
-        } else if (a == "--sort") {
-            options.sortKey = SortKeyByName(value(a));
-        } else if (a == "--settings") {
-            options.settingsFile = value(a);
-        } else if (a == "--set") {
-            options.overrides.push_back(ParseOverride(value(a)));
-        } else if (a == "--yes") {
-            options.yes = true;
-        } else if (a == "-v") {
-            options.verbose = true;
-        } else if (a.starts_with("-") && a != "-") {
-            throw UsageError("unknown option '" + a + "'");
-        } else {
-            break;
-        }
+GlobalOptionValues TakeGlobalOptions(const ParsedWords& parsed) {
+    GlobalOptionValues values;
+    values.help = parsed.helpAsked;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "--db")
+            values.db = value;
+        else if (name == "--sort")
+            values.sortKey = SortKeyByName(value);
+        else if (name == "--settings")
+            values.settingsFile = value;
+        else if (name == "--set")
+            values.overrides.push_back(ParseSettingAssignment(value, "--set"));
+        else if (name == "--yes")
+            values.yes = true;
+        else if (name == "-v")
+            values.verbose = true;
+        else if (name == "--version")
+            values.version = true;
+        else if (name == "--help")
+            values.help = true;
     }
-    if (i == args.size()) throw UsageError("no command given");
-    return i;
+    return values;
 }
 
-void LoadRunSettings(Workspace& ws, const GlobalOptions& options) {
+// Returns the settings file's path.
+std::string LoadRunSettings(Workspace& ws, const GlobalOptionValues& options) {
     IniFile file = options.settingsFile
                        ? IniFile(AbsolutePath(ws.currentDirectory, *options.settingsFile))
                        : OpenSettingsFile(ws.programDirectory);
     ProfileOverlay overlay(file);
     for (const auto& [section, key, value] : options.overrides) overlay.Set(section, key, value);
     LoadSettings(overlay, ws.settings, ws.programDirectory);
+    return file.Path();
 }
 
-int RunCommand(const CliCommand& command, const GlobalOptions& options,
-               std::vector<std::string> commandArgs, std::ostream& out, std::ostream& err) {
+// The database file of this run: --db, else the settings' DBFile; a command that changes the
+// table never works on one that would be thrown away.
+std::string DatabaseFile(const CliCommand& command, const GlobalOptionValues& options,
+                         const Workspace& ws, CliUi& ui) {
+    if (command.table == TableUse::None) return {};
+    if (options.db) return AbsolutePath(ws.currentDirectory, *options.db);
+    if (!ws.settings.DBFile.empty()) {
+        const std::string db = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+        ui.ShowStatus("Using the database of the settings (DBFile): " + db);
+        return db;
+    }
+    if (command.table == TableUse::Changes) throw UsageError("no database: give --db FILE");
+    return {};
+}
+
+// The first input operand that names no existing file, if any.
+std::optional<std::string> MissingInput(const CliCommand& command, const CliContext& context) {
+    const std::size_t count = std::min(command.inputFiles, context.args.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string path = AbsolutePath(context.ws.currentDirectory, context.args[i]);
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored)) return path;
+    }
+    return std::nullopt;
+}
+
+int RunCommand(const CliCommand& command, const GlobalOptionValues& options, ParsedWords words,
+               std::ostream& out, std::ostream& err) {
+    const std::size_t count = words.operands.size();
+    if (count < command.minOperands) throw UsageError("missing " + std::string(command.operands));
+    if (count > command.maxOperands)
+        throw UsageError("unexpected argument '" + words.operands[command.maxOperands] + "'");
+    if (command.exactlyOneOption && words.options.size() != 1) {
+        std::string names;
+        for (const CliOption& o : command.options)
+            names += (names.empty() ? "" : " or ") + std::string(o.name);
+        throw UsageError(std::string(command.name) + " needs " + names);
+    }
+
     Workspace ws;
     ws.programDirectory = ExecutableDirectory();
     ws.currentDirectory = StartDirectory();
-    CliUi ui(err, options.verbose, options.yes);
-    LoadRunSettings(ws, options);
+    CliUi ui(err, options.verbose, options.yes, &err == &std::cerr && ::isatty(STDERR_FILENO));
+    const std::string settingsPath = LoadRunSettings(ws, options);
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
 
-    std::string db;
-    if (options.db) {
-        db = AbsolutePath(ws.currentDirectory, *options.db);
+    Decoder decoder;
+    CliContext context{ws, ui, out, std::move(words.operands), decoder, {}};
+    for (auto& [name, value] : words.options) context.options[name] = std::move(value);
+    context.settingsPath = settingsPath;
+    if (auto missing = MissingInput(command, context)) {
+        ui.ShowMessage("File not found: " + *missing, MessageKind::Error);
+        return 1;
+    }
+    const std::string db = DatabaseFile(command, options, ws, ui);
+    if (!db.empty()) {
         // A name that cannot even be looked up (a link loop, a name too long, a directory
         // without search permission) is no new database either: it is reported.
         std::error_code error;
@@ -122,48 +152,150 @@ int RunCommand(const CliCommand& command, const GlobalOptions& options,
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
-    if (command.changesTable && options.db) {
+    if (command.table == TableUse::Changes) {
         const std::string refusal = ReplacementRefusal(db);
         if (!refusal.empty()) {
             ui.ShowMessage("Cannot save '" + db + "': " + refusal, MessageKind::Error);
             return 1;
         }
     }
-    Decoder decoder;
-    CliContext context{ws, ui, out, std::move(commandArgs), decoder, {}};
+    std::optional<InterruptCatcher> interrupts;
+    if (command.stoppable) interrupts.emplace();
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
-    if (status == 0 && command.changesTable && options.db && !SaveDatabase(ws, ui, db)) {
+    if (interrupts && InterruptCatcher::Requested()) {
+        ui.ShowMessage("Stopped.", MessageKind::Information);
+        if (status == 0) status = kStoppedStatus;
+    }
+    const bool saves = status == 0 || status == kStoppedStatus;
+    if (saves && command.table == TableUse::Changes && context.saveTable &&
+        !SaveDatabase(ws, ui, db)) {
         if (context.undoWhenUnsaved) context.undoWhenUnsaved();
         status = 1;
     }
     return status;
 }
 
-}  // namespace
+std::vector<std::string_view> CommandWords() {
+    std::vector<std::string_view> words;
+    for (const CliCommand* c : AllCommands()) {
+        std::string_view first = c->name.substr(0, c->name.find(' '));
+        if (std::find(words.begin(), words.end(), first) == words.end()) words.push_back(first);
+    }
+    return words;
+}
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+std::vector<std::string_view> Subcommands(std::string_view group);
+
+bool IsGroup(std::string_view word) {
+    return !Subcommands(word).empty();
+}
+
+const CliCommand* FindCommand(std::string_view name) {
+    for (const CliCommand* c : AllCommands())
+        if (c->name == name) return c;
+    return nullptr;
+}
+
+std::vector<std::string_view> Subcommands(std::string_view group) {
+    std::vector<std::string_view> words;
+    for (const CliCommand* c : AllCommands())
+        if (c->name.size() > group.size() && c->name.starts_with(group) &&
+            c->name[group.size()] == ' ')
+            words.push_back(c->name.substr(group.size() + 1));
+    return words;
+}
+
+// "tag show|detect|write|remove ...".
+std::string GroupSynopsis(std::string_view group) {
+    std::string text(group);
+    const char* separator = " ";
+    for (std::string_view word : Subcommands(group)) {
+        text += separator + std::string(word);
+        separator = "|";
+    }
+    return text + " ...";
+}
+
+// The command that `words` name ("tag show", "list"), and how many words its name took. A
+// group's name alone, or a word that names nothing, is a UsageError with the nearest name.
+std::pair<const CliCommand*, std::size_t> ResolveCommand(std::span<const std::string> words) {
+    const std::string& first = words[0];
+    if (!IsGroup(first)) {
+        if (const CliCommand* c = FindCommand(first)) return {c, 1};
+        throw UsageError("unknown command '" + first + "'" + DidYouMean(first, CommandWords()));
+    }
+    if (words.size() >= 2)
+        if (const CliCommand* c = FindCommand(first + " " + words[1])) return {c, 2};
+    // "select" is a command of its own besides the group of "select same".
+    if (const CliCommand* c = FindCommand(first)) return {c, 1};
+    if (words.size() < 2 || words[1].starts_with("-"))
+        throw UsageError("'" + first + "' needs a subcommand");
+    const auto nearest = NearestWord(words[1], Subcommands(first));
+    throw UsageError("unknown command '" + first + " " + words[1] + "'" +
+                     (nearest ? " (did you mean '" + first + " " + *nearest + "'?)" : ""));
+}
+
+// help [COMMAND...]
+int PrintHelp(std::span<const std::string> words, std::ostream& out) {
+    if (words.empty()) {
         PrintUsage(out);
         return 0;
     }
+    if (words.size() == 1 && IsGroup(words[0]) && !FindCommand(words[0])) {
+        PrintGroupHelp(words[0], out);
+        return 0;
+    }
+    PrintCommandHelp(*ResolveCommand(words).first, out);
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> CliContext::Value(std::string_view option) const {
+    auto found = options.find(option);
+    if (found == options.end()) return std::nullopt;
+    return found->second;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CliCommand* command = nullptr;
+    std::string group;
     try {
-        GlobalOptions options;
-        std::size_t at = ParseGlobalOptions(args, options);
-        auto commands = AllCommands();
-        auto found = std::find_if(commands.begin(), commands.end(),
-                                  [&](const CliCommand* c) { return c->name == args[at]; });
-        if (found == commands.end()) throw UsageError("unknown command '" + args[at] + "'");
-        command = *found;
-        return RunCommand(*command, options, {args.begin() + static_cast<long>(at) + 1, args.end()},
-                          out, err);
+        const ParsedWords global = ParseWords(args, GlobalOptions(), true);
+        const GlobalOptionValues options = TakeGlobalOptions(global);
+        const std::span<const std::string> rest = std::span(args).subspan(global.used);
+        if (options.version) {
+            out << VersionText("trackfold-cli", CoreLibraryVersions());
+            return 0;
+        }
+        if (options.help) return PrintHelp(rest, out);
+        if (rest.empty()) throw UsageError("no command given");
+        if (rest[0] == "help") return PrintHelp(rest.subspan(1), out);
+        if (IsGroup(rest[0])) group = rest[0];
+        if (IsGroup(rest[0]) && !FindCommand(rest[0]) && rest.size() > 1 &&
+            (rest[1] == "--help" || rest[1] == "-h")) {
+            PrintGroupHelp(rest[0], out);
+            return 0;
+        }
+        const auto [found, nameWords] = ResolveCommand(rest);
+        command = found;
+        ParsedWords words = ParseWords(rest.subspan(nameWords), command->options, false);
+        if (words.helpAsked) {
+            PrintCommandHelp(*command, out);
+            return 0;
+        }
+        return RunCommand(*command, options, std::move(words), out, err);
     } catch (const UsageError& e) {
         err << "trackfold-cli: " << e.what() << '\n';
         if (command)
-            err << "usage: trackfold-cli [OPTIONS] " << command->usage << '\n';
+            err << "usage: trackfold-cli [GLOBAL OPTIONS] " << Synopsis(*command) << '\n';
+        else if (!group.empty())
+            err << "usage: trackfold-cli [GLOBAL OPTIONS] " << GroupSynopsis(group)
+                << "  ('trackfold-cli help " << group << "' describes them)\n";
         else
-            PrintUsage(err);
+            err << "usage: trackfold-cli [GLOBAL OPTIONS] COMMAND [ARGS]  "
+                   "('trackfold-cli --help' lists the commands)\n";
         return 2;
     } catch (const CommandError& e) {
         err << e.what() << '\n';
@@ -174,6 +306,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "trackfold-cli: " << e.what() << '\n';
         return 1;
     }
+}
+
+std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::string_view what) {
+    auto eq = text.find('=');
+    auto slash = eq == std::string::npos ? std::string::npos : text.rfind('/', eq);
+    if (slash == std::string::npos || slash == 0 || slash + 1 == eq)
+        throw UsageError(std::string(what) + " takes SECTION/KEY=VALUE, not '" + text + "'");
+    return {text.substr(0, slash), text.substr(slash + 1, eq - slash - 1), text.substr(eq + 1)};
 }
 
 Decoder& LoadedDecoder(CliContext& context) {
@@ -196,23 +336,19 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
 }
 
 int SortKeyByName(const std::string& name) {
-    static const char* const keys[] = {"artist", "songname", "album", "drive",
-                                       "year",   "style",    "none"};
+    static constexpr std::string_view keys[] = {"artist", "songname", "album", "drive",
+                                                "year",   "style",    "none"};
     for (int k = 0; k <= kSortNone; ++k)
         if (name == keys[k]) return k;
-    throw UsageError("unknown sort key '" + name + "'");
+    throw UsageError("unknown sort key '" + name + "'" + DidYouMean(name, keys));
 }
 
 int ParseColumnName(const std::string& text) {
-    static const char* const names[] = {"artist", "songname", "album", "drive", "year",
-                                        "style",  "comment",  "path",  "time"};
+    static constexpr std::string_view names[] = {"artist", "songname", "album", "drive", "year",
+                                                 "style",  "comment",  "path",  "time"};
     for (int c = 0; c < kColumnCount; ++c)
         if (text == names[c]) return c;
-    throw UsageError("unknown column '" + text + "'");
-}
-
-void ExpectArgumentCount(const CliContext& context, std::size_t count) {
-    if (context.args.size() != count) throw UsageError("wrong number of arguments");
+    throw UsageError("unknown column '" + text + "'" + DidYouMean(text, names));
 }
 
 }  // namespace trackfold::cli

@@ -4,24 +4,38 @@
 
 #include <iostream>
 
+#include "interrupt.h"
+
 namespace trackfold::cli {
 
 void CliUi::ShowStatus(const std::string& text) {
-    if (verbose_) err_ << text << '\n';
+    if (!verbose_) return;
+    progress_.Clear();
+    err_ << text << '\n';
 }
 
 void CliUi::SetStatusLine(int, const std::string& text) {
-    if (verbose_) err_ << text << '\n';
+    ShowStatus(text);
 }
 
 void CliUi::ShowMessage(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Error) errorShown_ = true;
+    progress_.Clear();
     err_ << text << '\n';
+}
+
+void CliUi::ShowProgress(int done, const std::string& path) {
+    progress_.Show(done, path);
+}
+
+bool CliUi::StopRequested() {
+    return InterruptCatcher::Requested();
 }
 
 bool CliUi::AskYesNo(const std::string& text, std::optional<Placement>) {
     if (yes_) return true;
     if (!isatty(STDIN_FILENO)) return false;
+    progress_.Clear();
     err_ << text << " [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/userinterface.h"
+#include "progressline.h"
 
 namespace trackfold::cli {
 
@@ -13,7 +14,10 @@ namespace trackfold::cli {
 // prompt and file dialogs answer what the command line gave.
 class CliUi : public UserInterface {
   public:
-    CliUi(std::ostream& err, bool verbose, bool yes) : err_(err), verbose_(verbose), yes_(yes) {}
+    // `terminal`: err is a terminal, where long commands show a progress line.
+    CliUi(std::ostream& err, bool verbose, bool yes, bool terminal = false)
+        : err_(err), verbose_(verbose), yes_(yes), progress_(err, terminal) {}
+    ~CliUi() override { progress_.Clear(); }
 
     void ShowStatus(const std::string& text) override;
     void SetStatusLine(int line, const std::string& text) override;
@@ -22,6 +26,9 @@ class CliUi : public UserInterface {
     std::optional<std::string> AskValue(std::optional<Placement> where) override;
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
+    void ShowProgress(int done, const std::string& path) override;
+    // Ctrl+C while an InterruptCatcher lives.
+    bool StopRequested() override;
 
     // What the value prompt and the file dialogs answer next.
     void SetValueAnswer(std::optional<std::string> value) { value_ = std::move(value); }
@@ -34,6 +41,7 @@ class CliUi : public UserInterface {
     std::ostream& err_;
     bool verbose_;
     bool yes_;
+    ProgressLine progress_;
     bool errorShown_ = false;
     std::optional<std::string> value_;
     std::optional<std::string> file_;

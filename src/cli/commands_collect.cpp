@@ -24,49 +24,71 @@ bool IsDirectory(const std::string& path) {
 
 // add [--drive NAME] PATH...: directories are walked, anything else is handed to AddFile; then
 // one re-sort. Prints the number of rows the table gained (playlists and databases met on the
-// way included).
+// way included) and of the files passed over, which -v lists with the reason.
 int AddCommand(CliContext& c) {
     AddOptions options;
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (c.args[i] == "--drive") {
-            if (++i == c.args.size()) throw UsageError("--drive needs a name");
-            options.drive = c.args[i];
-        } else {
-            paths.push_back(c.args[i]);
-        }
-    }
-    if (paths.empty()) throw UsageError("no file or directory given");
+    options.drive = c.Value("--drive");
+    std::vector<std::pair<std::string, std::string>> skipped;
+    options.skipped = [&](const std::string& path, const std::string& reason) {
+        skipped.emplace_back(path, reason);
+    };
 
     CommandGuard guard(c.ws);
     Decoder& decoder = LoadedDecoder(c);
     const int before = c.ws.table.DataRowCount();
     // One command however many paths it is given: each file is added once.
     AddSession session(c.ws);
-    for (const std::string& name : paths) {
+    int files = 0;
+    for (const std::string& name : c.args) {
         const std::string path = AbsolutePath(c.ws.currentDirectory, name);
-        if (IsDirectory(path))
+        if (IsDirectory(path)) {
             AddDirectoryTree(c.ws, c.ui, decoder, path, options);
-        else
+        } else {
             AddFile(c.ws, c.ui, decoder, path, options);
+            ReportFileDone(c.ui, ++files, path);
+        }
+        if (c.ui.StopRequested()) break;
     }
     Resort(c.ws, c.ui, false);
-    c.out << "added " << c.ws.table.DataRowCount() - before << '\n';
+    c.out << "added " << c.ws.table.DataRowCount() - before << ", skipped " << skipped.size()
+          << '\n';
+    for (const auto& [path, reason] : skipped) c.ui.ShowStatus("skipped " + path + ": " + reason);
     return 0;
 }
 
 // import FILE: as "Import..." with FILE chosen in its dialog.
 int ImportCommand(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     Decoder& decoder = LoadedDecoder(c);
     c.ui.SetFileAnswer(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     Import1Click(c.ws, c.ui, decoder);
     return 0;
 }
 
+const CliOption kAddOptions[] = {
+    {"--drive", "NAME", "the Drive cell of the new rows"},
+};
+
 const CliCommand kCommands[] = {
-    {"add", true, "add [--drive NAME] PATH...", AddCommand},
-    {"import", true, "import FILE.m3u|FILE.pls", ImportCommand},
+    {.name = "add",
+     .table = TableUse::Changes,
+     .operands = "PATH...",
+     .minOperands = 1,
+     .maxOperands = kMany,
+     .options = kAddOptions,
+     .stoppable = true,
+     .summary = "Add song files; directories are walked depth first.",
+     .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom",
+     .run = AddCommand,
+     .inputFiles = kMany},
+    {.name = "import",
+     .table = TableUse::Changes,
+     .operands = "FILE.m3u|FILE.pls",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Append an M3U playlist, or replace the table by a PLS playlist.",
+     .example = "--db songs.qtb import party.m3u",
+     .run = ImportCommand,
+     .inputFiles = 1},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include <cstdio>
+#include <optional>
 #include <ostream>
+#include <vector>
 
-#include "base/textencoding.h"
 #include "cliapp.h"
 #include "collect/refresh.h"
 #include "database/bulkedits.h"
@@ -10,102 +10,34 @@
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
+#include "database/textsearch.h"
 #include "database/timecell.h"
+#include "listformat.h"
 
 namespace trackfold::cli {
 
 namespace {
 
-std::string TsvField(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string JsonString(const std::string& bytes) {
-    std::string out = "\"";
-    for (char c : DisplayUtf8(bytes)) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string TimeField(const std::string& cell, const char* unknown) {
-    auto ms = TimeCellMilliseconds(cell);
-    return ms ? std::to_string(*ms) : unknown;
-}
-
-void ListTsv(const SongTable& table, std::ostream& out) {
-    for (int r = 1; r <= table.LastRow(); ++r) {
-        const SongRow& row = table.Row(r);
-        for (int c = 0; c < kTime; ++c) out << TsvField(row.cells[c]) << '\t';
-        out << TimeField(row.cells[kTime], "") << '\t' << int{row.flag} << '\n';
-    }
-}
-
-void ListJson(const SongTable& table, std::ostream& out) {
-    static const char* const keys[] = {"artist", "songname", "album",   "drive",
-                                       "year",   "style",    "comment", "path"};
-    auto flag = [](const SongRow& row, RowFlag bit) { return row.flag & bit ? "true" : "false"; };
-    out << '[';
-    for (int r = 1; r <= table.LastRow(); ++r) {
-        const SongRow& row = table.Row(r);
-        out << (r == 1 ? "\n" : ",\n") << "  {";
-        for (int c = 0; c < kTime; ++c)
-            out << '"' << keys[c] << "\": " << JsonString(row.cells[c]) << ", ";
-        out << "\"time_ms\": " << TimeField(row.cells[kTime], "null")
-            << ", \"flags\": " << int{row.flag} << ", \"present\": " << flag(row, kPresent)
-            << ", \"selected\": " << flag(row, kSelected) << ", \"memo\": " << flag(row, kHasMemo)
-            << ", \"tag\": " << flag(row, kHasTag) << '}';
-    }
-    out << "\n]\n";
-}
-
 int List(CliContext& c) {
-    std::string format = "tsv";
-    if (c.args.size() == 2 && c.args[0] == "--format")
-        format = c.args[1];
-    else
-        ExpectArgumentCount(c, 0);
-    if (format == "tsv")
-        ListTsv(c.ws.table, c.out);
-    else if (format == "json")
-        ListJson(c.ws.table, c.out);
-    else
-        throw UsageError("unknown format '" + format + "'");
+    PrintRows(c.ws.table, AllRows(c.ws.table), ListFormatOf(c), c.out);
+    return 0;
+}
+
+// The rows whose cells hold TEXT; none is a miss, as for find.
+int Search(CliContext& c) {
+    std::optional<int> column;
+    if (auto name = c.Value("--column")) {
+        column = ParseColumnName(*name);
+        if (*column == kTime) throw UsageError("the Time column holds no text to search");
+    }
+    const ListFormat format = ListFormatOf(c);
+    const std::vector<int> rows = RowsContaining(c.ws.table, c.args[0], column);
+    if (rows.empty()) return 1;
+    PrintRows(c.ws.table, rows, format, c.out);
     return 0;
 }
 
 int Stats(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     TableStatistics s = ComputeStatistics(c.ws.table);
     c.out << "rows " << s.rowCount << "\nselected " << s.selectedCount << "\ntotal "
           << TimeText(s.totalMilliseconds) << "\nselected-time " << TimeText(s.selectedMilliseconds)
@@ -114,37 +46,26 @@ int Stats(CliContext& c) {
 }
 
 int New(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     ClearNew(c.ws, c.ui);
     return 0;
 }
 
 int Sort(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     SortBy(c.ws, c.ui, SortKeyByName(c.args[0]), true, false);
     return 0;
 }
 
+// A miss prints nothing and fails, so scripts can test for a row.
 int Find(CliContext& c) {
-    ExpectArgumentCount(c, 1);
-    c.out << FindRow(c.ws, c.args[0]) << '\n';
+    const int row = FindRow(c.ws, c.args[0]);
+    if (!c.ws.table.Cell(c.ws.SortColumn, row).starts_with(c.args[0])) return 1;
+    c.out << row << '\n';
     return 0;
 }
 
 int Select(CliContext& c) {
-    if (c.args.empty()) throw UsageError("select what?");
     const std::string& what = c.args[0];
-    if (what == "same") {
-        ExpectArgumentCount(c, 3);
-        int column = ParseColumnName(c.args[1]);
-        if (column >= kFieldCount)
-            throw UsageError("select same takes a column from artist to comment");
-        c.ws.cursor.row = ParseRowNumber(c.ws, c.args[2]);
-        SelectWithSame(c.ws, c.ui, column);
-        return 0;
-    }
     if (what == "tags" || what == "memos") return SelectByFileBit(c, what);
-    ExpectArgumentCount(c, 1);
     if (what == "all")
         SelectAll(c.ws, c.ui);
     else if (what == "none")
@@ -158,29 +79,39 @@ int Select(CliContext& c) {
     return 0;
 }
 
+int SelectSame(CliContext& c) {
+    int column = ParseColumnName(c.args[0]);
+    if (column >= kFieldCount)
+        throw UsageError("select same takes a column from artist to comment");
+    c.ws.cursor.row = ParseRowNumber(c.ws, c.args[1]);
+    SelectWithSame(c.ws, c.ui, column);
+    return 0;
+}
+
 int DeleteSelectedRows(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     DeleteSelected(c.ws, c.ui);
     return 0;
 }
 
 int DeleteOneRow(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     DeleteRow(c.ws, ParseRowNumber(c.ws, c.args[0]));
     return 0;
 }
 
 int Dedupe(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     int column = c.args[0] == "filename" ? kPath : ParseColumnName(c.args[0]);
     if (!IsDuplicateColumn(column) || c.args[0] == "path")
         throw UsageError("dedupe takes artist, songname, album, year, style or filename");
-    RemoveDuplicates(c.ws, c.ui, column);
+    if (c.Has("--dry-run")) {
+        PrintRows(c.ws.table, DuplicateRows(c.ws.table, column), ListFormatOf(c), c.out);
+        c.saveTable = false;
+        return 0;
+    }
+    c.out << "removed " << RemoveDuplicates(c.ws, c.ui, column).value_or(0) << '\n';
     return 0;
 }
 
 int EqualizeColumn(CliContext& c) {
-    ExpectArgumentCount(c, 2);
     c.ws.cursor.column = ParseColumnName(c.args[0]);
     if (EqualizeWith(c.ws, c.ui, c.ws.cursor.column, c.args[1])) return 0;
     c.ui.ShowMessage("'" + c.args[1] + "' is no length (m:ss, h:mm:ss or milliseconds)",
@@ -189,24 +120,127 @@ int EqualizeColumn(CliContext& c) {
 }
 
 int ClearField(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     c.ws.cursor.column = ParseColumnName(c.args[0]);
     ClearFields(c.ws, c.ws.cursor.column);
     return 0;
 }
 
+constexpr CliOption kSearchOptions[] = {
+    {"--column", "COL", "search only this column (artist ... path)"},
+    kListOptions[0],
+    kListOptions[1],
+    kListOptions[2],
+    kListOptions[3],
+};
+constexpr CliOption kDedupeOptions[] = {
+    {"--dry-run", "", "print the rows that would go (in the list format) and change nothing"},
+    kListOptions[0],
+    kListOptions[1],
+    kListOptions[2],
+    kListOptions[3],
+};
+
+constexpr auto kReads = TableUse::Reads;
+constexpr auto kChanges = TableUse::Changes;
+
 const CliCommand kCommands[] = {
-    {"new", true, "new", New},
-    {"list", false, "list [--format tsv|json]", List},
-    {"stats", false, "stats", Stats},
-    {"sort", true, "sort artist|songname|album|drive|year|style|none", Sort},
-    {"find", false, "find TEXT", Find},
-    {"select", true, "select all|none|invert|present|tags|memos | select same COLUMN ROW", Select},
-    {"delete-selected", true, "delete-selected", DeleteSelectedRows},
-    {"delete-row", true, "delete-row ROW", DeleteOneRow},
-    {"dedupe", true, "dedupe artist|songname|album|year|style|filename", Dedupe},
-    {"equalize", true, "equalize COLUMN VALUE", EqualizeColumn},
-    {"clear-field", true, "clear-field COLUMN", ClearField},
+    {.name = "new",
+     .table = kChanges,
+     .summary = "Empty the table.",
+     .example = "--db songs.qtb new",
+     .run = New},
+    {.name = "list",
+     .table = kReads,
+     .options = kListOptions,
+     .summary = "Print every row of the table (the empty last row included).",
+     .example = "--db songs.qtb list --format json",
+     .run = List},
+    {.name = "stats",
+     .table = kReads,
+     .summary = "Print the number of rows and selected rows and their total time.",
+     .example = "--db songs.qtb stats",
+     .run = Stats},
+    {.name = "sort",
+     .table = kChanges,
+     .operands = "artist|songname|album|drive|year|style|none",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Sort the table on a key.",
+     .example = "--db songs.qtb sort year",
+     .run = Sort},
+    {.name = "find",
+     .table = kReads,
+     .operands = "TEXT",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Print the number of the first row whose sort key begins with TEXT.",
+     .example = "--db songs.qtb --sort songname find Yesterday",
+     .run = Find},
+    {.name = "search",
+     .table = kReads,
+     .operands = "TEXT",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kSearchOptions,
+     .summary = "Print the rows whose cells contain TEXT, ignoring case, as list prints them.",
+     .example = "--db songs.qtb search --column artist beatles",
+     .run = Search},
+    {.name = "select",
+     .table = kChanges,
+     .operands = "all|none|invert|present|tags|memos",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Change the selection of every row, or select the rows whose file is present, "
+                "carries a tag or a memo (and see 'select same').",
+     .example = "--db songs.qtb select invert",
+     .run = Select},
+    {.name = "select same",
+     .table = kChanges,
+     .operands = "COLUMN ROW",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .summary = "Select exactly the rows whose COLUMN (artist ... comment) equals that of ROW.",
+     .example = "--db songs.qtb select same album 12",
+     .run = SelectSame},
+    {.name = "delete-selected",
+     .table = kChanges,
+     .summary = "Delete the selected rows.",
+     .example = "--db songs.qtb delete-selected",
+     .run = DeleteSelectedRows},
+    {.name = "delete-row",
+     .table = kChanges,
+     .operands = "ROW",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Delete one row (numbered from 1).",
+     .example = "--db songs.qtb delete-row 3",
+     .run = DeleteOneRow},
+    {.name = "dedupe",
+     .table = kChanges,
+     .operands = "artist|songname|album|year|style|filename",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kDedupeOptions,
+     .summary = "Of each group of rows with the same value keep only the last.",
+     .example = "--db songs.qtb dedupe filename",
+     .run = Dedupe},
+    {.name = "equalize",
+     .table = kChanges,
+     .operands = "COLUMN VALUE",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .summary = "Write VALUE into COLUMN of every selected row (Time: m:ss, h:mm:ss or "
+                "milliseconds).",
+     .example = "--db songs.qtb equalize album \"Greatest Hits\"",
+     .run = EqualizeColumn},
+    {.name = "clear-field",
+     .table = kChanges,
+     .operands = "COLUMN",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Empty COLUMN of every selected row.",
+     .example = "--db songs.qtb clear-field comment",
+     .run = ClearField},
 };
 
 }  // namespace

@@ -12,17 +12,14 @@ namespace trackfold::cli {
 namespace {
 
 int Refresh(CliContext& c) {
-    if (c.args.size() == 1 && c.args[0] == "--selected") {
+    if (c.Has("--selected"))
         Refreshselected1Click(c.ws, c.ui);
-        return 0;
-    }
-    ExpectArgumentCount(c, 0);
-    Refreshall1Click(c.ws, c.ui);
+    else
+        Refreshall1Click(c.ws, c.ui);
     return 0;
 }
 
 int Prune(CliContext& c) {
-    ExpectArgumentCount(c, 0);
     Removenonpresentfiles1Click(c.ws, c.ui);
     return 0;
 }
@@ -35,19 +32,9 @@ int ExportWhichByName(const std::string& name) {
 }
 
 int Export(CliContext& c) {
-    std::string file;
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (c.args[i] == "--which") {
-            if (i + 1 == c.args.size()) throw UsageError("--which needs a value");
-            c.ws.settings.ExportWhichItems =
-                static_cast<std::uint8_t>(ExportWhichByName(c.args[++i]));
-        } else if (file.empty()) {
-            file = c.args[i];
-        } else {
-            throw UsageError("export takes one file");
-        }
-    }
-    if (file.empty()) throw UsageError("export needs a file");
+    const std::string& file = c.args[0];
+    if (auto which = c.Value("--which"))
+        c.ws.settings.ExportWhichItems = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
     switch (Export1Click(c.ws, c.ui)) {
         case ExportOutcome::Written:
@@ -62,16 +49,48 @@ int Export(CliContext& c) {
 }
 
 int CopySelected(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     CopyDBfileshere1Click(c.ws, c.ui, c.args[0]);
     return 0;
 }
 
+const CliOption kRefreshOptions[] = {
+    {"--selected", "", "only the selected rows"},
+};
+const CliOption kExportOptions[] = {
+    {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
+};
+
 const CliCommand kCommands[] = {
-    {"refresh", true, "refresh [--selected]", Refresh},
-    {"prune", true, "prune", Prune},
-    {"export", false, "export FILE [--which all|selected|unselected]", Export},
-    {"copy-selected", false, "copy-selected DIR", CopySelected},
+    {.name = "refresh",
+     .table = TableUse::Changes,
+     .options = kRefreshOptions,
+     .stoppable = true,
+     .summary = "Recompute the present, memo and tag bits of the rows from their files.",
+     .example = "--db songs.qtb refresh",
+     .run = Refresh},
+    {.name = "prune",
+     .table = TableUse::Changes,
+     .summary = "Remove the rows whose file is not present.",
+     .example = "--db songs.qtb prune",
+     .run = Prune},
+    {.name = "export",
+     .table = TableUse::Reads,
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kExportOptions,
+     .summary = "Write an M3U, PLS or text table, chosen by FILE's extension.",
+     .example = "--db songs.qtb export --which selected party.m3u",
+     .run = Export},
+    {.name = "copy-selected",
+     .table = TableUse::Reads,
+     .operands = "DIR",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .stoppable = true,
+     .summary = "Copy the selected rows' files into DIR.",
+     .example = "--db songs.qtb copy-selected /media/stick",
+     .run = CopySelected},
 };
 
 }  // namespace

@@ -16,7 +16,13 @@ int Report(CliContext& c, const MemoResult& result) {
     return 1;
 }
 
-int Show(CliContext& c, const std::string& path) {
+std::string FileArgument(const CliContext& c) {
+    return AbsolutePath(c.ws.currentDirectory, c.args[0]);
+}
+
+int Show(CliContext& c) {
+    CommandGuard guard(c.ws);
+    const std::string path = FileArgument(c);
     if (!LoadMemo(c.ws, path)) {
         c.ui.ShowMessage("Cannot open file " + path, MessageKind::Error);
         return 1;
@@ -25,19 +31,28 @@ int Show(CliContext& c, const std::string& path) {
     return 0;
 }
 
-int Write(CliContext& c, const std::string& path) {
-    if (!TakeMemoText(c, c.args[2], c.args[3], "memo write")) return 1;
-    if (!ValidateMemoText(c.ws, c.ui)) return 1;
-    return Report(c, WriteMemo(c.ws, c.ui, path));
+int Detect(CliContext& c) {
+    c.out << (DetectMemo(FileArgument(c)) ? "yes" : "no") << '\n';
+    return 0;
 }
 
-int Remove(CliContext& c, const std::string& path) {
-    const MemoResult result = RemoveMemo(c.ws, c.ui, path);
+int Write(CliContext& c) {
+    CommandGuard guard(c.ws);
+    if (!TakeMemoText(c)) return 1;
+    if (!ValidateMemoText(c.ws, c.ui)) return 1;
+    return Report(c, WriteMemo(c.ws, c.ui, FileArgument(c)));
+}
+
+int Remove(CliContext& c) {
+    CommandGuard guard(c.ws);
+    const MemoResult result = RemoveMemo(c.ws, c.ui, FileArgument(c));
     return result.status == MemoStatus::NoMemo ? 0 : Report(c, result);
 }
 
-int Extract(CliContext& c, const std::string& path) {
-    const MemoResult result = ExtractMemo(path, AbsolutePath(c.ws.currentDirectory, c.args[2]));
+int Extract(CliContext& c) {
+    CommandGuard guard(c.ws);
+    const MemoResult result =
+        ExtractMemo(FileArgument(c), AbsolutePath(c.ws.currentDirectory, c.args[1]));
     if (result.status == MemoStatus::NoMemo) {
         c.ui.ShowMessage("No memo found...", MessageKind::Error);
         return 1;
@@ -45,30 +60,49 @@ int Extract(CliContext& c, const std::string& path) {
     return Report(c, result);
 }
 
-int MemoCommand(CliContext& c) {
-    if (c.args.empty()) throw UsageError("missing memo subcommand");
-    const std::string& sub = c.args[0];
-    const std::size_t expected = sub == "write" ? 4 : sub == "extract" ? 3 : 2;
-    if (sub != "show" && sub != "detect" && sub != "write" && sub != "remove" && sub != "extract")
-        throw UsageError("unknown memo subcommand '" + sub + "'");
-    ExpectArgumentCount(c, expected);
-    CommandGuard guard(c.ws);
-    const std::string path = AbsolutePath(c.ws.currentDirectory, c.args[1]);
-    if (sub == "show") return Show(c, path);
-    if (sub == "detect") {
-        c.out << (DetectMemo(path) ? "yes" : "no") << '\n';
-        return 0;
-    }
-    if (sub == "write") return Write(c, path);
-    if (sub == "remove") return Remove(c, path);
-    return Extract(c, path);
-}
-
 const CliCommand kCommands[] = {
-    {"memo", false,
-     "memo (show | detect | remove) FILE | memo write FILE (--text TEXT | --from TEXTFILE) | "
-     "memo extract FILE TARGET",
-     MemoCommand},
+    {.name = "memo show",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Print the lines of FILE's memo.",
+     .example = "memo show song.mp3",
+     .run = Show,
+     .inputFiles = 1},
+    {.name = "memo detect",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Print yes when FILE carries a memo, else no.",
+     .example = "memo detect song.mp3",
+     .run = Detect,
+     .inputFiles = 1},
+    {.name = "memo write",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kMemoTextOptions,
+     .exactlyOneOption = true,
+     .summary = "Write a memo into FILE (an empty text removes it); give --text or --from.",
+     .example = "memo write song.mp3 --text \"Live at the Roxy\"",
+     .run = Write,
+     .inputFiles = 1},
+    {.name = "memo remove",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Remove FILE's memo.",
+     .example = "memo remove song.mp3",
+     .run = Remove,
+     .inputFiles = 1},
+    {.name = "memo extract",
+     .operands = "FILE TARGET",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .summary = "Copy FILE's memo into the text file TARGET.",
+     .example = "memo extract song.mp3 notes.txt",
+     .run = Extract,
+     .inputFiles = 1},
 };
 
 }  // namespace

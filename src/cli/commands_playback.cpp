@@ -1,4 +1,5 @@
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,13 +15,19 @@ namespace trackfold::cli {
 namespace {
 
 int ProbeCommand(CliContext& c) {
-    if (c.args.empty()) throw UsageError("no file given");
     // Measured the way adding files measures them: through the player's Open.
     Decoder decoder;
     decoder.Load();
     int status = 0;
     for (const std::string& name : c.args) {
-        decoder.SetStreamName(AbsolutePath(c.ws.currentDirectory, name));
+        const std::string path = AbsolutePath(c.ws.currentDirectory, name);
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored)) {
+            c.out << name << "\terror\tFile not found: " << path << '\n';
+            status = 1;
+            continue;
+        }
+        decoder.SetStreamName(path);
         if (decoder.Open(c.ui)) {
             c.out << name << '\t' << decoder.LengthMs() << '\t' << decoder.GetBitrate() << '\n';
             decoder.Close();
@@ -48,28 +55,20 @@ const char* ModeWord(int mode) {
 // printing "playing", "paused" and "stopped" as the mode changes. Decoder errors end it with
 // their text and status 1; a file the player cannot open gives "Input stream error".
 int PlayCommand(CliContext& c) {
-    std::string file;
+    const std::string& file = c.args[0];
     std::optional<double> seconds;
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (c.args[i] == "--seconds") {
-            if (++i == c.args.size()) throw UsageError("--seconds needs a number");
-            std::size_t used = 0;
-            double value = -1;
-            try {
-                value = std::stod(c.args[i], &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != c.args[i].size() || !(value >= 0))
-                throw UsageError("not a number of seconds: '" + c.args[i] + "'");
-            seconds = value;
-        } else if (file.empty()) {
-            file = c.args[i];
-        } else {
-            throw UsageError("wrong number of arguments");
+    if (auto text = c.Value("--seconds")) {
+        std::size_t used = 0;
+        double value = -1;
+        try {
+            value = std::stod(*text, &used);
+        } catch (const std::exception&) {
+            used = 0;
         }
+        if (used != text->size() || !(value >= 0))
+            throw UsageError("not a number of seconds: '" + *text + "'");
+        seconds = value;
     }
-    if (file.empty()) throw UsageError("no file given");
 
     Decoder decoder;
     decoder.Load();
@@ -100,9 +99,27 @@ int PlayCommand(CliContext& c) {
     return 0;
 }
 
+const CliOption kPlayOptions[] = {
+    {"--seconds", "N", "stop after N seconds (a decimal number)"},
+};
+
 const CliCommand kCommands[] = {
-    {"probe", false, "probe FILE...", ProbeCommand},
-    {"play", false, "play FILE [--seconds N]", PlayCommand},
+    {.name = "probe",
+     .operands = "FILE...",
+     .minOperands = 1,
+     .maxOperands = kMany,
+     .summary = "Print PATH<TAB>LENGTH_MS<TAB>BITRATE per file, or PATH<TAB>error<TAB>MESSAGE.",
+     .example = "probe *.mp3",
+     .run = ProbeCommand},
+    {.name = "play",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kPlayOptions,
+     .summary = "Play FILE through the internal player.",
+     .example = "play song.mp3 --seconds 10",
+     .run = PlayCommand,
+     .inputFiles = 1},
 };
 
 }  // namespace

@@ -19,43 +19,26 @@ namespace trackfold::cli {
 namespace {
 
 std::string FileArgument(const CliContext& c) {
-    if (c.args.size() < 2) throw UsageError("missing FILE");
-    return AbsolutePath(c.ws.currentDirectory, c.args[1]);
+    return AbsolutePath(c.ws.currentDirectory, c.args[0]);
 }
 
-// "tag show" and "tag remove" take one flag saying which tag, before or after FILE.
-struct TagChoice {
-    std::string path;
-    std::string flag;  // empty when none was given
-};
-
-TagChoice FileAndFlag(const CliContext& c, std::initializer_list<std::string_view> flags) {
-    std::vector<std::string> words(c.args.begin() + 1, c.args.end());
-    TagChoice choice;
-    for (auto it = words.begin(); it != words.end();) {
-        if (std::find(flags.begin(), flags.end(), *it) == flags.end()) {
-            ++it;
-            continue;
-        }
-        if (!choice.flag.empty()) throw UsageError("more than one of the tag flags");
-        choice.flag = *it;
-        it = words.erase(it);
-    }
-    if (words.size() != 1) throw UsageError("wrong number of arguments");
-    choice.path = AbsolutePath(c.ws.currentDirectory, words[0]);
-    return choice;
+// The one tag flag of "tag show" or "tag remove", empty when none was given.
+std::string_view TagFlag(const CliContext& c, std::string_view one, std::string_view other) {
+    if (c.Has(one) && c.Has(other))
+        throw UsageError(std::string(one) + " and " + std::string(other) + " exclude each other");
+    return c.Has(one) ? one : c.Has(other) ? other : std::string_view();
 }
 
 int TagShow(CliContext& c) {
-    const TagChoice choice = FileAndFlag(c, {"--v1", "--v2"});
-    const TagView view = ReadTagView(choice.path, c.ws.settings.PreferID3v2);
-    const TagReadResult& one = choice.flag == "--v1" ? view.id3v1 : view.id3v2;
-    const bool found = choice.flag.empty() ? view.found() : one.found();
+    const std::string_view flag = TagFlag(c, "--v1", "--v2");
+    const TagView view = ReadTagView(FileArgument(c), c.ws.settings.PreferID3v2);
+    const TagReadResult& one = flag == "--v1" ? view.id3v1 : view.id3v2;
+    const bool found = flag.empty() ? view.found() : one.found();
     if (!found) {
         c.ui.ShowMessage("No id3 tag!", MessageKind::Error);
         return 1;
     }
-    const TagFields& fields = choice.flag.empty() ? view.merged : one.fields;
+    const TagFields& fields = flag.empty() ? view.merged : one.fields;
     c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
           << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
           << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
@@ -64,7 +47,6 @@ int TagShow(CliContext& c) {
 }
 
 int TagDetect(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
     c.out << (DetectTags(FileArgument(c)) ? "yes" : "no") << '\n';
     return 0;
 }
@@ -84,32 +66,20 @@ bool IsRegularFile(const std::string& path) {
 // Only the fields given change; the others keep what the file's tags say.
 int TagWrite(CliContext& c) {
     const std::string path = FileArgument(c);
-    std::optional<std::string> songname, artist, album, year, comment, genre, track;
-    const std::pair<std::string_view, std::optional<std::string>*> options[] = {
-        {"--songname", &songname}, {"--artist", &artist}, {"--album", &album}, {"--year", &year},
-        {"--comment", &comment},   {"--genre", &genre},   {"--track", &track},
-    };
-    for (std::size_t i = 2; i < c.args.size(); i += 2) {
-        std::optional<std::string>* target = nullptr;
-        for (const auto& [name, field] : options)
-            if (c.args[i] == name) target = field;
-        if (!target) throw UsageError("unknown option '" + c.args[i] + "'");
-        if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
-        *target = c.args[i + 1];
-    }
+    const std::optional<std::string> track = c.Value("--track");
     const std::optional<int> trackNumber = track ? std::optional<int>(Track(*track)) : std::nullopt;
     if (!IsRegularFile(path)) {
-        c.ui.ShowMessage("File not found: " + c.args[1], MessageKind::Error);
+        c.ui.ShowMessage("File not found: " + c.args[0], MessageKind::Error);
         return 1;
     }
     TagFields texts;
     ReadFileTags(path, c.ws.settings.PreferID3v2, texts);
-    const std::pair<std::optional<std::string>*, std::string*> fields[] = {
-        {&songname, &texts.Songname}, {&artist, &texts.Artist},   {&album, &texts.Album},
-        {&year, &texts.Year},         {&comment, &texts.Comment}, {&genre, &texts.Genre},
+    const std::pair<std::string_view, std::string*> fields[] = {
+        {"--songname", &texts.Songname}, {"--artist", &texts.Artist},   {"--album", &texts.Album},
+        {"--year", &texts.Year},         {"--comment", &texts.Comment}, {"--genre", &texts.Genre},
     };
     for (const auto& [option, field] : fields)
-        if (*option) *field = **option;
+        if (auto value = c.Value(option)) *field = std::move(*value);
     const TagWriteResult result = WriteFileTags(path, texts, trackNumber, c.ws.settings);
     if (!result.ok()) {
         c.ui.ShowMessage(result.message, MessageKind::Error);
@@ -119,11 +89,11 @@ int TagWrite(CliContext& c) {
 }
 
 int TagRemove(CliContext& c) {
-    const TagChoice choice = FileAndFlag(c, {"--v2", "--all"});
-    const TagKinds kinds = choice.flag == "--v2"    ? TagKinds::Id3v2
-                           : choice.flag == "--all" ? TagKinds::Both
-                                                    : TagKinds::Id3v1;
-    const TagWriteResult result = RemoveFileTags(choice.path, kinds);
+    const std::string_view flag = TagFlag(c, "--v2", "--all");
+    const TagKinds kinds = flag == "--v2"    ? TagKinds::Id3v2
+                           : flag == "--all" ? TagKinds::Both
+                                             : TagKinds::Id3v1;
+    const TagWriteResult result = RemoveFileTags(FileArgument(c), kinds);
     if (!result.ok()) {
         c.ui.ShowMessage(result.message, MessageKind::Error);
         return 1;
@@ -131,30 +101,16 @@ int TagRemove(CliContext& c) {
     return 0;
 }
 
-int TagCommand(CliContext& c) {
-    if (c.args.empty()) throw UsageError("missing subcommand");
-    const std::string& sub = c.args[0];
-    if (sub == "show") return TagShow(c);
-    if (sub == "detect") return TagDetect(c);
-    if (sub == "write") return TagWrite(c);
-    if (sub == "remove") return TagRemove(c);
-    throw UsageError("unknown subcommand '" + sub + "'");
-}
-
 int GenresCommand(CliContext& c) {
-    if (c.args.empty()) {
-        for (int n = 0; n < kGenreCount; ++n) c.out << n << '\t' << GenreName(n) << '\n';
-        return 0;
-    }
-    if (c.args.size() == 1 && c.args[0] == "--pick-list") {
+    if (c.Has("--pick-list")) {
         for (std::string_view entry : GenrePickList) c.out << entry << '\n';
         return 0;
     }
-    throw UsageError("unexpected arguments");
+    for (int n = 0; n < kGenreCount; ++n) c.out << n << '\t' << GenreName(n) << '\n';
+    return 0;
 }
 
 int NamesCommand(CliContext& c) {
-    ExpectArgumentCount(c, 1);
     ExtractedNames names = ExtractNames(AbsolutePath(c.ws.currentDirectory, c.args[0]));
     c.out << "artist: " << names.artist << "\nsongname: " << names.songname << '\n';
     return 0;
@@ -182,25 +138,95 @@ int RenameCommand(CliContext& c) {
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
         paths.push_back(c.ws.table.Cell(kPath, row));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
-    if (c.args.empty()) {
-        Allentries1Click(c.ws, c.ui);
-    } else if (c.args.size() == 1 && c.args[0] == "--selected") {
+    if (c.Has("--selected"))
         Selected1Click(c.ws, c.ui);
-    } else {
-        throw UsageError("unexpected arguments");
-    }
+    else
+        Allentries1Click(c.ws, c.ui);
     return 0;
 }
 
+const CliOption kTagShowOptions[] = {
+    {"--v1", "", "only the ID3v1 tag"},
+    {"--v2", "", "only the ID3v2 tag"},
+};
+const CliOption kTagWriteOptions[] = {
+    {"--songname", "S", "the song name (\"\" empties it)"},
+    {"--artist", "A", "the artist"},
+    {"--album", "A", "the album"},
+    {"--year", "Y", "the year"},
+    {"--comment", "C", "the comment"},
+    {"--genre", "NAME", "the genre, by name"},
+    {"--track", "N", "the track number, 0-255 (0 removes it)"},
+};
+const CliOption kTagRemoveOptions[] = {
+    {"--v2", "", "the ID3v2 tags instead of the ID3v1 tag"},
+    {"--all", "", "both the ID3v1 and the ID3v2 tags"},
+};
+const CliOption kGenresOptions[] = {
+    {"--pick-list", "", "the entries of the genre pick list, in its order"},
+};
+const CliOption kRenameOptions[] = {
+    {"--selected", "", "only the selected rows"},
+};
+
 const CliCommand kCommands[] = {
-    {"tag", false,
-     "tag show [--v1|--v2] FILE | tag detect FILE | tag remove [--v2|--all] FILE\n"
-     "  tag write FILE [--songname S] [--artist A] [--album A] [--year Y] [--comment C] "
-     "[--genre NAME] [--track N]",
-     TagCommand},
-    {"genres", false, "genres [--pick-list]", GenresCommand},
-    {"names", false, "names FILE", NamesCommand},
-    {"rename", true, "rename [--selected]", RenameCommand},
+    {.name = "tag show",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kTagShowOptions,
+     .summary = "Print the tags of FILE: each field from the tag PreferID3v2 chooses, else the "
+                "other; or one tag.",
+     .example = "tag show --v2 song.mp3",
+     .run = TagShow,
+     .inputFiles = 1},
+    {.name = "tag detect",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Print yes when FILE carries an ID3v1 or an ID3v2 tag, else no.",
+     .example = "tag detect song.mp3",
+     .run = TagDetect,
+     .inputFiles = 1},
+    {.name = "tag write",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kTagWriteOptions,
+     .summary = "Change the given fields of the tags of FILE and keep the others: the ID3v1 tag "
+                "in Windows-1252 with its track, an ID3v2 tag in step; a read-only file is left "
+                "alone.",
+     .example = "tag write song.mp3 --artist Abba --songname SOS --track 3",
+     .run = TagWrite,
+     .inputFiles = 1},
+    {.name = "tag remove",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .options = kTagRemoveOptions,
+     .summary = "Remove the ID3v1 tag of FILE (the ID3v2 tags too, or only them, when told).",
+     .example = "tag remove --all song.mp3",
+     .run = TagRemove,
+     .inputFiles = 1},
+    {.name = "genres",
+     .options = kGenresOptions,
+     .summary = "Print the genres as NUMBER<TAB>NAME.",
+     .example = "genres --pick-list",
+     .run = GenresCommand},
+    {.name = "names",
+     .operands = "FILE",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .summary = "Print artist and song name as taken from the file name.",
+     .example = "names \"Abba - SOS.mp3\"",
+     .run = NamesCommand},
+    {.name = "rename",
+     .table = TableUse::Changes,
+     .options = kRenameOptions,
+     .stoppable = true,
+     .summary = "Rename the files of the rows after their cells and store the new paths.",
+     .example = "--db songs.qtb rename --selected",
+     .run = RenameCommand},
 };
 
 }  // namespace

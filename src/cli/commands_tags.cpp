@@ -15,38 +15,57 @@ int Status(const RowFileOutcome& outcome) {
     return outcome.ok() ? 0 : 1;
 }
 
-int TagsCommand(CliContext& c) {
-    ExpectArgumentCount(c, 1);
-    const std::string& sub = c.args[0];
-    if (sub == "save") return Status(SaveDBid3Click(c.ws, c.ui));
-    if (sub == "remove") return Status(RemoveDBId3Click(c.ws, c.ui));
-    throw UsageError("unknown tags subcommand '" + sub + "'");
+int TagsSave(CliContext& c) {
+    return Status(SaveDBid3Click(c.ws, c.ui));
 }
 
-int MemosCommand(CliContext& c) {
-    if (c.args.empty()) throw UsageError("missing memos subcommand");
-    const std::string& sub = c.args[0];
-    if (sub == "save") {
-        ExpectArgumentCount(c, 3);
-        if (!TakeMemoText(c, c.args[1], c.args[2], "memos save")) return 1;
-        return Status(Savecurrentmemotexttoselectedfiles1Click(c.ws, c.ui));
-    }
-    if (sub == "remove") {
-        ExpectArgumentCount(c, 1);
-        return Status(Deletecurrentmemo1Click(c.ws, c.ui));
-    }
-    throw UsageError("unknown memos subcommand '" + sub + "'");
+int TagsRemove(CliContext& c) {
+    return Status(RemoveDBId3Click(c.ws, c.ui));
+}
+
+int MemosSave(CliContext& c) {
+    if (!TakeMemoText(c)) return 1;
+    return Status(Savecurrentmemotexttoselectedfiles1Click(c.ws, c.ui));
+}
+
+int MemosRemove(CliContext& c) {
+    return Status(Deletecurrentmemo1Click(c.ws, c.ui));
 }
 
 const CliCommand kCommands[] = {
-    {"tags", false, "tags save|remove", TagsCommand},
-    {"memos", false, "memos save (--text TEXT | --from TEXTFILE) | memos remove", MemosCommand},
+    {.name = "tags save",
+     .table = TableUse::Reads,
+     .stoppable = true,
+     .summary = "Write the ID3v1 tags of the selected rows' files (else row 1's) from their "
+                "cells.",
+     .example = "--db songs.qtb tags save",
+     .run = TagsSave},
+    {.name = "tags remove",
+     .table = TableUse::Reads,
+     .stoppable = true,
+     .summary = "Remove the ID3v1 tags of the selected rows' files (else row 1's).",
+     .example = "--db songs.qtb tags remove",
+     .run = TagsRemove},
+    {.name = "memos save",
+     .table = TableUse::Reads,
+     .options = kMemoTextOptions,
+     .exactlyOneOption = true,
+     .stoppable = true,
+     .summary = "Write a memo into the selected rows' files (else row 1's); give --text or "
+                "--from.",
+     .example = "--db songs.qtb memos save --from notes.txt",
+     .run = MemosSave},
+    {.name = "memos remove",
+     .table = TableUse::Reads,
+     .stoppable = true,
+     .summary = "Remove the memos of the selected rows' files (else row 1's).",
+     .example = "--db songs.qtb memos remove",
+     .run = MemosRemove},
 };
 
 }  // namespace
 
 int SelectByFileBit(CliContext& c, const std::string& word) {
-    ExpectArgumentCount(c, 1);
     InvestigateOutcome outcome = word == "tags" ? InvestigateId3presence1Click(c.ws, c.ui)
                                                 : Investigatememopresence1Click(c.ws, c.ui);
     if (!outcome.ran) return 1;

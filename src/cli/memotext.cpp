@@ -28,24 +28,25 @@ std::vector<std::string> SplitTextFile(const std::string& contents) {
     return lines;
 }
 
-bool TakeMemoText(CliContext& c, const std::string& option, const std::string& value,
-                  std::string_view command) {
-    if (option == "--text") {
-        c.ws.memoText = SplitText(value);
+const CliOption kMemoTextOptions[2] = {
+    {"--text", "TEXT", "the memo's text; every line feed in it starts a new line"},
+    {"--from", "TEXTFILE", "a text file whose lines become the memo"},
+};
+
+bool TakeMemoText(CliContext& c) {
+    if (const auto text = c.Value("--text")) {
+        c.ws.memoText = SplitText(*text);
         return true;
     }
-    if (option == "--from") {
-        const std::string source = AbsolutePath(c.ws.currentDirectory, value);
-        // A directory, FIFO or device given as the file is refused like a missing one.
-        const auto contents = ReadTextFile(source);
-        if (!contents) {
-            c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);
-            return false;
-        }
-        c.ws.memoText = SplitTextFile(*contents);
-        return true;
+    const std::string source = AbsolutePath(c.ws.currentDirectory, c.Value("--from").value_or(""));
+    // A directory, FIFO or device given as the file is refused like a missing one.
+    const auto contents = ReadTextFile(source);
+    if (!contents) {
+        c.ui.ShowMessage("Cannot open file " + source, MessageKind::Error);
+        return false;
     }
-    throw UsageError(std::string(command) + " needs --text TEXT or --from TEXTFILE");
+    c.ws.memoText = SplitTextFile(*contents);
+    return true;
 }
 
 }  // namespace trackfold::cli

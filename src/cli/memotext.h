@@ -13,9 +13,12 @@ std::vector<std::string> SplitText(const std::string& text);
 // A text file's lines, ended by LF or CR LF; a last line needs no ending.
 std::vector<std::string> SplitTextFile(const std::string& contents);
 
-// Sets the memo editor's lines from "--text TEXT" or "--from TEXTFILE". False, after an error
-// box, when the file cannot be read; any other option is a UsageError naming `command`.
-bool TakeMemoText(CliContext& c, const std::string& option, const std::string& value,
-                  std::string_view command);
+// The options that give a memo's text.
+extern const CliOption kMemoTextOptions[2];
+
+// Sets the memo editor's lines from the option given, "--text TEXT" or "--from TEXTFILE" (the
+// command's table row asks for exactly one). False, after an error box, when the file cannot be
+// read.
+bool TakeMemoText(CliContext& c);
 
 }  // namespace trackfold::cli

@@ -120,7 +120,7 @@ TEST(ArtworkFiles, SplashIsA256ColourPicture) {
 }
 
 TEST(ArtworkFiles, IconsAreTransparentSquares) {
-    for (int size : {64, 32}) {
+    for (int size : {256, 128, 64, 32}) {
         SCOPED_TRACE(size);
         const QImage icon(BuildPath(QStringLiteral("trackfold-%1.png").arg(size)));
         ASSERT_FALSE(icon.isNull());

@@ -21,14 +21,6 @@ std::string SkinChangeStatus(const std::string& fileName) {
 
 }  // namespace
 
-std::string ArtworkPath(const std::string& programDirectory, const std::string& name) {
-    const std::string beside = programDirectory + name;
-    if (IsRegularFile(beside)) return beside;
-    const std::string installed = programDirectory + "../share/trackfold/" + name;
-    if (IsRegularFile(installed)) return installed;
-    return beside;
-}
-
 std::string DefaultSkinPath(const std::string& programDirectory) {
     return ArtworkPath(programDirectory, "skins/mainskin.bmp");
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/paths.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -22,10 +23,6 @@ struct SkinLoadPlan {
     // program has to end.
     std::string path;
 };
-
-// A picture of the program's artwork ("splash.bmp", "skins/x.bmp"): beside the executable, or
-// in the installed share directory; the first place when it is in neither.
-std::string ArtworkPath(const std::string& programDirectory, const std::string& name);
 
 // The default skin: "skins/mainskin.bmp" beside the executable, or in the installed share
 // directory when the program runs from its installed place.

@@ -1,5 +1,6 @@
 #include "base/paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +58,19 @@ std::string StartDirectory() {
     std::error_code error;
     auto cwd = std::filesystem::current_path(error);
     return error ? std::string("/") : cwd.string();
+}
+
+std::string ArtworkPath(const std::string& programDirectory, const std::string& name) {
+    // Only a regular file counts: reading a FIFO or a device could block for good.
+    auto regular = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    const std::string beside = programDirectory + name;
+    if (regular(beside)) return beside;
+    const std::string installed = programDirectory + "../share/trackfold/" + name;
+    if (regular(installed)) return installed;
+    return beside;
 }
 
 }  // namespace trackfold

@@ -16,6 +16,9 @@ std::string DirectoryPart(const std::string& path);
 std::string PercentEncodePath(const std::string& path);
 // The directory that holds the running executable, with a trailing "/".
 std::string ExecutableDirectory();
+// A picture of the program's artwork ("splash.bmp", "skins/x.bmp"): beside the executable, or
+// in the installed share directory; the first place when it is in neither.
+std::string ArtworkPath(const std::string& programDirectory, const std::string& name);
 // The process's working directory at start-up, with no trailing "/" (but "/" itself).
 std::string StartDirectory();
 

@@ -1,5 +1,8 @@
 #include "base/textencoding.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -121,6 +124,29 @@ std::string DisplayUtf8(std::string_view bytes) {
             AppendUtf8(out, b);
     }
     return out;
+}
+
+std::u32string FoldedForSearch(std::string_view bytes) {
+    // The C.UTF-8 locale knows the case of every Unicode letter, whatever the user's locale.
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    const std::string text = DisplayUtf8(bytes);
+    std::u32string folded;
+    folded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            c = (c << 6) |
+                (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+        i += static_cast<std::size_t>(extra) + 1;
+        if (unicode != locale_t{})
+            c = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), unicode));
+        else if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        folded += c;
+    }
+    return folded;
 }
 
 }  // namespace trackfold

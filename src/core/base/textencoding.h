@@ -17,5 +17,8 @@ std::string ToWindows1252(std::string_view text);
 std::size_t CharacterCount(std::string_view text);
 // The first `count` characters of `text`, never half of one.
 std::string CutToCharacters(std::string_view text, std::size_t count);
+// The characters of a cell as shown (DisplayUtf8), each in its lower case, so that a search can
+// ignore case in every script: "ÄBBA" in Windows-1252 and "äbba" in UTF-8 fold alike.
+std::u32string FoldedForSearch(std::string_view bytes);
 
 }  // namespace trackfold

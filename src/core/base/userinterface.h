@@ -107,12 +107,25 @@ class UserInterface {
     // file-name box showing `path`.
     virtual void ShowId3Editor(const std::string& path) { (void)path; }
 
+    // A long command (adding, refreshing, renaming, copying, writing tags) finished its
+    // `done`-th file, `path`.
+    virtual void ShowProgress(int done, const std::string& path) { (void)done, (void)path; }
+    // True once the user asked the running long command to stop; it ends after the current
+    // file and keeps what it did.
+    virtual bool StopRequested() { return false; }
+
     // Use the guards below rather than these.
     virtual void BeginBusyCursor() {}
     virtual void EndBusyCursor() {}
     virtual void SuspendGridPainting() {}
     virtual void ResumeGridPainting() {}
 };
+
+// A long command's report of one more file done; false when it is to stop now.
+inline bool ReportFileDone(UserInterface& ui, int done, const std::string& path) {
+    ui.ShowProgress(done, path);
+    return !ui.StopRequested();
+}
 
 // Shows the hourglass for the guard's lifetime.
 class BusyCursor {

@@ -62,8 +62,9 @@ class TreeWalk {
                                entry.type == DT_SOCK;
             if (!known && ::stat(path.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
                 if (!options_.stayOnVolume || child.st_dev == device_) Enter(path, child, levels);
-            } else if (AddFile(ws_, ui_, decoder_, path, options_)) {
-                ++added;
+            } else {
+                if (AddFile(ws_, ui_, decoder_, path, options_)) ++added;
+                if (!ReportFileDone(ui_, ++files_, path)) break;
             }
             ui_.ProcessPendingEvents();
         }
@@ -93,6 +94,7 @@ class TreeWalk {
     Decoder& decoder_;
     const AddOptions& options_;
     dev_t device_ = 0;
+    int files_ = 0;
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 

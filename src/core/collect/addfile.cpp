@@ -183,6 +183,11 @@ bool Confirm(UserInterface& ui, const char* question, const std::string& path) {
     return ui.AskYesNo(question + FileNamePart(path) + kQuestionEnd, where);
 }
 
+bool IsContainerFileName(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    return ext == ".qtb" || ext == ".m3u" || ext == ".m3u8" || ext == ".pls";
+}
+
 // A playlist that exists but cannot be read is reported, as a plain message: the adding goes on.
 bool Readable(UserInterface& ui, const std::string& path) {
     if (OpenRegularFile(path).valid()) return true;
@@ -196,7 +201,7 @@ bool Readable(UserInterface& ui, const std::string& path) {
 void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSession& session,
                    const std::string& path, const struct stat& info, const AddOptions& options) {
     const std::string ext = LowerExtension(path);
-    if (ext != ".qtb" && ext != ".m3u" && ext != ".m3u8" && ext != ".pls") return;
+    if (!IsContainerFileName(path)) return;
     if (ext == ".qtb") ui.Beep();
     // A playlist that is being read already, or that would nest too deep, is passed over
     // without a question.
@@ -227,17 +232,22 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
     AddSession session(ws);
+    auto skip = [&](const std::string& reason) {
+        if (options.skipped) options.skipped(full, reason);
+        return false;
+    };
 
     if (!IsMpegFileName(full)) {
         struct stat st {};
-        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ReadContainer(ws, ui, decoder, session, full, st, options);
+        if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return skip("unreadable");
+        if (!IsContainerFileName(full)) return skip("not a song file");
+        ReadContainer(ws, ui, decoder, session, full, st, options);
         return false;
     }
     if (!session.MayAdd(full)) return false;
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
-    if (!probe.Exists()) return false;
+    if (!probe.Exists()) return skip("unreadable");
     TagReadResult id3v1;
     if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
     const TagView tags =
@@ -269,11 +279,13 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         }
     }
 
-    if (settings.ID3 && !tagFound) return false;
-    if (settings.Memo && !memoFound) return false;
-    if (settings.Kb128 && bitrate && *bitrate != 128000) return false;
-    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize)) return false;
-    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize)) return false;
+    if (settings.ID3 && !tagFound) return skip("filter: no ID3 tag");
+    if (settings.Memo && !memoFound) return skip("filter: no memo");
+    if (settings.Kb128 && bitrate && *bitrate != 128000) return skip("filter: not 128 kbit/s");
+    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize))
+        return skip("filter: larger than MaxSize");
+    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize))
+        return skip("filter: smaller than MinSize");
 
     const TagFields& f = ws.tagFields;
     RowCells cells = {f.Artist,       f.Songname,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct AddOptions {
     // A directory walk stays on the file system it starts on: directories of other mounted file
     // systems are not entered.
     bool stayOnVolume = false;
+    // Told of every file that is passed over, and why ("not a song file", "unreadable", or the
+    // add filter that refused it), so a front end can list them.
+    std::function<void(const std::string& path, const std::string& reason)> skipped = {};
 };
 
 // The one way a file becomes a row. Returns true when a row was inserted, just before the table's

@@ -79,6 +79,7 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
     std::string directory = AbsolutePath(ws.currentDirectory, targetDirectory);
     if (directory.back() != '/') directory += '/';
     int copied = 0;
+    int done = 0;
     // The events let through below cannot start a command, but they may still repaint, so the
     // row count is read each time round.
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
@@ -98,6 +99,7 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
         if (to.exists && to.device == from.device && to.inode == from.inode) continue;
         ui.ShowStatus("Copying " + name);
         if (CopyWholeFile(ws, ui, source, target)) ++copied;
+        if (!ReportFileDone(ui, ++done, source)) break;
         ui.ProcessPendingEvents();
     }
     return copied;

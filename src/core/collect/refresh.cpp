@@ -50,6 +50,7 @@ void Refreshall1Click(Workspace& ws, UserInterface& ui) {
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
         RefreshRow(ws, r);
+        if (!ReportFileDone(ui, r, ws.table.Cell(kPath, r))) break;
     }
     ui.RepaintGrid();
     ui.ShowStatus("Done");
@@ -69,6 +70,7 @@ void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
         ++count;
         if (ShowsProgress(count, selected))
             ui.SetStatusLine(5, std::to_string(count) + " refreshed");
+        if (!ReportFileDone(ui, count, ws.table.Cell(kPath, r))) break;
     }
     ui.RepaintGrid();
 }

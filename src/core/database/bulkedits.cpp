@@ -40,9 +40,10 @@ bool IsDuplicateColumn(int column) {
     }
 }
 
-std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
-    if (!IsDuplicateColumn(column)) return std::nullopt;
-    SongTable& table = ws.table;
+namespace {
+
+// Per row number (0 and the rows past the last unused): whether a later row has its text.
+std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
     // A row survives exactly when no later row has its text, so walking up from the last row a
     // text seen before marks a row to go. An open-addressed set of (hash, row number) keeps this to
     // about one probe per row, with no node per text and a text compare only on equal hashes.
@@ -51,24 +52,40 @@ std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column
         int row = 0;  // 0: free
     };
     std::vector<bool> remove(static_cast<std::size_t>(table.RowCount()), false);
-    {
-        std::size_t capacity = 16;
-        while (capacity < 2 * static_cast<std::size_t>(table.DataRowCount())) capacity *= 2;
-        std::vector<Slot> seen(capacity);
-        const std::hash<std::string_view> hasher;
-        for (int row = table.LastRow(); row >= 1; --row) {
-            const std::string_view text = table.Cell(column, row);
-            const std::size_t hash = hasher(text);
-            std::size_t at = hash & (capacity - 1);
-            while (seen[at].row != 0 &&
-                   (seen[at].hash != hash || table.Cell(column, seen[at].row) != text))
-                at = (at + 1) & (capacity - 1);
-            if (seen[at].row != 0)
-                remove[static_cast<std::size_t>(row)] = true;
-            else
-                seen[at] = {hash, row};
-        }
+    std::size_t capacity = 16;
+    while (capacity < 2 * static_cast<std::size_t>(table.DataRowCount())) capacity *= 2;
+    std::vector<Slot> seen(capacity);
+    const std::hash<std::string_view> hasher;
+    for (int row = table.LastRow(); row >= 1; --row) {
+        const std::string_view text = table.Cell(column, row);
+        const std::size_t hash = hasher(text);
+        std::size_t at = hash & (capacity - 1);
+        while (seen[at].row != 0 &&
+               (seen[at].hash != hash || table.Cell(column, seen[at].row) != text))
+            at = (at + 1) & (capacity - 1);
+        if (seen[at].row != 0)
+            remove[static_cast<std::size_t>(row)] = true;
+        else
+            seen[at] = {hash, row};
     }
+    return remove;
+}
+
+}  // namespace
+
+std::vector<int> DuplicateRows(const SongTable& table, int column) {
+    std::vector<int> rows;
+    if (!IsDuplicateColumn(column)) return rows;
+    const std::vector<bool> marks = DuplicateMarks(table, column);
+    for (int r = 1; r <= table.LastRow(); ++r)
+        if (marks[static_cast<std::size_t>(r)]) rows.push_back(r);
+    return rows;
+}
+
+std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
+    if (!IsDuplicateColumn(column)) return std::nullopt;
+    SongTable& table = ws.table;
+    const std::vector<bool> remove = DuplicateMarks(table, column);
     std::size_t visited = 0;
     const int removed = table.RemoveRowsIf([&](const SongRow&) { return remove[++visited]; });
     if (removed > 0) {

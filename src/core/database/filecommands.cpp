@@ -53,7 +53,11 @@ void ClearNew(Workspace& ws, UserInterface& ui) {
 bool LoadCommand(Workspace& ws, UserInterface& ui) {
     auto chosen = ui.ChooseFileToOpen(WithCurrentDirectory(kOpenRequest, ws));
     if (!chosen || chosen->empty()) return false;
-    const std::string path = TakeChosenFile(ws, *chosen);
+    return LoadNamedFile(ws, ui, *chosen);
+}
+
+bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name) {
+    const std::string path = TakeChosenFile(ws, name);
     const bool loaded = LoadDatabase(ws, ui, path, true);
     auto& recent = ws.settings.Recent;
     for (std::size_t i = recent.size() - 1; i > 0; --i) recent[i] = recent[i - 1];

@@ -171,17 +171,29 @@ bool FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     return true;
 }
 
-void Allentries1Click(Workspace& ws, UserInterface& ui) {
+namespace {
+
+// Renames the files of the rows `wanted` picks, reporting each as done.
+template <typename Wanted>
+void RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
     bool renamed = false;
-    for (int row = 1; row <= ws.table.LastRow(); ++row) renamed |= FormatFileName(ws, ui, row);
+    int done = 0;
+    for (int row = 1; row <= ws.table.LastRow(); ++row) {
+        if (!wanted(row)) continue;
+        renamed |= FormatFileName(ws, ui, row);
+        if (!ReportFileDone(ui, ++done, ws.table.Cell(kPath, row))) break;
+    }
     if (renamed) ui.RepaintGrid();
 }
 
+}  // namespace
+
+void Allentries1Click(Workspace& ws, UserInterface& ui) {
+    RenameRows(ws, ui, [](int) { return true; });
+}
+
 void Selected1Click(Workspace& ws, UserInterface& ui) {
-    bool renamed = false;
-    for (int row = 1; row <= ws.table.LastRow(); ++row)
-        if (ws.table.HasFlag(row, kSelected)) renamed |= FormatFileName(ws, ui, row);
-    if (renamed) ui.RepaintGrid();
+    RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
 }
 
 }  // namespace trackfold

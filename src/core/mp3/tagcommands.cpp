@@ -59,6 +59,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
                 ++outcome.readOnly;
             else
                 apply(row, path);
+            if (!ReportFileDone(ui, outcome.selected, path)) break;
         }
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {

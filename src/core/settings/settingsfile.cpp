@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
+
 namespace trackfold {
 
 namespace {
@@ -176,7 +178,8 @@ std::string ConfigurationHome() {
 void LoadSettings(const ProfileReader& reader, Settings& settings,
                   const std::string& programDirectory) {
     Loader loader(reader);
-    VisitSettings(settings, loader, programDirectory + "skins/mainskin.bmp");
+    // An installed program's skins live in its share directory, not beside it.
+    VisitSettings(settings, loader, ArtworkPath(programDirectory, "skins/mainskin.bmp"));
 }
 
 std::vector<ProfileWrite> SettingsWrites(const Settings& settings, std::uint8_t currentPriority) {
@@ -220,10 +223,10 @@ void SaveWindowLayout(IniFile& file, const WindowLayout& layout, const Settings&
 std::string SettingsFilePath(const std::string& programDirectory) {
     const std::string beside = programDirectory + "TRKFOLD.INI";
     std::error_code ignored;
-    if ((!programDirectory.empty() && ::access(programDirectory.c_str(), W_OK | X_OK) == 0) ||
-        std::filesystem::exists(beside, ignored)) {
-        return beside;
-    }
+    // A build tree keeps its settings to itself, so trying a build never touches the user's.
+    const bool buildTree = !programDirectory.empty() &&
+                           std::filesystem::exists(programDirectory + "CMakeCache.txt", ignored);
+    if (buildTree || std::filesystem::exists(beside, ignored)) return beside;
     const std::string home = ConfigurationHome();
     if (home.empty()) return beside;
     return home + "/trackfold/TRKFOLD.INI";

@@ -11,7 +11,8 @@
 namespace trackfold {
 
 // Every key except the window layout, each with its default when missing or not a number. The
-// default skin is programDirectory (which ends in "/") + "skins/mainskin.bmp". `Priority` is
+// default skin is "skins/mainskin.bmp" in programDirectory (which ends in "/"), or in the
+// installed share directory when only that has it. `Priority` is
 // stored only when the file's value is 0 to 6 (a missing key counts as 2).
 void LoadSettings(const ProfileReader& reader, Settings& settings,
                   const std::string& programDirectory);
@@ -30,9 +31,10 @@ void LoadWindowLayout(const ProfileReader& reader, WindowLayout& layout, Setting
 void SaveWindowLayout(IniFile& file, const WindowLayout& layout, const Settings& settings);
 std::vector<ProfileWrite> WindowLayoutWrites(const WindowLayout& layout, const Settings& settings);
 
-// programDirectory + "TRKFOLD.INI" when that directory is writable or already holds the file
-// (portable use, build trees); otherwise TRKFOLD.INI in the user's configuration directory,
-// $XDG_CONFIG_HOME/trackfold (~/.config/trackfold when that is unset, empty or relative).
+// programDirectory + "TRKFOLD.INI" when that directory already holds the file (portable use) or
+// is a build tree (it holds CMakeCache.txt); otherwise TRKFOLD.INI in the user's configuration
+// directory, $XDG_CONFIG_HOME/trackfold (~/.config/trackfold when that is unset, empty or
+// relative).
 std::string SettingsFilePath(const std::string& programDirectory);
 // The file SettingsFilePath names; in the configuration directory, the first write creates the
 // directory.

@@ -8,8 +8,10 @@
 #include "app/skinchoice.h"
 #include "base/commanderror.h"
 #include "base/paths.h"
+#include "collect/addfile.h"
 #include "collect/directorylisting.h"
 #include "database/databasefile.h"
+#include "database/filecommands.h"
 #include "database/sorting.h"
 #include "dialogs/aboutform.h"
 #include "dialogs/driveaskform.h"
@@ -180,12 +182,35 @@ void Application::FirstActivation() {
     activationStarted_ = true;
     const Settings& s = ws_.settings;
     if (s.ViewSplash) splash_->ShowSplash();
-    if (s.AutoSaveLoad && !s.DBFile.empty()) {
+    const std::string& named = options_.database;
+    const bool database = !named.empty() && IsDatabaseFileName(named);
+    if (database) {
+        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(named)));
+        LoadNamedFile(ws_, window_->Ui(), named);
+    } else if (s.AutoSaveLoad && !s.DBFile.empty()) {
         splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(s.DBFile)));
         LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
     }
     splash_->SetStatus(QStringLiteral("Initializing..."));
     ws_.FirstActivation = false;
+    // A song or a playlist opened from the desktop joins the catalogue, as adding it would.
+    if (!named.empty() && !database) AddNamedFile(named);
+}
+
+bool Application::IsDatabaseFileName(const std::string& name) {
+    const std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    return QString::fromStdString(ext).compare(QStringLiteral(".qtb"), Qt::CaseInsensitive) == 0;
+}
+
+void Application::AddNamedFile(const std::string& name) {
+    QtUserInterface& ui = window_->Ui();
+    try {
+        if (!decoder_.Loaded()) decoder_.Load();
+        AddFile(ws_, ui, decoder_, AbsolutePath(ws_.currentDirectory, name));
+        Resort(ws_, ui, false);
+    } catch (const CommandError& error) {
+        ui.ShowMessage(error.what(), MessageKind::Error);
+    }
 }
 
 void Application::SaveLayout() {

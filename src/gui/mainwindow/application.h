@@ -32,6 +32,9 @@ struct StartupOptions {
     std::string programDirectory;
     std::string currentDirectory;
     DialogRunner runDialog = ExecDialog;
+    // A file named on the command line: a database is loaded at the first activation as Load
+    // loads it, instead of the one of the last run; a song or playlist is added after that.
+    std::string database = {};
 };
 
 // The life of the desktop program around its main window: reading the settings and the first
@@ -64,6 +67,9 @@ class Application : public QObject {
     OptionsForm& Options() { return *optionsForm_; }
 
   private:
+    static bool IsDatabaseFileName(const std::string& name);
+    // A song or playlist named on the command line.
+    void AddNamedFile(const std::string& name);
     void SaveLayout();
     void CreateOptions();
     void CreateSecondaryWindows();

@@ -42,5 +42,27 @@ TEST(Windows1252Text, ConvertsCountsAndCutsOnCharacters) {
     }
 }
 
+// Cells of either encoding and of any script meet a search typed in UTF-8.
+TEST(FoldedForSearch, IgnoresCaseAndEncoding) {
+    struct Case {
+        const char* a;
+        const char* b;
+    } alike[] = {
+        {"ABBA", "abba"},
+        {"\xC4"
+         "BBA",
+         "\xC3\xA4"
+         "bba"},  // Windows-1252 Ä, UTF-8 ä
+        {"\x8A"
+         "koda",
+         "\xC5\xA1"
+         "koda"},                                                  // 1252's Š, UTF-8 š
+        {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},  // МИР, мир
+        {"\xCE\xA9", "\xCF\x89"},                                  // Ω, ω
+    };
+    for (const Case& c : alike) EXPECT_EQ(FoldedForSearch(c.a), FoldedForSearch(c.b)) << c.a;
+    EXPECT_NE(FoldedForSearch("abc"), FoldedForSearch("abd"));
+}
+
 }  // namespace
 }  // namespace trackfold

@@ -44,8 +44,11 @@ TEST_F(AddCliTest, AddPrintsTheRowsGainedAndSavesThem) {
         int status;
         std::string out;
     } runs[] = {
-        {{"add", "--drive", "CD1", dir.File("music"), dir.File("single.mp3")}, 0, "added 3\n"},
-        {{"add", dir.File("list.m3u"), dir.File("nothing.mp3")}, 0, "added 1\n"},
+        {{"add", "--drive", "CD1", dir.File("music"), dir.File("single.mp3")},
+         0,
+         "added 3, skipped 0\n"},
+        {{"add", dir.File("list.m3u"), dir.File("nothing.mp3")}, 1, ""},  // adds nothing
+        {{"add", dir.File("list.m3u")}, 0, "added 1, skipped 0\n"},
         {{"add"}, 2, ""},
         {{"add", "--drive"}, 2, ""},
     };
@@ -84,7 +87,7 @@ TEST_F(AddCliTest, DamagedDatabaseIsSkippedAndUnreadablePlaylistFails) {
                                      "add", dir.File("music")};
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli(args, out, err), 0);
-    EXPECT_EQ(out.str(), "added 1\n");
+    EXPECT_EQ(out.str(), "added 1, skipped 0\n");
     EXPECT_NE(err.str().find(dir.File("music/broken.qtb")), std::string::npos) << err.str();
     const std::string saved = testing::ReadFileBytes(dir.File("db.qtb"));
     EXPECT_NE(saved.find("Abba - One.mp3"), std::string::npos);

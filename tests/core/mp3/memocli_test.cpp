@@ -83,6 +83,7 @@ TEST(MemoCli, RefusalsExitWithStatusOne) {
 }
 
 TEST(MemoCli, MistakesAreUsageErrors) {
+    // The mistakes are found before the file is looked at, so no file is needed.
     const std::vector<std::vector<std::string>> mistakes = {
         {"memo"},
         {"memo", "show"},

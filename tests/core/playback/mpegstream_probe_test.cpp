@@ -44,7 +44,8 @@ TEST(ProbeCommand, PrintsLengthAndBitrateOrTheDecoderError) {
     EXPECT_EQ(mixed.out,
               "text.mp3\terror\tInput stream error\n"
               "song.mp3\t10004\t128000\n"
-              "missing.mp3\terror\tInput stream error\n");
+              "missing.mp3\terror\tFile not found: " +
+                  dir.File("missing.mp3") + "\n");
 
     EXPECT_EQ(Probe(dir, "").status, 2);
 }

@@ -35,7 +35,11 @@ TEST(PlayCommand, ReportsModesAndFailures) {
     const Case cases[] = {
         {"dummy", {"play", shortSong}, 0, "playing\nstopped\n", ""},
         {"dummy", {"play", longSong, "--seconds", "0.1"}, 0, "playing\nstopped\n", ""},
-        {"dummy", {"play", dir.File("missing.mp3")}, 1, "", "Input stream error\n"},
+        {"dummy",
+         {"play", dir.File("missing.mp3")},
+         1,
+         "",
+         "File not found: " + dir.File("missing.mp3")},
         {"no-such-module", {"play", shortSong}, 1, "", "Output device failure\n"},
         {"dummy", {"play"}, 2, "", "trackfold-cli: "},
         {"dummy", {"play", shortSong, "--seconds", "soon"}, 2, "", "trackfold-cli: "},

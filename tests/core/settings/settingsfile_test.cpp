@@ -48,6 +48,20 @@ TEST(LoadSettings, DefaultSkinIsBesideTheProgram) {
     EXPECT_EQ(Loaded("[Visual]\nDefaultSkinFilePath=\n").DefaultSkinFilePath, "");
 }
 
+// An installed program (PREFIX/bin) has its skins in PREFIX/share/trackfold, not beside it.
+TEST(LoadSettings, DefaultSkinOfAnInstalledProgramIsTheInstalledOne) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "share/trackfold/skins");
+    const std::string installed = prefix.File("share/trackfold/skins/mainskin.bmp");
+    WriteFileBytes(installed, "BM");
+    Settings settings;
+    LoadSettings(ProfileText(""), settings, prefix.File("bin") + "/");
+    EXPECT_EQ(settings.DefaultSkinFilePath,
+              prefix.File("bin") + "/../share/trackfold/skins/mainskin.bmp");
+    EXPECT_TRUE(std::filesystem::exists(settings.DefaultSkinFilePath));
+}
+
 TEST(LoadSettings, NumbersAndBooleans) {
     struct Case {
         const char* value;
@@ -264,7 +278,20 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheConfigurationDirectory) {
     TempDir dir;
     const std::string program = dir.path().string() + "/";
     const ScopedEnv xdg("XDG_CONFIG_HOME", (program + "config").c_str());
-    EXPECT_EQ(SettingsFilePath(program), program + "TRKFOLD.INI");
+    // A writable program directory is no reason to write there: an installed program never
+    // writes into its bin/. A file already there (portable use) or a build tree is.
+    const struct {
+        const char* marker;  // a file in the program's directory
+        bool beside;
+    } places[] = {{"", false}, {"TRKFOLD.INI", true}, {"CMakeCache.txt", true}};
+    for (const auto& place : places) {
+        TempDir bin;
+        const std::string where = bin.path().string() + "/";
+        if (*place.marker) WriteFileBytes(where + place.marker, "");
+        EXPECT_EQ(SettingsFilePath(where),
+                  place.beside ? where + "TRKFOLD.INI" : program + "config/trackfold/TRKFOLD.INI")
+            << place.marker;
+    }
 
     const std::string absent = program + "absent/";
     EXPECT_EQ(SettingsFilePath(absent), program + "config/trackfold/TRKFOLD.INI");

@@ -31,6 +31,7 @@
 #include "settings/inifile.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "songfiles.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {
@@ -53,9 +54,10 @@ class StartupTest : public ::testing::Test {
 
     void WriteSettings(const std::string& text) { WriteFileBytes(program + "TRKFOLD.INI", text); }
 
-    std::unique_ptr<Application> Started() {
+    std::unique_ptr<Application> Started(std::string named = {}) {
         auto app = std::make_unique<Application>(StartupOptions{
-            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); }});
+            program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); },
+            std::move(named)});
         EXPECT_TRUE(app->Start());
         return app;
     }
@@ -103,6 +105,35 @@ TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
     EXPECT_EQ(app->Space().SortColumn, 0);
     app->FirstActivation();
     EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "");
+}
+
+// trackfold FILE.qtb: the named database comes instead of the last run's, as Load brings it.
+TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
+    const std::string other = dir.File("other.qtb");
+    {
+        Workspace ws;
+        RecordingUi ui;
+        ws.table.SetCell(kArtist, 1, "Named");
+        ASSERT_TRUE(SaveDatabase(ws, ui, other));
+    }
+    WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\nDBFile=" + database + "\r\n");
+    auto app = Started(other);
+    app->FirstActivation();
+    EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Named");
+    EXPECT_EQ(app->Space().settings.Recent[0], other);
+}
+
+// trackfold SONG.mp3 (the desktop's "Open with"): the song joins the last run's catalogue.
+TEST_F(StartupTest, ASongNamedOnTheCommandLineIsAdded) {
+    const std::string song = WriteSong(dir.File("Abba - SOS.mp3"));
+    WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\n");
+    auto app = Started(song);
+    app->FirstActivation();
+    const SongTable& table = app->Space().table;
+    ASSERT_EQ(table.DataRowCount(), 2);
+    bool found = false;
+    for (int r = 1; r <= table.LastRow(); ++r) found |= table.Cell(kPath, r) == song;
+    EXPECT_TRUE(found);
 }
 
 struct QuitCase {

@@ -1,0 +1,83 @@
+# bash completion for trackfold-cli
+
+_trackfold_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local globals="--db --sort --settings --set --yes -v --version --help"
+    local commands="new list stats sort find search select delete-selected delete-row dedupe
+        equalize clear-field add import refresh prune export copy-selected rename tags memos
+        tag memo genres names probe play settings help"
+    local columns="artist songname album drive year style comment path time"
+
+    case $prev in
+        --db | --settings | --from) _filedir; return ;;
+        --sort) COMPREPLY=($(compgen -W "artist songname album drive year style none" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "tsv csv json" -- "$cur")); return ;;
+        --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
+        --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
+        --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
+        --set | --drive | --text | --seconds | --songname | --artist | --album | --year | \
+            --comment | --genre | --track) return ;;
+    esac
+
+    # The command is the first word that is neither an option nor an option's value.
+    local i command="" sub=""
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --db | --sort | --settings | --set) ((i++)) ;;
+            -*) ;;
+            *)
+                if [[ -z $command ]]; then command=${words[i]}; elif [[ -z $sub ]]; then sub=${words[i]}; fi
+                ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$globals" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    local options="--help" subcommands="" words_after=""
+    case $command in
+        list) options+=" --format --columns --bytes --human" ;;
+        search) options+=" --column --format --columns --bytes --human" ;;
+        dedupe) options+=" --dry-run --format --columns --bytes --human"
+            words_after="artist songname album year style filename" ;;
+        sort) words_after="artist songname album drive year style none" ;;
+        select) words_after="all none invert present tags memos same" ;;
+        equalize | clear-field) words_after=$columns ;;
+        add) options+=" --drive" ;;
+        refresh | rename) options+=" --selected" ;;
+        export) options+=" --which" ;;
+        genres) options+=" --pick-list" ;;
+        play) options+=" --seconds" ;;
+        tag) subcommands="show detect write remove"
+            case $sub in
+                show) options+=" --v1 --v2" ;;
+                write) options+=" --songname --artist --album --year --comment --genre --track" ;;
+                remove) options+=" --v2 --all" ;;
+            esac ;;
+        memo) subcommands="show detect write remove extract"
+            [[ $sub == write ]] && options+=" --text --from" ;;
+        tags) subcommands="save remove" ;;
+        memos) subcommands="save remove"
+            [[ $sub == save ]] && options+=" --text --from" ;;
+        settings) subcommands="path get set" ;;
+        help) words_after=$commands ;;
+    esac
+
+    if [[ -n $subcommands && -z $sub ]]; then
+        COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+    elif [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ -n $words_after && -z $sub ]]; then
+        COMPREPLY=($(compgen -W "$words_after" -- "$cur"))
+    else
+        _filedir
+    fi
+} && complete -F _trackfold_cli trackfold-cli
