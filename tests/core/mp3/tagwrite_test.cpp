@@ -6,6 +6,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -270,13 +271,16 @@ TEST(Id3v2InStep, GrowingTagReplacesTheFileOrRewritesALinkedOneInPlace) {
         SCOPED_TRACE(linked);
         std::filesystem::remove(dir.File("second.mp3"));
         WriteFileBytes(path, bytes);
-        struct stat before {};
-        ::stat(path.c_str(), &before);
+        // What was open before the write still sees the old file when a new one replaced it
+        // (inode numbers cannot tell: the ID3v1 write's replacement frees the old one for reuse).
+        std::FILE* before = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(before, nullptr);
         if (linked) std::filesystem::create_hard_link(path, dir.File("second.mp3"));
         ASSERT_TRUE(WriteFileTags(path, Texts(longArtist), std::nullopt, Settings{}).ok());
-        struct stat after {};
-        ::stat(path.c_str(), &after);
-        EXPECT_EQ(after.st_ino == before.st_ino, linked);
+        std::string seen(bytes.size() + 1024, '\0');
+        seen.resize(std::fread(seen.data(), 1, seen.size(), before));
+        std::fclose(before);
+        EXPECT_EQ(seen == bytes, !linked);
         EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, longArtist);
         if (linked) {
             EXPECT_EQ(ReadFileBytes(dir.File("second.mp3")), ReadFileBytes(path));
