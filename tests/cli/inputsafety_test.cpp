@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "childprocess.h"
 #include "clirun.h"
 #include "database/qtbformat.h"
 #include "playdeadline.h"
@@ -19,7 +19,9 @@ namespace trackfold {
 namespace {
 
 using testing::ReadFileBytes;
+using testing::ChildEnd;
 using testing::RunCliCapturing;
+using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteSong;
@@ -118,19 +120,16 @@ TEST_F(InputSafety, DatabaseInADirectoryWithoutSearchPermission) {
     std::filesystem::create_directory(closed);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const auto got = RunCliCapturing({"--settings", Path("TRKFOLD.INI"), "--db",
-                                          closed + "/x.qtb", "list"});
-        ::_exit(got.status == 1 && !got.err.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const ChildEnd end = RunInChild(
+        [&] {
+            const auto got = RunCliCapturing({"--settings", Path("TRKFOLD.INI"), "--db",
+                                              closed + "/x.qtb", "list"});
+            return got.status == 1 && !got.err.empty() ? 0 : 1;
+        },
+        {.unprivileged = true});
     ::chmod(closed.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status)) << "the run ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exitCode, 0);
 }
 
 TEST(PlayDeadlineTest, LongWaitsDoNotOverflow) {

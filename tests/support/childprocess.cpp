@@ -24,6 +24,10 @@ int PrepareChild(const ChildSetup& setup) {
         const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
     }
+    if (setup.addressSpaceLimit) {
+        const rlimit limit{*setup.addressSpaceLimit, *setup.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 124;
+    }
     return 0;
 }
 

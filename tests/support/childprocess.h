@@ -15,6 +15,9 @@ struct ChildSetup {
     bool killAtLimit = false;
     // Drops root to the user "nobody" first, so that permission bits hold as they do for users.
     bool unprivileged = false;
+    // The process may map at most this many bytes: an allocation sized by a claim in a file
+    // fails instead of taking the machine's memory.
+    std::optional<rlim_t> addressSpaceLimit{};
 };
 
 struct ChildEnd {

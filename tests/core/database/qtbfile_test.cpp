@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,8 +20,11 @@
 namespace trackfold {
 namespace {
 
+using testing::ChildEnd;
+using testing::ChildSetup;
 using testing::ReadFileBytes;
 using testing::RecordingUi;
+using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -326,21 +328,19 @@ TEST_F(DatabaseFile, NeitherTheFileSizeNorItsFieldsSizeAnAllocation) {
         if (c.size > 0) {
             ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(c.size)), 0);
         }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const struct rlimit limit {512ul << 20, 512ul << 20};
-            if (!kSanitized && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-            Workspace w;
-            w.FirstActivation = false;
-            RecordingUi u;
-            const bool loaded = LoadDatabase(w, u, file, true);
-            ::_exit(!loaded && u.MessageTexts() == std::vector<std::string>{c.message} ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ChildSetup setup;
+        if (!kSanitized) setup.addressSpaceLimit = rlim_t{512} << 20;
+        const ChildEnd end = RunInChild(
+            [&] {
+                Workspace w;
+                w.FirstActivation = false;
+                RecordingUi u;
+                const bool loaded = LoadDatabase(w, u, file, true);
+                return !loaded && u.MessageTexts() == std::vector<std::string>{c.message} ? 0 : 1;
+            },
+            setup);
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_EQ(end.exitCode, 0);
         std::filesystem::remove(file);
     }
 }
