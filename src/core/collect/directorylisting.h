@@ -7,8 +7,11 @@
 
 namespace trackfold {
 
-// The file-manager panel's file list shows the songs, playlists and databases of a directory.
-inline constexpr std::string_view kFileListMask = "*.mp3;*.mp2;*.mpg;*.pls;*.qtb;*.m3u";
+// The file-manager panel's file list shows the song files, playlists and databases of a
+// directory: every format IsSongFile takes, beside the MPEG names the list always showed.
+inline constexpr std::string_view kFileListMask =
+    "*.mp3;*.mp2;*.mpg;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.mp4;*.aac;*.wav;*.aif;*.aiff;"
+    "*.pls;*.qtb;*.m3u";
 
 // One entry the file list shows.
 struct ListedEntry {

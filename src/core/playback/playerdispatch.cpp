@@ -4,10 +4,10 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
-#include "mp3/id3v1.h"
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
 #include "playback/playerlink.h"
+#include "tags/songfile.h"
 
 namespace trackfold {
 
@@ -64,7 +64,7 @@ void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
         if (choice == kExternalPlayer) AppendToLink(players.link, path);
         return;
     }
-    const bool playable = IsMpegFileName(path);
+    const bool playable = IsSongFile(path);
     switch (choice) {
         case kInternalPlayer:
             if (playable) PlayOnDecoder(ui, players.decoder, path);
