@@ -12,6 +12,7 @@
 #include <span>
 
 #include "base/paths.h"
+#include "base/textencoding.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -20,6 +21,8 @@
 #include "mp3/memoblock.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
+#include "tags/songfile.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 
@@ -198,6 +201,83 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, const std
     }
 }
 
+
+// What adding learnt of a file, for the filters and the row.
+struct Findings {
+    bool tag = false;
+    bool memo = false;
+    std::string time;
+    std::optional<std::int64_t> size;
+    std::optional<std::int32_t> bitrate;
+    // A lossless stream passes the 128 kbit/s filter: it has no bit rate to match.
+    bool lossless = false;
+};
+
+// The filters, then the row from ws.tagFields.
+bool FilterAndPut(Workspace& ws, UserInterface& ui, const std::string& full,
+                  const AddOptions& options, Findings found) {
+    const Settings& settings = ws.settings;
+    if (settings.ID3 && !found.tag) return false;
+    if (settings.Memo && !found.memo) return false;
+    if (settings.Kb128 && found.bitrate && !found.lossless && *found.bitrate != 128000)
+        return false;
+    if (settings.MaxSize != -1 && found.size && *found.size > SizeLimit(settings.MaxSize))
+        return false;
+    if (settings.MinSize != -1 && found.size && *found.size < SizeLimit(settings.MinSize))
+        return false;
+
+    const TagFields& f = ws.tagFields;
+    RowCells cells = {f.Artist,       f.Songname,
+                      f.Album,        options.drive ? *options.drive : ws.RememberedValues[kDrive],
+                      f.Year,         f.Genre,
+                      f.Comment,      full,
+                      std::move(found.time)};
+    PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, found.memo, found.tag);
+    return true;
+}
+
+// Under RestrictToID3 the texts of a Unicode tag are cut to the sizes an ID3v1 tag holds, as
+// typing into the cells is.
+void FitTagToId3v1(TagFields& f) {
+    f.Artist = FitUtf8(std::move(f.Artist), static_cast<std::size_t>(FieldLimits[kArtist]));
+    f.Songname = FitUtf8(std::move(f.Songname), static_cast<std::size_t>(FieldLimits[kSongname]));
+    f.Album = FitUtf8(std::move(f.Album), static_cast<std::size_t>(FieldLimits[kAlbum]));
+    f.Year = FitUtf8(std::move(f.Year), static_cast<std::size_t>(FieldLimits[kYear]));
+    f.Genre = FitUtf8(std::move(f.Genre), static_cast<std::size_t>(FieldLimits[kMusicStyle]));
+    f.Comment = FitUtf8(std::move(f.Comment), static_cast<std::size_t>(FieldLimits[kComment]));
+}
+
+// A song file of another format than MPEG: its own tag and its audio properties are read in one
+// pass; it carries no memo. Content that is not what the extension says is catalogued with an
+// unknown length and reported on the status line.
+bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
+                      SongFormat format, const AddOptions& options) {
+    const Settings& settings = ws.settings;
+    const bool measure = settings.AutoBitrate || settings.AutoLength;
+    const auto reading = ReadSongFile(full, format, settings.AutoID3, measure);
+    if (!reading) return false;
+    Findings found;
+    if (!reading->recognised)
+        ui.ShowStatus("Not a " + std::string(SongFormatName(format)) + " file: " +
+                      FileNamePart(full));
+    found.tag = reading->tagPresent;
+    if (found.tag) {
+        ws.tagFields = reading->tag.fields;
+        if (settings.RestrictToID3) FitTagToId3v1(ws.tagFields);
+    } else if (settings.AutoFE) {
+        ExtractNamesFromFileName(full, ws.tagFields);
+    }
+    if (measure && reading->recognised) {
+        if (settings.AutoLength) {
+            found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
+            found.size = static_cast<std::int64_t>(reading->size);
+        }
+        if (settings.AutoBitrate) found.bitrate = reading->bitrate;
+        found.lossless = reading->lossless;
+    }
+    return FilterAndPut(ws, ui, full, options, std::move(found));
+}
+
 }  // namespace
 
 bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
@@ -207,6 +287,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
 
+    if (const auto format = SongFormatOf(full); format && *format != SongFormat::Mpeg)
+        return AddOtherSongFile(ws, ui, full, *format, options);
     if (!IsMpegFileName(full)) {
         struct stat st {};
         if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -216,42 +298,26 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
     if (!probe.Exists()) return false;
-    const bool tagFound = probe.TagDetected();
+    Findings found;
+    found.tag = probe.TagDetected();
     if (probe.Tag()) ws.tagFields = std::move(*probe.Tag());
     // A tag that was read is never supplemented from the file name, even where it is empty.
-    if (!tagFound && settings.AutoFE) ExtractNamesFromFileName(full, ws.tagFields);
-    const bool memoFound = probe.Memo();
+    if (!found.tag && settings.AutoFE) ExtractNamesFromFileName(full, ws.tagFields);
+    found.memo = probe.Memo();
 
-    std::string time;
-    std::optional<std::int64_t> size;
-    std::optional<std::int32_t> bitrate;
     if (measure) {
         if (probe.OpenInDecoder(ui, decoder, full)) {
             if (settings.AutoLength) {
-                time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
+                found.time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
                 // Taken from the file itself, which needs no write access: a file on a read-only
                 // medium has its real size.
-                size = static_cast<std::int64_t>(probe.Size());
+                found.size = static_cast<std::int64_t>(probe.Size());
             }
-            if (settings.AutoBitrate) bitrate = decoder.GetBitrate();
+            if (settings.AutoBitrate) found.bitrate = decoder.GetBitrate();
             decoder.Close();
         }
     }
-
-    if (settings.ID3 && !tagFound) return false;
-    if (settings.Memo && !memoFound) return false;
-    if (settings.Kb128 && bitrate && *bitrate != 128000) return false;
-    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize)) return false;
-    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize)) return false;
-
-    const TagFields& f = ws.tagFields;
-    RowCells cells = {f.Artist,       f.Songname,
-                      f.Album,        options.drive ? *options.drive : ws.RememberedValues[kDrive],
-                      f.Year,         f.Genre,
-                      f.Comment,      full,
-                      std::move(time)};
-    PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, memoFound, tagFound);
-    return true;
+    return FilterAndPut(ws, ui, full, options, std::move(found));
 }
 
 }  // namespace trackfold

@@ -7,6 +7,7 @@
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 
@@ -38,7 +39,8 @@ void RefreshRow(Workspace& ws, int row) {
     }
     SetBit(ws.table, row, kPresent, true);
     SetBit(ws.table, row, kHasMemo, DetectMemo(path));
-    SetBit(ws.table, row, kHasTag, DetectId3Tag(path));
+    // The tag bit stands for the format's own tag; only MPEG files carry a memo or an ID3v1 tag.
+    SetBit(ws.table, row, kHasTag, IsMpegFileName(path) ? DetectId3Tag(path) : DetectSongTag(path));
 }
 
 void Refreshall1Click(Workspace& ws, UserInterface& ui) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "base/textencoding.h"
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
@@ -43,15 +44,6 @@ class UpperCaseValidator : public QValidator {
         return Acceptable;
     }
 };
-
-// At most `width` bytes of UTF-8 text, never cutting a character in two.
-std::string FitUtf8(std::string text, std::size_t width) {
-    if (text.size() <= width) return text;
-    std::size_t n = width;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    text.resize(n);
-    return text;
-}
 
 QFont BoxFont() {
     QFont font(QStringLiteral("Arial"));
