@@ -4,6 +4,7 @@
 #include "cliapp.h"
 #include "database/commandguard.h"
 #include "memotext.h"
+#include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 
 namespace trackfold::cli {
@@ -17,6 +18,10 @@ int Report(CliContext& c, const MemoResult& result) {
 }
 
 int Show(CliContext& c, const std::string& path) {
+    if (!IsMpegFileName(path)) {
+        c.ui.ShowMessage("Memos are kept only in MPEG files, not in " + path, MessageKind::Error);
+        return 1;
+    }
     if (!LoadMemo(c.ws, path)) {
         c.ui.ShowMessage("Cannot open file " + path, MessageKind::Error);
         return 1;

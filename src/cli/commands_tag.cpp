@@ -5,6 +5,8 @@
 #include "mp3/filenames.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
+#include "tags/songtags.h"
+#include "tags/songtagwrite.h"
 
 namespace trackfold::cli {
 
@@ -15,28 +17,65 @@ std::string FileArgument(const CliContext& c) {
     return AbsolutePath(c.ws.currentDirectory, c.args[1]);
 }
 
-int TagShow(CliContext& c) {
-    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    TagFields fields;
-    if (!ReadId3Tag(FileArgument(c), fields)) {
-        c.ui.ShowMessage("No id3 tag!", MessageKind::Error);
-        return 1;
-    }
+// Song files of the formats beside MPEG keep their tag in the format's own way.
+bool IsOtherFormat(const std::string& path) {
+    return IsSongFile(path) && !IsMpegFileName(path);
+}
+
+void PrintTag(CliContext& c, const TagFields& fields) {
     c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
           << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
           << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
+}
+
+int ReportTagWrite(CliContext& c, const std::string& path, const std::string& reason) {
+    if (reason.empty()) return 0;
+    c.ui.ShowMessage("Cannot write the tag of " + path + ": " + reason, MessageKind::Error);
+    return 1;
+}
+
+int TagShow(CliContext& c) {
+    if (c.args.size() != 2) throw UsageError("wrong number of arguments");
+    const std::string path = FileArgument(c);
+    if (IsOtherFormat(path)) {
+        const auto tag = ReadSongTag(path);
+        if (!tag) {
+            c.ui.ShowMessage("No tag!", MessageKind::Error);
+            return 1;
+        }
+        PrintTag(c, tag->fields);
+        c.out << "track: " << tag->track << '\n';
+        return 0;
+    }
+    TagFields fields;
+    if (!ReadId3Tag(path, fields)) {
+        c.ui.ShowMessage("No id3 tag!", MessageKind::Error);
+        return 1;
+    }
+    PrintTag(c, fields);
     return 0;
 }
 
 int TagDetect(CliContext& c) {
     if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    c.out << (DetectId3Tag(FileArgument(c)) ? "yes" : "no") << '\n';
+    const std::string path = FileArgument(c);
+    c.out << ((IsOtherFormat(path) ? DetectSongTag(path) : DetectId3Tag(path)) ? "yes" : "no")
+          << '\n';
     return 0;
 }
 
 int TagWrite(CliContext& c) {
     const std::string path = FileArgument(c);
-    std::string songname, artist, album, year, comment, genre;
+    const bool other = IsOtherFormat(path);
+    // The other formats' tags change only in the fields given.
+    SongTag tag = other ? ReadSongTag(path).value_or(SongTag{}) : SongTag{};
+    std::string& songname = tag.fields.Songname;
+    std::string& artist = tag.fields.Artist;
+    std::string& album = tag.fields.Album;
+    std::string& year = tag.fields.Year;
+    std::string& comment = tag.fields.Comment;
+    std::string& genre = tag.fields.Genre;
+    std::optional<std::string> track;
     const std::pair<std::string_view, std::string*> options[] = {
         {"--songname", &songname}, {"--artist", &artist},   {"--album", &album},
         {"--year", &year},         {"--comment", &comment}, {"--genre", &genre},
@@ -45,9 +84,14 @@ int TagWrite(CliContext& c) {
         std::string* target = nullptr;
         for (const auto& [name, field] : options)
             if (c.args[i] == name) target = field;
+        if (c.args[i] == "--track" && other) target = &track.emplace();
         if (!target) throw UsageError("unknown option '" + c.args[i] + "'");
         if (i + 1 >= c.args.size()) throw UsageError(c.args[i] + " needs a value");
         *target = c.args[i + 1];
+    }
+    if (other) {
+        if (track) tag.track = *track;
+        return ReportTagWrite(c, path, WriteSongTag(path, tag));
     }
     WriteId3Tag(path, songname, artist, album, genre, comment, year);
     return 0;
@@ -55,7 +99,9 @@ int TagWrite(CliContext& c) {
 
 int TagRemove(CliContext& c) {
     if (c.args.size() != 2) throw UsageError("wrong number of arguments");
-    RemoveId3Tag(FileArgument(c));
+    const std::string path = FileArgument(c);
+    if (IsOtherFormat(path)) return ReportTagWrite(c, path, RemoveSongTag(path));
+    RemoveId3Tag(path);
     return 0;
 }
 
@@ -103,7 +149,7 @@ const CliCommand kCommands[] = {
     {"tag", false,
      "tag show FILE | tag detect FILE | tag remove FILE\n"
      "  tag write FILE [--songname S] [--artist A] [--album A] [--year Y] [--comment C] "
-     "[--genre NAME]",
+     "[--genre NAME] [--track N (not for MPEG files)]",
      TagCommand},
     {"genres", false, "genres [--pick-list]", GenresCommand},
     {"names", false, "names FILE", NamesCommand},

@@ -18,6 +18,7 @@ namespace {
 void ReportMemoFailure(UserInterface& ui, const MemoResult& result) {
     switch (result.status) {
         case MemoStatus::NoAudioPart:
+        case MemoStatus::NotMpeg:
             ui.ShowMessage(result.message);
             break;
         case MemoStatus::Failed:

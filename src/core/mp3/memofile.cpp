@@ -230,6 +230,7 @@ bool DetectMemo(const std::string& path) {
 
 bool LoadMemo(Workspace& ws, const std::string& path) {
     ws.memoText.clear();
+    if (!IsMpegFileName(path)) return false;
     FileDescriptor file(OpenForReading(path));
     if (!file.valid()) return false;
     std::uint64_t offset = ReadMemoStart(file.get(), FileSize(file.get()));
@@ -266,6 +267,8 @@ std::optional<MemoBlockSpan> LocateMemoBlock(int fd, UserInterface& ui, const st
 }  // namespace
 
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) {
+    if (!IsMpegFileName(path))
+        return {MemoStatus::NotMpeg, "Memos are written only into MPEG files, not into " + path};
     CommandGuard guard(ws);
     // Taken now: the events let through below may change the editor's lines.
     const std::string block = RenderMemoBlock(ws.memoText);

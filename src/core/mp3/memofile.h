@@ -15,6 +15,7 @@ enum class MemoStatus {
     NoAudioPart,  // no byte 255 after the memo start, so no audio to keep apart; nothing changed
     DiskFull,  // the memo could not grow; "ERROR: DISK FULL!" was shown and the file is as before
     Failed,    // the system refused a read or write; the message says why
+    NotMpeg,   // memos live in MPEG files only; nothing changed
 };
 
 // What an operation did, and what the caller may tell the user about it (empty when there is
@@ -33,11 +34,13 @@ bool ValidateMemoText(const Workspace& ws, UserInterface& ui);
 bool DetectMemo(const std::string& path);
 
 // Replaces the memo editor's lines with the file's memo (at most 130 lines of at most 255 bytes).
-// Needs no write access. False when the file cannot be opened (the editor is then empty).
+// Needs no write access. False when the file cannot be opened or has no MPEG file name (the
+// editor is then empty).
 bool LoadMemo(Workspace& ws, const std::string& path);
 
 // Makes the file's memo equal to the memo editor's lines, moving the audio part in place; no
-// lines removes the memo. Lets events run while it scans and moves, and keeps other commands out
+// lines removes the memo. A file without an MPEG file name is refused (NotMpeg): a memo in front
+// of another format would make it unreadable. Lets events run while it scans and moves, and keeps other commands out
 // meanwhile. The lines are taken once at the start, so editing them meanwhile changes nothing.
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 

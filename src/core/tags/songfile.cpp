@@ -65,4 +65,24 @@ std::string_view SongFormatName(SongFormat format) {
     return {};
 }
 
+std::string_view EditedTagName(SongFormat format) {
+    switch (format) {
+        case SongFormat::Mpeg:
+            return "ID3v1 tag";
+        case SongFormat::Flac:
+        case SongFormat::OggVorbis:
+        case SongFormat::Opus:
+            return "Vorbis comment";
+        case SongFormat::Mp4:
+            return "MP4 tag";
+        case SongFormat::Wav:
+            return "ID3v2 or RIFF INFO chunk";
+        case SongFormat::Aiff:
+            return "ID3v2 chunk";
+        case SongFormat::Aac:
+            return "no tag";
+    }
+    return {};
+}
+
 }  // namespace trackfold

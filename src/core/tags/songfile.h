@@ -28,4 +28,7 @@ bool IsSongFile(std::string_view path);
 // The format's name as the user reads it in messages ("FLAC", "Ogg Vorbis", ...).
 std::string_view SongFormatName(SongFormat format);
 
+// What the tag commands edit in a file of the format: "ID3v1 tag", "Vorbis comment", ...
+std::string_view EditedTagName(SongFormat format);
+
 }  // namespace trackfold

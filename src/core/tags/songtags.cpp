@@ -99,9 +99,9 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
     reading.recognised = true;
     if (measure) Measure(*opened, reading);
     if (readTag) {
-        if (const TagLib::Tag* tag = OwnTag(*opened, false); tag && !tag->properties().isEmpty()) {
-            reading.tagPresent = true;
+        if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
             reading.tag = ReadTagTexts(*tag);
+            reading.tagPresent = reading.tag != SongTag{};
         }
     }
     return reading;

@@ -25,7 +25,8 @@ struct SongFileReading {
     std::uint64_t size = 0;
     // The content is what the extension says; otherwise nothing below was read.
     bool recognised = false;
-    // The format's own tag holds at least one field.
+    // The format's own tag holds at least one of the texts below: an encoder's name alone, which
+    // some programs write into every file, makes no tag.
     bool tagPresent = false;
     SongTag tag;
     // Playing time and the stated bit rate in bit/s (the nominal one where the stream states
@@ -45,7 +46,7 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
                                             bool readTag, bool measure);
 
 // True when `path` is a song file of another format than MPEG whose content is recognised and
-// whose own tag holds at least one field.
+// whose own tag holds at least one of the texts of SongTag.
 bool DetectSongTag(const std::string& path);
 
 }  // namespace trackfold

@@ -3,12 +3,15 @@
 #include <taglib/aifffile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/opusfile.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 #include <taglib/wavfile.h>
 #include <unistd.h>
 
@@ -136,8 +139,36 @@ TagLib::Tag* OwnTag(TagLibFile& file, bool create) {
     return nullptr;
 }
 
+TagLib::PropertyMap TagProperties(const TagLib::Tag& tag) {
+    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(&tag))
+        return xiph->properties();
+    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Tag*>(&tag)) return mp4->properties();
+    if (const auto* id3 = dynamic_cast<const TagLib::ID3v2::Tag*>(&tag)) return id3->properties();
+    if (const auto* info = dynamic_cast<const TagLib::RIFF::Info::Tag*>(&tag))
+        return info->properties();
+    return tag.properties();
+}
+
+void SetTagProperties(TagLib::Tag& tag, const TagLib::PropertyMap& properties) {
+    if (auto* xiph = dynamic_cast<TagLib::Ogg::XiphComment*>(&tag))
+        xiph->setProperties(properties);
+    else if (auto* mp4 = dynamic_cast<TagLib::MP4::Tag*>(&tag))
+        mp4->setProperties(properties);
+    else if (auto* id3 = dynamic_cast<TagLib::ID3v2::Tag*>(&tag))
+        id3->setProperties(properties);
+    else if (auto* info = dynamic_cast<TagLib::RIFF::Info::Tag*>(&tag))
+        info->setProperties(properties);
+    else
+        tag.setProperties(properties);
+}
+
+const char* CommentKey(const TagLib::PropertyMap& properties) {
+    return properties.contains("DESCRIPTION") && !properties.contains("COMMENT") ? "DESCRIPTION"
+                                                                                 : "COMMENT";
+}
+
 SongTag ReadTagTexts(const TagLib::Tag& tag) {
-    const TagLib::PropertyMap properties = tag.properties();
+    const TagLib::PropertyMap properties = TagProperties(tag);
     auto text = [&](const char* key) {
         const auto found = properties.find(key);
         if (found == properties.end() || found->second.isEmpty()) return std::string();
@@ -149,7 +180,7 @@ SongTag ReadTagTexts(const TagLib::Tag& tag) {
     result.fields.Album = text("ALBUM");
     result.fields.Year = LeadingDigits(text("DATE"), 4);
     result.fields.Genre = text("GENRE");
-    result.fields.Comment = text("COMMENT");
+    result.fields.Comment = text(CommentKey(properties));
     result.track = LeadingDigits(text("TRACKNUMBER"));
     return result;
 }

@@ -3,6 +3,7 @@
 #include <taglib/tfile.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,15 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, SongFormat format, bool readOnl
 // The format's own tag (see SongFileReading), made when missing with `create`; nullptr when the
 // file has none and `create` is false.
 TagLib::Tag* OwnTag(TagLibFile& file, bool create);
+
+// All the fields of a tag and their replacement. TagLib's own Tag::properties is not virtual and
+// sees only the fields every format has; these reach the format's whole tag.
+TagLib::PropertyMap TagProperties(const TagLib::Tag& tag);
+void SetTagProperties(TagLib::Tag& tag, const TagLib::PropertyMap& properties);
+
+// The key of a tag's comment: "COMMENT", or "DESCRIPTION" in Vorbis comments that hold only
+// that one (as some encoders write it).
+const char* CommentKey(const TagLib::PropertyMap& properties);
 
 // The six texts and the track of `tag`, as UTF-8.
 struct SongTag;

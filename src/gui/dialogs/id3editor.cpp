@@ -13,6 +13,7 @@
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
 #include "skin/widgetlook.h"
+#include "tags/songtagwrite.h"
 
 namespace trackfold {
 
@@ -201,9 +202,22 @@ void Id3Editor::ShowFor(const std::string& path) {
     Fill(kYear, tag.Year);
     Fill(kStyle, tag.Genre);
     path_ = path;
+    ApplyFormat();
     fileName_->setText(ShownText(path));
     show();
     raise();
+}
+
+void Id3Editor::ApplyFormat() {
+    const auto format = SongFormatOf(path_);
+    otherFormat_ = format && *format != SongFormat::Mpeg;
+    setWindowTitle(QStringLiteral("Tag editor: ") +
+                   QString::fromUtf8(EditedTagName(format.value_or(SongFormat::Mpeg))));
+    // Unicode tags hold texts of any length; ID3v1's fields have their widths.
+    const int unlimited = 32767;
+    for (Box box : {kSongname, kArtist, kAlbum, kComment})
+        edits_[box]->setMaxLength(otherFormat_ ? unlimited : static_cast<int>(kTextWidth));
+    edits_[kYear]->setMaxLength(static_cast<int>(kYearWidth));
 }
 
 void Id3Editor::setVisible(bool visible) {
@@ -221,6 +235,18 @@ void Id3Editor::Button2Click() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
+    if (otherFormat_) {
+        // The track and everything else the boxes do not show stay as the file has them.
+        SongTag tag = ReadSongTag(path_).value_or(SongTag{});
+        const std::size_t whole = std::string::npos;
+        tag.fields = {BoxBytes(kSongname, whole), BoxBytes(kArtist, whole),
+                      BoxBytes(kAlbum, whole),    BoxBytes(kComment, whole),
+                      BoxBytes(kYear, kYearWidth), BoxBytes(kStyle, whole)};
+        if (const std::string reason = WriteSongTag(path_, tag); !reason.empty())
+            ui_.ShowMessage("Cannot write the tag of " + path_ + ": " + reason,
+                            MessageKind::Error);
+        return;
+    }
     WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),
                 BoxBytes(kAlbum, kTextWidth), BoxBytes(kStyle, kGenreNameWidth),
                 BoxBytes(kComment, kTextWidth), BoxBytes(kYear, kYearWidth));
@@ -235,7 +261,13 @@ void Id3Editor::Button3Click() {
         return;
     }
     for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
-    RemoveId3Tag(CurrentListFile(list));
+    const std::string current = CurrentListFile(list);
+    if (IsSongFile(current) && !IsMpegFileName(current)) {
+        const std::string reason = RemoveSongTag(current);
+        ui_.ShowStatus(reason.empty() ? "Tag removed!" : "Tag remove error: " + reason);
+        return;
+    }
+    RemoveId3Tag(current);
     ui_.ShowStatus("Id3 tag removed!");
 }
 

@@ -21,6 +21,7 @@
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "tags/tageditcommand.h"
 
 namespace trackfold {
 
@@ -186,7 +187,7 @@ void FileManagerPanel::CreateFileMenu() {
                    true);
     });
     add(fileMenu_, "Edit1", "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { Edit1Click(ws, ui, list); }));
+        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
@@ -407,9 +408,7 @@ void FileManagerPanel::FileListBox1Click() {
     if (!ctx_.ws.settings.AutoId3 || !id3EditorShowing_ || !id3EditorShowing_()) return;
     const std::string path = list.FocusedPath();
     ctx_.ws.tagFields = TagFields{};
-    if (list.SelectedCount() > 0)
-        ctx_.ui.ShowStatus(ReadId3Tag(path, ctx_.ws.tagFields) ? "Id3 read success!"
-                                                               : "No id3 tag!");
+    if (list.SelectedCount() > 0) ctx_.ui.ShowStatus(ReadEditedTag(path, ctx_.ws.tagFields));
     ctx_.ui.ShowId3Editor(path);
 }
 

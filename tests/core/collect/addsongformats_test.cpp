@@ -38,8 +38,6 @@ struct FormatCase {
     // What a full decode of the tone's second plays: an ADTS stream cannot state the encoder's
     // priming frame, so it is played too.
     int lengthMs = 1000;
-    // ffmpeg writes the comment of an AIFF's ID3v2 chunk as a user text frame, no comment.
-    const char* comment = "Übersetzt";
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) {
@@ -84,7 +82,7 @@ TEST_P(SongFormatAddTest, RowHoldsTheTagTheLengthAndTheFlags) {
         EXPECT_EQ(Cell(kAlbum), "Homogenic");
         EXPECT_EQ(Cell(kYear), "1997");
         EXPECT_EQ(Cell(kMusicStyle), "Trip-Hop");
-        EXPECT_EQ(Cell(kComment), c.comment);
+        EXPECT_EQ(Cell(kComment), "Übersetzt");
         EXPECT_EQ(ws.table.Flag(1), kPresent | kSelected | kHasTag);
     } else {
         EXPECT_EQ(Cell(kArtist), "Some Artist");
@@ -116,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SongFormatAddTest,
                                            FormatCase{".aac", false, 24, 1045},
                                            FormatCase{".wav", true, 0},
                                            FormatCase{".wav", false, 0},
-                                           FormatCase{".aiff", true, 0, 1000, ""},
+                                           FormatCase{".aiff", true, 0},
                                            FormatCase{".aiff", false, 0}));
 
 class SongFormatEdgeTest : public ::testing::Test {

@@ -198,10 +198,12 @@ TEST_F(MemoFileTest, DetectionNeedsAnMpegNameAndEnoughBytes) {
     EXPECT_FALSE(DetectMemo(dir.File("missing.mp3")));
     EXPECT_FALSE(DetectMemo(dir.path().string()));
 
-    // Any name takes a memo; only detection looks at the name.
+    // Only MPEG files take a memo: one in front of another format would spoil it.
     const std::string wav = Make("song.wav", AudioFrames(500));
-    ASSERT_TRUE(Write(wav, {"hi"}).ok());
-    EXPECT_TRUE(HasBytes(wav, "hi\r\n" + AudioFrames(500)));
+    const MemoResult refused = Write(wav, {"hi"});
+    EXPECT_EQ(refused.status, MemoStatus::NotMpeg);
+    EXPECT_EQ(refused.message, "Memos are written only into MPEG files, not into " + wav);
+    EXPECT_TRUE(HasBytes(wav, AudioFrames(500)));
 }
 
 TEST_F(MemoFileTest, FileWithoutAudioIsLeftAlone) {
