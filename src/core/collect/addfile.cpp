@@ -258,7 +258,7 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
     if (!reading) return false;
     Findings found;
     if (!reading->recognised)
-        ui.ShowStatus("Not a " + std::string(SongFormatName(format)) + " file: " +
+        ui.ShowStatus("No " + std::string(SongFormatName(format)) + " content in " +
                       FileNamePart(full));
     found.tag = reading->tagPresent;
     if (found.tag) {

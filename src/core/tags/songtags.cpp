@@ -94,7 +94,7 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
         ReadAdts(file.get(), reading);
         return reading;
     }
-    auto opened = OpenTagLibFile(file.get(), format, true, measure);
+    auto opened = OpenTagLibFile(file.get(), reading.size, format, true, measure);
     if (!opened) return reading;
     reading.recognised = true;
     if (measure) Measure(*opened, reading);

@@ -46,8 +46,8 @@ std::optional<SongFormat> EditableFormat(const std::string& path, std::string& r
 
 // Sets the fields of `wanted` that differ from the tag's, or removes all seven (`wanted` empty).
 std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
-    auto file = OpenTagLibFile(fd, format, false, false);
-    if (!file) return "the file is not a " + std::string(SongFormatName(format)) + " file";
+    auto file = OpenTagLibFile(fd, 0, format, false, false);
+    if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
     TagLib::Tag* tag = OwnTag(*file, wanted.has_value());
     if (!tag) return {};
     const SongTag current = ReadTagTexts(*tag);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/textencoding.h"
+#include "tags/readstream.h"
 #include "tags/songtags.h"
 
 namespace trackfold {
@@ -88,16 +89,21 @@ void PrepareTagLib() {
     (void)prepared;
 }
 
-std::optional<TagLibFile> OpenTagLibFile(int fd, SongFormat format, bool readOnly,
-                                         bool readProperties) {
+std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
+                                         bool readOnly, bool readProperties) {
     PrepareTagLib();
-    const int copy = ::dup(fd);
-    if (copy < 0) return std::nullopt;
     TagLibFile result;
-    result.stream = std::make_unique<TagLib::FileStream>(copy, readOnly);
-    if (!result.stream->isOpen()) {
-        ::close(copy);
-        return std::nullopt;
+    if (readOnly) {
+        result.stream = std::make_unique<EndsCachedStream>(fd, size);
+    } else {
+        // TagLib's own stream writes; it closes the copy of the descriptor it is given.
+        const int copy = ::dup(fd);
+        if (copy < 0) return std::nullopt;
+        result.stream = std::make_unique<TagLib::FileStream>(copy, false);
+        if (!result.stream->isOpen()) {
+            ::close(copy);
+            return std::nullopt;
+        }
     }
     // An ".ogg" or ".oga" is Vorbis by convention but may hold Opus.
     const SongFormat tries[] = {format, SongFormat::Opus};

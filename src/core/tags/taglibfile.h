@@ -5,6 +5,7 @@
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,16 +17,17 @@ namespace trackfold {
 // TagLib's view of one song file of a format beside MPEG and ADTS, on a descriptor the caller
 // opened and checked (a regular file).
 struct TagLibFile {
-    std::unique_ptr<TagLib::FileStream> stream;
+    std::unique_ptr<TagLib::IOStream> stream;
     std::unique_ptr<TagLib::File> file;
     // The format the content was read as: an ".ogg" may hold Opus.
     SongFormat format = SongFormat::OggVorbis;
 };
 
-// Opens `fd` (a copy of it is taken: the caller keeps its own) as `format`, reading the audio
-// properties accurately when asked. Nothing when the content is not that format.
-std::optional<TagLibFile> OpenTagLibFile(int fd, SongFormat format, bool readOnly,
-                                         bool readProperties);
+// Opens `fd` (a regular file of `size` bytes; the caller keeps it) as `format`, reading the audio
+// properties accurately when asked. Read-only opens read through EndsCachedStream. Nothing when
+// the content is not that format.
+std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
+                                         bool readOnly, bool readProperties);
 
 // The format's own tag (see SongFileReading), made when missing with `create`; nullptr when the
 // file has none and `create` is false.

@@ -139,13 +139,13 @@ TEST_F(SongFormatEdgeTest, ContentThatIsNotTheExtensionsFormatHasNoLengthAndIsRe
     };
     const std::string mp3 = testing::SongBytes({.frames = 40});
     for (const Case& c : {
-             Case{"mp3.flac", mp3, "Not a FLAC file: mp3.flac"},
-             Case{"text.ogg", "just some text\n", "Not a Ogg Vorbis file: text.ogg"},
-             Case{"empty.opus", "", "Not a Opus file: empty.opus"},
-             Case{"mp3.m4a", mp3, "Not a MP4 file: mp3.m4a"},
-             Case{"text.aac", std::string(5000, 'x'), "Not a AAC file: text.aac"},
-             Case{"mp3.wav", mp3, "Not a WAV file: mp3.wav"},
-             Case{"empty.aif", "", "Not a AIFF file: empty.aif"},
+             Case{"mp3.flac", mp3, "No FLAC content in mp3.flac"},
+             Case{"text.ogg", "just some text\n", "No Ogg Vorbis content in text.ogg"},
+             Case{"empty.opus", "", "No Opus content in empty.opus"},
+             Case{"mp3.m4a", mp3, "No MP4 content in mp3.m4a"},
+             Case{"text.aac", std::string(5000, 'x'), "No AAC content in text.aac"},
+             Case{"mp3.wav", mp3, "No WAV content in mp3.wav"},
+             Case{"empty.aif", "", "No AIFF content in empty.aif"},
          }) {
         ws = Workspace{};
         ui = RecordingUi{};

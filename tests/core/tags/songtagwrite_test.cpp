@@ -128,7 +128,7 @@ TEST(SongTagRefusalTest, ReadOnlyFilesWrongContentAndAdtsStreamsAreLeftAlone) {
 
     const std::string text = dir.File("text.ogg");
     testing::WriteFileBytes(text, "no Ogg page here");
-    EXPECT_EQ(WriteSongTag(text, tag), "the file is not a Ogg Vorbis file");
+    EXPECT_EQ(WriteSongTag(text, tag), "the file holds no Ogg Vorbis content");
     EXPECT_EQ(testing::ReadFileBytes(text), "no Ogg page here");
 
     const std::string adts = dir.File("stream.aac");
