@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -208,6 +209,22 @@ void FileManagerPanel::CreateFileMenu() {
         }));
     add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
     add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
+    // Which files the list shows: every song file, or the MPEG files alone.
+    QMenu* show = fileMenu_->addMenu(QStringLiteral("Show"));
+    show->setObjectName(QStringLiteral("FileFilter1"));
+    auto* filters = new QActionGroup(show);
+    for (std::size_t i = 0; i < kFileListFilters.size(); ++i) {
+        const FileListFilter& filter = kFileListFilters[i];
+        QAction* action =
+            add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
+                std::string(filter.name).c_str(), [this, mask = filter.mask] {
+                    fileModel_->SetMask(mask);
+                    SetDirectory(fileModel_->Directory());
+                });
+        action->setCheckable(true);
+        action->setChecked(i == 0);
+        filters->addAction(action);
+    }
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
