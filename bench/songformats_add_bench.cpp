@@ -1,7 +1,8 @@
 // Adding song files of the formats beside MPEG. For each format a tree of 1,000 files (ten
 // seconds of a tagged stereo tone each, made once by ffmpeg and copied under 1,000 names in ten
 // directories) is added with the default settings, beside the bare I/O of opening each file,
-// taking its size and reading its first and last 4 KiB, in the same run.
+// taking its size and reading its first and last 4 KiB, and beside TagLib's reading of the same
+// files alone (its share of adding), in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "collect/adddirectory.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 namespace {
@@ -91,6 +93,16 @@ void BM_AddFormatTree(benchmark::State& state, const std::string& ext) {
     state.SetItemsProcessed(state.iterations() * kFilesPerFormat);
 }
 
+// TagLib's share of adding: reading each file's tag and audio properties, nothing else.
+void BM_ReadSongFileOnly(benchmark::State& state, const std::string& ext) {
+    Trees& trees = TheTrees();
+    const SongFormat format = *SongFormatOf(ext);
+    for (auto _ : state)
+        for (const std::string& path : trees.files[ext])
+            benchmark::DoNotOptimize(ReadSongFile(path, format, true, true));
+    state.SetItemsProcessed(state.iterations() * kFilesPerFormat);
+}
+
 void BM_BareReadBaseline(benchmark::State& state, const std::string& ext) {
     Trees& trees = TheTrees();
     std::array<char, 4096> head{};
@@ -114,6 +126,9 @@ void BM_BareReadBaseline(benchmark::State& state, const std::string& ext) {
         const std::string ext = format.first;
         benchmark::RegisterBenchmark(("BM_AddFormatTree/" + ext.substr(1)).c_str(),
                                      [ext](benchmark::State& s) { BM_AddFormatTree(s, ext); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ReadSongFileOnly/" + ext.substr(1)).c_str(),
+                                     [ext](benchmark::State& s) { BM_ReadSongFileOnly(s, ext); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_BareReadBaseline/" + ext.substr(1)).c_str(),
                                      [ext](benchmark::State& s) { BM_BareReadBaseline(s, ext); })
