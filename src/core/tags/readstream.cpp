@@ -10,7 +10,7 @@ namespace trackfold {
 
 namespace {
 
-constexpr std::uint64_t kEndSize = 64 * 1024;
+constexpr std::uint64_t kEndSize = 8 * 1024;
 
 std::size_t ReadAt(int fd, char* into, std::size_t n, std::uint64_t offset) {
     std::size_t done = 0;

@@ -7,7 +7,7 @@
 
 namespace trackfold {
 
-// A read-only TagLib stream over a descriptor that keeps the file's first and last 64 KiB from
+// A read-only TagLib stream over a descriptor that keeps the file's first and last 8 KiB from
 // one read each: TagLib looks at both ends of a file in many small steps (the headers, the
 // comment, the last Ogg page), which would otherwise each be a system call. Whatever lies
 // between is read when asked for. The descriptor stays the caller's.
