@@ -18,12 +18,14 @@ using testing::TempDir;
 TEST(SongFormatCliTest, TagShowWriteAndRemoveWorkOnTheFormatsOwnTag) {
     TempDir dir;
     const std::string song = dir.File("song.opus");
-    ASSERT_TRUE(MakeFormatFile(song, ".opus", {{"artist", "Ólafur Arnalds"}, {"album", "Re:member"}}));
+    ASSERT_TRUE(
+        MakeFormatFile(song, ".opus", {{"artist", "Ólafur Arnalds"}, {"album", "Re:member"}}));
 
     auto shown = RunCliCapturing({"tag", "show", song});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out, "songname: \nartist: Ólafur Arnalds\nalbum: Re:member\ncomment: \nyear: \n"
-                         "genre: \ntrack: \n");
+    EXPECT_EQ(shown.out,
+              "songname: \nartist: Ólafur Arnalds\nalbum: Re:member\ncomment: \nyear: \n"
+              "genre: \ntrack: \n");
     EXPECT_EQ(RunCliCapturing({"tag", "detect", song}).out, "yes\n");
 
     // Only the fields given change.

@@ -38,11 +38,20 @@ bool MakeFormatFile(const std::string& path, const std::string& ext, const TagTe
         return false;
     }
     const std::string rate = ext == ".opus" ? "48000" : "44100";
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
-                                     "-i",
-                                     "sine=frequency=440:sample_rate=" + rate +
-                                         ":duration=" + std::to_string(seconds),
-                                     "-ac", "2", "-map_metadata", "-1"};
+    std::vector<std::string> args = {
+        "ffmpeg",
+        "-nostdin",
+        "-v",
+        "error",
+        "-y",
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=frequency=440:sample_rate=" + rate + ":duration=" + std::to_string(seconds),
+        "-ac",
+        "2",
+        "-map_metadata",
+        "-1"};
     for (const auto& [key, value] : tags) {
         args.push_back("-metadata");
         args.push_back(key + "=" + value);

@@ -201,7 +201,6 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, const std
     }
 }
 
-
 // What adding learnt of a file, for the filters and the row.
 struct Findings {
     bool tag = false;
@@ -227,10 +226,14 @@ bool FilterAndPut(Workspace& ws, UserInterface& ui, const std::string& full,
         return false;
 
     const TagFields& f = ws.tagFields;
-    RowCells cells = {f.Artist,       f.Songname,
-                      f.Album,        options.drive ? *options.drive : ws.RememberedValues[kDrive],
-                      f.Year,         f.Genre,
-                      f.Comment,      full,
+    RowCells cells = {f.Artist,
+                      f.Songname,
+                      f.Album,
+                      options.drive ? *options.drive : ws.RememberedValues[kDrive],
+                      f.Year,
+                      f.Genre,
+                      f.Comment,
+                      full,
                       std::move(found.time)};
     PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, found.memo, found.tag);
     return true;
@@ -250,8 +253,8 @@ void FitTagToId3v1(TagFields& f) {
 // A song file of another format than MPEG: its own tag and its audio properties are read in one
 // pass; it carries no memo. Content that is not what the extension says is catalogued with an
 // unknown length and reported on the status line.
-bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
-                      SongFormat format, const AddOptions& options) {
+bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full, SongFormat format,
+                      const AddOptions& options) {
     const Settings& settings = ws.settings;
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     const auto reading = ReadSongFile(full, format, settings.AutoID3, measure);

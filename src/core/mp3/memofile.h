@@ -40,8 +40,9 @@ bool LoadMemo(Workspace& ws, const std::string& path);
 
 // Makes the file's memo equal to the memo editor's lines, moving the audio part in place; no
 // lines removes the memo. A file without an MPEG file name is refused (NotMpeg): a memo in front
-// of another format would make it unreadable. Lets events run while it scans and moves, and keeps other commands out
-// meanwhile. The lines are taken once at the start, so editing them meanwhile changes nothing.
+// of another format would make it unreadable. Lets events run while it scans and moves, and keeps
+// other commands out meanwhile. The lines are taken once at the start, so editing them meanwhile
+// changes nothing.
 MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 
 // Deletes the memo of a file that DetectMemo says carries one.

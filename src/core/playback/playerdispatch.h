@@ -43,8 +43,8 @@ struct Players {
 
 // Hands one song to player `choice`. In queue mode (`single` false) the internal player is
 // restarted on `path` unchecked and the external one has it appended; the others ignore it. In
-// single mode only a song file (IsSongFile) is handed over, and the external player is told to start
-// whatever was handed. Decoder errors (CommandError) pass to the caller.
+// single mode only a song file (IsSongFile) is handed over, and the external player is told to
+// start whatever was handed. Decoder errors (CommandError) pass to the caller.
 void PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
               const std::string& artist, const std::string& songName, const std::string& path,
               bool single);

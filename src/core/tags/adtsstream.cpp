@@ -11,9 +11,8 @@ namespace trackfold {
 namespace {
 
 constexpr std::size_t kHeaderSize = 7;
-constexpr std::array<std::int32_t, 13> kSampleRates = {96000, 88200, 64000, 48000, 44100,
-                                                       32000, 24000, 22050, 16000, 12000,
-                                                       11025, 8000,  7350};
+constexpr std::array<std::int32_t, 13> kSampleRates = {
+    96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 // Headers are read through a window of this size, so a walk reads each byte of the file once at
 // most and never holds more than this.
 constexpr std::size_t kWindowSize = 1 << 16;
@@ -50,8 +49,8 @@ class Window {
     const unsigned char* At(std::uint64_t offset, std::size_t n) {
         if (offset > size_ || size_ - offset < n) return nullptr;
         if (offset < start_ || offset + n > start_ + bytes_.size()) {
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(kWindowSize, size_ - offset));
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset));
             bytes_.resize(want);
             bytes_.resize(read_(offset, bytes_.data(), want));
             start_ = offset;

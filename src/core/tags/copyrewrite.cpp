@@ -41,8 +41,7 @@ bool CopyContents(int from, int to, std::uint64_t size) {
         const ssize_t n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n == 0 && done == size;
-        if (::pwrite(to, buffer.data(), static_cast<std::size_t>(n), static_cast<off_t>(done)) !=
-            n)
+        if (::pwrite(to, buffer.data(), static_cast<std::size_t>(n), static_cast<off_t>(done)) != n)
             return false;
         done += static_cast<std::uint64_t>(n);
     }
@@ -95,7 +94,8 @@ std::string RewriteThroughCopy(const std::string& path,
     for (int attempt = 0; attempt < 100 && !copy.valid(); ++attempt) {
         temporary = directory + ".trackfold-" + std::to_string(::getpid()) + "-" +
                     std::to_string(++counter) + ".tmp";
-        copy = FileDescriptor(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        copy =
+            FileDescriptor(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!copy.valid() && errno != EEXIST) break;
     }
     if (!copy.valid()) return SystemReason();
@@ -107,8 +107,7 @@ std::string RewriteThroughCopy(const std::string& path,
     if (reason.empty() && !KeepAttributes(copy.get(), info)) reason = SystemReason();
     if (reason.empty() && ::fsync(copy.get()) != 0 && errno != EINVAL) reason = SystemReason();
     if (reason.empty() && copy.Close() != 0) reason = SystemReason();
-    if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
-        reason = SystemReason();
+    if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) reason = SystemReason();
     if (!reason.empty()) {
         copy = FileDescriptor();
         ::unlink(temporary.c_str());

@@ -16,8 +16,7 @@ bool IsOtherFormat(const std::string& path) {
 }  // namespace
 
 std::string ReadEditedTag(const std::string& path, TagFields& fields) {
-    if (!IsOtherFormat(path))
-        return ReadId3Tag(path, fields) ? "Id3 read success!" : "No id3 tag!";
+    if (!IsOtherFormat(path)) return ReadId3Tag(path, fields) ? "Id3 read success!" : "No id3 tag!";
     const auto tag = ReadSongTag(path);
     if (tag) fields = tag->fields;
     return tag ? "Tag read success!" : "No tag!";

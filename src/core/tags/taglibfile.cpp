@@ -11,8 +11,8 @@
 #include <taglib/tdebuglistener.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
-#include <taglib/xiphcomment.h>
 #include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 #include <unistd.h>
 
 #include "base/textencoding.h"
@@ -68,8 +68,8 @@ class InfoTextHandler : public TagLib::RIFF::Info::StringHandler {
         const auto end = data.find('\0');
         const TagLib::ByteVector text = end < 0 ? data : data.mid(0, static_cast<unsigned>(end));
         const std::string_view bytes(text.data(), text.size());
-        return TagLib::String(text, IsValidUtf8(bytes) ? TagLib::String::UTF8
-                                                       : TagLib::String::Latin1);
+        return TagLib::String(text,
+                              IsValidUtf8(bytes) ? TagLib::String::UTF8 : TagLib::String::Latin1);
     }
     TagLib::ByteVector render(const TagLib::String& text) const override {
         return text.data(TagLib::String::UTF8);
@@ -112,8 +112,8 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
         result.stream->seek(0);
         result.file = Make(tries[i], result.stream.get(), readProperties);
         if (!result.file || !result.file->isValid()) continue;
-        if (readProperties && (!result.file->audioProperties() ||
-                               result.file->audioProperties()->sampleRate() <= 0))
+        if (readProperties &&
+            (!result.file->audioProperties() || result.file->audioProperties()->sampleRate() <= 0))
             continue;
         result.format = tries[i];
         return result;

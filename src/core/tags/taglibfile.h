@@ -1,8 +1,8 @@
 #pragma once
 
+#include <taglib/tag.h>
 #include <taglib/tfile.h>
 #include <taglib/tfilestream.h>
-#include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 
 #include <cstdint>

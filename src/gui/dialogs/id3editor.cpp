@@ -239,12 +239,11 @@ void Id3Editor::Button2Click() {
         // The track and everything else the boxes do not show stay as the file has them.
         SongTag tag = ReadSongTag(path_).value_or(SongTag{});
         const std::size_t whole = std::string::npos;
-        tag.fields = {BoxBytes(kSongname, whole), BoxBytes(kArtist, whole),
-                      BoxBytes(kAlbum, whole),    BoxBytes(kComment, whole),
+        tag.fields = {BoxBytes(kSongname, whole),  BoxBytes(kArtist, whole),
+                      BoxBytes(kAlbum, whole),     BoxBytes(kComment, whole),
                       BoxBytes(kYear, kYearWidth), BoxBytes(kStyle, whole)};
         if (const std::string reason = WriteSongTag(path_, tag); !reason.empty())
-            ui_.ShowMessage("Cannot write the tag of " + path_ + ": " + reason,
-                            MessageKind::Error);
+            ui_.ShowMessage("Cannot write the tag of " + path_ + ": " + reason, MessageKind::Error);
         return;
     }
     WriteId3Tag(path_, BoxBytes(kSongname, kTextWidth), BoxBytes(kArtist, kTextWidth),

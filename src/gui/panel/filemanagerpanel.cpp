@@ -215,12 +215,11 @@ void FileManagerPanel::CreateFileMenu() {
     auto* filters = new QActionGroup(show);
     for (std::size_t i = 0; i < kFileListFilters.size(); ++i) {
         const FileListFilter& filter = kFileListFilters[i];
-        QAction* action =
-            add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
-                std::string(filter.name).c_str(), [this, mask = filter.mask] {
-                    fileModel_->SetMask(mask);
-                    SetDirectory(fileModel_->Directory());
-                });
+        QAction* action = add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
+                              std::string(filter.name).c_str(), [this, mask = filter.mask] {
+                                  fileModel_->SetMask(mask);
+                                  SetDirectory(fileModel_->Directory());
+                              });
         action->setCheckable(true);
         action->setChecked(i == 0);
         filters->addAction(action);

@@ -24,9 +24,12 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteSong;
 
-const TagTexts kTags = {{"artist", "Björk Guðmundsdóttir"}, {"title", "Jóga – Жёлтый"},
-                        {"album", "Homogenic"},            {"date", "1997-09-22"},
-                        {"genre", "Trip-Hop"},              {"comment", "Übersetzt"},
+const TagTexts kTags = {{"artist", "Björk Guðmundsdóttir"},
+                        {"title", "Jóga – Жёлтый"},
+                        {"album", "Homogenic"},
+                        {"date", "1997-09-22"},
+                        {"genre", "Trip-Hop"},
+                        {"comment", "Übersetzt"},
                         {"track", "3"}};
 
 struct FormatCase {
@@ -102,20 +105,15 @@ TEST_P(SongFormatAddTest, RowHoldsTheTagTheLengthAndTheFlags) {
     EXPECT_FALSE(ws.table.HasFlag(1, kHasMemo));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SongFormatAddTest,
-                         ::testing::Values(FormatCase{".flac", true, 0},
-                                           FormatCase{".flac", false, 0},
-                                           FormatCase{".ogg", true, 47},
-                                           FormatCase{".ogg", false, 47},
-                                           FormatCase{".opus", true, 20},
-                                           FormatCase{".opus", false, 20},
-                                           FormatCase{".m4a", true, 24},
-                                           FormatCase{".m4a", false, 24},
-                                           FormatCase{".aac", false, 24, 1045},
-                                           FormatCase{".wav", true, 0},
-                                           FormatCase{".wav", false, 0},
-                                           FormatCase{".aiff", true, 0},
-                                           FormatCase{".aiff", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SongFormatAddTest,
+    ::testing::Values(FormatCase{".flac", true, 0}, FormatCase{".flac", false, 0},
+                      FormatCase{".ogg", true, 47}, FormatCase{".ogg", false, 47},
+                      FormatCase{".opus", true, 20}, FormatCase{".opus", false, 20},
+                      FormatCase{".m4a", true, 24}, FormatCase{".m4a", false, 24},
+                      FormatCase{".aac", false, 24, 1045}, FormatCase{".wav", true, 0},
+                      FormatCase{".wav", false, 0}, FormatCase{".aiff", true, 0},
+                      FormatCase{".aiff", false, 0}));
 
 class SongFormatEdgeTest : public ::testing::Test {
   protected:
@@ -164,8 +162,8 @@ TEST_F(SongFormatEdgeTest, TheBitRateFilterTakesTheStatedRateAndPassesLosslessFi
         const char* ext;
         bool added;
     };
-    for (const Case& c : {Case{".ogg", true}, Case{".opus", false}, Case{".flac", true},
-                          Case{".wav", true}}) {
+    for (const Case& c :
+         {Case{".ogg", true}, Case{".opus", false}, Case{".flac", true}, Case{".wav", true}}) {
         const std::string path = dir.File(std::string("rate") + c.ext);
         ASSERT_TRUE(MakeFormatFile(path, c.ext));
         EXPECT_EQ(AddFile(ws, ui, decoder, path), c.added) << c.ext;

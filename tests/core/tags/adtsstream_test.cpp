@@ -14,11 +14,13 @@ namespace {
 // One frame of `length` bytes at 44.1 kHz, stereo, without CRC; its body is zero bytes.
 std::string Frame(std::size_t length) {
     std::string frame(length, '\0');
-    const unsigned char header[7] = {
-        0xFF, 0xF1, static_cast<unsigned char>((1 << 6) | (4 << 2)),
-        static_cast<unsigned char>((2 << 6) | ((length >> 11) & 0x03)),
-        static_cast<unsigned char>((length >> 3) & 0xFF),
-        static_cast<unsigned char>(((length & 0x07) << 5) | 0x1F), 0xFC};
+    const unsigned char header[7] = {0xFF,
+                                     0xF1,
+                                     static_cast<unsigned char>((1 << 6) | (4 << 2)),
+                                     static_cast<unsigned char>((2 << 6) | ((length >> 11) & 0x03)),
+                                     static_cast<unsigned char>((length >> 3) & 0xFF),
+                                     static_cast<unsigned char>(((length & 0x07) << 5) | 0x1F),
+                                     0xFC};
     std::memcpy(frame.data(), header, sizeof header);
     return frame;
 }

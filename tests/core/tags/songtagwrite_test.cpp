@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <taglib/flacfile.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
 #include <taglib/mp4file.h>
 #include <taglib/tpropertymap.h>
 
@@ -48,7 +48,8 @@ void AddPicture(const std::string& path, const std::string& ext) {
 }
 
 int PictureCount(const std::string& path, const std::string& ext) {
-    if (ext == ".flac") return static_cast<int>(TagLib::FLAC::File(path.c_str()).pictureList().size());
+    if (ext == ".flac")
+        return static_cast<int>(TagLib::FLAC::File(path.c_str()).pictureList().size());
     if (ext == ".m4a") {
         TagLib::MP4::File file(path.c_str());
         return file.tag()->contains("covr")

@@ -20,9 +20,9 @@ class TagEditorFormatTest : public ::testing::Test {
   protected:
     void SetUp() override {
         song = dir.File("song.flac");
-        ASSERT_TRUE(MakeFormatFile(song, ".flac",
-                                   {{"artist", "Múm"}, {"title", "Green Grass of Tunnel"},
-                                    {"track", "5"}}));
+        ASSERT_TRUE(MakeFormatFile(
+            song, ".flac",
+            {{"artist", "Múm"}, {"title", "Green Grass of Tunnel"}, {"track", "5"}}));
         list.directory = dir.path().string();
         list.entries = {{"song.flac", true}};
         list.focused = 0;
@@ -45,7 +45,8 @@ TEST_F(TagEditorFormatTest, SavesLongUnicodeTextsIntoTheVorbisCommentAndKeepsThe
     EXPECT_EQ(editor.windowTitle(), "Tag editor: Vorbis comment");
     EXPECT_EQ(Box("Edit2").text(), QString::fromUtf8("Múm"));
 
-    const QString album = QString::fromUtf8("Finally We Are No One – ファイナリー, a long album name");
+    const QString album =
+        QString::fromUtf8("Finally We Are No One – ファイナリー, a long album name");
     Box("Edit3").setText(album);
     editor.findChild<QPushButton*>("Button2")->click();
     EXPECT_TRUE(ui.messages.empty());
