@@ -4,6 +4,7 @@
 #include "cliapp.h"
 #include "database/commandguard.h"
 #include "memotext.h"
+#include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 
 namespace trackfold::cli {
@@ -23,6 +24,10 @@ std::string FileArgument(const CliContext& c) {
 int Show(CliContext& c) {
     CommandGuard guard(c.ws);
     const std::string path = FileArgument(c);
+    if (!IsMpegFileName(path)) {
+        c.ui.ShowMessage("Memos are kept only in MPEG files, not in " + path, MessageKind::Error);
+        return 1;
+    }
     if (!LoadMemo(c.ws, path)) {
         c.ui.ShowMessage("Cannot open file " + path, MessageKind::Error);
         return 1;

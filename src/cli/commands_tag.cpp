@@ -13,6 +13,8 @@
 #include "mp3/id3v1.h"
 #include "mp3/tagview.h"
 #include "mp3/tagwrite.h"
+#include "tags/songtags.h"
+#include "tags/songtagwrite.h"
 
 namespace trackfold::cli {
 
@@ -29,9 +31,37 @@ std::string_view TagFlag(const CliContext& c, std::string_view one, std::string_
     return c.Has(one) ? one : c.Has(other) ? other : std::string_view();
 }
 
+// Song files of the formats beside MPEG keep their tag in the format's own way.
+bool IsOtherFormat(const std::string& path) {
+    return IsSongFile(path) && !IsMpegFileName(path);
+}
+
+void PrintTag(CliContext& c, const TagFields& fields) {
+    c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
+          << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
+          << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
+}
+
+int ReportTagWrite(CliContext& c, const std::string& path, const std::string& reason) {
+    if (reason.empty()) return 0;
+    c.ui.ShowMessage("Cannot write the tag of " + path + ": " + reason, MessageKind::Error);
+    return 1;
+}
+
 int TagShow(CliContext& c) {
     const std::string_view flag = TagFlag(c, "--v1", "--v2");
-    const TagView view = ReadTagView(FileArgument(c), c.ws.settings.PreferID3v2);
+    const std::string path = FileArgument(c);
+    if (IsOtherFormat(path)) {
+        const auto tag = ReadSongTag(path);
+        if (!tag) {
+            c.ui.ShowMessage("No tag!", MessageKind::Error);
+            return 1;
+        }
+        PrintTag(c, tag->fields);
+        if (!tag->track.empty()) c.out << "track: " << tag->track << '\n';
+        return 0;
+    }
+    const TagView view = ReadTagView(path, c.ws.settings.PreferID3v2);
     const TagReadResult& one = flag == "--v1" ? view.id3v1 : view.id3v2;
     const bool found = flag.empty() ? view.found() : one.found();
     if (!found) {
@@ -39,15 +69,15 @@ int TagShow(CliContext& c) {
         return 1;
     }
     const TagFields& fields = flag.empty() ? view.merged : one.fields;
-    c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
-          << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
-          << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
+    PrintTag(c, fields);
     if (fields.Track) c.out << "track: " << fields.Track << '\n';
     return 0;
 }
 
 int TagDetect(CliContext& c) {
-    c.out << (DetectTags(FileArgument(c)) ? "yes" : "no") << '\n';
+    const std::string path = FileArgument(c);
+    c.out << ((IsOtherFormat(path) ? DetectSongTag(path) : DetectTags(path)) ? "yes" : "no")
+          << '\n';
     return 0;
 }
 
@@ -72,14 +102,23 @@ int TagWrite(CliContext& c) {
         c.ui.ShowMessage("File not found: " + c.args[0], MessageKind::Error);
         return 1;
     }
+    const std::pair<std::string_view, std::string TagFields::*> fields[] = {
+        {"--songname", &TagFields::Songname}, {"--artist", &TagFields::Artist},
+        {"--album", &TagFields::Album},       {"--year", &TagFields::Year},
+        {"--comment", &TagFields::Comment},   {"--genre", &TagFields::Genre},
+    };
+    if (IsOtherFormat(path)) {
+        // The other formats' tags change only in the fields given.
+        SongTag tag = ReadSongTag(path).value_or(SongTag{});
+        for (const auto& [option, field] : fields)
+            if (auto value = c.Value(option)) tag.fields.*field = std::move(*value);
+        if (trackNumber) tag.track = *trackNumber ? std::to_string(*trackNumber) : "";
+        return ReportTagWrite(c, path, WriteSongTag(path, tag));
+    }
     TagFields texts;
     ReadFileTags(path, c.ws.settings.PreferID3v2, texts);
-    const std::pair<std::string_view, std::string*> fields[] = {
-        {"--songname", &texts.Songname}, {"--artist", &texts.Artist},   {"--album", &texts.Album},
-        {"--year", &texts.Year},         {"--comment", &texts.Comment}, {"--genre", &texts.Genre},
-    };
     for (const auto& [option, field] : fields)
-        if (auto value = c.Value(option)) *field = std::move(*value);
+        if (auto value = c.Value(option)) texts.*field = std::move(*value);
     const TagWriteResult result = WriteFileTags(path, texts, trackNumber, c.ws.settings);
     if (!result.ok()) {
         c.ui.ShowMessage(result.message, MessageKind::Error);
@@ -90,10 +129,12 @@ int TagWrite(CliContext& c) {
 
 int TagRemove(CliContext& c) {
     const std::string_view flag = TagFlag(c, "--v2", "--all");
+    const std::string path = FileArgument(c);
+    if (IsOtherFormat(path)) return ReportTagWrite(c, path, RemoveSongTag(path));
     const TagKinds kinds = flag == "--v2"    ? TagKinds::Id3v2
                            : flag == "--all" ? TagKinds::Both
                                              : TagKinds::Id3v1;
-    const TagWriteResult result = RemoveFileTags(FileArgument(c), kinds);
+    const TagWriteResult result = RemoveFileTags(path, kinds);
     if (!result.ok()) {
         c.ui.ShowMessage(result.message, MessageKind::Error);
         return 1;
@@ -175,8 +216,8 @@ const CliCommand kCommands[] = {
      .minOperands = 1,
      .maxOperands = 1,
      .options = kTagShowOptions,
-     .summary = "Print the tags of FILE: each field from the tag PreferID3v2 chooses, else the "
-                "other; or one tag.",
+     .summary = "Print the tags of FILE: of an MPEG file each field from the tag PreferID3v2 "
+                "chooses, else the other, or one tag; of the other formats their own tag.",
      .example = "tag show --v2 song.mp3",
      .run = TagShow,
      .inputFiles = 1},
@@ -184,7 +225,7 @@ const CliCommand kCommands[] = {
      .operands = "FILE",
      .minOperands = 1,
      .maxOperands = 1,
-     .summary = "Print yes when FILE carries an ID3v1 or an ID3v2 tag, else no.",
+     .summary = "Print yes when FILE carries a tag (ID3v1 or ID3v2, or the format's own), else no.",
      .example = "tag detect song.mp3",
      .run = TagDetect,
      .inputFiles = 1},
@@ -194,8 +235,8 @@ const CliCommand kCommands[] = {
      .maxOperands = 1,
      .options = kTagWriteOptions,
      .summary = "Change the given fields of the tags of FILE and keep the others: the ID3v1 tag "
-                "in Windows-1252 with its track, an ID3v2 tag in step; a read-only file is left "
-                "alone.",
+                "in Windows-1252 with its track and an ID3v2 tag in step, or the format's own "
+                "tag; a read-only MPEG file is left alone.",
      .example = "tag write song.mp3 --artist Abba --songname SOS --track 3",
      .run = TagWrite,
      .inputFiles = 1},
@@ -204,7 +245,8 @@ const CliCommand kCommands[] = {
      .minOperands = 1,
      .maxOperands = 1,
      .options = kTagRemoveOptions,
-     .summary = "Remove the ID3v1 tag of FILE (the ID3v2 tags too, or only them, when told).",
+     .summary = "Remove the ID3v1 tag of FILE (the ID3v2 tags too, or only them, when told), or "
+                "the format's own tag.",
      .example = "tag remove --all song.mp3",
      .run = TagRemove,
      .inputFiles = 1},

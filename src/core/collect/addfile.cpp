@@ -14,6 +14,7 @@
 #include "base/filedescriptor.h"
 #include "base/paths.h"
 #include "collect/addsession.h"
+#include "base/textencoding.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -25,6 +26,8 @@
 #include "mp3/tagview.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
+#include "tags/songfile.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 
@@ -223,6 +226,95 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSessio
     }
 }
 
+// What adding learnt of a file, for the filters and the row.
+struct Findings {
+    bool tag = false;
+    bool memo = false;
+    std::string time;
+    std::optional<std::int64_t> size;
+    std::optional<std::int32_t> bitrate;
+    // A lossless stream passes the 128 kbit/s filter: it has no bit rate to match.
+    bool lossless = false;
+};
+
+// The filters, then the row from ws.tagFields. A file a filter passes over is told to
+// options.skipped with the reason.
+bool FilterAndPut(Workspace& ws, UserInterface& ui, const std::string& full,
+                  const AddOptions& options, AddSession& session, Findings found) {
+    const Settings& settings = ws.settings;
+    auto skip = [&](const std::string& reason) {
+        if (options.skipped) options.skipped(full, reason);
+        return false;
+    };
+    if (settings.ID3 && !found.tag) return skip("filter: no ID3 tag");
+    if (settings.Memo && !found.memo) return skip("filter: no memo");
+    if (settings.Kb128 && found.bitrate && !found.lossless && *found.bitrate != 128000)
+        return skip("filter: not 128 kbit/s");
+    if (settings.MaxSize != -1 && found.size && *found.size > SizeLimit(settings.MaxSize))
+        return skip("filter: larger than MaxSize");
+    if (settings.MinSize != -1 && found.size && *found.size < SizeLimit(settings.MinSize))
+        return skip("filter: smaller than MinSize");
+
+    const TagFields& f = ws.tagFields;
+    RowCells cells = {f.Artist,
+                      f.Songname,
+                      f.Album,
+                      options.drive ? *options.drive : ws.RememberedValues[kDrive],
+                      f.Year,
+                      f.Genre,
+                      f.Comment,
+                      full,
+                      std::move(found.time)};
+    PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, found.memo, found.tag);
+    session.Added(full);
+    return true;
+}
+
+// Under RestrictToID3 the texts of a tag are cut to the sizes an ID3v1 tag holds, counted in
+// characters as ID3v1's one byte a character counts them.
+void FitTagToId3v1(TagFields& f) {
+    f.Artist = CutToCharacters(f.Artist, static_cast<std::size_t>(FieldLimits[kArtist]));
+    f.Songname = CutToCharacters(f.Songname, static_cast<std::size_t>(FieldLimits[kSongname]));
+    f.Album = CutToCharacters(f.Album, static_cast<std::size_t>(FieldLimits[kAlbum]));
+    f.Year = CutToCharacters(f.Year, static_cast<std::size_t>(FieldLimits[kYear]));
+    f.Genre = CutToCharacters(f.Genre, static_cast<std::size_t>(FieldLimits[kMusicStyle]));
+    f.Comment = CutToCharacters(f.Comment, static_cast<std::size_t>(FieldLimits[kComment]));
+}
+
+// A song file of another format than MPEG: its own tag and its audio properties are read in one
+// pass; it carries no memo. Content that is not what the extension says is catalogued with an
+// unknown length and reported on the status line.
+bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full, SongFormat format,
+                      const AddOptions& options, AddSession& session) {
+    const Settings& settings = ws.settings;
+    const bool measure = settings.AutoBitrate || settings.AutoLength;
+    const auto reading = ReadSongFile(full, format, settings.AutoID3, measure);
+    if (!reading) {
+        if (options.skipped) options.skipped(full, "unreadable");
+        return false;
+    }
+    Findings found;
+    if (!reading->recognised)
+        ui.ShowStatus("No " + std::string(SongFormatName(format)) + " content in " +
+                      FileNamePart(full));
+    found.tag = reading->tagPresent;
+    if (found.tag) {
+        ws.tagFields = reading->tag.fields;
+        if (settings.RestrictToID3) FitTagToId3v1(ws.tagFields);
+    } else if (settings.AutoFE) {
+        ExtractNamesFromFileName(full, ws.tagFields);
+    }
+    if (measure && reading->recognised) {
+        if (settings.AutoLength) {
+            found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
+            found.size = static_cast<std::int64_t>(reading->size);
+        }
+        if (settings.AutoBitrate) found.bitrate = reading->bitrate;
+        found.lossless = reading->lossless;
+    }
+    return FilterAndPut(ws, ui, full, options, session, std::move(found));
+}
+
 }  // namespace
 
 bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
@@ -237,6 +329,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         return false;
     };
 
+    if (const auto format = SongFormatOf(full); format && *format != SongFormat::Mpeg)
+        return session.MayAdd(full) && AddOtherSongFile(ws, ui, full, *format, options, session);
     if (!IsMpegFileName(full)) {
         struct stat st {};
         if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return skip("unreadable");
@@ -248,12 +342,14 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
     if (!probe.Exists()) return skip("unreadable");
+    Findings found;
     TagReadResult id3v1;
     if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
     const TagView tags =
         MakeTagView(std::move(id3v1), std::move(probe.Id3v2()), settings.PreferID3v2);
-    const bool tagFound = probe.TagDetected() || tags.id3v2.found();
+    found.tag = probe.TagDetected() || tags.id3v2.found();
     ws.tagFields = tags.merged;
+    if (settings.RestrictToID3) FitTagToId3v1(ws.tagFields);
     // An ID3v1 tag that was read is never supplemented from the file name, even where it is
     // empty; an ID3v2 tag is when it holds none of the texts (pictures only, say).
     const TagFields& v2 = tags.id3v2.fields;
@@ -261,41 +357,21 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
                            v2.Year.empty() && v2.Genre.empty() && v2.Comment.empty());
     if (!probe.TagDetected() && !v2Texts && settings.AutoFE)
         ExtractNamesFromFileName(full, ws.tagFields);
-    const bool memoFound = probe.Memo();
+    found.memo = probe.Memo();
 
-    std::string time;
-    std::optional<std::int64_t> size;
-    std::optional<std::int32_t> bitrate;
     if (measure) {
         if (probe.OpenInDecoder(ui, decoder, full)) {
             if (settings.AutoLength) {
-                time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
+                found.time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
                 // Taken from the file itself, which needs no write access: a file on a read-only
                 // medium has its real size.
-                size = static_cast<std::int64_t>(probe.Size());
+                found.size = static_cast<std::int64_t>(probe.Size());
             }
-            if (settings.AutoBitrate) bitrate = decoder.GetBitrate();
+            if (settings.AutoBitrate) found.bitrate = decoder.GetBitrate();
             decoder.Close();
         }
     }
-
-    if (settings.ID3 && !tagFound) return skip("filter: no ID3 tag");
-    if (settings.Memo && !memoFound) return skip("filter: no memo");
-    if (settings.Kb128 && bitrate && *bitrate != 128000) return skip("filter: not 128 kbit/s");
-    if (settings.MaxSize != -1 && size && *size > SizeLimit(settings.MaxSize))
-        return skip("filter: larger than MaxSize");
-    if (settings.MinSize != -1 && size && *size < SizeLimit(settings.MinSize))
-        return skip("filter: smaller than MinSize");
-
-    const TagFields& f = ws.tagFields;
-    RowCells cells = {f.Artist,       f.Songname,
-                      f.Album,        options.drive ? *options.drive : ws.RememberedValues[kDrive],
-                      f.Year,         f.Genre,
-                      f.Comment,      full,
-                      std::move(time)};
-    PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, true, memoFound, tagFound);
-    session.Added(full);
-    return true;
+    return FilterAndPut(ws, ui, full, options, session, std::move(found));
 }
 
 }  // namespace trackfold

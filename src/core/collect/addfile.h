@@ -24,7 +24,10 @@ struct AddOptions {
     std::function<void(const std::string& path, const std::string& reason)> skipped = {};
 };
 
-// The one way a file becomes a row. Returns true when a row was inserted, just before the table's
+// The one way a file becomes a row. Song files of the other formats (IsSongFile) are read
+// through their own tags and stated lengths instead of the decoder, carry no memo, and are
+// catalogued with an empty Time, and a status line, when their content is not what the extension
+// says. Returns true when a row was inserted, just before the table's
 // last row, with flag present + selected (+ memo, + tag). Playlists (".m3u", ".m3u8", ".pls") and
 // databases (".qtb") are read into the table instead, after a question unless the settings say
 // to read them without one, and give false; so does every refused file, silently. The settings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,8 +8,21 @@
 
 namespace trackfold {
 
-// The file-manager panel's file list shows the songs, playlists and databases of a directory.
-inline constexpr std::string_view kFileListMask = "*.mp3;*.mp2;*.mpg;*.pls;*.qtb;*.m3u";
+// The file-manager panel's file list shows the song files, playlists and databases of a
+// directory: every format IsSongFile takes, beside the MPEG names the list always showed.
+inline constexpr std::string_view kFileListMask =
+    "*.mp3;*.mp2;*.mpg;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.mp4;*.aac;*.wav;*.aif;*.aiff;"
+    "*.pls;*.qtb;*.m3u";
+
+// The filters the file list offers, the first one shown at start.
+struct FileListFilter {
+    std::string_view name;
+    std::string_view mask;
+};
+inline constexpr std::array<FileListFilter, 2> kFileListFilters = {{
+    {"Song files", kFileListMask},
+    {"MPEG files", "*.mp3;*.mp2;*.mpg;*.pls;*.qtb;*.m3u"},
+}};
 
 // One entry the file list shows.
 struct ListedEntry {

@@ -5,8 +5,10 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
+#include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 #include "mp3/tagview.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 
@@ -38,7 +40,9 @@ void RefreshRow(Workspace& ws, int row) {
     }
     SetBit(ws.table, row, kPresent, true);
     SetBit(ws.table, row, kHasMemo, DetectMemo(path));
-    SetBit(ws.table, row, kHasTag, DetectTags(path));
+    // The tag bit stands for the format's own tag (ID3v1 or ID3v2 in an MPEG file); only MPEG
+    // files carry a memo.
+    SetBit(ws.table, row, kHasTag, IsMpegFileName(path) ? DetectTags(path) : DetectSongTag(path));
 }
 
 void Refreshall1Click(Workspace& ws, UserInterface& ui) {

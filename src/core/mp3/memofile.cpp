@@ -252,6 +252,7 @@ bool DetectMemo(const std::string& path) {
 
 bool LoadMemo(Workspace& ws, const std::string& path) {
     ws.memoText.clear();
+    if (!IsMpegFileName(path)) return false;
     FileDescriptor file(OpenForReading(path));
     if (!file.valid()) return false;
     std::uint64_t offset = ReadMemoStart(file.get(), FileSize(file.get()));

@@ -34,7 +34,8 @@ bool ValidateMemoText(const Workspace& ws, UserInterface& ui);
 bool DetectMemo(const std::string& path);
 
 // Replaces the memo editor's lines with the file's memo (at most 130 lines of at most 255 bytes).
-// Needs no write access. False when the file cannot be opened (the editor is then empty).
+// Needs no write access. False when the file cannot be opened or has no MPEG file name (the
+// editor is then empty).
 bool LoadMemo(Workspace& ws, const std::string& path);
 
 // Makes the file's memo equal to the memo editor's lines; no lines removes the memo. Only MPEG

@@ -84,6 +84,8 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
 
 RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
     return Guarded(ws, ui, [&ws, &ui](int row, const std::string& path) {
+        // An ID3v1 tag belongs to MPEG files: behind the other formats it would be stray bytes.
+        if (!IsMpegFileName(path)) return true;
         const SongTable& t = ws.table;
         const TagFields texts{t.Cell(kSongname, row), t.Cell(kArtist, row),
                               t.Cell(kAlbum, row),    t.Cell(kComment, row),

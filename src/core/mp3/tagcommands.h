@@ -35,7 +35,7 @@ using RowFileAction = std::function<bool(int row, const std::string& path)>;
 RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action);
 
 // "Save Id3 (Selected)": writes each row's Songname, Artist, Album, Music style, Comment and
-// Year as the file's tag.
+// Year as the file's tag. Files without an MPEG file name are passed over.
 RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui);
 // "Remove ID3 (Selected)".
 RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);

@@ -13,8 +13,12 @@
 
 #include "base/commanderror.h"
 #include "base/filedescriptor.h"
+#include "base/paths.h"
 #include "playback/audiooutput.h"
 #include "playback/mpegstream.h"
+#include "playback/pcmsource.h"
+#include "tags/songfile.h"
+#include "tags/songtags.h"
 
 namespace trackfold {
 
@@ -52,13 +56,28 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-struct Mpg123Closer {
-    void operator()(mpg123_handle* handle) const {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-    }
-};
-using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Closer>;
+// MPEG streams by their frames; the other song formats by what their containers state.
+std::optional<StreamInfo> MeasureStream(const std::string& path) {
+    const auto format = SongFormatOf(path);
+    if (!format || *format == SongFormat::Mpeg) return MeasureMpegFile(path);
+    const auto reading = ReadSongFile(path, *format, false, true);
+    if (!reading || !reading->recognised) return std::nullopt;
+    StreamInfo info;
+    info.lengthMs = reading->lengthMs;
+    info.bitrate = reading->bitrate;
+    return info;
+}
+
+// MP4 and ADTS streams have no decoder here.
+std::optional<std::string> UnplayableReason(const std::string& path) {
+    const auto format = SongFormatOf(path);
+    if (format != SongFormat::Mp4 && format != SongFormat::Aac) return std::nullopt;
+    std::string ext = FileNamePart(path);
+    ext = ext.substr(ext.rfind('.'));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return "The internal player cannot play " + ext + " files";
+}
 
 }  // namespace
 
@@ -104,7 +123,7 @@ bool Decoder::Open(UserInterface& ui) {
     Close();
     // Only regular files are measured: opening a pipe or a device could block for ever.
     std::optional<StreamInfo> info;
-    if (IsRegularFile(streamName_)) info = MeasureMpegFile(streamName_);
+    if (IsRegularFile(streamName_)) info = MeasureStream(streamName_);
     return Opened(ui, info);
 }
 
@@ -163,6 +182,7 @@ void Decoder::Play(UserInterface& ui) {
     }
     if (!IsRegularFile(streamName_))
         throw CommandError(Exists(streamName_) ? kInputStreamNonSeekable : kInputStreamError);
+    if (const auto reason = UnplayableReason(streamName_)) throw CommandError(*reason);
 
     Job job;
     job.path = streamName_;
@@ -292,32 +312,12 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     int priority = priority_.load();
     ApplyThreadPriority(priority);
 
-    int error = MPG123_OK;
-    Mpg123Handle decoder(mpg123_new(nullptr, &error));
-    if (!decoder) {
-        started.set_value(kInternalDecoderError);
-        return;
-    }
-    // Always 16-bit stereo, mono duplicated: the output and the channel gains need one format.
-    mpg123_param(decoder.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0.0);
-    mpg123_format_none(decoder.get());
-    const long* rates = nullptr;
-    std::size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (std::size_t i = 0; i < rateCount; ++i)
-        mpg123_format(decoder.get(), rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    // Opened here rather than by name inside the library, which would wait for ever on a FIFO
-    // put in the song's place since it was measured.
-    const FileDescriptor song = OpenRegularFile(job.path);
-    if (!song.valid() || mpg123_open_fd(decoder.get(), song.get()) != MPG123_OK ||
-        mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+    const std::unique_ptr<PcmSource> source = OpenPcmSource(job.path);
+    if (!source) {
         started.set_value(kInputStreamError);
         return;
     }
+    const long rate = source->Rate();
 
     AudioOutput output;
     const bool outputOpen = output.Open(job.driver, job.deviceNumber, rate);
@@ -344,7 +344,6 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     bool outputPaused = false;
     bool endOfStream = false;
     bool finished = false;
-    int emptyReads = 0;
 
     for (;;) {
         Run run;
@@ -367,8 +366,7 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             pairs = 0;
         }
         if (const std::int64_t target = seekRequestMs_.exchange(-1); target >= 0) {
-            const auto sample = static_cast<off_t>(target * rate / 1000);
-            if (mpg123_seek(decoder.get(), sample, SEEK_SET) >= 0) {
+            if (source->Seek(target * rate / 1000)) {
                 // What is still buffered belongs to the old place.
                 output.Discard();
                 positionBaseMs = target;
@@ -377,7 +375,6 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
                 base = Clock::now();
                 pairs = 0;
                 endOfStream = false;
-                emptyReads = 0;
             }
         }
         if (const int wanted = priority_.load(); wanted != priority) {
@@ -392,34 +389,23 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             break;
         }
 
-        std::size_t bytes = 0;
-        const int status =
-            mpg123_read(decoder.get(), reinterpret_cast<unsigned char*>(samples.data()),
-                        samples.size() * sizeof(std::int16_t), &bytes);
-        if (bytes > 0) {
-            std::span<std::int16_t> block(samples.data(), bytes / sizeof(std::int16_t));
-            ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
-            if (!output.Write(block)) break;
-            pairs += block.size() / 2;
-            pairsSinceSeek += block.size() / 2;
-            positionMs_ =
-                positionBaseMs +
-                static_cast<std::int64_t>(pairsSinceSeek * 1000 / static_cast<std::uint64_t>(rate));
-            emptyReads = 0;
-        } else if (status == MPG123_OK && ++emptyReads > 1000) {
-            endOfStream = true;
-        }
-        // A damaged stream ends where decoding fails, as if the song were over.
-        if (status != MPG123_OK && status != MPG123_NEW_FORMAT) {
+        const std::size_t count = source->Read(samples);
+        if (count == 0) {
             endOfStream = true;
             continue;
         }
+        std::span<std::int16_t> block(samples.data(), count);
+        ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
+        if (!output.Write(block)) break;
+        pairs += block.size() / 2;
+        pairsSinceSeek += block.size() / 2;
+        positionMs_ = positionBaseMs + static_cast<std::int64_t>(
+                                           pairsSinceSeek * 1000 / static_cast<std::uint64_t>(rate));
         WaitUntil(clockAt(pairs) - kLead);
     }
 
     if (!finished) output.Discard();
     output.Close();
-    decoder.reset();
     std::lock_guard lock(mutex_);
     run_ = Run::Stopped;
 }

@@ -41,8 +41,10 @@ enum class DecoderPriority : int {
 };
 
 // The internal player and measurer: one stream at a time, measured when opened, decoded and
-// played on a thread of its own. The caller's thread only calls these operations and polls
-// GetPlayerMode and Paused; nothing is ever called back.
+// played on a thread of its own. MPEG audio is decoded by libmpg123; FLAC, Ogg Vorbis, Opus, WAV
+// and AIFF by libsndfile (pcmsource.h); MP4 and ADTS streams are measured, but Play refuses them
+// with "The internal player cannot play <ext> files". The caller's thread only calls these
+// operations and polls GetPlayerMode and Paused; nothing is ever called back.
 //
 // Errors are CommandErrors with the texts above. While the library is not loaded, every stream
 // operation raises kMpegLibraryNotLoaded; the priority, device and volume are settings of the

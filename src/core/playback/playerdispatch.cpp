@@ -4,10 +4,10 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
-#include "mp3/id3v1.h"
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
 #include "playback/playerlink.h"
+#include "tags/songfile.h"
 
 namespace trackfold {
 
@@ -66,7 +66,7 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
         if (choice == kExternalPlayer) return AppendToLink(ui, players.link, path);
         return true;
     }
-    const bool playable = IsMpegFileName(path);
+    const bool playable = IsSongFile(path);
     bool delivered = true;
     switch (choice) {
         case kInternalPlayer:

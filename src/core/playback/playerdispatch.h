@@ -45,9 +45,9 @@ struct Players {
 
 // Hands one song to player `choice`. In queue mode (`single` false) the internal player is
 // restarted on `path` unchecked and the external one has it appended; the others ignore it. In
-// single mode only an MPEG audio file is handed over, and the external player is told to start
-// whatever was handed. An append the external player could not be handed is reported on the
-// status display and makes the result false. Decoder errors (CommandError) pass to the caller.
+// single mode only a song file (IsSongFile) is handed over, and the external player is told to
+// start whatever was handed. An append the external player could not be handed is reported on
+// the status display and makes the result false. Decoder errors (CommandError) pass to the caller.
 bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t choice,
               const std::string& artist, const std::string& songName, const std::string& path,
               bool single);

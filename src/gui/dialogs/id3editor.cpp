@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "base/textencoding.h"
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
 #include "mp3/tagwrite.h"
 #include "skin/widgetlook.h"
+#include "tags/songtagwrite.h"
 
 namespace trackfold {
 
@@ -218,9 +220,22 @@ void Id3Editor::ShowFor(const std::string& path) {
     filledTrack_ = tag.Track ? QString::number(tag.Track) : QString();
     track_->setText(filledTrack_);
     path_ = path;
+    ApplyFormat();
     fileName_->setText(ShownText(path));
     show();
     raise();
+}
+
+void Id3Editor::ApplyFormat() {
+    const auto format = SongFormatOf(path_);
+    otherFormat_ = format && *format != SongFormat::Mpeg;
+    setWindowTitle(QStringLiteral("Tag editor: ") +
+                   QString::fromUtf8(EditedTagName(format.value_or(SongFormat::Mpeg))));
+    // Unicode tags hold texts of any length; ID3v1's fields have their widths.
+    const int unlimited = 32767;
+    for (Box box : {kSongname, kArtist, kAlbum, kComment})
+        edits_[box]->setMaxLength(otherFormat_ ? unlimited : static_cast<int>(kTextWidth));
+    edits_[kYear]->setMaxLength(static_cast<int>(kYearWidth));
 }
 
 void Id3Editor::setVisible(bool visible) {
@@ -238,6 +253,16 @@ void Id3Editor::Button2Click() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
+    if (otherFormat_) {
+        // Everything else the boxes do not show stays as the file has it.
+        SongTag tag = ReadSongTag(path_).value_or(SongTag{});
+        tag.fields = {BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
+                      BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
+        if (const auto track = TypedTrack()) tag.track = *track ? std::to_string(*track) : "";
+        if (const std::string reason = WriteSongTag(path_, tag); !reason.empty())
+            ui_.ShowMessage("Cannot write the tag of " + path_ + ": " + reason, MessageKind::Error);
+        return;
+    }
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
     const TagWriteResult result = WriteFileTags(path_, texts, TypedTrack(), ws_.settings);
@@ -255,7 +280,13 @@ void Id3Editor::Button3Click() {
     for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
     filledTrack_.clear();
     track_->clear();
-    RemoveId3Tag(CurrentListFile(list));
+    const std::string current = CurrentListFile(list);
+    if (IsSongFile(current) && !IsMpegFileName(current)) {
+        const std::string reason = RemoveSongTag(current);
+        ui_.ShowStatus(reason.empty() ? "Tag removed!" : "Tag remove error: " + reason);
+        return;
+    }
+    RemoveId3Tag(current);
     ui_.ShowStatus("Id3 tag removed!");
 }
 

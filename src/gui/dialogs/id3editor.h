@@ -18,9 +18,10 @@ class QPushButton;
 
 namespace trackfold {
 
-// The ID3 tag editor (objectName "TForm8"): a small frameless, always-on-top panel with the tag
-// fields of one file of the file list, to save them into the file or to remove its tag. Made once
-// and then only shown and hidden; it is dragged by its background and labels.
+// The tag editor (objectName "TForm8"): a small frameless, always-on-top panel with the tag
+// fields of one file of the file list, to save them into the file or to remove its tag: an MPEG
+// file's ID3v1 tag, any other song file's own tag (its window title says which). Made once and
+// then only shown and hidden; it is dragged by its background and labels.
 class Id3Editor : public QWidget {
     Q_OBJECT
 
@@ -57,6 +58,8 @@ class Id3Editor : public QWidget {
     enum Box { kSongname, kArtist, kAlbum, kComment, kYear, kStyle, kBoxCount };
 
     void CreateControls();
+    // The window title and the box widths for the tag of path_.
+    void ApplyFormat();
     // The bytes a box stands for: those it was filled with while its text is unchanged, else the
     // typed text as UTF-8.
     std::string BoxBytes(Box box) const;
@@ -78,6 +81,8 @@ class Id3Editor : public QWidget {
     std::array<std::string, kBoxCount> filledBytes_;
     std::array<QString, kBoxCount> filledText_;
     std::string path_;
+    // path_ is a song file of another format than MPEG.
+    bool otherFormat_ = false;
     std::array<QPushButton*, 3> buttons_{};
     // While dragged: where the press was, relative to the window's corner.
     std::optional<QPoint> dragOffset_;

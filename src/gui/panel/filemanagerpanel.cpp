@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "tags/tageditcommand.h"
 
 namespace trackfold {
 
@@ -180,7 +182,7 @@ void FileManagerPanel::CreateFileMenu() {
                    true);
     });
     add(fileMenu_, "Edit1", "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { Edit1Click(ws, ui, list); }));
+        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
@@ -201,6 +203,21 @@ void FileManagerPanel::CreateFileMenu() {
         }));
     add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
     add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
+    // Which files the list shows: every song file, or the MPEG files alone.
+    QMenu* show = fileMenu_->addMenu(QStringLiteral("Show"));
+    show->setObjectName(QStringLiteral("FileFilter1"));
+    auto* filters = new QActionGroup(show);
+    for (std::size_t i = 0; i < kFileListFilters.size(); ++i) {
+        const FileListFilter& filter = kFileListFilters[i];
+        QAction* action = add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
+                              std::string(filter.name).c_str(), [this, mask = filter.mask] {
+                                  fileModel_->SetMask(mask);
+                                  SetDirectory(fileModel_->Directory());
+                              });
+        action->setCheckable(true);
+        action->setChecked(i == 0);
+        filters->addAction(action);
+    }
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
@@ -402,9 +419,7 @@ void FileManagerPanel::FileListBox1Click() {
     const std::string path = list.FocusedPath();
     ctx_.ws.tagFields = TagFields{};
     if (list.SelectedCount() > 0)
-        ctx_.ui.ShowStatus(ReadFileTags(path, ctx_.ws.settings.PreferID3v2, ctx_.ws.tagFields)
-                               ? "Id3 read success!"
-                               : "No id3 tag!");
+        ctx_.ui.ShowStatus(ReadEditedTag(path, ctx_.ws.settings.PreferID3v2, ctx_.ws.tagFields));
     ctx_.ui.ShowId3Editor(path);
 }
 

@@ -17,7 +17,7 @@ std::string Child(const std::string& directory, const std::string& name) {
 void FileListModel::SetDirectory(const std::string& directory) {
     beginResetModel();
     directory_ = directory;
-    entries_ = ListDirectory(directory, kFileListMask, false);
+    entries_ = ListDirectory(directory, mask_, false);
     readOnly_.assign(entries_.size(), kUnknown);
     captions_.clear();
     captions_.reserve(entries_.size());

@@ -21,6 +21,8 @@ class FileListModel : public QAbstractListModel {
 
     // Reads `directory` (a full path) again, whether or not it is the one shown.
     void SetDirectory(const std::string& directory);
+    // The files shown from the next SetDirectory on (a pattern list of kFileListFilters).
+    void SetMask(std::string_view mask) { mask_ = mask; }
     const std::string& Directory() const { return directory_; }
     const std::vector<ListedEntry>& Entries() const { return entries_; }
     // The row of the entry called `name`, or -1.
@@ -35,6 +37,7 @@ class FileListModel : public QAbstractListModel {
     PanelGlyph GlyphOf(std::size_t row) const;
 
     std::string directory_;
+    std::string_view mask_ = kFileListFilters[0].mask;
     std::vector<ListedEntry> entries_;
     std::vector<QString> captions_;
     // Whether each file is read-only, found out when it is first drawn.

@@ -91,6 +91,20 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     EXPECT_FALSE(ws.table.HasFlag(2, kHasTag));
 }
 
+TEST(RowFileCommand, SaveId3PassesOverFilesOfOtherFormats) {
+    TempDir dir;
+    const std::string flac = dir.File("song.flac");
+    const std::string mp3 = dir.File("song.mp3");
+    WriteFileBytes(flac, "fLaC" + Audio());
+    WriteFileBytes(mp3, Audio());
+    Workspace ws;
+    SetRows(ws, {RowFor(flac, kPresent | kSelected), RowFor(mp3, kPresent | kSelected)});
+    EditorRecordingUi ui;
+    EXPECT_TRUE(SaveDBid3Click(ws, ui).ok());
+    EXPECT_EQ(ReadFileBytes(flac), "fLaC" + Audio());
+    EXPECT_TRUE(DetectId3Tag(mp3));
+}
+
 TEST(RowFileCommand, ReadOnlyCurrentRowIsReportedAndEndsWithoutDone) {
     TempDir dir;
     const std::string current = dir.File("current.mp3");

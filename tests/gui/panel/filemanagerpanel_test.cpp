@@ -189,6 +189,22 @@ TEST_F(PanelTest, ListsSubdirectoriesThenMaskedFilesOfEveryKind) {
     EXPECT_EQ(ws.currentDirectory, Dir());
 }
 
+TEST_F(PanelTest, ShowsEverySongFileFirstAndTheMpegFilesAloneOnRequest) {
+    for (const char* name :
+         {"a.mp3", "b.FLAC", "c.opus", "d.m4a", "e.wav", "f.aiff", "g.txt", "list.m3u"})
+        Touch(name);
+    MakePanel();
+    EXPECT_EQ(Shown(),
+              QStringList({"a.mp3", "b.FLAC", "c.opus", "d.m4a", "e.wav", "f.aiff", "list.m3u"}));
+    QAction* mpeg = Action(panel->FileMenu(), "MpegFiles1");
+    mpeg->trigger();
+    EXPECT_TRUE(mpeg->isChecked());
+    EXPECT_FALSE(Action(panel->FileMenu(), "SongFiles1")->isChecked());
+    EXPECT_EQ(Shown(), QStringList({"a.mp3", "list.m3u"}));
+    Action(panel->FileMenu(), "SongFiles1")->trigger();
+    EXPECT_EQ(Shown().size(), 7);
+}
+
 TEST_F(PanelTest, SelectionNamesTheEntriesPickedAndTheFocusedOne) {
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) Touch(name);
     fs::create_directory(dir.File("sub"));
@@ -299,9 +315,9 @@ TEST_F(PanelTest, MenusHoldEveryEntryAndGreySendToPlayerForSingleFilePlayers) {
     };
     QMenu* files = panel->FileMenu();
     EXPECT_EQ(files->objectName(), "PopupMenu2");
-    EXPECT_EQ(captions(files),
-              QStringList({"&Play", "&Add to database", "Send to player", "&Delete", "Edit ID3 tag",
-                           "-", "ID3 Tag", "Memo", "Remove ID3 Tag information", "Remove Memo"}));
+    EXPECT_EQ(captions(files), QStringList({"&Play", "&Add to database", "Send to player",
+                                            "&Delete", "Edit ID3 tag", "-", "ID3 Tag", "Memo",
+                                            "Remove ID3 Tag information", "Remove Memo", "Show"}));
     EXPECT_EQ(captions(files->actions()[6]->menu()), QStringList({"Remove", "Detect"}));
     EXPECT_EQ(captions(files->actions()[7]->menu()),
               QStringList({"Load", "Save", "Remove", "Detect", "Extract"}));

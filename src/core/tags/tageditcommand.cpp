@@ -1,0 +1,45 @@
+#include "tags/tageditcommand.h"
+
+#include <cstdlib>
+
+#include "database/commandguard.h"
+#include "mp3/filelistcommands.h"
+#include "mp3/id3v1.h"
+#include "mp3/tagview.h"
+#include "tags/songtagwrite.h"
+
+namespace trackfold {
+
+namespace {
+
+bool IsOtherFormat(const std::string& path) {
+    return IsSongFile(path) && !IsMpegFileName(path);
+}
+
+}  // namespace
+
+std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& fields) {
+    if (!IsOtherFormat(path))
+        return ReadFileTags(path, preferId3v2, fields) ? "Id3 read success!" : "No id3 tag!";
+    const auto tag = ReadSongTag(path);
+    if (tag) {
+        fields = tag->fields;
+        fields.Track = std::atoi(tag->track.c_str());
+    }
+    return tag ? "Tag read success!" : "No tag!";
+}
+
+void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+    const std::string current = CurrentListFile(list);
+    if (!IsOtherFormat(current)) {
+        Edit1Click(ws, ui, list);
+        return;
+    }
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return;
+    ws.tagFields = TagFields{};
+    if (list.SelectedCount() > 0) ui.ShowStatus(ReadEditedTag(current, ws.settings.PreferID3v2, ws.tagFields));
+    ui.ShowId3Editor(current);
+}
+
+}  // namespace trackfold

@@ -1,0 +1,23 @@
+#pragma once
+
+// Song files of the formats beside MPEG, made at test time by ffmpeg from a sine tone: one second
+// at 44.1 kHz (Opus at 48 kHz), stereo, with the tag texts given.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trackfold::testing {
+
+using TagTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The extension ffmpeg's encoder for `ext` (".flac", ".ogg", ".opus", ".m4a", ".aac", ".wav",
+// ".aiff") is chosen by; `tags` are ffmpeg metadata keys (artist, title, album, date, genre,
+// comment, track). Fails the test (and returns false) when ffmpeg does not make the file.
+bool MakeFormatFile(const std::string& path, const std::string& ext, const TagTexts& tags = {},
+                    double seconds = 1.0);
+
+// Runs a program with `args` (no shell); its exit status, or -1 when it could not run.
+int RunProgram(const std::vector<std::string>& args);
+
+}  // namespace trackfold::testing
