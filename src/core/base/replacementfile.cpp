@@ -138,7 +138,8 @@ bool ReplacementFile::Open() {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary_ = directory + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
                      std::to_string(++counter) + std::string(kTemporarySuffix);
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Readable too: EditableFd hands it to editors that read what they change.
+        fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd >= 0) {
@@ -195,6 +196,10 @@ bool ReplacementFile::Flush() {
     }
     buffer_.clear();
     return true;
+}
+
+int ReplacementFile::EditableFd() {
+    return Flush() ? file_.get() : -1;
 }
 
 bool ReplacementFile::Commit() {

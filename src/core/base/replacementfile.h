@@ -57,6 +57,9 @@ class ReplacementFile {
     void CopyFrom(int fd, std::uint64_t offset, std::uint64_t length,
                   const std::function<void()>& betweenBlocks = {},
                   std::size_t blockSize = kReplacementCopyBlock);
+    // The new file, with everything written so far in it, for an editor that reads and writes it
+    // in place before Commit (a tag library); -1 once a write has failed.
+    int EditableFd();
     // Syncs the bytes and puts them in the target's place.
     bool Commit();
 
