@@ -16,32 +16,59 @@ namespace trackfold::cli {
 
 namespace {
 
-std::string TsvField(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+// The listing is built in pieces and written a piece at a time: a stream operation per field
+// would cost more than all the rest of a large listing.
+class ListingOut {
+  public:
+    explicit ListingOut(std::ostream& out) : out_(out) { text_.reserve(kPieceSize + 4096); }
+    ~ListingOut() { Flush(); }
+    ListingOut(const ListingOut&) = delete;
+    ListingOut& operator=(const ListingOut&) = delete;
+
+    std::string& text() { return text_; }
+    // Called after each row, so that a row's text is never split between two writes.
+    void RowDone() {
+        if (text_.size() >= kPieceSize) Flush();
+    }
+
+  private:
+    static constexpr std::size_t kPieceSize = 1 << 16;
+    void Flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+    std::ostream& out_;
+    std::string text_;
+};
+
+void AppendTsvField(std::string& out, const std::string& text) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
             case '\\':
-                out += "\\\\";
+                escape = "\\\\";
                 break;
             case '\t':
-                out += "\\t";
+                escape = "\\t";
                 break;
             case '\r':
-                out += "\\r";
+                escape = "\\r";
                 break;
             case '\n':
-                out += "\\n";
+                escape = "\\n";
                 break;
             default:
-                out += c;
+                continue;
         }
+        out.append(text, plain, i - plain).append(escape);
+        plain = i + 1;
     }
-    return out;
+    out.append(text, plain);
 }
 
-std::string JsonString(const std::string& bytes) {
-    std::string out = "\"";
+void AppendJsonString(std::string& out, const std::string& bytes) {
+    out += '"';
     for (char c : DisplayUtf8(bytes)) {
         auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -55,38 +82,59 @@ std::string JsonString(const std::string& bytes) {
             out += c;
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-std::string TimeField(const std::string& cell, const char* unknown) {
+void AppendTime(std::string& out, const std::string& cell, const char* unknown) {
     auto ms = TimeCellMilliseconds(cell);
-    return ms ? std::to_string(*ms) : unknown;
+    if (ms)
+        out += std::to_string(*ms);
+    else
+        out += unknown;
 }
 
-void ListTsv(const SongTable& table, std::ostream& out) {
+void ListTsv(const SongTable& table, std::ostream& stream) {
+    ListingOut listing(stream);
+    std::string& out = listing.text();
     for (int r = 1; r <= table.LastRow(); ++r) {
         const SongRow& row = table.Row(r);
-        for (int c = 0; c < kTime; ++c) out << TsvField(row.cells[c]) << '\t';
-        out << TimeField(row.cells[kTime], "") << '\t' << int{row.flag} << '\n';
+        for (int c = 0; c < kTime; ++c) {
+            AppendTsvField(out, row.cells[c]);
+            out += '\t';
+        }
+        AppendTime(out, row.cells[kTime], "");
+        out += '\t';
+        out += std::to_string(int{row.flag});
+        out += '\n';
+        listing.RowDone();
     }
 }
 
-void ListJson(const SongTable& table, std::ostream& out) {
+void ListJson(const SongTable& table, std::ostream& stream) {
     static const char* const keys[] = {"artist", "songname", "album",   "drive",
                                        "year",   "style",    "comment", "path"};
     auto flag = [](const SongRow& row, RowFlag bit) { return row.flag & bit ? "true" : "false"; };
-    out << '[';
+    ListingOut listing(stream);
+    std::string& out = listing.text();
+    out += '[';
     for (int r = 1; r <= table.LastRow(); ++r) {
         const SongRow& row = table.Row(r);
-        out << (r == 1 ? "\n" : ",\n") << "  {";
-        for (int c = 0; c < kTime; ++c)
-            out << '"' << keys[c] << "\": " << JsonString(row.cells[c]) << ", ";
-        out << "\"time_ms\": " << TimeField(row.cells[kTime], "null")
-            << ", \"flags\": " << int{row.flag} << ", \"present\": " << flag(row, kPresent)
-            << ", \"selected\": " << flag(row, kSelected) << ", \"memo\": " << flag(row, kHasMemo)
-            << ", \"tag\": " << flag(row, kHasTag) << '}';
+        out += r == 1 ? "\n  {" : ",\n  {";
+        for (int c = 0; c < kTime; ++c) {
+            out.append("\"").append(keys[c]).append("\": ");
+            AppendJsonString(out, row.cells[c]);
+            out += ", ";
+        }
+        out += "\"time_ms\": ";
+        AppendTime(out, row.cells[kTime], "null");
+        out.append(", \"flags\": ").append(std::to_string(int{row.flag}));
+        out.append(", \"present\": ").append(flag(row, kPresent));
+        out.append(", \"selected\": ").append(flag(row, kSelected));
+        out.append(", \"memo\": ").append(flag(row, kHasMemo));
+        out.append(", \"tag\": ").append(flag(row, kHasTag)).append("}");
+        listing.RowDone();
     }
-    out << "\n]\n";
+    out += "\n]\n";
 }
 
 int List(CliContext& c) {

@@ -76,10 +76,10 @@ class GenreButtonHidden {
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     if (fileName.empty()) return false;
     ui.ShowStatus("Saving '" + fileName + "'");
-    std::string reason =
-        ReplaceFileContents(AbsolutePath(ws.currentDirectory, fileName), RenderQtb(ws.table));
-    if (!reason.empty()) {
-        ui.ShowMessage("Cannot save '" + fileName + "': " + reason, MessageKind::Error);
+    ReplacementFile file(AbsolutePath(ws.currentDirectory, fileName));
+    if (file.Open()) WriteQtb(ws.table, [&](std::string_view piece) { file.Write(piece); });
+    if (!file.Commit()) {
+        ui.ShowMessage("Cannot save '" + fileName + "': " + file.Reason(), MessageKind::Error);
         return false;
     }
     ui.ShowStatus("Done");

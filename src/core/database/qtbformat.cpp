@@ -103,12 +103,14 @@ std::string QtbErrorMessage(const QtbReadResult& result) {
     return {};
 }
 
-std::string RenderQtb(const SongTable& table) {
-    std::size_t size = kQtbHeaderSize;
-    for (int r = 1; r <= table.LastRow(); ++r) size += RenderedRowSize(table.Row(r));
-
-    std::string bytes(size, '\0');
-    char* out = bytes.data();
+void WriteQtb(const SongTable& table, const QtbSink& sink) {
+    // Large enough that the pieces go to the file without another copy, small enough to stay in
+    // the cache while they are rendered.
+    constexpr std::size_t kPieceSize = 1 << 18;
+    std::string piece;
+    piece.reserve(kPieceSize);
+    piece.resize(kQtbHeaderSize);
+    char* out = piece.data();
     std::memcpy(out, kMagic.data(), kMagic.size());
     out += kMagic.size();
     std::memset(out, ' ', kBannerSize);
@@ -120,6 +122,14 @@ std::string RenderQtb(const SongTable& table) {
 
     for (int r = 1; r <= table.LastRow(); ++r) {
         const SongRow& row = table.Row(r);
+        const std::size_t rowSize = RenderedRowSize(row);
+        if (piece.size() + rowSize > kPieceSize) {
+            sink(piece);
+            piece.clear();
+        }
+        const std::size_t at = piece.size();
+        piece.resize(at + rowSize);
+        out = piece.data() + at;
         *out++ = static_cast<char>(kRowMarker);
         for (int c = 0; c <= kPath; ++c)
             if (!row.cells[c].empty())
@@ -130,6 +140,12 @@ std::string RenderQtb(const SongTable& table) {
         if (row.cells[kTime].size() == kTimeSize)
             out = WriteRecord(out, kTimeRecord, row.cells[kTime], false);
     }
+    sink(piece);
+}
+
+std::string RenderQtb(const SongTable& table) {
+    std::string bytes;
+    WriteQtb(table, [&](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }
 

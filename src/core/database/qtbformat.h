@@ -39,7 +39,11 @@ struct QtbReadResult {
 // The user's message for a failed read; empty for Ok.
 std::string QtbErrorMessage(const QtbReadResult& result);
 
-// The bytes of the whole table as a database file.
+// Hands the bytes of the whole table as a database file to `sink`, in pieces of a few hundred
+// kilobytes (a row is never split), so that a save never holds a second copy of the table.
+using QtbSink = std::function<void(std::string_view piece)>;
+void WriteQtb(const SongTable& table, const QtbSink& sink);
+// The same bytes in one string.
 std::string RenderQtb(const SongTable& table);
 
 // Called after each row read: its 1-based number within the file and the file's row count.

@@ -72,6 +72,32 @@ struct Fixture : ::testing::Test {
 
 using DatabaseFile = Fixture;
 
+// A table far larger than the pieces a save is written in, with a row larger than any piece:
+// loaded back it is the same table, and saved again the same bytes.
+TEST_F(DatabaseFile, LargeTableRoundTrip) {
+    std::vector<SongRow> rows;
+    for (int i = 0; i < 40000; ++i) {
+        SongRow row = Row("artist " + std::to_string(i * 7919 % 4001), static_cast<std::uint8_t>(i));
+        row.cells[i % 8] += std::string(static_cast<std::size_t>(i % 97), 'x');
+        if (i % 5 == 0) row.cells[kTime].clear();
+        if (i == 20000) row.cells[kComment] = std::string(600000, 'c');
+        rows.push_back(row);
+    }
+    Fill(ws.table, rows);
+    ASSERT_TRUE(SaveDatabase(ws, ui, "big.qtb"));
+    const std::string saved = ReadFileBytes(dir.File("big.qtb"));
+
+    Workspace loaded;
+    loaded.currentDirectory = ws.currentDirectory;
+    loaded.SortColumn = kSortNone;
+    ASSERT_TRUE(LoadDatabase(loaded, ui, "big.qtb", true));
+    ASSERT_EQ(loaded.table.DataRowCount(), static_cast<int>(rows.size()));
+    for (int r = 1; r <= loaded.table.LastRow(); ++r)
+        ASSERT_EQ(loaded.table.Row(r), rows[static_cast<std::size_t>(r - 1)]) << "row " << r;
+    ASSERT_TRUE(SaveDatabase(loaded, ui, "again.qtb"));
+    EXPECT_TRUE(ReadFileBytes(dir.File("again.qtb")) == saved);
+}
+
 TEST_F(DatabaseFile, SaveAndLoadAgain) {
     Fill(ws.table, {Row("b", 0xC0), Row("a", 0x10)});
     ws.Modified = true;
