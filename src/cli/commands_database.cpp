@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <ostream>
 
@@ -41,9 +42,23 @@ class ListingOut {
     std::string text_;
 };
 
+constexpr std::array<bool, 256> kTsvEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (unsigned char c : {'\\', '\t', '\r', '\n'}) escaped[c] = true;
+    return escaped;
+}();
+
 void AppendTsvField(std::string& out, const std::string& text) {
+    // Nearly every cell needs no escape: find that out with one table look-up per byte, and copy
+    // the cell whole.
+    std::size_t first = 0;
+    while (first < text.size() && !kTsvEscaped[static_cast<unsigned char>(text[first])]) ++first;
+    if (first == text.size()) {
+        out += text;
+        return;
+    }
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first; i < text.size(); ++i) {
         const char* escape = nullptr;
         switch (text[i]) {
             case '\\':
