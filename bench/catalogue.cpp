@@ -46,7 +46,8 @@ void Generate(Workspace& ws, int rows, std::mt19937& random) {
         ws.table.SetCell(kYear, r, std::to_string(1960 + random() % 65));
         ws.table.SetCell(kMusicStyle, r, random() % 3 ? "Rock" : "Jazz");
         ws.table.SetCell(kPath, r, "/home/music/" + artist + "/" + album + "/" + song + ".mp3");
-        ws.table.SetCell(kTime, r, MakeTimeCell(static_cast<std::int32_t>(90000 + random() % 400000)));
+        ws.table.SetCell(kTime, r,
+                         MakeTimeCell(static_cast<std::int32_t>(90000 + random() % 400000)));
         ws.table.SetFlag(r, static_cast<std::uint8_t>(kPresent | (random() % 8 ? 0 : kHasTag)));
     }
 }
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
         for (int b = 0; b < 4; ++b) bytes[261 + b] = static_cast<char>((rows >> (8 * b)) & 0xFF);
         bytes.append(static_cast<std::size_t>(rows), '\xFF');
         std::FILE* file = std::fopen(argv[2], "wb");
-        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        const bool written =
+            file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         return file && std::fclose(file) == 0 && written ? 0 : 1;
     }
     std::mt19937 random(18);

@@ -75,7 +75,9 @@ const Workspace& Prepared(int rows) {
 // would reuse the pages of the run before, already mapped, while a run at 1,000,000 rows gets
 // fresh ones (the allocator returns blocks that large itself), and the factor between the two
 // sizes would mostly measure that difference.
-void ReleaseFreedMemory() { malloc_trim(0); }
+void ReleaseFreedMemory() {
+    malloc_trim(0);
+}
 
 // A copy of the prepared table for one timed run, to be called with the timer paused; the copy
 // made for the run before is destroyed here, so that freeing a million rows is never timed.

@@ -23,9 +23,9 @@ bool TouchHeadAndTail(const std::string& path) {
     struct stat info {};
     char head[4096];
     char tail[256];
-    const bool read = ::fstat(fd, &info) == 0 && ::pread(fd, head, sizeof head, 0) >= 0 &&
-                      ::pread(fd, tail, sizeof tail,
-                              info.st_size > 256 ? info.st_size - 256 : 0) >= 0;
+    const bool read =
+        ::fstat(fd, &info) == 0 && ::pread(fd, head, sizeof head, 0) >= 0 &&
+        ::pread(fd, tail, sizeof tail, info.st_size > 256 ? info.st_size - 256 : 0) >= 0;
     ::close(fd);
     return read;
 }
@@ -54,11 +54,10 @@ int main(int argc, char** argv) {
         }
         const TagLib::Tag* tag = file.tag();
         // Reading the texts is part of the work, as it is for a cataloguer.
-        const std::size_t texts = tag->artist().size() + tag->title().size() +
-                                  tag->album().size() + tag->comment().size() +
-                                  tag->genre().size();
-        out += path + '\t' + std::to_string(file.audioProperties()->lengthInMilliseconds()) +
-               '\t' + std::to_string(texts) + '\n';
+        const std::size_t texts = tag->artist().size() + tag->title().size() + tag->album().size() +
+                                  tag->comment().size() + tag->genre().size();
+        out += path + '\t' + std::to_string(file.audioProperties()->lengthInMilliseconds()) + '\t' +
+               std::to_string(texts) + '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return failed == 0 ? 0 : 1;

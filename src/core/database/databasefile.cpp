@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <optional>
 #include <string_view>
 
 #include "base/filedescriptor.h"
@@ -24,30 +22,32 @@ namespace {
 // would cost more than the whole parse at a million rows.
 constexpr int kProgressInterval = 1024;
 
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
-};
-
-// The whole file in one buffer, or nothing when it cannot be read. The buffer is not cleared
-// first: at a million rows that alone would cost a tenth of the load.
-std::optional<FileBytes> ReadWholeFile(const std::string& path) {
+// Reads the file at `path` into `reader` a piece at a time; false when it cannot be opened as a
+// regular file. A read error ends the file where it happened.
+bool ReadInPieces(const std::string& path, QtbReader& reader) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
+    if (file.get() < 0) return false;
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    FileBytes bytes;
-    const auto capacity = static_cast<std::size_t>(info.st_size);
-    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
-    while (bytes.size < capacity) {
-        ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;  // the file shrank meanwhile
-        bytes.size += static_cast<std::size_t>(got);
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Grows only for a row larger than itself.
+    std::string window(std::size_t{1} << 20, '\0');
+    std::size_t filled = 0;
+    bool atEnd = false;
+    while (!reader.Finished()) {
+        while (!atEnd && filled < window.size()) {
+            const ssize_t got = ::read(file.get(), window.data() + filled, window.size() - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0)
+                atEnd = true;
+            else
+                filled += static_cast<std::size_t>(got);
+        }
+        const std::size_t used = reader.Feed({window.data(), filled}, atEnd);
+        std::memmove(window.data(), window.data() + used, filled - used);
+        filled -= used;
+        if (filled == window.size()) window.resize(2 * window.size());
     }
-    return bytes;
+    return true;
 }
 
 void ShowLoadProgress(Workspace& ws, UserInterface& ui, int row, std::int32_t declaredRows) {
@@ -100,20 +100,15 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     }
     ui.ShowStatus("Loading " + FileNamePart(fileName));
 
-    QtbReadResult result;
-    {
-        std::optional<FileBytes> bytes = ReadWholeFile(path);
-        if (!bytes) {
-            result.status = QtbStatus::InvalidFormat;
-        } else {
-            QtbProgress progress;
-            if (replace)
-                progress = [&](int row, std::int32_t declared) {
-                    ShowLoadProgress(ws, ui, row, declared);
-                };
-            result = ReadQtb(bytes->view(), ws.table, replace, progress);
-        }
-    }
+    QtbProgress progress;
+    if (replace)
+        progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
+    QtbReader reader(ws.table, replace, static_cast<std::size_t>(info.st_size), progress);
+    QtbReadResult result = reader.Result();
+    if (ReadInPieces(path, reader))
+        result = reader.Result();
+    else
+        result.status = QtbStatus::InvalidFormat;
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     if (ws.cursor.row < 1) ws.cursor.row = 1;
 

@@ -58,4 +58,31 @@ using QtbProgress = std::function<void(int row, std::int32_t declaredRows)>;
 QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
                       const QtbProgress& progress = {});
 
+// The same read, fed a piece at a time, so that a load never holds the whole file: Feed takes the
+// bytes that follow those it has used so far and answers how many more it used (whole rows only);
+// the caller hands the rest in again with more bytes after it, and `atEnd` when they reach the end
+// of the file. The read has ended when Finished() is true; it always is after a Feed at the end.
+class QtbReader {
+  public:
+    // `fileSize` bounds the rows reserved for a replacing read.
+    QtbReader(SongTable& table, bool replace, std::size_t fileSize, QtbProgress progress = {});
+
+    std::size_t Feed(std::string_view bytes, bool atEnd);
+    bool Finished() const { return finished_; }
+    const QtbReadResult& Result() const { return result_; }
+
+  private:
+    std::size_t ReadHeader(std::string_view bytes, bool atEnd);
+    void Fail(QtbStatus status, int row);
+
+    SongTable& table_;
+    bool replace_;
+    std::size_t fileSize_;
+    QtbProgress progress_;
+    QtbReadResult result_;
+    bool headerRead_ = false;
+    bool finished_ = false;
+    std::int32_t nextRow_ = 1;
+};
+
 }  // namespace trackfold

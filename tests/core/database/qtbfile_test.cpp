@@ -72,15 +72,16 @@ struct Fixture : ::testing::Test {
 
 using DatabaseFile = Fixture;
 
-// A table far larger than the pieces a save is written in, with a row larger than any piece:
-// loaded back it is the same table, and saved again the same bytes.
+// A table far larger than the pieces a save is written and a load read in, with a row larger
+// than any of them: loaded back it is the same table, and saved again the same bytes.
 TEST_F(DatabaseFile, LargeTableRoundTrip) {
     std::vector<SongRow> rows;
     for (int i = 0; i < 40000; ++i) {
-        SongRow row = Row("artist " + std::to_string(i * 7919 % 4001), static_cast<std::uint8_t>(i));
+        SongRow row =
+            Row("artist " + std::to_string(i * 7919 % 4001), static_cast<std::uint8_t>(i));
         row.cells[i % 8] += std::string(static_cast<std::size_t>(i % 97), 'x');
         if (i % 5 == 0) row.cells[kTime].clear();
-        if (i == 20000) row.cells[kComment] = std::string(600000, 'c');
+        if (i == 20000) row.cells[kComment] = std::string(3'000'000, 'c');
         rows.push_back(row);
     }
     Fill(ws.table, rows);

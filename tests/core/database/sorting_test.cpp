@@ -114,8 +114,9 @@ TEST(SortBy, TiesEndWhereTheQuicksortOnTheGridLeavesThem) {
         for (auto& t : texts) t = pool[random() % pool.size()];
         // Every other round starts in order, as a saved table loads.
         if (round % 2)
-            std::sort(texts.begin(), texts.end(),
-                      [](const std::string& a, const std::string& b) { return CompareKeys(a, b) < 0; });
+            std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+                return CompareKeys(a, b) < 0;
+            });
         Workspace ws;
         RecordingUi ui;
         Fill(ws, kAlbum, texts);
