@@ -142,7 +142,9 @@ class RowSorter {
 
     int Compare(const Entry& a, const Entry& b) const {
         if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-        if (a.row == b.row) return 0;
+        // With keys that repeat, most ties of the prefix are identical keys: one compare of the
+        // texts as stored settles those.
+        if (a.row == b.row || keys_.Text(a.row) == keys_.Text(b.row)) return 0;
         int r = CompareBytes(keys_.Lowered(a.row), keys_.Lowered(b.row));
         return r != 0 ? r : CompareCase(keys_.Text(a.row), keys_.Text(b.row));
     }
