@@ -25,7 +25,8 @@ constexpr int kProgressInterval = 1024;
 // Reads the file at `path` into `reader` a piece at a time; false when it cannot be opened as a
 // regular file. A read error ends the file where it happened.
 bool ReadInPieces(const std::string& path, QtbReader& reader) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO is refused by the check below instead of waiting for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return false;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;

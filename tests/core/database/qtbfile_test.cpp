@@ -231,6 +231,17 @@ TEST_F(DatabaseFile, FailedLoads) {
     }
 }
 
+// Opening a FIFO for reading would wait for a writer; it is refused at once instead.
+TEST_F(DatabaseFile, FifoIsRefusedWithoutWaiting) {
+    const std::string fifo = dir.File("pipe.qtb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ws.settings.DBFile = "/old.qtb";
+    EXPECT_FALSE(LoadDatabase(ws, ui, fifo, true));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Invalid file format..."});
+    EXPECT_EQ(ws.settings.DBFile, "/old.qtb");
+    ExpectSoundState(ws, ui);
+}
+
 TEST_F(DatabaseFile, ReadOnlyTargetIsRefusedAndLeftAlone) {
     const std::string file = dir.File("old.qtb");
     WriteFileBytes(file, "old bytes");
