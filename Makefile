@@ -36,10 +36,15 @@ test-tsan: deps
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./build/trackfold-screenshots build build/screenshots
 
+# The benchmarks, then the whole-program runs: cataloguing against its peers, and the database
+# through the command line.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
+	cmake --build build-bench -j $(JOBS) --target trackfold-bench-tagread
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== bench/peers.py"; bench/peers.py --build build-bench
+	@echo "== bench/database_cli.py"; bench/database_cli.py --build build-bench --runs 3
 
 # Each fuzz target for FUZZ_SECONDS, starting from its seed corpus in fuzz/corpus/NAME.
 fuzz: deps

@@ -71,11 +71,20 @@ const Workspace& Prepared(int rows) {
     return it->second;
 }
 
+// Gives freed memory back to the system, with the timer paused. Without it a run at 100,000 rows
+// would reuse the pages of the run before, already mapped, while a run at 1,000,000 rows gets
+// fresh ones (the allocator returns blocks that large itself), and the factor between the two
+// sizes would mostly measure that difference.
+void ReleaseFreedMemory() {
+    malloc_trim(0);
+}
+
 // A copy of the prepared table for one timed run, to be called with the timer paused; the copy
 // made for the run before is destroyed here, so that freeing a million rows is never timed.
 Workspace& FreshCopy(benchmark::State& state) {
     static std::optional<Workspace> copy;
     copy.reset();
+    ReleaseFreedMemory();
     copy.emplace(Prepared(static_cast<int>(state.range(0))));
     return *copy;
 }
@@ -149,6 +158,7 @@ void BM_Load(benchmark::State& state) {
             state.PauseTiming();
             tableBytes = static_cast<double>(AllocatedBytes() - before);
         }
+        ReleaseFreedMemory();
         state.ResumeTiming();
     }
     const auto fileBytes = static_cast<double>(std::filesystem::file_size(file));
@@ -175,9 +185,12 @@ void BM_SortByArtist(benchmark::State& state) {
 
 void BM_StdSortKeys(benchmark::State& state) {
     const Workspace& ws = Prepared(static_cast<int>(state.range(0)));
+    std::vector<std::string> keys;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::string> keys;
+        keys.clear();
+        keys.shrink_to_fit();
+        ReleaseFreedMemory();
         keys.reserve(static_cast<std::size_t>(ws.table.DataRowCount()));
         for (int r = 1; r <= ws.table.LastRow(); ++r) keys.push_back(ws.table.Cell(kArtist, r));
         state.ResumeTiming();

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a database file: the reader must keep the table's invariants whatever the
 // file says, what it read must survive a save and a second read unchanged, and the header alone
 // must decide what the header decides.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,6 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QtbReadResult header = CheckQtbHeader(bytes.substr(0, kQtbHeaderSize));
     Require(header.status == QtbStatus::Ok ? result.tableChanged
                                            : header.status == result.status && !result.tableChanged);
+
+    // Fed in pieces whose sizes the input's own bytes choose, the read ends the same way.
+    SongTable pieces;
+    QtbReader reader(pieces, true, size);
+    std::size_t offset = 0;
+    std::size_t available = 1 + (size > 0 ? data[0] % 64 : 0);
+    while (!reader.Finished()) {
+        const std::size_t n = std::min(available, size - offset);
+        const std::size_t used = reader.Feed(bytes.substr(offset, n), offset + n == size);
+        Require(used <= n);
+        offset += used;
+        available = used != 0 ? 1 + data[offset % size] % 64 : available + 1 + available / 2;
+    }
+    Require(reader.Result().status == result.status &&
+            reader.Result().rowsRead == result.rowsRead &&
+            reader.Result().failedRow == result.failedRow);
+    Require(pieces.RowCount() == table.RowCount());
+    Require(SameDataRows(table, 1, pieces, 1, table.DataRowCount()));
 
     const std::string saved = RenderQtb(table);
     SongTable again;

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <vector>

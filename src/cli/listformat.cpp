@@ -14,9 +14,12 @@ namespace {
 constexpr std::string_view kColumnNames[] = {"artist", "songname", "album", "drive", "year",
                                              "style",  "comment",  "path",  "time",  "flags"};
 
-std::string TsvField(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Nearly every cell needs no escape: such a cell is copied whole.
+void AppendTsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of("\\\t\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         switch (c) {
             case '\\':
@@ -35,19 +38,21 @@ std::string TsvField(std::string_view text) {
                 out += c;
         }
     }
-    return out;
 }
 
 // RFC 4180: a field holding a comma, a quotation mark or a line break is quoted, and its
 // quotation marks are doubled.
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
+void AppendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
 }
 
 std::string JsonString(std::string_view text) {
@@ -165,14 +170,28 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
             out << (i ? "," : "") << kColumnNames[format.columns[i]];
         out << end;
     }
+    // Rows are gathered and written a piece at a time: a stream operation per field would cost
+    // more than all the rest of a large listing.
+    constexpr std::size_t kPieceSize = 1 << 16;
+    std::string piece;
+    piece.reserve(kPieceSize + 4096);
     for (int r : rows) {
         const SongRow& row = table.Row(r);
         for (std::size_t i = 0; i < format.columns.size(); ++i) {
+            if (i) piece += csv ? ',' : '\t';
             const std::string text = CellText(row, format.columns[i], format);
-            out << (i ? (csv ? "," : "\t") : "") << (csv ? CsvField(text) : TsvField(text));
+            if (csv)
+                AppendCsvField(piece, text);
+            else
+                AppendTsvField(piece, text);
         }
-        out << end;
+        piece += end;
+        if (piece.size() >= kPieceSize) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+        }
     }
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 std::vector<int> AllRows(const SongTable& table) {

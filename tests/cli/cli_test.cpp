@@ -5,6 +5,7 @@
 
 #include "cliapp.h"
 #include "clirun.h"
+#include "database/qtbformat.h"
 #include "database/timecell.h"
 #include "tempdir.h"
 
@@ -84,6 +85,30 @@ TEST_F(Cli, ListsRowsAsTsvAndJson) {
                             "\"selected\": true, \"memo\": false, \"tag\": false"),
               std::string::npos);
     EXPECT_NE(json.out.find("\"time_ms\": null"), std::string::npos);
+}
+
+// A listing longer than the pieces it is written in: every row once, in order, escapes intact.
+TEST_F(Cli, LongListingKeepsEveryRow) {
+    SongTable table;
+    const int rows = 3000;
+    table.ResizeDataRows(rows);
+    for (int r = 1; r <= rows; ++r) {
+        table.SetCell(kArtist, r, "Artist " + std::to_string(r) + std::string(40, 'a'));
+        table.SetCell(kComment, r, r % 2 ? "back\\slash" : "two\r\nlines");
+    }
+    testing::WriteFileBytes(db, RenderQtb(table));
+    CliRun tsv = Invoke({"--sort", "none", "list"});
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    std::istringstream lines(tsv.out);
+    std::string line;
+    int r = 0;
+    while (std::getline(lines, line)) {
+        ++r;
+        ASSERT_EQ(line, "Artist " + std::to_string(r) + std::string(40, 'a') + "\t\t\t\t\t\t" +
+                            (r % 2 ? "back\\\\slash" : "two\\r\\nlines") + "\t\t\t0")
+            << "row " << r;
+    }
+    EXPECT_EQ(r, rows);
 }
 
 TEST_F(Cli, ReadOnlyCommandsNeverSave) {

@@ -166,8 +166,17 @@ bool ReplacementFile::Open() {
 
 void ReplacementFile::Write(std::string_view bytes) {
     if (failedStep_ != Step::None) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kWriteChunk) Flush();
+    if (buffer_.size() + bytes.size() < kWriteChunk) {
+        buffer_.append(bytes);
+        return;
+    }
+    // A large piece goes to the file as it is: copying a whole database into the buffer first
+    // would double the memory of a save.
+    if (!Flush()) return;
+    if (bytes.size() < kWriteChunk)
+        buffer_.append(bytes);
+    else if (!WriteAll(file_.get(), bytes))
+        Fail(Step::Write, errno);
 }
 
 void ReplacementFile::CopyFrom(int fd, std::uint64_t offset, std::uint64_t length,

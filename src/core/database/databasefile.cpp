@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
-#include <memory>
 #include <string_view>
 
 #include "base/filedescriptor.h"
@@ -24,45 +22,31 @@ namespace {
 // would cost more than the whole parse at a million rows.
 constexpr int kProgressInterval = 1024;
 
-bool ReadFully(int fd, char* into, std::size_t size, std::size_t& got) {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, into + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;  // the file shrank meanwhile
-        got += static_cast<std::size_t>(n);
+// Reads the file at `path` into `reader` a piece at a time; false when it cannot be opened as a
+// regular file. A read error ends the file where it happened.
+bool ReadInPieces(const std::string& path, QtbReader& reader) {
+    // A FIFO, device or socket is refused before anything is read.
+    const FileDescriptor file = OpenRegularFile(path);
+    if (!file.valid()) return false;
+    // Grows only for a row larger than itself.
+    std::string window(std::size_t{1} << 20, '\0');
+    std::size_t filled = 0;
+    bool atEnd = false;
+    while (!reader.Finished()) {
+        while (!atEnd && filled < window.size()) {
+            const ssize_t got = ::read(file.get(), window.data() + filled, window.size() - filled);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0)
+                atEnd = true;
+            else
+                filled += static_cast<std::size_t>(got);
+        }
+        const std::size_t used = reader.Feed({window.data(), filled}, atEnd);
+        std::memmove(window.data(), window.data() + used, filled - used);
+        filled -= used;
+        if (filled == window.size()) window.resize(2 * window.size());
     }
     return true;
-}
-
-// Reads the database file at `path` into `table`. The header is read and judged first, so a
-// large file that is no database costs one small read; only then is the rest read, into one
-// buffer as large as the file really is. The buffer is not cleared first: at a million rows that
-// alone would cost a tenth of the load.
-QtbReadResult ReadDatabaseFile(const std::string& path, SongTable& table, bool replace,
-                               const QtbProgress& progress) {
-    QtbReadResult refused;
-    refused.status = QtbStatus::InvalidFormat;
-    struct stat info {};
-    const FileDescriptor file = OpenRegularFile(path, &info);
-    if (!file.valid()) return refused;
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    if (fileSize > std::numeric_limits<std::size_t>::max()) return refused;
-
-    char header[kQtbHeaderSize];
-    std::size_t headerSize = 0;
-    if (!ReadFully(file.get(), header, sizeof header, headerSize)) return refused;
-    QtbReadResult judged = CheckQtbHeader(std::string_view(header, headerSize));
-    if (judged.status != QtbStatus::Ok) return judged;
-
-    const auto capacity = std::max(static_cast<std::size_t>(fileSize), headerSize);
-    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(bytes.get(), header, headerSize);
-    std::size_t rest = 0;
-    if (!ReadFully(file.get(), bytes.get() + headerSize, capacity - headerSize, rest))
-        return refused;
-    return ReadQtb(std::string_view(bytes.get(), headerSize + rest), table, replace, progress);
 }
 
 void ShowLoadProgress(Workspace& ws, UserInterface& ui, int row, std::int32_t declaredRows) {
@@ -91,10 +75,10 @@ class GenreButtonHidden {
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     if (fileName.empty()) return false;
     ui.ShowStatus("Saving '" + fileName + "'");
-    std::string reason =
-        ReplaceFileContents(AbsolutePath(ws.currentDirectory, fileName), RenderQtb(ws.table));
-    if (!reason.empty()) {
-        ui.ShowMessage("Cannot save '" + fileName + "': " + reason, MessageKind::Error);
+    ReplacementFile file(AbsolutePath(ws.currentDirectory, fileName));
+    if (file.Open()) WriteQtb(ws.table, [&](std::string_view piece) { file.Write(piece); });
+    if (!file.Commit()) {
+        ui.ShowMessage("Cannot save '" + fileName + "': " + file.Reason(), MessageKind::Error);
         return false;
     }
     ui.ShowStatus("Done");
@@ -120,7 +104,14 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     if (replace)
         progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
     const int rowsBefore = ws.table.DataRowCount();
-    const QtbReadResult result = ReadDatabaseFile(path, ws.table, replace, progress);
+    // The header is the first thing the reader judges: a large file that is no database costs one
+    // small read, and memory follows what the file really holds, never what it claims.
+    QtbReader reader(ws.table, replace, static_cast<std::size_t>(info.st_size), progress);
+    QtbReadResult result = reader.Result();
+    if (ReadInPieces(path, reader))
+        result = reader.Result();
+    else
+        result.status = QtbStatus::InvalidFormat;
     if (result.status != QtbStatus::Ok && !replace) {
         // A database met while adding is taken whole or not at all, and the adding goes on.
         ws.table.ResizeDataRows(rowsBefore);

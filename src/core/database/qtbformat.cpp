@@ -56,18 +56,27 @@ std::size_t RenderedRowSize(const SongRow& row) {
     return size;
 }
 
-// Reads the records of one row whose marker has been taken; `pos` ends on the byte after the
-// row. False when a record is cut short or has a negative length.
-bool ReadRecords(const unsigned char* data, std::size_t size, std::size_t& pos, SongRow& row) {
+enum class RowEnd { Complete, Damaged, NeedMore };
+
+// Reads the records of one row whose marker has been taken from data[0, size); `pos` ends on the
+// byte after the row. Unless `atEnd`, the file goes on after `size`, so a row that reaches that far
+// needs more bytes before it can be read. Damaged when a record is cut short by the end of the
+// file or has a negative length.
+RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
+                   SongRow& row) {
+    const RowEnd cut = atEnd ? RowEnd::Damaged : RowEnd::NeedMore;
     while (true) {
+        if (pos >= size) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
+        if (data[pos] == kRowMarker) return RowEnd::Complete;
         // A row may also end before its first record, which keeps a bare marker from being
         // misread as the start of one.
-        if (pos >= size || data[pos] == kRowMarker || pos == size - 1) return true;
-        if (size - pos < kRecordHead) return false;
+        if (pos == size - 1) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
+        if (size - pos < kRecordHead) return cut;
         const unsigned char id = data[pos];
         const std::int32_t length = ReadInt32(data + pos + 1);
         pos += kRecordHead;
-        if (length < 0 || static_cast<std::size_t>(length) > size - pos) return false;
+        if (length < 0) return RowEnd::Damaged;
+        if (static_cast<std::size_t>(length) > size - pos) return cut;
         const char* value = reinterpret_cast<const char*>(data + pos);
         const std::size_t valueSize = static_cast<std::size_t>(length);
         pos += valueSize;
@@ -120,12 +129,14 @@ std::string QtbFaultText(const QtbReadResult& result) {
     return {};
 }
 
-std::string RenderQtb(const SongTable& table) {
-    std::size_t size = kQtbHeaderSize;
-    for (int r = 1; r <= table.LastRow(); ++r) size += RenderedRowSize(table.Row(r));
-
-    std::string bytes(size, '\0');
-    char* out = bytes.data();
+void WriteQtb(const SongTable& table, const QtbSink& sink) {
+    // Large enough that the pieces go to the file without another copy, small enough to stay in
+    // the cache while they are rendered.
+    constexpr std::size_t kPieceSize = 1 << 18;
+    std::string piece;
+    piece.reserve(kPieceSize);
+    piece.resize(kQtbHeaderSize);
+    char* out = piece.data();
     std::memcpy(out, kMagic.data(), kMagic.size());
     out += kMagic.size();
     std::memset(out, ' ', kBannerSize);
@@ -137,6 +148,14 @@ std::string RenderQtb(const SongTable& table) {
 
     for (int r = 1; r <= table.LastRow(); ++r) {
         const SongRow& row = table.Row(r);
+        const std::size_t rowSize = RenderedRowSize(row);
+        if (piece.size() + rowSize > kPieceSize) {
+            sink(piece);
+            piece.clear();
+        }
+        const std::size_t at = piece.size();
+        piece.resize(at + rowSize);
+        out = piece.data() + at;
         *out++ = static_cast<char>(kRowMarker);
         for (int c = 0; c <= kPath; ++c)
             if (!row.cells[c].empty())
@@ -147,6 +166,12 @@ std::string RenderQtb(const SongTable& table) {
         if (row.cells[kTime].size() == kTimeSize)
             out = WriteRecord(out, kTimeRecord, row.cells[kTime], false);
     }
+    sink(piece);
+}
+
+std::string RenderQtb(const SongTable& table) {
+    std::string bytes;
+    WriteQtb(table, [&](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }
 
@@ -168,45 +193,79 @@ QtbReadResult CheckQtbHeader(std::string_view bytes) {
 
 QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
                       const QtbProgress& progress) {
-    QtbReadResult result = CheckQtbHeader(bytes);
-    if (result.status != QtbStatus::Ok) return result;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
+    QtbReader reader(table, replace, bytes.size(), progress);
+    reader.Feed(bytes, true);
+    return reader.Result();
+}
 
-    result.tableChanged = true;
-    if (replace) {
-        table.Clear();
+QtbReader::QtbReader(SongTable& table, bool replace, std::size_t fileSize, QtbProgress progress)
+    : table_(table), replace_(replace), fileSize_(fileSize), progress_(std::move(progress)) {}
+
+void QtbReader::Fail(QtbStatus status, int row) {
+    result_.status = status;
+    result_.failedRow = row;
+    finished_ = true;
+}
+
+std::size_t QtbReader::ReadHeader(std::string_view bytes, bool atEnd) {
+    if (bytes.size() < kQtbHeaderSize && !atEnd) return 0;
+    const QtbReadResult header = CheckQtbHeader(bytes);
+    result_.declaredRows = header.declaredRows;
+    result_.version = header.version;
+    if (header.status != QtbStatus::Ok) {
+        Fail(header.status, 0);
+        return 0;
+    }
+    headerRead_ = true;
+    result_.tableChanged = true;
+    if (replace_) {
+        table_.Clear();
         // The row count is only a claim; the file's size bounds how many written rows it holds.
         // Appending leaves the growth to the table, so that many small files added one after the
         // other do not move the whole table each time.
-        const std::size_t fits = (size - kQtbHeaderSize) / kSmallestWrittenRow;
-        table.Reserve(static_cast<int>(std::min({static_cast<std::size_t>(result.declaredRows),
-                                                 fits, static_cast<std::size_t>(INT_MAX - 1)})));
+        const std::size_t fits =
+            fileSize_ > kQtbHeaderSize ? (fileSize_ - kQtbHeaderSize) / kSmallestWrittenRow : 0;
+        table_.Reserve(static_cast<int>(std::min({static_cast<std::size_t>(result_.declaredRows),
+                                                  fits, static_cast<std::size_t>(INT_MAX - 1)})));
     }
+    return kQtbHeaderSize;
+}
 
-    std::size_t pos = kQtbHeaderSize;
-    for (std::int32_t i = 1; i <= result.declaredRows; ++i) {
+std::size_t QtbReader::Feed(std::string_view bytes, bool atEnd) {
+    if (finished_) return 0;
+    std::size_t used = 0;
+    if (!headerRead_) {
+        used = ReadHeader(bytes, atEnd);
+        if (!headerRead_) return used;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (; nextRow_ <= result_.declaredRows; ++nextRow_) {
+        std::size_t pos = used;
+        if (pos >= size && !atEnd) return used;
         if (pos >= size || data[pos] != kRowMarker) {
-            result.status = QtbStatus::RowHeaderDamaged;
-            result.failedRow = i;
-            break;
+            Fail(QtbStatus::RowHeaderDamaged, nextRow_);
+            return used;
         }
         ++pos;
         // Built in its place in the table, so that every cell string is made once.
-        if (!(replace && i == 1)) table.Append(SongRow{});
-        if (!ReadRecords(data, size, pos, table.Row(table.LastRow()))) {
-            if (replace && i == 1)
-                table.Row(1) = SongRow{};
+        const bool intoFirstRow = replace_ && nextRow_ == 1;
+        if (!intoFirstRow) table_.Append(SongRow{});
+        const RowEnd end = ReadRecords(data, size, atEnd, pos, table_.Row(table_.LastRow()));
+        if (end != RowEnd::Complete) {
+            if (intoFirstRow)
+                table_.Row(1) = SongRow{};
             else
-                table.Remove(table.LastRow());
-            result.status = QtbStatus::RowDamaged;
-            result.failedRow = i;
-            break;
+                table_.Remove(table_.LastRow());
+            if (end == RowEnd::Damaged) Fail(QtbStatus::RowDamaged, nextRow_);
+            return used;
         }
-        result.rowsRead = i;
-        if (progress) progress(i, result.declaredRows);
+        used = pos;
+        result_.rowsRead = nextRow_;
+        if (progress_) progress_(nextRow_, result_.declaredRows);
     }
-    return result;
+    finished_ = true;
+    return used;
 }
 
 }  // namespace trackfold

@@ -46,7 +46,11 @@ std::string QtbFaultText(const QtbReadResult& result);
 // a file is read only after this has passed.
 QtbReadResult CheckQtbHeader(std::string_view bytes);
 
-// The bytes of the whole table as a database file.
+// Hands the bytes of the whole table as a database file to `sink`, in pieces of a few hundred
+// kilobytes (a row is never split), so that a save never holds a second copy of the table.
+using QtbSink = std::function<void(std::string_view piece)>;
+void WriteQtb(const SongTable& table, const QtbSink& sink);
+// The same bytes in one string.
 std::string RenderQtb(const SongTable& table);
 
 // Called after each row read: its 1-based number within the file and the file's row count.
@@ -60,5 +64,32 @@ using QtbProgress = std::function<void(int row, std::int32_t declaredRows)>;
 // over.
 QtbReadResult ReadQtb(std::string_view bytes, SongTable& table, bool replace,
                       const QtbProgress& progress = {});
+
+// The same read, fed a piece at a time, so that a load never holds the whole file: Feed takes the
+// bytes that follow those it has used so far and answers how many more it used (whole rows only);
+// the caller hands the rest in again with more bytes after it, and `atEnd` when they reach the end
+// of the file. The read has ended when Finished() is true; it always is after a Feed at the end.
+class QtbReader {
+  public:
+    // `fileSize` bounds the rows reserved for a replacing read.
+    QtbReader(SongTable& table, bool replace, std::size_t fileSize, QtbProgress progress = {});
+
+    std::size_t Feed(std::string_view bytes, bool atEnd);
+    bool Finished() const { return finished_; }
+    const QtbReadResult& Result() const { return result_; }
+
+  private:
+    std::size_t ReadHeader(std::string_view bytes, bool atEnd);
+    void Fail(QtbStatus status, int row);
+
+    SongTable& table_;
+    bool replace_;
+    std::size_t fileSize_;
+    QtbProgress progress_;
+    QtbReadResult result_;
+    bool headerRead_ = false;
+    bool finished_ = false;
+    std::int32_t nextRow_ = 1;
+};
 
 }  // namespace trackfold

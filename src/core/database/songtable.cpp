@@ -10,7 +10,9 @@ SongRow SongTable::TitleRow() {
     return title;
 }
 
-SongTable::SongTable() { Clear(); }
+SongTable::SongTable() {
+    Clear();
+}
 
 void SongTable::Clear() {
     rows_.clear();
@@ -36,6 +38,16 @@ void SongTable::ResizeDataRows(int count) {
     rows_.resize(static_cast<std::size_t>(count < 1 ? 1 : count) + 1);
 }
 
+namespace {
+
+void Prefetch(const SongRow& row) {
+    const char* bytes = reinterpret_cast<const char*>(&row);
+    for (std::size_t line = 0; line < sizeof(SongRow); line += 64)
+        __builtin_prefetch(bytes + line, 1);
+}
+
+}  // namespace
+
 void SongTable::Permute(const std::vector<int>& order) {
     assert(static_cast<int>(order.size()) == DataRowCount());
     // Follows each cycle of the permutation, so every row moves once and no second table is
@@ -49,6 +61,9 @@ void SongTable::Permute(const std::vector<int>& order) {
             placed[at] = true;
             const auto from = static_cast<std::size_t>(order[at] - 1);
             if (from == start) break;
+            // The next row of the cycle is known a step ahead; asking for it now hides most of
+            // the wait for memory, which is nearly all a move costs in a large table.
+            Prefetch(rows_[static_cast<std::size_t>(order[from])]);
             rows_[at + 1] = std::move(rows_[from + 1]);
             at = from;
         }

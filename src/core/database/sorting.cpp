@@ -49,26 +49,36 @@ int CompareCase(std::string_view a, std::string_view b) {
     return Lower(*pa) == static_cast<unsigned char>(*pa) ? 1 : -1;
 }
 
-// The key column's lower-case texts, built once per sort in one buffer.
-class LowerKeys {
+// The key column's texts, built once per sort in one buffer: each key's lower-case form followed by
+// the key as it is, so that deciding a tie of letter case never goes back to the rows.
+class SortKeys {
   public:
-    LowerKeys(const SongTable& table, int column) {
+    SortKeys(const SongTable& table, int column) {
         const int rows = table.DataRowCount();
         std::size_t total = 0;
         for (int r = 1; r <= rows; ++r) total += table.Cell(column, r).size();
-        buffer_.resize(total);
+        buffer_.resize(2 * total);
         offsets_.reserve(static_cast<std::size_t>(rows) + 1);
         std::size_t at = 0;
         for (int r = 1; r <= rows; ++r) {
             offsets_.push_back(at);
-            for (char c : table.Cell(column, r)) buffer_[at++] = static_cast<char>(Lower(c));
+            const std::string& cell = table.Cell(column, r);
+            for (char c : cell) buffer_[at++] = static_cast<char>(Lower(c));
+            std::memcpy(buffer_.data() + at, cell.data(), cell.size());
+            at += cell.size();
         }
         offsets_.push_back(at);
     }
-    // Key of data row `row` (1-based).
-    std::string_view operator[](int row) const {
+    // Lower-case key of data row `row` (1-based).
+    std::string_view Lowered(int row) const {
         auto i = static_cast<std::size_t>(row - 1);
-        return {buffer_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]};
+        return {buffer_.data() + offsets_[i], (offsets_[i + 1] - offsets_[i]) / 2};
+    }
+    // The key of data row `row` as stored.
+    std::string_view Text(int row) const {
+        auto i = static_cast<std::size_t>(row - 1);
+        const std::size_t size = (offsets_[i + 1] - offsets_[i]) / 2;
+        return {buffer_.data() + offsets_[i] + size, size};
     }
 
   private:
@@ -83,12 +93,11 @@ class LowerKeys {
 // stack at log2(rows).
 class RowSorter {
   public:
-    RowSorter(const SongTable& table, int column)
-        : table_(table), column_(column), lower_(table, column) {
+    RowSorter(const SongTable& table, int column) : keys_(table, column) {
         entries_.resize(static_cast<std::size_t>(table.DataRowCount()));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
-            entries_[i] = {Prefix(lower_[row]), row};
+            entries_[i] = {Prefix(keys_.Lowered(row)), row};
         }
     }
 
@@ -133,8 +142,11 @@ class RowSorter {
 
     int Compare(const Entry& a, const Entry& b) const {
         if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-        int r = CompareBytes(lower_[a.row], lower_[b.row]);
-        return r != 0 ? r : CompareCase(table_.Cell(column_, a.row), table_.Cell(column_, b.row));
+        // With keys that repeat, most ties of the prefix are identical keys: one compare of the
+        // texts as stored settles those.
+        if (a.row == b.row || keys_.Text(a.row) == keys_.Text(b.row)) return 0;
+        int r = CompareBytes(keys_.Lowered(a.row), keys_.Lowered(b.row));
+        return r != 0 ? r : CompareCase(keys_.Text(a.row), keys_.Text(b.row));
     }
 
     std::pair<int, int> Partition(int lo, int hi) {
@@ -153,13 +165,19 @@ class RowSorter {
         return {i, j};
     }
 
-    const SongTable& table_;
-    int column_;
-    LowerKeys lower_;
+    SortKeys keys_;
     std::vector<Entry> entries_;
 };
 
 constexpr int kNoneIndicator = 6;
+
+// A table already in order is left as the quicksort would leave it, since only identical keys
+// compare equal and those are never swapped; a load of a saved table is usually in order.
+bool IsInOrder(const SongTable& table, int column) {
+    for (int r = 1; r < table.LastRow(); ++r)
+        if (CompareKeys(table.Cell(column, r), table.Cell(column, r + 1)) > 0) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -183,14 +201,16 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
     ui.EndCellEdit();
     GridPaintSuspension suspended(ui);
     if (key >= 0 && key < kNoneIndicator) {
-        RowSorter sorter(ws.table, key);
-        sorter.Sort(1, ws.table.DataRowCount());
-        std::vector<int> order = sorter.Order();
-        if (followCurrentRow && ws.table.IsDataRow(ws.cursor.row)) {
-            auto at = std::find(order.begin(), order.end(), ws.cursor.row);
-            ws.cursor.row = static_cast<int>(at - order.begin()) + 1;
+        if (!IsInOrder(ws.table, key)) {
+            RowSorter sorter(ws.table, key);
+            sorter.Sort(1, ws.table.DataRowCount());
+            std::vector<int> order = sorter.Order();
+            if (followCurrentRow && ws.table.IsDataRow(ws.cursor.row)) {
+                auto at = std::find(order.begin(), order.end(), ws.cursor.row);
+                ws.cursor.row = static_cast<int>(at - order.begin()) + 1;
+            }
+            ws.table.Permute(order);
         }
-        ws.table.Permute(order);
         ws.SortColumn = key;
         ws.Modified = true;
         if (redrawIndicators) {

@@ -12,11 +12,9 @@ void AppendFixed(std::string& line, const std::string& text, std::size_t width) 
     if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-}  // namespace
-
-std::string TextTableLine(const Settings& s, const SongRow& row, const std::string& fullPath) {
-    std::string line;
-    line.reserve(155 + fullPath.size());
+// Appends the line to `line`, which a whole export reuses from row to row.
+void AppendTextTableLine(std::string& line, const Settings& s, const SongRow& row,
+                         const std::string& fullPath) {
     if (s.ExportArtistfield) AppendFixed(line, row.cells[kArtist], 30);
     if (s.ExportSongname) AppendFixed(line, row.cells[kSongname], 30);
     if (s.ExportAlbum) AppendFixed(line, row.cells[kAlbum], 30);
@@ -26,6 +24,13 @@ std::string TextTableLine(const Settings& s, const SongRow& row, const std::stri
     if (s.ExportComment) AppendFixed(line, row.cells[kComment], 30);
     if (s.ExportPhysicalDrive) AppendFixed(line, DrivePart(fullPath), 4);
     if (s.ExportFilePath) line += row.cells[kPath];
+}
+
+}  // namespace
+
+std::string TextTableLine(const Settings& s, const SongRow& row, const std::string& fullPath) {
+    std::string line;
+    AppendTextTableLine(line, s, row, fullPath);
     return line;
 }
 
@@ -40,11 +45,14 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
     {
         BusyCursor busy(ui);
         const int which = ws.settings.ExportWhichItems;
+        std::string line;
         for (int r = 1; r <= ws.table.LastRow(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
             const SongRow& row = ws.table.Row(r);
-            file.Write(TextTableLine(ws.settings, row, ExportFullPath(ws, row.cells[kPath])));
-            file.Write("\r\n");
+            line.clear();
+            AppendTextTableLine(line, ws.settings, row, ExportFullPath(ws, row.cells[kPath]));
+            line += "\r\n";
+            file.Write(line);
         }
     }
     if (file.Commit()) return true;

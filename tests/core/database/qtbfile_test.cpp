@@ -76,6 +76,33 @@ struct Fixture : ::testing::Test {
 
 using DatabaseFile = Fixture;
 
+// A table far larger than the pieces a save is written and a load read in, with a row larger
+// than any of them: loaded back it is the same table, and saved again the same bytes.
+TEST_F(DatabaseFile, LargeTableRoundTrip) {
+    std::vector<SongRow> rows;
+    for (int i = 0; i < 40000; ++i) {
+        SongRow row =
+            Row("artist " + std::to_string(i * 7919 % 4001), static_cast<std::uint8_t>(i));
+        row.cells[i % 8] += std::string(static_cast<std::size_t>(i % 97), 'x');
+        if (i % 5 == 0) row.cells[kTime].clear();
+        if (i == 20000) row.cells[kComment] = std::string(3'000'000, 'c');
+        rows.push_back(row);
+    }
+    Fill(ws.table, rows);
+    ASSERT_TRUE(SaveDatabase(ws, ui, "big.qtb"));
+    const std::string saved = ReadFileBytes(dir.File("big.qtb"));
+
+    Workspace loaded;
+    loaded.currentDirectory = ws.currentDirectory;
+    loaded.SortColumn = kSortNone;
+    ASSERT_TRUE(LoadDatabase(loaded, ui, "big.qtb", true));
+    ASSERT_EQ(loaded.table.DataRowCount(), static_cast<int>(rows.size()));
+    for (int r = 1; r <= loaded.table.LastRow(); ++r)
+        ASSERT_EQ(loaded.table.Row(r), rows[static_cast<std::size_t>(r - 1)]) << "row " << r;
+    ASSERT_TRUE(SaveDatabase(loaded, ui, "again.qtb"));
+    EXPECT_TRUE(ReadFileBytes(dir.File("again.qtb")) == saved);
+}
+
 TEST_F(DatabaseFile, SaveAndLoadAgain) {
     Fill(ws.table, {Row("b", 0xC0), Row("a", 0x10)});
     ws.Modified = true;
@@ -206,6 +233,17 @@ TEST_F(DatabaseFile, FailedLoads) {
         EXPECT_EQ(w.Modified, c.artistsAfter[0] != "t1");
         ExpectSoundState(w, u);
     }
+}
+
+// Opening a FIFO for reading would wait for a writer; it is refused at once instead.
+TEST_F(DatabaseFile, FifoIsRefusedWithoutWaiting) {
+    const std::string fifo = dir.File("pipe.qtb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ws.settings.DBFile = "/old.qtb";
+    EXPECT_FALSE(LoadDatabase(ws, ui, fifo, true));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Invalid file format..."});
+    EXPECT_EQ(ws.settings.DBFile, "/old.qtb");
+    ExpectSoundState(ws, ui);
 }
 
 TEST_F(DatabaseFile, ReadOnlyTargetIsRefusedAndLeftAlone) {

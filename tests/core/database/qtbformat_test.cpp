@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,26 @@ SongRow Row(const std::string& artist, std::uint8_t flag = 0, const std::string&
     row.flag = flag;
     return row;
 }
+
+// The two ways to read: the bytes in one piece, and fed a few bytes at a time, as a load feeds its
+// window, so that every row and record is cut somewhere at least once.
+QtbReadResult ReadWhole(std::string_view bytes, SongTable& table, bool replace) {
+    return ReadQtb(bytes, table, replace);
+}
+QtbReadResult ReadFewBytesAtATime(std::string_view bytes, SongTable& table, bool replace) {
+    QtbReader reader(table, replace, bytes.size());
+    std::size_t offset = 0;
+    std::size_t available = 1;
+    while (!reader.Finished()) {
+        const std::size_t n = std::min(available, bytes.size() - offset);
+        const std::size_t used = reader.Feed(bytes.substr(offset, n), offset + n == bytes.size());
+        offset += used;
+        available = used != 0 ? 1 : available + 3;
+    }
+    return reader.Result();
+}
+using ReadFunction = QtbReadResult (*)(std::string_view, SongTable&, bool);
+constexpr ReadFunction kReads[] = {ReadWhole, ReadFewBytesAtATime};
 
 SongTable TableOf(const std::vector<SongRow>& rows) {
     SongTable table;
@@ -148,13 +169,15 @@ TEST(QtbFormat, RefusedHeadersLeaveTheTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool replace : {true, false}) {
-            SongTable table = TableOf({Row("keep", 0x80)});
-            QtbReadResult result = ReadQtb(c.bytes, table, replace);
-            EXPECT_EQ(result.status, c.status);
-            EXPECT_EQ(QtbErrorMessage(result), c.message);
-            EXPECT_FALSE(result.tableChanged);
-            ASSERT_EQ(table.RowCount(), 2);
-            EXPECT_EQ(table.Row(1), Row("keep", 0x80));
+            for (ReadFunction read : kReads) {
+                SongTable table = TableOf({Row("keep", 0x80)});
+                QtbReadResult result = read(c.bytes, table, replace);
+                EXPECT_EQ(result.status, c.status);
+                EXPECT_EQ(QtbErrorMessage(result), c.message);
+                EXPECT_FALSE(result.tableChanged);
+                ASSERT_EQ(table.RowCount(), 2);
+                EXPECT_EQ(table.Row(1), Row("keep", 0x80));
+            }
         }
     }
 }
@@ -268,13 +291,15 @@ TEST(QtbFormat, RecordsTheWriterNeverMakes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SongTable table = TableOf({Row("old"), Row("old")});
-        QtbReadResult result = ReadQtb(Header(c.rows) + c.body, table, true);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.failedRow, c.failedRow);
-        ASSERT_EQ(table.DataRowCount(), static_cast<int>(c.expected.size()));
-        for (std::size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(table.Row(static_cast<int>(i) + 1), c.expected[i]) << "row " << i + 1;
+        for (ReadFunction read : kReads) {
+            SongTable table = TableOf({Row("old"), Row("old")});
+            QtbReadResult result = read(Header(c.rows) + c.body, table, true);
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_EQ(result.failedRow, c.failedRow);
+            ASSERT_EQ(table.DataRowCount(), static_cast<int>(c.expected.size()));
+            for (std::size_t i = 0; i < c.expected.size(); ++i)
+                EXPECT_EQ(table.Row(static_cast<int>(i) + 1), c.expected[i]) << "row " << i + 1;
+        }
     }
 }
 

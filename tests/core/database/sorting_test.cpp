@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "database/rowprimitives.h"
@@ -111,6 +112,11 @@ TEST(SortBy, TiesEndWhereTheQuicksortOnTheGridLeavesThem) {
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> texts(1 + random() % 40);
         for (auto& t : texts) t = pool[random() % pool.size()];
+        // Every other round starts in order, as a saved table loads.
+        if (round % 2)
+            std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+                return CompareKeys(a, b) < 0;
+            });
         Workspace ws;
         RecordingUi ui;
         Fill(ws, kAlbum, texts);

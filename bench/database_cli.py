@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The database side through trackfold-cli on a generated catalogue, beside the raw file in the
+same run: a warm `cat` for the loads and `list`, `dd conv=fsync` of the same bytes for the saves.
+Each figure is the best of --runs runs; peak memory is the largest resident size of the process.
+
+    bench/database_cli.py --build build-bench [--rows 1000000] [--runs 5] [--before OLD-CLI]
+
+With --before, an older trackfold-cli runs each operation in the same run, beside the new one.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def best(command, runs, stdout=subprocess.DEVNULL, before=None):
+    """Best wall time and largest peak resident size (KiB) of `command` over `runs` runs."""
+    times, peaks = [], []
+    for _ in range(runs):
+        if before:
+            before()
+        start = time.perf_counter()
+        with subprocess.Popen(command, stdout=stdout, stderr=subprocess.DEVNULL) as p:
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+        times.append(time.perf_counter() - start)
+        peaks.append(usage.ru_maxrss)
+        if p.returncode != 0:
+            sys.exit(f"failed ({p.returncode}): {' '.join(command)}")
+    return min(times), max(peaks)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build-bench")
+    parser.add_argument("--rows", type=int, default=1_000_000)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--before", help="an older trackfold-cli to compare with")
+    args = parser.parse_args()
+    cli = os.path.join(args.build, "trackfold-cli")
+    catalogue = os.path.join(args.build, "trackfold-bench-catalogue")
+
+    with tempfile.TemporaryDirectory(prefix="trackfold-dbcli-") as tmp:
+        db = os.path.join(tmp, "songs.qtb")
+        bare = os.path.join(tmp, "bare.qtb")
+        work = os.path.join(tmp, "work.qtb")
+        subprocess.run([catalogue, str(args.rows), db], check=True)
+        subprocess.run([catalogue, str(args.rows), bare, "--bare"], check=True)
+        size = os.path.getsize(db)
+        bare_size = os.path.getsize(bare)
+        fresh = lambda: shutil.copyfile(db, work)
+
+        cat, _ = best(["cat", db], args.runs)
+        bare_cat, _ = best(["cat", bare], args.runs)
+        dd, _ = best(["dd", f"if={db}", f"of={work}", "bs=1M", "conv=fsync", "status=none"],
+                     args.runs)
+        rows = [
+            ("load (`--sort none stats`)", ["--db", db, "--sort", "none", "stats"], cat, None),
+            ("load + re-sort on artist (`stats`)", ["--db", db, "stats"], cat, None),
+            ("`list --format tsv`", ["--db", db, "--sort", "none", "list"], cat, None),
+            ("load + save (`select all`)", ["--db", work, "select", "all"], dd, fresh),
+            ("`sort songname`", ["--db", work, "sort", "songname"], dd, fresh),
+            ("bare row markers: load", ["--db", bare, "--sort", "none", "stats"], bare_cat, None),
+        ]
+        programs = ([("before", args.before)] if args.before else []) + [("now", cli)]
+        print(f"{args.rows} rows, {size / 1e6:.0f} MB ({bare_size / 1e6:.1f} MB bare); "
+              f"nproc {os.cpu_count()}; best of {args.runs}")
+        print(f"warm cat {cat * 1e3:.0f} ms, dd conv=fsync {dd * 1e3:.0f} ms, "
+              f"cat of the bare file {bare_cat * 1e3:.1f} ms")
+        print("| operation | program | time | against the raw file | peak memory ÷ file size |")
+        print("|---|---|---:|---:|---:|")
+        for name, command, base, before in rows:
+            for label, program in programs:
+                seconds, peak = best([program] + command, args.runs, before=before)
+                file_size = bare_size if "bare" in name else size
+                raw = "`cat`" if base in (cat, bare_cat) else "`dd`"
+                print(f"| {name} | {label} | {seconds:.3f} s | {seconds / base:.1f}× {raw} | "
+                      f"{peak * 1024 / file_size:.2f} |", flush=True)
+
+
+if __name__ == "__main__":
+    main()
