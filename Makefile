@@ -36,8 +36,8 @@ test-tsan: deps
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./build/trackfold-screenshots build build/screenshots
 
-# The benchmarks, then the whole-program runs: cataloguing against its peers, and the database
-# through the command line.
+# The benchmarks, then the whole-program runs: cataloguing against its peers, the database
+# through the command line, and the desktop program's start on the same catalogue.
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
@@ -45,6 +45,7 @@ bench: deps
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/peers.py"; bench/peers.py --build build-bench
 	@echo "== bench/database_cli.py"; bench/database_cli.py --build build-bench --runs 3
+	@echo "== bench/gui_start.py"; bench/gui_start.py --build build-bench --runs 3
 
 # Each fuzz target for FUZZ_SECONDS, starting from its seed corpus in fuzz/corpus/NAME.
 fuzz: deps
