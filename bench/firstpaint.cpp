@@ -1,6 +1,8 @@
 // Starts the desktop program on a database and ends it as soon as the grid has painted rows of
 // it: `trackfold-bench-firstpaint FILE.qtb` prints the milliseconds from main to the end of that
 // first paint and the peak resident size, for bench/gui_start.py to set beside the CLI's load.
+#include <sys/resource.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
@@ -11,14 +13,13 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/resource.h>
-
 #include "base/paths.h"
 #include "mainwindow/application.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kGiveUpMs = 120'000;
 
 // Waits for a paint of the grid's viewport while its model holds rows, and ends the program
 // from the event loop's next pass, after the paint is done.
@@ -39,8 +40,7 @@ class FirstPaintProbe : public QObject {
 
   private:
     void Report(int rows) const {
-        const auto ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+        const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%d rows painted after %.0f ms, peak resident %.0f MB\n", rows, ms,
@@ -71,6 +71,11 @@ int main(int argc, char* argv[]) {
                                 .currentDirectory = trackfold::StartDirectory(),
                                 .database = argv[1]});
     if (!app.Start()) return app.ExitCode();
+    // A file that does not load leaves the program waiting on the user (or on nothing at all).
+    QTimer::singleShot(kGiveUpMs, [] {
+        std::fprintf(stderr, "no rows painted within %d s\n", kGiveUpMs / 1000);
+        std::_Exit(1);
+    });
     QApplication::exec();
     std::fprintf(stderr, "the program ended before the grid painted any row\n");
     return 1;
