@@ -60,9 +60,9 @@ std::size_t RenderedRowSize(const SongTable& table, int row) {
 enum class RowEnd { Complete, Damaged, NeedMore };
 
 // Reads the records of one row whose marker has been taken from data[0, size) into the table's
-// row `row`, which is empty; `pos` ends on the byte after the row. Unless `atEnd`, the file goes on after `size`, so a row that reaches that far
-// needs more bytes before it can be read. Damaged when a record is cut short by the end of the
-// file or has a negative length.
+// row `row`, which is empty; `pos` ends on the byte after the row. Unless `atEnd`, the file goes on
+// after `size`, so a row that reaches that far needs more bytes before it can be read. Damaged when
+// a record is cut short by the end of the file or has a negative length.
 RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
                    SongTable& table, int row) {
     const RowEnd cut = atEnd ? RowEnd::Damaged : RowEnd::NeedMore;

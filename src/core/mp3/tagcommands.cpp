@@ -53,7 +53,8 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
-            const std::string path = AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
+            const std::string path =
+                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
             if (!IsExistingFile(path)) continue;
             if (IsReadOnlyFile(path))
                 ++outcome.readOnly;
@@ -87,10 +88,10 @@ RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
         // An ID3v1 tag belongs to MPEG files: behind the other formats it would be stray bytes.
         if (!IsMpegFileName(path)) return true;
         const SongTable& t = ws.table;
-        const TagFields texts{std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
-                              std::string(t.Cell(kAlbum, row)), std::string(t.Cell(kComment, row)),
-                              std::string(t.Cell(kYear, row)),
-                              std::string(t.Cell(kMusicStyle, row))};
+        const TagFields texts{
+            std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
+            std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
+            std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
         const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
         if (!result.ok()) ui.ShowMessage(result.message, MessageKind::Error);
         return result.ok();

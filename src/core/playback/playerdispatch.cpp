@@ -103,7 +103,8 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
                 if (!IsSelected(ws, row)) continue;
                 ++count;
                 PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
-                         std::string(ws.table.Cell(kSongname, row)), std::string(ws.table.Cell(kPath, row)), false);
+                         std::string(ws.table.Cell(kSongname, row)),
+                         std::string(ws.table.Cell(kPath, row)), false);
             }
             if (count == 0) PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
         } else if (choice == kDesktopPlayer || choice == kUserPlayer) {
@@ -122,7 +123,8 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
             if (!IsSelected(ws, row)) continue;
             allDelivered &=
                 PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
-                         std::string(ws.table.Cell(kSongname, row)), std::string(ws.table.Cell(kPath, row)), false);
+                         std::string(ws.table.Cell(kSongname, row)),
+                         std::string(ws.table.Cell(kPath, row)), false);
             ++count;
         }
         ui.RepaintGrid();

@@ -46,7 +46,8 @@ bool IsNormalAbsolute(std::string_view path) {
 }  // namespace
 
 std::string ExportFullPath(const Workspace& ws, std::string_view cell) {
-    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell)) return std::string(cell);
+    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell))
+        return std::string(cell);
     return AbsolutePath(ws.currentDirectory, std::string(cell));
 }
 

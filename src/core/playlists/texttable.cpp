@@ -32,7 +32,8 @@ void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
 
 std::string TextTableLine(const Settings& s, const SongRow& row, const std::string& fullPath) {
     std::string line;
-    AppendTextTableLine(line, s, [&](int c) -> std::string_view { return row.cells[c]; }, fullPath);
+    AppendTextTableLine(
+        line, s, [&](int c) -> std::string_view { return row.cells[c]; }, fullPath);
     return line;
 }
 

@@ -171,9 +171,10 @@ QVariantMap MprisService::PlayingMetadata() const {
     metadata.insert(QStringLiteral("xesam:artist"),
                     QStringList{ShownText(table.Cell(kArtist, row))});
     metadata.insert(QStringLiteral("xesam:album"), ShownText(table.Cell(kAlbum, row)));
-    metadata.insert(QStringLiteral("xesam:url"),
-                    QUrl::fromLocalFile(QString::fromLocal8Bit(std::string(table.Cell(kPath, row)).c_str()))
-                        .toString(QUrl::FullyEncoded));
+    metadata.insert(
+        QStringLiteral("xesam:url"),
+        QUrl::fromLocalFile(QString::fromLocal8Bit(std::string(table.Cell(kPath, row)).c_str()))
+            .toString(QUrl::FullyEncoded));
     return metadata;
 }
 

@@ -139,7 +139,8 @@ class ImportTest : public ::testing::Test {
     }
     std::vector<std::string> Artists() const {
         std::vector<std::string> artists;
-        for (int r = 1; r < ws.table.LastRow(); ++r) artists.emplace_back(ws.table.Cell(kArtist, r));
+        for (int r = 1; r < ws.table.LastRow(); ++r)
+            artists.emplace_back(ws.table.Cell(kArtist, r));
         return artists;
     }
 
