@@ -1,7 +1,6 @@
 #include "database/songtable.h"
 
 #include <cassert>
-#include <limits>
 #include <stdexcept>
 
 namespace trackfold {
@@ -12,14 +11,14 @@ SongTable::SongTable() {
 
 std::uint32_t SongTable::Store(std::string_view text) {
     if (text.empty()) return 0;
-    if (arena_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+    if (arena_.size() + text.size() > kArenaLimit)
         throw std::length_error("the table's texts exceed 4 GiB");
     const auto offset = static_cast<std::uint32_t>(arena_.size());
     arena_.append(text);
     return offset;
 }
 
-void SongTable::SetCell(int column, int row, std::string_view text) {
+void SongTable::SetCellElsewhere(int column, int row, std::string_view text) {
     Record& record = rows_[Index(row)];
     const std::uint32_t old = record.length[column];
     if (text.size() <= old) {
@@ -40,12 +39,10 @@ void SongTable::SetCell(int column, int row, std::string_view text) {
         copy.assign(text);
         text = copy;
     }
+    garbage_ += old;
+    record.offset[column] = Store(text);
+    record.length[column] = static_cast<std::uint32_t>(text.size());
     CompactIfWasteful();
-    Record& placed = rows_[Index(row)];
-    garbage_ += placed.length[column];
-    placed.length[column] = 0;
-    placed.offset[column] = Store(text);
-    placed.length[column] = static_cast<std::uint32_t>(text.size());
 }
 
 const SongRow SongTable::Row(int row) const {
@@ -74,8 +71,7 @@ void SongTable::Discard(const Record& record) {
     for (const std::uint32_t length : record.length) garbage_ += length;
 }
 
-void SongTable::CompactIfWasteful() {
-    if (garbage_ <= arena_.size() - garbage_) return;
+void SongTable::Compact() {
     std::string live;
     live.reserve(arena_.size() - garbage_);
     for (Record& record : rows_) {

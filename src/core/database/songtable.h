@@ -37,7 +37,22 @@ public:
         const Record& record = rows_[Index(row)];
         return {arena_.data() + record.offset[column], record.length[column]};
     }
-    void SetCell(int column, int row, std::string_view text);
+    void SetCell(int column, int row, std::string_view text) {
+        Record& record = rows_[Index(row)];
+        const std::uint32_t old = record.length[column];
+        // How a load fills the table: the text goes behind the others into room already there,
+        // so nothing moves, not even a text that is the arena's own.
+        if (text.size() > old && text.size() <= arena_.capacity() - arena_.size() &&
+            arena_.size() + text.size() <= kArenaLimit) {
+            record.offset[column] = static_cast<std::uint32_t>(arena_.size());
+            record.length[column] = static_cast<std::uint32_t>(text.size());
+            arena_.append(text);
+            garbage_ += old;
+            if (old != 0) CompactIfWasteful();
+            return;
+        }
+        SetCellElsewhere(column, row, text);
+    }
     // A copy of the row's cells and flag; const, so that a change to the copy cannot be mistaken
     // for a change to the table.
     const SongRow Row(int row) const;
@@ -83,11 +98,17 @@ private:
         std::uint8_t flag = 0;
     };
 
+    static constexpr std::size_t kArenaLimit = 0xFFFFFFFF;
+
     static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
+    void SetCellElsewhere(int column, int row, std::string_view text);
     Record MakeRecord(const SongRow& row);
     std::uint32_t Store(std::string_view text);
     void Discard(const Record& record);
-    void CompactIfWasteful();
+    void CompactIfWasteful() {
+        if (garbage_ > arena_.size() - garbage_) Compact();
+    }
+    void Compact();
 
     std::vector<Record> rows_;
     std::string arena_;
