@@ -183,10 +183,9 @@ void BM_AddIntoTable(benchmark::State& state) {
     Workspace filled;
     filled.table.ResizeDataRows(tableRows + 1);
     for (int r = 1; r <= tableRows; ++r) {
-        SongRow& row = filled.table.Row(r);
-        row.cells[kArtist] = "Artist " + std::to_string(r % 5000);
-        row.cells[kPath] = "/music/" + std::to_string(r) + ".mp3";
-        row.flag = kPresent;
+        filled.table.SetCell(kArtist, r, "Artist " + std::to_string(r % 5000));
+        filled.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        filled.table.SetFlag(r, kPresent);
     }
     SilentUi ui;
     Decoder decoder;

@@ -43,11 +43,11 @@ SongTable MakeTable(int rows) {
         return static_cast<std::size_t>(lo + random() % (hi - lo + 1));
     };
     SongTable table;
-    table.ResizeDataRows(rows);
+    table.Reserve(rows);
     std::vector<std::string> artists;
     for (int i = 0; i < rows / 10 + 1; ++i) artists.push_back(Word(random, length(15, 30)));
+    SongRow row;
     for (int r = 1; r <= rows; ++r) {
-        SongRow& row = table.Row(r);
         row.cells[kArtist] = artists[random() % artists.size()];
         row.cells[kSongname] = Word(random, length(15, 30));
         row.cells[kAlbum] = Word(random, length(15, 30));
@@ -57,6 +57,10 @@ SongTable MakeTable(int rows) {
         row.cells[kPath] = "/music/" + Word(random, length(53, 113)) + ".mp3";
         row.cells[kTime] = MakeTimeCell(static_cast<std::int32_t>(120000 + random() % 300000));
         row.flag = static_cast<std::uint8_t>(kPresent | (r % 2 ? kSelected : 0));
+        if (r == 1)
+            table.SetRow(1, row);
+        else
+            table.Append(row);
     }
     return table;
 }
@@ -192,7 +196,7 @@ void BM_StdSortKeys(benchmark::State& state) {
         keys.shrink_to_fit();
         ReleaseFreedMemory();
         keys.reserve(static_cast<std::size_t>(ws.table.DataRowCount()));
-        for (int r = 1; r <= ws.table.LastRow(); ++r) keys.push_back(ws.table.Cell(kArtist, r));
+        for (int r = 1; r <= ws.table.LastRow(); ++r) keys.emplace_back(ws.table.Cell(kArtist, r));
         state.ResumeTiming();
         std::sort(keys.begin(), keys.end());
     }
@@ -204,7 +208,7 @@ void BM_FindRow(benchmark::State& state) {
     SortBy(ws, ui, kArtist, true, false);
     std::mt19937 random(1);
     for (auto _ : state) {
-        const std::string& probe =
+        const std::string_view probe =
             ws.table.Cell(kArtist, 1 + static_cast<int>(random() % ws.table.LastRow()));
         benchmark::DoNotOptimize(FindRow(ws, probe.substr(0, 5)));
     }

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SongRow first;
     first.cells[kArtist] = "kept";
     first.flag = 0xC0;
-    appended.Row(1) = first;
+    appended.SetRow(1, first);
     appended.Append(first);
     QtbReadResult appendResult = ReadQtb(bytes, appended, false);
     CheckInvariants(appended);

@@ -163,7 +163,7 @@ void UndoRenames(CliContext& c, const std::vector<std::string>& paths) {
     for (int row = 1; row <= table.LastRow() && static_cast<std::size_t>(row) < paths.size();
          ++row) {
         const std::string& old = paths[static_cast<std::size_t>(row)];
-        const std::string& now = table.Cell(kPath, row);
+        const std::string now(table.Cell(kPath, row));
         if (now == old) continue;
         const std::string from = AbsolutePath(c.ws.currentDirectory, now);
         const std::string to = AbsolutePath(c.ws.currentDirectory, old);
@@ -177,7 +177,7 @@ void UndoRenames(CliContext& c, const std::vector<std::string>& paths) {
 int RenameCommand(CliContext& c) {
     std::vector<std::string> paths(1);
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
-        paths.push_back(c.ws.table.Cell(kPath, row));
+        paths.emplace_back(c.ws.table.Cell(kPath, row));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
     if (c.Has("--selected"))
         Selected1Click(c.ws, c.ui);

@@ -73,20 +73,22 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-std::string TimeValue(const std::string& cell, bool human, const char* unknown) {
+std::string TimeValue(std::string_view cell, bool human, const char* unknown) {
     if (human) return TimeCellDisplayText(cell);
     auto ms = TimeCellMilliseconds(cell);
     return ms ? std::to_string(*ms) : unknown;
 }
 
 // One cell as the text and spreadsheet formats print it.
-std::string CellText(const SongRow& row, int column, const ListFormat& format) {
-    if (column == kFlagsColumn) return std::to_string(int{row.flag});
-    if (column == kTime) return TimeValue(row.cells[kTime], format.human, "");
-    return format.bytes ? row.cells[column] : DisplayUtf8(row.cells[column]);
+std::string CellText(const SongTable& table, int row, int column, const ListFormat& format) {
+    if (column == kFlagsColumn) return std::to_string(int{table.Flag(row)});
+    if (column == kTime) return TimeValue(table.Cell(kTime, row), format.human, "");
+    const std::string_view cell = table.Cell(column, row);
+    return format.bytes ? std::string(cell) : DisplayUtf8(cell);
 }
 
-void PrintJsonRow(const SongRow& row, const ListFormat& format, std::ostream& out) {
+void PrintJsonRow(const SongTable& table, int r, const ListFormat& format, std::ostream& out) {
+    const SongRow row = table.Row(r);
     auto flag = [&](RowFlag bit) { return row.flag & bit ? "true" : "false"; };
     const char* separator = "";
     out << '{';
@@ -158,7 +160,7 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
         for (int r : rows) {
             out << separator;
             separator = ",\n  ";
-            PrintJsonRow(table.Row(r), format, out);
+            PrintJsonRow(table, r, format, out);
         }
         out << "\n]\n";
         return;
@@ -176,10 +178,9 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
     std::string piece;
     piece.reserve(kPieceSize + 4096);
     for (int r : rows) {
-        const SongRow& row = table.Row(r);
         for (std::size_t i = 0; i < format.columns.size(); ++i) {
             if (i) piece += csv ? ',' : '\t';
-            const std::string text = CellText(row, format.columns[i], format);
+            const std::string text = CellText(table, r, format.columns[i], format);
             if (csv)
                 AppendCsvField(piece, text);
             else

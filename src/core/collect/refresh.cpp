@@ -31,7 +31,7 @@ bool ShowsProgress(int done, int total) {
 
 void RefreshRow(Workspace& ws, int row) {
     if (!ws.table.IsDataRow(row)) return;
-    const std::string& cell = ws.table.Cell(kPath, row);
+    const std::string cell(ws.table.Cell(kPath, row));
     if (cell.empty()) return;
     const std::string path = AbsolutePath(ws.currentDirectory, cell);
     if (!IsExistingFile(path)) {
@@ -54,7 +54,7 @@ void Refreshall1Click(Workspace& ws, UserInterface& ui) {
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
         RefreshRow(ws, r);
-        if (!ReportFileDone(ui, r, ws.table.Cell(kPath, r))) break;
+        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(kPath, r)))) break;
     }
     ui.RepaintGrid();
     ui.ShowStatus("Done");
@@ -74,7 +74,7 @@ void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
         ++count;
         if (ShowsProgress(count, selected))
             ui.SetStatusLine(5, std::to_string(count) + " refreshed");
-        if (!ReportFileDone(ui, count, ws.table.Cell(kPath, r))) break;
+        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(kPath, r)))) break;
     }
     ui.RepaintGrid();
 }
@@ -120,7 +120,7 @@ int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the
     // outcome is the same, down to the one empty row left when nothing is present.
     const int removed =
-        ws.table.RemoveRowsIf([](const SongRow& row) { return (row.flag & kPresent) == 0; });
+        ws.table.RemoveRowsIf([&](int row) { return (ws.table.Flag(row) & kPresent) == 0; });
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
     ui.CursorMoved();

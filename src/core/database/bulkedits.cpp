@@ -86,8 +86,8 @@ std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column
     if (!IsDuplicateColumn(column)) return std::nullopt;
     SongTable& table = ws.table;
     const std::vector<bool> remove = DuplicateMarks(table, column);
-    std::size_t visited = 0;
-    const int removed = table.RemoveRowsIf([&](const SongRow&) { return remove[++visited]; });
+    const int removed =
+        table.RemoveRowsIf([&](int row) { return remove[static_cast<std::size_t>(row)]; });
     if (removed > 0) {
         ws.Modified = true;
         if (ws.cursor.row > table.LastRow()) ws.cursor.row = table.LastRow();

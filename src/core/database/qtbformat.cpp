@@ -39,7 +39,7 @@ char* WriteInt32(char* out, std::uint32_t v) {
     return out + 4;
 }
 
-char* WriteRecord(char* out, unsigned char id, const std::string& value, bool terminate) {
+char* WriteRecord(char* out, unsigned char id, std::string_view value, bool terminate) {
     *out++ = static_cast<char>(id);
     out = WriteInt32(out, static_cast<std::uint32_t>(value.size() + (terminate ? 1 : 0)));
     std::memcpy(out, value.data(), value.size());
@@ -48,22 +48,23 @@ char* WriteRecord(char* out, unsigned char id, const std::string& value, bool te
     return out;
 }
 
-std::size_t RenderedRowSize(const SongRow& row) {
+std::size_t RenderedRowSize(const SongTable& table, int row) {
     std::size_t size = kSmallestWrittenRow;
     for (int c = 0; c < kPath + 1; ++c)
-        if (!row.cells[c].empty()) size += kRecordHead + row.cells[c].size() + 1;
-    if (row.cells[kTime].size() == kTimeSize) size += kRecordHead + kTimeSize;
+        if (const std::size_t cell = table.Cell(c, row).size(); cell != 0)
+            size += kRecordHead + cell + 1;
+    if (table.Cell(kTime, row).size() == kTimeSize) size += kRecordHead + kTimeSize;
     return size;
 }
 
 enum class RowEnd { Complete, Damaged, NeedMore };
 
-// Reads the records of one row whose marker has been taken from data[0, size); `pos` ends on the
-// byte after the row. Unless `atEnd`, the file goes on after `size`, so a row that reaches that far
-// needs more bytes before it can be read. Damaged when a record is cut short by the end of the
-// file or has a negative length.
+// Reads the records of one row whose marker has been taken from data[0, size) into the table's
+// row `row`, which is empty; `pos` ends on the byte after the row. Unless `atEnd`, the file goes on
+// after `size`, so a row that reaches that far needs more bytes before it can be read. Damaged when
+// a record is cut short by the end of the file or has a negative length.
 RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
-                   SongRow& row) {
+                   SongTable& table, int row) {
     const RowEnd cut = atEnd ? RowEnd::Damaged : RowEnd::NeedMore;
     while (true) {
         if (pos >= size) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
@@ -84,11 +85,11 @@ RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std:
             const void* zero = std::memchr(value, 0, valueSize);
             const std::size_t textSize =
                 zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : valueSize;
-            row.cells[id].assign(value, textSize);
+            table.SetCell(id, row, {value, textSize});
         } else if (id == kFlagRecord) {
-            if (valueSize == 1) row.flag = static_cast<std::uint8_t>(value[0]);
+            if (valueSize == 1) table.SetFlag(row, static_cast<std::uint8_t>(value[0]));
         } else if (id == kTimeRecord) {
-            if (valueSize == kTimeSize) row.cells[kTime].assign(value, kTimeSize);
+            if (valueSize == kTimeSize) table.SetCell(kTime, row, {value, kTimeSize});
         }
     }
 }
@@ -147,8 +148,7 @@ void WriteQtb(const SongTable& table, const QtbSink& sink) {
     *out++ = static_cast<char>(kVersion);
 
     for (int r = 1; r <= table.LastRow(); ++r) {
-        const SongRow& row = table.Row(r);
-        const std::size_t rowSize = RenderedRowSize(row);
+        const std::size_t rowSize = RenderedRowSize(table, r);
         if (piece.size() + rowSize > kPieceSize) {
             sink(piece);
             piece.clear();
@@ -158,13 +158,13 @@ void WriteQtb(const SongTable& table, const QtbSink& sink) {
         out = piece.data() + at;
         *out++ = static_cast<char>(kRowMarker);
         for (int c = 0; c <= kPath; ++c)
-            if (!row.cells[c].empty())
-                out = WriteRecord(out, static_cast<unsigned char>(c), row.cells[c], true);
+            if (const std::string_view cell = table.Cell(c, r); !cell.empty())
+                out = WriteRecord(out, static_cast<unsigned char>(c), cell, true);
         *out++ = static_cast<char>(kFlagRecord);
         out = WriteInt32(out, 1);
-        *out++ = static_cast<char>(row.flag);
-        if (row.cells[kTime].size() == kTimeSize)
-            out = WriteRecord(out, kTimeRecord, row.cells[kTime], false);
+        *out++ = static_cast<char>(table.Flag(r));
+        if (const std::string_view time = table.Cell(kTime, r); time.size() == kTimeSize)
+            out = WriteRecord(out, kTimeRecord, time, false);
     }
     sink(piece);
 }
@@ -227,6 +227,8 @@ std::size_t QtbReader::ReadHeader(std::string_view bytes, bool atEnd) {
             fileSize_ > kQtbHeaderSize ? (fileSize_ - kQtbHeaderSize) / kSmallestWrittenRow : 0;
         table_.Reserve(static_cast<int>(std::min({static_cast<std::size_t>(result_.declaredRows),
                                                   fits, static_cast<std::size_t>(INT_MAX - 1)})));
+        // The texts are shorter than the file that holds them.
+        if (fileSize_ > kQtbHeaderSize) table_.ReserveText(fileSize_ - kQtbHeaderSize);
     }
     return kQtbHeaderSize;
 }
@@ -248,13 +250,13 @@ std::size_t QtbReader::Feed(std::string_view bytes, bool atEnd) {
             return used;
         }
         ++pos;
-        // Built in its place in the table, so that every cell string is made once.
+        // Built in its place in the table, so that every cell's text is copied once.
         const bool intoFirstRow = replace_ && nextRow_ == 1;
-        if (!intoFirstRow) table_.Append(SongRow{});
-        const RowEnd end = ReadRecords(data, size, atEnd, pos, table_.Row(table_.LastRow()));
+        if (!intoFirstRow) table_.AppendEmptyRow();
+        const RowEnd end = ReadRecords(data, size, atEnd, pos, table_, table_.LastRow());
         if (end != RowEnd::Complete) {
             if (intoFirstRow)
-                table_.Row(1) = SongRow{};
+                table_.SetRow(1, SongRow{});
             else
                 table_.Remove(table_.LastRow());
             if (end == RowEnd::Damaged) Fail(QtbStatus::RowDamaged, nextRow_);

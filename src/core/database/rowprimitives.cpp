@@ -47,7 +47,7 @@ void LoadCurrentRow(Workspace& ws, UserInterface& ui) {
     }
     std::vector<std::string> texts;
     texts.reserve(kFieldCount);
-    for (int c = 0; c < kFieldCount; ++c) texts.push_back(ws.table.Cell(c, row));
+    for (int c = 0; c < kFieldCount; ++c) texts.emplace_back(ws.table.Cell(c, row));
     ui.ShowFieldTexts(texts);
     for (int c = 0; c < kFieldCount; ++c)
         ws.RememberedValues[c] = ws.rememberToggles[c] ? ws.table.Cell(c, row) : std::string();

@@ -38,7 +38,7 @@ void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
 int DeleteSelected(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     const int deleted =
-        ws.table.RemoveRowsIf([](const SongRow& row) { return (row.flag & kSelected) != 0; });
+        ws.table.RemoveRowsIf([&](int row) { return (ws.table.Flag(row) & kSelected) != 0; });
     if (deleted > 0) ws.Modified = true;
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     ui.RepaintGrid();
@@ -48,7 +48,7 @@ int DeleteSelected(Workspace& ws, UserInterface& ui) {
 
 bool SelectWithSame(Workspace& ws, UserInterface& ui, int column) {
     if (column < 0 || column >= kFieldCount || !ws.table.IsDataRow(ws.cursor.row)) return false;
-    const std::string& wanted = ws.table.Cell(column, ws.cursor.row);
+    const std::string wanted(ws.table.Cell(column, ws.cursor.row));
     for (int row = 1; row < ws.table.RowCount(); ++row)
         SelectedFlag(ws.table, row, false, true, ws.table.Cell(column, row) == wanted);
     ui.RepaintGrid();

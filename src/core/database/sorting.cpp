@@ -62,7 +62,7 @@ class SortKeys {
         std::size_t at = 0;
         for (int r = 1; r <= rows; ++r) {
             offsets_.push_back(at);
-            const std::string& cell = table.Cell(column, r);
+            const std::string_view cell = table.Cell(column, r);
             for (char c : cell) buffer_[at++] = static_cast<char>(Lower(c));
             std::memcpy(buffer_.data() + at, cell.data(), cell.size());
             at += cell.size();

@@ -33,9 +33,8 @@ TableStatistics ComputeStatistics(const SongTable& table) {
     TableStatistics result;
     result.rowCount = table.DataRowCount();
     for (int row = 1; row < table.RowCount(); ++row) {
-        const SongRow& r = table.Row(row);
-        const bool selected = (r.flag & kSelected) != 0;
-        const std::int64_t milliseconds = TimeCellMilliseconds(r.cells[kTime]).value_or(0);
+        const bool selected = table.HasFlag(row, kSelected);
+        const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(kTime, row)).value_or(0);
         result.totalMilliseconds += milliseconds;
         if (selected) {
             ++result.selectedCount;

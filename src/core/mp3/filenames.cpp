@@ -181,7 +181,7 @@ void RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
         renamed |= FormatFileName(ws, ui, row);
-        if (!ReportFileDone(ui, ++done, ws.table.Cell(kPath, row))) break;
+        if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(kPath, row)))) break;
     }
     if (renamed) ui.RepaintGrid();
 }

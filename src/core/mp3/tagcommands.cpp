@@ -53,7 +53,8 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
-            const std::string path = AbsolutePath(ws.currentDirectory, ws.table.Cell(kPath, row));
+            const std::string path =
+                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
             if (!IsExistingFile(path)) continue;
             if (IsReadOnlyFile(path))
                 ++outcome.readOnly;
@@ -63,7 +64,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         }
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
-            const std::string& cell = ws.table.Cell(kPath, current);
+            const std::string cell(ws.table.Cell(kPath, current));
             const std::string path = AbsolutePath(ws.currentDirectory, cell);
             if (IsExistingFile(path)) {
                 if (IsReadOnlyFile(path)) {
@@ -87,9 +88,10 @@ RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
         // An ID3v1 tag belongs to MPEG files: behind the other formats it would be stray bytes.
         if (!IsMpegFileName(path)) return true;
         const SongTable& t = ws.table;
-        const TagFields texts{t.Cell(kSongname, row), t.Cell(kArtist, row),
-                              t.Cell(kAlbum, row),    t.Cell(kComment, row),
-                              t.Cell(kYear, row),     t.Cell(kMusicStyle, row)};
+        const TagFields texts{
+            std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
+            std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
+            std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
         const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
         if (!result.ok()) ui.ShowMessage(result.message, MessageKind::Error);
         return result.ok();
@@ -122,7 +124,7 @@ void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui) {
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
         const std::string path =
-            AbsolutePath(ws.currentDirectory, ws.table.Cell(kPath, ws.cursor.row));
+            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, ws.cursor.row)));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

@@ -27,7 +27,7 @@ bool AppendToLink(UserInterface& ui, PlayerLink& link, const std::string& path) 
 
 std::string CurrentRowPath(const Workspace& ws) {
     const int row = ws.cursor.row;
-    return ws.table.IsDataRow(row) ? ws.table.Cell(kPath, row) : std::string();
+    return ws.table.IsDataRow(row) ? std::string(ws.table.Cell(kPath, row)) : std::string();
 }
 
 bool IsSelected(Workspace& ws, int row) {
@@ -102,8 +102,9 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
             for (int row = 1; row < ws.table.RowCount(); ++row) {
                 if (!IsSelected(ws, row)) continue;
                 ++count;
-                PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
-                         ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
+                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
+                         std::string(ws.table.Cell(kSongname, row)),
+                         std::string(ws.table.Cell(kPath, row)), false);
             }
             if (count == 0) PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
         } else if (choice == kDesktopPlayer || choice == kUserPlayer) {
@@ -121,8 +122,9 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!IsSelected(ws, row)) continue;
             allDelivered &=
-                PlayFile(ws, ui, players, choice, ws.table.Cell(kArtist, row),
-                         ws.table.Cell(kSongname, row), ws.table.Cell(kPath, row), false);
+                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
+                         std::string(ws.table.Cell(kSongname, row)),
+                         std::string(ws.table.Cell(kPath, row)), false);
             ++count;
         }
         ui.RepaintGrid();

@@ -45,9 +45,10 @@ bool IsNormalAbsolute(std::string_view path) {
 
 }  // namespace
 
-std::string ExportFullPath(const Workspace& ws, const std::string& cell) {
-    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell)) return cell;
-    return AbsolutePath(ws.currentDirectory, cell);
+std::string ExportFullPath(const Workspace& ws, std::string_view cell) {
+    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell))
+        return std::string(cell);
+    return AbsolutePath(ws.currentDirectory, std::string(cell));
 }
 
 }  // namespace trackfold

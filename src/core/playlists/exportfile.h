@@ -19,7 +19,7 @@ std::string DrivePart(std::string_view path);
 
 // A Path cell as a full path: a path with a drive part is already one; others are resolved
 // against the current directory. An empty cell stays empty.
-std::string ExportFullPath(const Workspace& ws, const std::string& cell);
+std::string ExportFullPath(const Workspace& ws, std::string_view cell);
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in

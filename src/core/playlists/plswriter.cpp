@@ -11,7 +11,7 @@ namespace trackfold {
 namespace {
 
 // Appends the entry to `out`, which a whole export reuses from entry to entry.
-void AppendPlsEntryLine(std::string& out, int k, const std::string& path) {
+void AppendPlsEntryLine(std::string& out, int k, std::string_view path) {
     // A line end or a zero byte would end the value early in any reader of the file.
     std::size_t end = 0;
     while (end < path.size() && path[end] != '\r' && path[end] != '\n' && path[end] != '\0') ++end;

@@ -9,7 +9,7 @@ namespace trackfold {
 
 namespace {
 
-QString CellText(const std::string& bytes, int column) {
+QString CellText(std::string_view bytes, int column) {
     if (column == kTime) return QString::fromStdString(TimeCellDisplayText(bytes));
     return ShownText(bytes);
 }
@@ -58,7 +58,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const int column = index.column();
     if (role != Qt::EditRole || !index.isValid() || !ws_.table.IsDataRow(row)) return false;
     const QString text = value.toString();
-    const std::string& old = ws_.table.Cell(column, row);
+    const std::string old(ws_.table.Cell(column, row));
     // An editor opened and closed without a change must not rewrite Windows-1252 bytes as UTF-8.
     if (text == CellText(old, column)) return true;
     std::string bytes = text.toStdString();

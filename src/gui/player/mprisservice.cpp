@@ -171,9 +171,10 @@ QVariantMap MprisService::PlayingMetadata() const {
     metadata.insert(QStringLiteral("xesam:artist"),
                     QStringList{ShownText(table.Cell(kArtist, row))});
     metadata.insert(QStringLiteral("xesam:album"), ShownText(table.Cell(kAlbum, row)));
-    metadata.insert(QStringLiteral("xesam:url"),
-                    QUrl::fromLocalFile(QString::fromLocal8Bit(table.Cell(kPath, row).c_str()))
-                        .toString(QUrl::FullyEncoded));
+    metadata.insert(
+        QStringLiteral("xesam:url"),
+        QUrl::fromLocalFile(QString::fromLocal8Bit(std::string(table.Cell(kPath, row)).c_str()))
+            .toString(QUrl::FullyEncoded));
     return metadata;
 }
 
@@ -234,8 +235,9 @@ void MprisService::Step(int rows) {
 
 void MprisService::PlayRow(int row) {
     try {
-        PlayFile(ws_, ui_, players_, kInternalPlayer, ws_.table.Cell(kArtist, row),
-                 ws_.table.Cell(kSongname, row), ws_.table.Cell(kPath, row), true);
+        PlayFile(ws_, ui_, players_, kInternalPlayer, std::string(ws_.table.Cell(kArtist, row)),
+                 std::string(ws_.table.Cell(kSongname, row)),
+                 std::string(ws_.table.Cell(kPath, row)), true);
     } catch (const CommandError& error) {
         ui_.ShowMessage(error.what(), MessageKind::Error);
     }

@@ -146,7 +146,7 @@ TEST_F(AddDirectoryTest, AddDirKeepsTheSelectionAndSaysDone) {
     // Resorted on the artist: Abba before Earlier.
     std::vector<std::string> selected;
     for (int r = 1; r <= ws.table.LastRow(); ++r)
-        if (ws.table.HasFlag(r, kSelected)) selected.push_back(ws.table.Cell(kArtist, r));
+        if (ws.table.HasFlag(r, kSelected)) selected.emplace_back(ws.table.Cell(kArtist, r));
     EXPECT_EQ(selected, (std::vector<std::string>{"Abba", "Earlier"}));
     EXPECT_EQ(ui.paintSuspension, 0);
 }

@@ -64,7 +64,9 @@ class SongFormatAddTest : public ::testing::TestWithParam<FormatCase> {
     }
 
     void SetUp() override { decoder.Load(); }
-    std::string Cell(int column, int row = 1) const { return ws.table.Cell(column, row); }
+    std::string Cell(int column, int row = 1) const {
+        return std::string(ws.table.Cell(column, row));
+    }
 
     static TempDir* files;
     Workspace ws;
@@ -121,7 +123,9 @@ class SongFormatEdgeTest : public ::testing::Test {
         decoder.Load();
         ws.settings.AutoFE = false;
     }
-    std::string Cell(int column, int row = 1) const { return ws.table.Cell(column, row); }
+    std::string Cell(int column, int row = 1) const {
+        return std::string(ws.table.Cell(column, row));
+    }
 
     TempDir dir;
     Workspace ws;

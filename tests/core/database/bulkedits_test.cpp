@@ -30,7 +30,8 @@ Workspace TableOf(const Rows& rows) {
 
 std::vector<std::string> Column(const Workspace& ws, int column) {
     std::vector<std::string> texts;
-    for (int row = 1; row < ws.table.RowCount(); ++row) texts.push_back(ws.table.Cell(column, row));
+    for (int row = 1; row < ws.table.RowCount(); ++row)
+        texts.emplace_back(ws.table.Cell(column, row));
     return texts;
 }
 

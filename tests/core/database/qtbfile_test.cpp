@@ -39,7 +39,7 @@ SongRow Row(const std::string& artist, std::uint8_t flag = 0) {
 
 void Fill(SongTable& table, const std::vector<SongRow>& rows) {
     table.Clear();
-    table.Row(1) = rows.at(0);
+    table.SetRow(1, rows.at(0));
     for (std::size_t i = 1; i < rows.size(); ++i) table.Append(rows[i]);
 }
 
@@ -51,7 +51,7 @@ std::string FileOf(const std::vector<SongRow>& rows) {
 
 std::vector<std::string> ArtistColumn(const SongTable& table) {
     std::vector<std::string> artists;
-    for (int r = 1; r <= table.LastRow(); ++r) artists.push_back(table.Cell(kArtist, r));
+    for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(kArtist, r));
     return artists;
 }
 

@@ -65,7 +65,7 @@ constexpr ReadFunction kReads[] = {ReadWhole, ReadFewBytesAtATime};
 
 SongTable TableOf(const std::vector<SongRow>& rows) {
     SongTable table;
-    table.Row(1) = rows.at(0);
+    table.SetRow(1, rows.at(0));
     for (std::size_t i = 1; i < rows.size(); ++i) table.Append(rows[i]);
     return table;
 }

@@ -34,7 +34,7 @@ std::vector<int> SelectedRows(const Workspace& ws) {
 std::vector<std::string> Artists(const Workspace& ws) {
     std::vector<std::string> artists;
     for (int row = 1; row < ws.table.RowCount(); ++row)
-        artists.push_back(ws.table.Cell(kArtist, row));
+        artists.emplace_back(ws.table.Cell(kArtist, row));
     return artists;
 }
 

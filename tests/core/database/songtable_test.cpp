@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "database/rowprimitives.h"
 #include "database/workspace.h"
 #include "recordingui.h"
@@ -97,6 +101,93 @@ TEST(SongTable, LoadCurrentRowRemembersToggledColumnsAndBeepsAtTheLimit) {
     EXPECT_EQ(ws.table.Cell(kArtist, 1), "Abba");
     EXPECT_EQ(ws.table.Cell(kYear, 1), "");
     EXPECT_EQ(ws.table.Flag(1), 0);
+}
+
+// The texts share one arena, so edits that grow, shrink, copy a table's own text or remove rows
+// must leave every cell as a plain vector of rows would, also after the arena is compacted.
+TEST(SongTable, EditsAgreeWithAPlainVectorOfRows) {
+    SongTable table;
+    std::vector<SongRow> model(1);
+    auto expectSame = [&](int step) {
+        ASSERT_EQ(table.DataRowCount(), static_cast<int>(model.size())) << step;
+        for (int r = 1; r <= table.LastRow(); ++r)
+            ASSERT_EQ(table.Row(r), model[static_cast<std::size_t>(r - 1)]) << step << " " << r;
+        EXPECT_EQ(table.Cell(kArtist, 0), "Artist") << step;
+    };
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 3000; ++step) {
+        const int row = 1 + pick(table.DataRowCount());
+        const int column = pick(kColumnCount);
+        auto& cell =
+            model[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column)];
+        switch (pick(8)) {
+            case 0:
+            case 1: {  // grows or shrinks
+                const std::string text(static_cast<std::size_t>(pick(40)),
+                                       static_cast<char>('a' + pick(26)));
+                table.SetCell(column, row, text);
+                cell = text;
+                break;
+            }
+            case 2: {  // a part of the cell itself
+                const std::string_view own = table.Cell(column, row);
+                const std::size_t from =
+                    own.empty() ? 0 : static_cast<std::size_t>(pick(static_cast<int>(own.size())));
+                table.SetCell(column, row, own.substr(from));
+                cell = cell.substr(from);
+                break;
+            }
+            case 3: {  // another row's cell, longer than this one
+                const int other = 1 + pick(table.DataRowCount());
+                table.SetCell(column, row, table.Cell(kPath, other));
+                cell = model[static_cast<std::size_t>(other - 1)].cells[kPath];
+                break;
+            }
+            case 4: {
+                SongRow added;
+                added.cells[kPath] = std::string(static_cast<std::size_t>(30 + pick(30)), 'p');
+                added.flag = static_cast<std::uint8_t>(pick(256));
+                table.Insert(row, added);
+                model.insert(model.begin() + (row - 1), added);
+                break;
+            }
+            case 5:
+                table.Remove(row);
+                if (model.size() == 1)
+                    model[0] = SongRow{};
+                else
+                    model.erase(model.begin() + (row - 1));
+                break;
+            case 6: {
+                const int other = 1 + pick(table.DataRowCount());
+                table.SwapRows(row, other);
+                std::swap(model[static_cast<std::size_t>(row - 1)],
+                          model[static_cast<std::size_t>(other - 1)]);
+                table.SetFlag(row, static_cast<std::uint8_t>(pick(256)));
+                model[static_cast<std::size_t>(row - 1)].flag = table.Flag(row);
+                break;
+            }
+            default: {  // every tenth row goes, the rest turn round
+                std::vector<SongRow> kept;
+                for (std::size_t i = 0; i < model.size(); ++i)
+                    if (i % 10 != 3) kept.push_back(model[i]);
+                if (kept.empty()) kept.emplace_back();
+                table.RemoveRowsIf([](int r) { return (r - 1) % 10 == 3; });
+                std::vector<int> order;
+                for (int r = table.DataRowCount(); r >= 1; --r) order.push_back(r);
+                table.Permute(order);
+                model.assign(kept.rbegin(), kept.rend());
+                break;
+            }
+        }
+        expectSame(step);
+        if (HasFailure()) return;
+    }
+    table.Clear();
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Row(1), SongRow{});
+    EXPECT_EQ(table.Cell(kTime, 0), "Time");
 }
 
 }  // namespace

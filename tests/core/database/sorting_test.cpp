@@ -26,7 +26,7 @@ void Fill(Workspace& ws, int column, const std::vector<std::string>& texts) {
 
 std::vector<std::string> ColumnTexts(const Workspace& ws, int column) {
     std::vector<std::string> texts;
-    for (int r = 1; r <= ws.table.LastRow(); ++r) texts.push_back(ws.table.Cell(column, r));
+    for (int r = 1; r <= ws.table.LastRow(); ++r) texts.emplace_back(ws.table.Cell(column, r));
     return texts;
 }
 
@@ -91,7 +91,7 @@ TEST(SortBy, NoneKeyMovesNothingAndHidesTheSearchBox) {
 // The sort as one would write it on the grid itself: the reference for the order of ties.
 void ReferenceSortRows(SongTable& t, int column, int lo, int hi) {
     int i = lo, j = hi;
-    const std::string pivot = t.Cell(column, (lo + hi) / 2);
+    const std::string pivot(t.Cell(column, (lo + hi) / 2));
     do {
         while (CompareKeys(t.Cell(column, i), pivot) < 0) ++i;
         while (CompareKeys(t.Cell(column, j), pivot) > 0) --j;

@@ -173,7 +173,7 @@ class FormatFileNameTest : public ::testing::Test {
         SongRow row = Row(artist, songname, "", dir.File(file));
         row.flag = selected ? kSelected : 0;
         if (ws.table.Cell(kPath, 1).empty() && ws.table.DataRowCount() == 1)
-            ws.table.Row(1) = row;
+            ws.table.SetRow(1, row);
         else
             ws.table.Append(row);
         return ws.table.LastRow();

@@ -202,8 +202,10 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
         testing::RecordingUi ui;
         WriteFileBytes(dir.File("one.mp3"), "1");
         WriteFileBytes(dir.File("two.mp3"), "2");
-        ws.table.Row(1).cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("one.mp3"), ""};
-        ws.table.Row(1).flag = kSelected;
+        SongRow one;
+        one.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("one.mp3"), ""};
+        one.flag = kSelected;
+        ws.table.SetRow(1, one);
         SongRow other;
         other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("two.mp3"), ""};
         ws.table.Append(other);
@@ -220,7 +222,7 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
     ASSERT_TRUE(LoadDatabase(reloaded, ui, db, true));
     std::vector<std::string> paths;
     for (int row = 1; row <= reloaded.table.LastRow(); ++row)
-        paths.push_back(reloaded.table.Cell(kPath, row));
+        paths.emplace_back(reloaded.table.Cell(kPath, row));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
 }
@@ -253,8 +255,9 @@ TEST(RenameCli, NothingIsRenamedWhenTheDatabaseCannotBeSaved) {
             testing::RecordingUi ui;
             WriteFileBytes(dir.File("music/one.mp3"), "1");
             WriteFileBytes(dir.File("music/two.mp3"), "2");
-            ws.table.Row(1).cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("music/one.mp3"),
-                                     ""};
+            SongRow one;
+            one.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("music/one.mp3"), ""};
+            ws.table.SetRow(1, one);
             SongRow other;
             other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("music/two.mp3"), ""};
             ws.table.Append(other);

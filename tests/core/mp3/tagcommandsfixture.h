@@ -48,7 +48,7 @@ inline void MakeReadOnly(const std::string& path) {
 // Makes `ws.table` hold exactly these rows.
 inline void SetRows(Workspace& ws, const std::vector<SongRow>& rows) {
     ws.table.ResizeDataRows(static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) ws.table.Row(static_cast<int>(i) + 1) = rows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) ws.table.SetRow(static_cast<int>(i) + 1, rows[i]);
 }
 
 inline SongRow RowFor(const std::string& path, std::uint8_t flag) {

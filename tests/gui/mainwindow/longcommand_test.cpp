@@ -68,7 +68,7 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     EXPECT_EQ(outcome.selected, kRows);
     EXPECT_EQ(outcome.applied, kRows);
     for (int r = 1; r <= kRows; ++r) {
-        EXPECT_TRUE(DetectMemo(ws.table.Cell(kPath, r))) << r;
+        EXPECT_TRUE(DetectMemo(std::string(ws.table.Cell(kPath, r)))) << r;
         EXPECT_EQ(ws.table.Flag(r), kPresent | kSelected) << r;
         EXPECT_EQ(ws.table.Cell(kArtist, r), "Artist " + std::to_string(r)) << r;
     }

@@ -302,7 +302,8 @@ TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
         // The typed text went to Cello's record, which the sort moved last.
         std::vector<std::string> rows;
         for (int r = 1; r <= 3; ++r)
-            rows.push_back(ws.table.Cell(kArtist, r) + "/" + ws.table.Cell(kAlbum, r));
+            rows.push_back(std::string(ws.table.Cell(kArtist, r)) + "/" +
+                           std::string(ws.table.Cell(kAlbum, r)));
         EXPECT_EQ(rows, (std::vector<std::string>{"Abba/c", "Bach/d", "Cello/z"})) << route.name;
         // Reset for the next route.
         ws.table.SetCell(kArtist, 1, "Cello");

@@ -112,7 +112,7 @@ class MprisServiceTest : public ::testing::Test {
         }
         return false;
     }
-    std::string Path(int row) { return ws.table.Cell(kPath, row); }
+    std::string Path(int row) { return std::string(ws.table.Cell(kPath, row)); }
 
     PrivateBus bus;
     TempDir dir;
