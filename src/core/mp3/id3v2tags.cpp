@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "base/filedescriptor.h"
 #include "base/textencoding.h"
@@ -58,7 +57,8 @@ void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     // TagLib's own comment() would insert the key it looks up when it is missing.
     if (fields.Comment.empty() && frames.contains(kComment)) fields.Comment = Utf8(tag.comment());
     // What TagLib's track() gives, from one lookup instead of its two.
-    if (const TagLib::ID3v2::Frame* track = FirstFrame(frames, kTrack); fields.Track == 0 && track)
+    if (fields.Track != 0) return;
+    if (const TagLib::ID3v2::Frame* track = FirstFrame(frames, kTrack))
         fields.Track = static_cast<int>(static_cast<unsigned>(track->toString().toInt()));
 }
 
