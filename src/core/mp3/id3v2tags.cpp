@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "base/filedescriptor.h"
 #include "base/textencoding.h"
@@ -27,25 +28,38 @@ std::string Utf8(const TagLib::String& text) {
     return text.to8Bit(true);
 }
 
-std::string FrameText(const TagLib::ID3v2::Tag& tag, const char* id) {
-    const auto& frames = tag.frameListMap();
+// The first frame `id` of the tag. The ids are made once: a map lookup by a text would build one
+// for every field of every file.
+const TagLib::ID3v2::Frame* FirstFrame(const TagLib::ID3v2::FrameListMap& frames,
+                                       const TagLib::ByteVector& id) {
     const auto it = frames.find(id);
-    if (it == frames.end() || it->second.isEmpty()) return {};
-    return Utf8(it->second.front()->toString());
+    return it == frames.end() || it->second.isEmpty() ? nullptr : it->second.front();
+}
+
+std::string FrameText(const TagLib::ID3v2::FrameListMap& frames, const TagLib::ByteVector& id) {
+    const TagLib::ID3v2::Frame* frame = FirstFrame(frames, id);
+    return frame ? Utf8(frame->toString()) : std::string();
 }
 
 void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
-    auto fill = [](std::string& field, std::string text) {
-        if (field.empty()) field = std::move(text);
+    static const TagLib::ByteVector kArtist("TPE1"), kSongname("TIT2"), kAlbum("TALB"),
+        kYear("TDRC"), kGenre("TCON"), kComment("COMM"), kTrack("TRCK");
+    const TagLib::ID3v2::FrameListMap& frames = tag.frameListMap();
+    auto fill = [&](std::string& field, const TagLib::ByteVector& id) {
+        if (field.empty()) field = FrameText(frames, id);
     };
-    fill(fields.Artist, FrameText(tag, "TPE1"));
-    fill(fields.Songname, FrameText(tag, "TIT2"));
-    fill(fields.Album, FrameText(tag, "TALB"));
+    fill(fields.Artist, kArtist);
+    fill(fields.Songname, kSongname);
+    fill(fields.Album, kAlbum);
     // TagLib turns the TYER of older versions into TDRC.
-    fill(fields.Year, CutToCharacters(FrameText(tag, "TDRC"), 4));
-    fill(fields.Genre, ResolveId3v2Genre(FrameText(tag, "TCON")));
-    fill(fields.Comment, Utf8(tag.comment()));
-    if (fields.Track == 0) fields.Track = static_cast<int>(tag.track());
+    if (fields.Year.empty()) fields.Year = CutToCharacters(FrameText(frames, kYear), 4);
+    if (fields.Genre.empty()) fields.Genre = ResolveId3v2Genre(FrameText(frames, kGenre));
+    // TagLib's own comment() would insert the key it looks up when it is missing.
+    if (fields.Comment.empty() && frames.contains(kComment)) fields.Comment = Utf8(tag.comment());
+    // What TagLib's track() gives, from one lookup instead of its two.
+    if (fields.Track != 0) return;
+    if (const TagLib::ID3v2::Frame* track = FirstFrame(frames, kTrack))
+        fields.Track = static_cast<int>(static_cast<unsigned>(track->toString().toInt()));
 }
 
 bool ReadAt(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
@@ -60,36 +74,103 @@ bool ReadAt(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
     return true;
 }
 
+// The start of a file as the tags are read from it: the head already read serves what it holds,
+// anything past it is read in windows that reach at most `limit`, so the frames that are skipped
+// past the head, pictures above all, are never read.
+class TagBytes {
+  public:
+    TagBytes(int fd, std::uint64_t size, std::span<const unsigned char> head)
+        : fd_(fd), size_(size), head_(head) {}
+
+    std::uint64_t Size() const { return size_; }
+    bool Failed() const { return failed_; }
+
+    // The `n` bytes at `offset`, or nothing when they lie past the file or cannot be read.
+    std::optional<std::span<const unsigned char>> At(std::uint64_t offset, std::size_t n,
+                                                     std::uint64_t limit) {
+        if (offset + n > size_) return std::nullopt;
+        if (offset + n <= head_.size()) return head_.subspan(static_cast<std::size_t>(offset), n);
+        if (offset < windowStart_ || offset + n > windowStart_ + windowSize_) {
+            if (fd_ < 0) return std::nullopt;
+            const std::uint64_t reach = std::min(size_, std::max(limit, offset + n));
+            const auto want = static_cast<std::size_t>(
+                std::max<std::uint64_t>(n, std::min<std::uint64_t>(small_.size(), reach - offset)));
+            window_ = small_.data();
+            if (want > small_.size()) {
+                large_ = std::make_unique_for_overwrite<unsigned char[]>(want);
+                window_ = large_.get();
+            }
+            windowSize_ = 0;
+            if (!ReadAt(fd_, window_, want, offset)) {
+                failed_ = true;
+                return std::nullopt;
+            }
+            windowStart_ = offset;
+            windowSize_ = want;
+        }
+        return std::span<const unsigned char>(window_ + (offset - windowStart_), n);
+    }
+
+  private:
+    int fd_;
+    std::uint64_t size_;
+    std::span<const unsigned char> head_;
+    // Most windows are a frame header or the end of a tag; only a large frame past the head
+    // needs memory of its own.
+    std::array<unsigned char, 4096> small_;
+    std::unique_ptr<unsigned char[]> large_;
+    unsigned char* window_ = nullptr;
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowSize_ = 0;
+    bool failed_ = false;
+};
+
+void Append(std::string& to, std::span<const unsigned char> bytes) {
+    to.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 // TagLib spends microseconds on every frame it parses, and files from shops and rippers carry
 // pictures, private, encoder and replay-gain frames by the dozen. For the plain layouts (2.3
 // and 2.4 without unsynchronisation or an extended header) TagLib gets a tag of only the frames
-// read here; any other layout, or one it cannot walk, it gets whole.
-std::optional<std::string> WithReadFramesOnly(std::span<const unsigned char> tag) {
+// read here, and the others are not even read; any other layout, or one that cannot be walked,
+// it gets whole. The tag runs from `start` to `end`; what follows it up to `limit` is read with
+// its last frames.
+std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t start,
+                                              std::uint64_t end, std::uint64_t limit) {
     static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER",
                                                  "TDRC", "TCON", "COMM", "TRCK"};
-    if (tag.size() < kId3v2HeaderSize) return std::nullopt;
-    const int version = tag[3];
-    if ((version != 3 && version != 4) || (tag[5] & 0xC0) != 0) return std::nullopt;
-    std::string frames;
-    for (std::size_t at = kId3v2HeaderSize; at + kId3v2HeaderSize <= tag.size();) {
-        if (tag[at] == 0) break;  // padding
+    if (end - start < kId3v2HeaderSize) return std::nullopt;
+    const auto header = file.At(start, kId3v2HeaderSize, limit);
+    if (!header) return std::nullopt;
+    const int version = (*header)[3];
+    const unsigned char flags = (*header)[5];
+    if ((version != 3 && version != 4) || (flags & 0xC0) != 0) return std::nullopt;
+    std::string tag(reinterpret_cast<const char*>(header->data()), 6);
+    tag[5] = static_cast<char>(flags & ~0x10);  // no footer
+    tag.resize(kId3v2HeaderSize);
+    for (std::uint64_t at = start + kId3v2HeaderSize; at + kId3v2HeaderSize <= end;) {
+        const auto frame = file.At(at, kId3v2HeaderSize, limit);
+        if (!frame) return std::nullopt;
+        if ((*frame)[0] == 0) break;  // padding
         std::uint32_t size = 0;
         for (std::size_t i = 4; i < 8; ++i) {
-            if (version == 4 && (tag[at + i] & 0x80)) return std::nullopt;
-            size = version == 4 ? (size << 7) | tag[at + i] : (size << 8) | tag[at + i];
+            if (version == 4 && ((*frame)[i] & 0x80)) return std::nullopt;
+            size = version == 4 ? (size << 7) | (*frame)[i] : (size << 8) | (*frame)[i];
         }
-        const std::size_t end = at + kId3v2HeaderSize + size;
-        if (end > tag.size()) return std::nullopt;
-        const std::string_view id(reinterpret_cast<const char*>(tag.data() + at), 4);
-        if (std::find(std::begin(kRead), std::end(kRead), id) != std::end(kRead))
-            frames.append(reinterpret_cast<const char*>(tag.data() + at), end - at);
-        at = end;
+        const std::uint64_t frameEnd = at + kId3v2HeaderSize + size;
+        if (frameEnd > end) return std::nullopt;
+        const std::string_view id(reinterpret_cast<const char*>(frame->data()), 4);
+        if (std::find(std::begin(kRead), std::end(kRead), id) != std::end(kRead)) {
+            const auto whole = file.At(at, static_cast<std::size_t>(frameEnd - at), limit);
+            if (!whole) return std::nullopt;
+            Append(tag, *whole);
+        }
+        at = frameEnd;
     }
-    std::string header(reinterpret_cast<const char*>(tag.data()), 6);
-    header[5] = static_cast<char>(tag[5] & ~0x10);  // no footer
-    for (int shift = 21; shift >= 0; shift -= 7)
-        header += static_cast<char>((frames.size() >> shift) & 0x7F);
-    return header + frames;
+    const std::size_t frames = tag.size() - kId3v2HeaderSize;
+    for (std::size_t i = 0; i < 4; ++i)
+        tag[6 + i] = static_cast<char>((frames >> (21 - 7 * i)) & 0x7F);
+    return tag;
 }
 
 TagReadResult Failure(const std::string& why) {
@@ -119,51 +200,50 @@ std::string ResolveId3v2Genre(std::string_view text) {
     return std::string(text);
 }
 
-TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes) {
+namespace {
+
+// The tags at the start of `file`, each parsed by TagLib from what WithReadFramesOnly leaves of
+// it, or whole.
+TagReadResult ReadTags(TagBytes& file) {
     TagReadResult result;
-    std::size_t offset = 0;
-    for (int n = 0; n < kMaxId3v2TagsInARow; ++n) {
-        const auto size = Id3v2TagSize(bytes.subspan(offset));
-        if (!size) break;
-        const std::size_t length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(*size, bytes.size() - offset));
-        const auto tagBytes = bytes.subspan(offset, length);
-        const std::optional<std::string> reduced = WithReadFramesOnly(tagBytes);
+    std::uint64_t start = 0;
+    for (int n = 0; n < kMaxId3v2TagsInARow && start + kId3v2HeaderSize <= file.Size(); ++n) {
+        const auto header = file.At(start, kId3v2HeaderSize, start + kId3v2HeaderSize);
+        if (!header) break;
+        const auto tagSize = Id3v2TagSize(*header);
+        if (!tagSize) break;
+        const std::uint64_t end = std::min(file.Size(), start + *tagSize);
+        // The header of a tag that may follow comes with the end of this one.
+        const std::uint64_t limit = std::min(file.Size(), end + kId3v2HeaderSize);
+        std::optional<std::string> reduced = WithReadFramesOnly(file, start, end, limit);
+        if (!reduced && !file.Failed()) {
+            const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
+            if (whole) Append(reduced.emplace(), *whole);
+        }
+        if (!reduced) break;
         TagLib::ByteVectorStream stream(
-            reduced ? TagLib::ByteVector(reduced->data(), static_cast<unsigned>(reduced->size()))
-                    : TagLib::ByteVector(reinterpret_cast<const char*>(tagBytes.data()),
-                                         static_cast<unsigned>(tagBytes.size())));
-        TagLibMemoryFile file(&stream);
-        const TagLib::ID3v2::Tag tag(&file, 0);
+            TagLib::ByteVector(reduced->data(), static_cast<unsigned>(reduced->size())));
+        TagLibMemoryFile tagFile(&stream);
+        const TagLib::ID3v2::Tag tag(&tagFile, 0);
         FillFrom(tag, result.fields);
         result.status = TagReadStatus::Read;
-        offset += length;
+        start = end;
     }
+    if (file.Failed()) return Failure(std::strerror(errno));
     return result;
+}
+
+}  // namespace
+
+TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes) {
+    TagBytes file(-1, bytes.size(), bytes);
+    return ReadTags(file);
 }
 
 TagReadResult ReadId3v2Tags(int fd, std::uint64_t size, std::span<const unsigned char> head) {
     if (!Id3v2TagSize(head)) return {};
-    // Only the tags are read, each with the header that may follow it in the same read; a tag
-    // that lies inside the head already read costs no read at all.
-    std::vector<unsigned char> bytes(head.begin(), head.end());
-    auto growTo = [&](std::uint64_t want) {
-        const std::size_t have = bytes.size();
-        if (want <= have) return true;
-        bytes.resize(static_cast<std::size_t>(want));
-        return ReadAt(fd, bytes.data() + have, bytes.size() - have, have);
-    };
-    std::uint64_t end = 0;
-    for (int n = 0; n < kMaxId3v2TagsInARow && end + kId3v2HeaderSize <= size; ++n) {
-        if (!growTo(end + kId3v2HeaderSize)) return Failure(std::strerror(errno));
-        const auto tagSize =
-            Id3v2TagSize(std::span<const unsigned char>(bytes).subspan(end, kId3v2HeaderSize));
-        if (!tagSize) break;
-        end = std::min(size, end + *tagSize);
-        if (!growTo(std::min(size, end + kId3v2HeaderSize))) return Failure(std::strerror(errno));
-    }
-    return ParseId3v2Tags(std::span<const unsigned char>(bytes).first(
-        static_cast<std::size_t>(std::min<std::uint64_t>(end, bytes.size()))));
+    TagBytes file(fd, size, head);
+    return ReadTags(file);
 }
 
 TagReadResult ReadId3v2Tags(const std::string& path) {

@@ -1,8 +1,14 @@
 #include "mp3/id3v2tags.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "base/filedescriptor.h"
 #include "id3v2bytes.h"
+#include "tempdir.h"
 
 namespace trackfold {
 namespace {
@@ -111,6 +117,44 @@ TEST(Id3v2Tags, BytesWithoutHeaderOrCutShortAreSafe) {
     std::string cut = Id3TagBytes(SongTag(3, Id3Text::Utf16Bom));
     cut.resize(cut.size() / 2);
     EXPECT_TRUE(Parse(cut).found());
+}
+
+// The reader of a file reads only the frames it keeps, in windows past the head the caller read;
+// whatever it skips or reads, it must read what parsing the whole start of the file reads.
+TEST(Id3v2Tags, FileReadInPiecesReadsAsTheWholeBytes) {
+    const Id3Frame bigPicture{"APIC",
+                              std::string("\0image/png\0\x03\0", 13) + std::string(9000, '\xFF')};
+    const Id3Frame texts[] = {TextFrame("TIT2", Id3Text::Utf16Bom, "Title"),
+                              TextFrame("TPE1", Id3Text::Latin1, "Artist")};
+    const Id3Frame longComment = CommentFrame(Id3Text::Utf8, "eng", std::string(6000, 'c'));
+    std::string cutShort = Id3TagBytes({3, {texts[0], bigPicture, texts[1]}});
+    cutShort.resize(cutShort.size() - 100);
+    const std::string cases[] = {
+        Id3TagBytes({3, {bigPicture, texts[0], texts[1]}, false, 300}),
+        Id3TagBytes({4, {texts[0], bigPicture}, false, 1024}) +
+            Id3TagBytes({3, {bigPicture, texts[1]}}) + Id3TagBytes({4, {longComment}}),
+        Id3TagBytes({4, {bigPicture, longComment, texts[1]}}),
+        Id3TagBytes({3, {bigPicture, texts[0], texts[1]}, true}),
+        Id3TagBytes({2, {{"PIC", std::string(9000, 'p')}, {"TT2", std::string("\0Two", 4)}}}),
+        cutShort,
+    };
+    testing::TempDir dir;
+    for (const std::string& tags : cases) {
+        const std::string bytes = tags + std::string(5000, '\xAA');
+        const std::string path = dir.File("song.mp3");
+        testing::WriteFileBytes(path, bytes);
+        const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+        const TagReadResult whole = Parse(bytes);
+        ASSERT_TRUE(whole.found());
+        EXPECT_FALSE(whole.fields.Songname.empty() && whole.fields.Artist.empty());
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        for (const std::size_t head : {std::size_t{10}, std::size_t{4096}}) {
+            const TagReadResult read =
+                ReadId3v2Tags(file.get(), bytes.size(), {start, std::min(head, bytes.size())});
+            EXPECT_EQ(read.status, whole.status);
+            EXPECT_EQ(read.fields, whole.fields) << "head " << head << ", tags ";
+        }
+    }
 }
 
 }  // namespace
