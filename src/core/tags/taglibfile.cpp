@@ -214,6 +214,21 @@ SongTag TagTexts(const TagLib::SimplePropertyMap& fields) {
     return result;
 }
 
+// The texts of a tag whose property map is only TagLib's common one, made of the typed fields
+// (RIFF INFO chunks): read from them, each field is read once rather than twice.
+SongTag TypedTagTexts(const TagLib::Tag& tag) {
+    auto number = [](unsigned int n) { return n > 0 ? std::to_string(n) : std::string(); };
+    SongTag result;
+    result.fields.Artist = tag.artist().to8Bit(true);
+    result.fields.Songname = tag.title().to8Bit(true);
+    result.fields.Album = tag.album().to8Bit(true);
+    result.fields.Year = LeadingDigits(number(tag.year()), 4);
+    result.fields.Genre = tag.genre().to8Bit(true);
+    result.fields.Comment = tag.comment().to8Bit(true);
+    result.track = number(tag.track());
+    return result;
+}
+
 }  // namespace
 
 SongTag ReadTagTexts(const TagLib::Tag& tag) {
@@ -221,6 +236,7 @@ SongTag ReadTagTexts(const TagLib::Tag& tag) {
     // not copied into a property map first.
     if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(&tag))
         return TagTexts(xiph->fieldListMap());
+    if (dynamic_cast<const TagLib::RIFF::Info::Tag*>(&tag)) return TypedTagTexts(tag);
     return TagTexts(TagProperties(tag));
 }
 
