@@ -44,10 +44,18 @@ TEST(EndsCachedStreamTest, ServesTheFilesBytesWhereverTheyAreAsked) {
     constexpr auto Beginning = TagLib::IOStream::Beginning;
     constexpr auto End = TagLib::IOStream::End;
     const std::vector<Read> reads = {
-        {0, Beginning, 4},        {100, Beginning, 8000},  {8000, Beginning, 400},
-        {183, Beginning, 8192},   {9000, Beginning, 3000}, {-128, End, 3},
-        {-1500, End, 1000},       {-900, End, 2000},       {-10, End, 64},
-        {0, End, 16},             {50, End, 16},           {-30000, End, 40},
+        {0, Beginning, 4},
+        {100, Beginning, 8000},
+        {8000, Beginning, 400},
+        {183, Beginning, 8192},
+        {9000, Beginning, 3000},
+        {-128, End, 3},
+        {-1500, End, 1000},
+        {-900, End, 2000},
+        {-10, End, 64},
+        {0, End, 16},
+        {50, End, 16},
+        {-30000, End, 40},
         {12000, Beginning, 9000},
     };
     const std::vector<std::size_t> sizes = {20000, 9000, 1200, 100, 1};
