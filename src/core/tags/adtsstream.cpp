@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "mp3/id3v2.h"
 
@@ -43,27 +43,31 @@ std::optional<Header> ParseHeader(const unsigned char* h) {
 // A window over the file that moves forward as the walk does.
 class Window {
   public:
-    Window(const ReadAt& read, std::uint64_t size) : read_(read), size_(size) {}
+    // Not zeroed: the walk reads nothing but what was read into it.
+    Window(const ReadAt& read, std::uint64_t size)
+        : read_(read),
+          size_(size),
+          bytes_(std::make_unique_for_overwrite<unsigned char[]>(kWindowSize)) {}
 
     // The `n` bytes at `offset`, or nullptr when the file has fewer.
     const unsigned char* At(std::uint64_t offset, std::size_t n) {
         if (offset > size_ || size_ - offset < n) return nullptr;
-        if (offset < start_ || offset + n > start_ + bytes_.size()) {
+        if (offset < start_ || offset + n > start_ + filled_) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - offset));
-            bytes_.resize(want);
-            bytes_.resize(read_(offset, bytes_.data(), want));
+            filled_ = read_(offset, bytes_.get(), want);
             start_ = offset;
-            if (bytes_.size() < n) return nullptr;
+            if (filled_ < n) return nullptr;
         }
-        return bytes_.data() + (offset - start_);
+        return bytes_.get() + (offset - start_);
     }
 
   private:
     const ReadAt& read_;
     std::uint64_t size_;
     std::uint64_t start_ = 0;
-    std::vector<unsigned char> bytes_;
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t filled_ = 0;
 };
 
 }  // namespace

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 namespace trackfold {
 
 namespace {
-
-constexpr std::uint64_t kEndSize = 8 * 1024;
 
 std::size_t ReadAt(int fd, char* into, std::size_t n, std::uint64_t offset) {
     std::size_t done = 0;
@@ -23,37 +21,59 @@ std::size_t ReadAt(int fd, char* into, std::size_t n, std::uint64_t offset) {
     return done;
 }
 
+// The buffer of the stream that went last on this thread. Files are read one after another, and
+// a fresh buffer of some KiB per file costs more than TagLib's parsing of a small one: it is
+// taken from the allocator's large pool, which first tidies up every small block TagLib freed.
+struct SpareBuffer {
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+};
+thread_local SpareBuffer spare;
+
 }  // namespace
 
-EndsCachedStream::EndsCachedStream(int fd, std::uint64_t size) : fd_(fd), size_(size) {
-    head_.resize(static_cast<std::size_t>(std::min(size_, kEndSize)));
-    head_.resize(ReadAt(fd_, head_.data(), head_.size(), 0));
-    if (size_ > head_.size()) {
-        tailStart_ = std::max<std::uint64_t>(head_.size(), size_ - kEndSize);
-        tail_.resize(static_cast<std::size_t>(size_ - tailStart_));
-        tail_.resize(ReadAt(fd_, tail_.data(), tail_.size(), tailStart_));
+EndsCachedStream::EndsCachedStream(int fd, std::uint64_t size, CachedEnds ends)
+    : fd_(fd), size_(size) {
+    headSize_ = static_cast<std::size_t>(std::min<std::uint64_t>(size_, ends.head));
+    const std::uint64_t rest = size_ - headSize_;
+    tailSize_ = static_cast<std::size_t>(std::min<std::uint64_t>(rest, ends.tail));
+    tailStart_ = size_ - tailSize_;
+    const std::size_t needed = headSize_ + tailSize_;
+    if (spare.capacity >= needed) {
+        buffer_ = std::move(spare.buffer);
+        capacity_ = std::exchange(spare.capacity, 0);
+    } else {
+        buffer_ = std::make_unique_for_overwrite<char[]>(needed);
+        capacity_ = needed;
+    }
+    headSize_ = ReadAt(fd_, buffer_.get(), headSize_, 0);
+    if (tailSize_ > 0) tailSize_ = ReadAt(fd_, buffer_.get() + headSize_, tailSize_, tailStart_);
+}
+
+EndsCachedStream::~EndsCachedStream() {
+    if (capacity_ > spare.capacity) {
+        spare.buffer = std::move(buffer_);
+        spare.capacity = capacity_;
     }
 }
 
-bool EndsCachedStream::FromCache(std::uint64_t offset, std::size_t n, char* into) const {
-    if (offset + n <= head_.size()) {
-        std::memcpy(into, head_.data() + offset, n);
-        return true;
-    }
-    if (!tail_.empty() && offset >= tailStart_ && offset + n <= tailStart_ + tail_.size()) {
-        std::memcpy(into, tail_.data() + (offset - tailStart_), n);
-        return true;
-    }
-    return false;
+const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const {
+    if (offset + n <= headSize_) return buffer_.get() + offset;
+    if (offset >= tailStart_ && offset + n <= tailStart_ + tailSize_)
+        return buffer_.get() + headSize_ + (offset - tailStart_);
+    return nullptr;
 }
 
 TagLib::ByteVector EndsCachedStream::readBlock(unsigned long length) {
     const auto offset = static_cast<std::uint64_t>(position_);
     if (offset >= size_ || length == 0) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    if (const char* cached = Cached(offset, n)) {
+        position_ += static_cast<long>(n);
+        return TagLib::ByteVector(cached, static_cast<unsigned int>(n));
+    }
     TagLib::ByteVector block(static_cast<unsigned int>(n));
-    std::size_t got = n;
-    if (!FromCache(offset, n, block.data())) got = ReadAt(fd_, block.data(), n, offset);
+    const std::size_t got = ReadAt(fd_, block.data(), n, offset);
     block.resize(static_cast<unsigned int>(got));
     position_ += static_cast<long>(got);
     return block;

@@ -2,18 +2,28 @@
 
 #include <taglib/tiostream.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace trackfold {
 
-// A read-only TagLib stream over a descriptor that keeps the file's first and last 8 KiB from
+// How much of each end of a file EndsCachedStream keeps.
+struct CachedEnds {
+    std::size_t head = 0;
+    std::size_t tail = 0;
+};
+
+// A read-only TagLib stream over a descriptor that keeps the file's first and last bytes from
 // one read each: TagLib looks at both ends of a file in many small steps (the headers, the
 // comment, the last Ogg page), which would otherwise each be a system call. Whatever lies
 // between is read when asked for. The descriptor stays the caller's.
 class EndsCachedStream : public TagLib::IOStream {
   public:
-    EndsCachedStream(int fd, std::uint64_t size);
+    EndsCachedStream(int fd, std::uint64_t size, CachedEnds ends);
+    ~EndsCachedStream() override;
+    EndsCachedStream(const EndsCachedStream&) = delete;
+    EndsCachedStream& operator=(const EndsCachedStream&) = delete;
 
     TagLib::FileName name() const override { return ""; }
     TagLib::ByteVector readBlock(unsigned long length) override;
@@ -28,15 +38,18 @@ class EndsCachedStream : public TagLib::IOStream {
     void truncate(long) override {}
 
   private:
-    // Copies what the cached ends hold of [offset, offset + n) into `into`; false when the range
-    // is not wholly inside one of them.
-    bool FromCache(std::uint64_t offset, std::size_t n, char* into) const;
+    // Where the cached bytes of [offset, offset + n) start; nullptr when the range is not wholly
+    // inside one of the ends.
+    const char* Cached(std::uint64_t offset, std::size_t n) const;
 
     int fd_;
     std::uint64_t size_;
     long position_ = 0;
-    std::vector<char> head_;
-    std::vector<char> tail_;
+    // The head's bytes, then the tail's.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t headSize_ = 0;
+    std::size_t tailSize_ = 0;
     std::uint64_t tailStart_ = 0;
 };
 

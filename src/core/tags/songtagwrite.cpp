@@ -52,9 +52,9 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
     if (!tag) return {};
     const SongTag current = ReadTagTexts(*tag);
     TagLib::PropertyMap properties = TagProperties(*tag);
-    const char* commentKey = CommentKey(properties);
+    const TagLib::String commentKey = CommentKey(properties);
     for (const Field& field : kFields) {
-        const char* key = field.text == &TagFields::Comment ? commentKey : field.key;
+        const TagLib::String key = field.text == &TagFields::Comment ? commentKey : field.key;
         if (!wanted) {
             properties.erase(key);
             continue;

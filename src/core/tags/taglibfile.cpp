@@ -28,6 +28,23 @@ class QuietListener : public TagLib::DebugListener {
     void printMessage(const TagLib::String&) override {}
 };
 
+// What TagLib reads of each end of a file of the format, so that it is read in one step each:
+// FLAC's metadata blocks with the 8 KiB of padding encoders leave after them and the ID3v1 probe
+// at the end; the first and the last Ogg pages; MP4's atom tree, whose index may sit at either
+// end; the RIFF and AIFF chunk headers, which lie at the start but for a few after the samples.
+CachedEnds EndsRead(SongFormat format) {
+    constexpr std::size_t KiB = 1024;
+    switch (format) {
+        case SongFormat::Flac:
+            return {16 * KiB, 1 * KiB};
+        case SongFormat::Wav:
+        case SongFormat::Aiff:
+            return {8 * KiB, 1 * KiB};
+        default:
+            return {8 * KiB, 8 * KiB};
+    }
+}
+
 std::unique_ptr<TagLib::File> Make(SongFormat format, TagLib::IOStream* stream, bool properties) {
     constexpr auto style = TagLib::AudioProperties::Accurate;
     switch (format) {
@@ -94,7 +111,7 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
     PrepareTagLib();
     TagLibFile result;
     if (readOnly) {
-        result.stream = std::make_unique<EndsCachedStream>(fd, size);
+        result.stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
     } else {
         // TagLib's own stream writes; it closes the copy of the descriptor it is given.
         const int copy = ::dup(fd);
@@ -168,27 +185,59 @@ void SetTagProperties(TagLib::Tag& tag, const TagLib::PropertyMap& properties) {
         tag.setProperties(properties);
 }
 
-const char* CommentKey(const TagLib::PropertyMap& properties) {
-    return properties.contains("DESCRIPTION") && !properties.contains("COMMENT") ? "DESCRIPTION"
-                                                                                 : "COMMENT";
+const TagLib::String& CommentKey(const TagLib::SimplePropertyMap& properties) {
+    static const TagLib::String description("DESCRIPTION");
+    static const TagLib::String comment("COMMENT");
+    return properties.contains(description) && !properties.contains(comment) ? description
+                                                                             : comment;
 }
 
-SongTag ReadTagTexts(const TagLib::Tag& tag) {
-    const TagLib::PropertyMap properties = TagProperties(tag);
-    auto text = [&](const char* key) {
-        const auto found = properties.find(key);
-        if (found == properties.end() || found->second.isEmpty()) return std::string();
+namespace {
+
+// The texts of a map of upper-case field names, as property maps and Vorbis comments keep them.
+SongTag TagTexts(const TagLib::SimplePropertyMap& fields) {
+    auto text = [&](const TagLib::String& key) {
+        const auto found = fields.find(key);
+        if (found == fields.end() || found->second.isEmpty()) return std::string();
         return found->second.front().to8Bit(true);
     };
+    static const TagLib::String artist("ARTIST"), title("TITLE"), album("ALBUM"), date("DATE"),
+        genre("GENRE"), track("TRACKNUMBER");
     SongTag result;
-    result.fields.Artist = text("ARTIST");
-    result.fields.Songname = text("TITLE");
-    result.fields.Album = text("ALBUM");
-    result.fields.Year = LeadingDigits(text("DATE"), 4);
-    result.fields.Genre = text("GENRE");
-    result.fields.Comment = text(CommentKey(properties));
-    result.track = LeadingDigits(text("TRACKNUMBER"));
+    result.fields.Artist = text(artist);
+    result.fields.Songname = text(title);
+    result.fields.Album = text(album);
+    result.fields.Year = LeadingDigits(text(date), 4);
+    result.fields.Genre = text(genre);
+    result.fields.Comment = text(CommentKey(fields));
+    result.track = LeadingDigits(text(track));
     return result;
+}
+
+// The texts of a tag whose property map is only TagLib's common one, made of the typed fields
+// (RIFF INFO chunks): read from them, each field is read once rather than twice.
+SongTag TypedTagTexts(const TagLib::Tag& tag) {
+    auto number = [](unsigned int n) { return n > 0 ? std::to_string(n) : std::string(); };
+    SongTag result;
+    result.fields.Artist = tag.artist().to8Bit(true);
+    result.fields.Songname = tag.title().to8Bit(true);
+    result.fields.Album = tag.album().to8Bit(true);
+    result.fields.Year = LeadingDigits(number(tag.year()), 4);
+    result.fields.Genre = tag.genre().to8Bit(true);
+    result.fields.Comment = tag.comment().to8Bit(true);
+    result.track = number(tag.track());
+    return result;
+}
+
+}  // namespace
+
+SongTag ReadTagTexts(const TagLib::Tag& tag) {
+    // A Vorbis comment keeps its fields by upper-case name already: looked up there, they are
+    // not copied into a property map first.
+    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(&tag))
+        return TagTexts(xiph->fieldListMap());
+    if (dynamic_cast<const TagLib::RIFF::Info::Tag*>(&tag)) return TypedTagTexts(tag);
+    return TagTexts(TagProperties(tag));
 }
 
 }  // namespace trackfold

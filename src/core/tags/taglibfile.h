@@ -40,7 +40,7 @@ void SetTagProperties(TagLib::Tag& tag, const TagLib::PropertyMap& properties);
 
 // The key of a tag's comment: "COMMENT", or "DESCRIPTION" in Vorbis comments that hold only
 // that one (as some encoders write it).
-const char* CommentKey(const TagLib::PropertyMap& properties);
+const TagLib::String& CommentKey(const TagLib::SimplePropertyMap& properties);
 
 // The six texts and the track of `tag`, as UTF-8.
 struct SongTag;
