@@ -13,24 +13,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def best(command, runs, stdout=subprocess.DEVNULL, before=None):
-    """Best wall time and largest peak resident size (KiB) of `command` over `runs` runs."""
-    times, peaks = [], []
-    for _ in range(runs):
-        if before:
-            before()
-        start = time.perf_counter()
-        with subprocess.Popen(command, stdout=stdout, stderr=subprocess.DEVNULL) as p:
-            _, status, usage = os.wait4(p.pid, 0)
-            p.returncode = os.waitstatus_to_exitcode(status)
-        times.append(time.perf_counter() - start)
-        peaks.append(usage.ru_maxrss)
-        if p.returncode != 0:
-            sys.exit(f"failed ({p.returncode}): {' '.join(command)}")
-    return min(times), max(peaks)
+from timing import best
 
 
 def main():
@@ -53,10 +37,10 @@ def main():
         bare_size = os.path.getsize(bare)
         fresh = lambda: shutil.copyfile(db, work)
 
-        cat, _ = best(["cat", db], args.runs)
-        bare_cat, _ = best(["cat", bare], args.runs)
-        dd, _ = best(["dd", f"if={db}", f"of={work}", "bs=1M", "conv=fsync", "status=none"],
-                     args.runs)
+        cat = best(["cat", db], args.runs).seconds
+        bare_cat = best(["cat", bare], args.runs).seconds
+        dd = best(["dd", f"if={db}", f"of={work}", "bs=1M", "conv=fsync", "status=none"],
+                  args.runs).seconds
         rows = [
             ("load (`--sort none stats`)", ["--db", db, "--sort", "none", "stats"], cat, None),
             ("load + re-sort on artist (`stats`)", ["--db", db, "stats"], cat, None),
@@ -74,7 +58,7 @@ def main():
         print("|---|---|---:|---:|---:|")
         for name, command, base, before in rows:
             for label, program in programs:
-                seconds, peak = best([program] + command, args.runs, before=before)
+                seconds, peak, _ = best([program] + command, args.runs, before=before)
                 file_size = bare_size if "bare" in name else size
                 raw = "`cat`" if base in (cat, bare_cat) else "`dd`"
                 print(f"| {name} | {label} | {seconds:.3f} s | {seconds / base:.1f}× {raw} | "

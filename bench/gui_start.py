@@ -11,24 +11,8 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def best(command, runs, env):
-    """Best wall time, largest peak resident size (KiB) and the last output of `command`."""
-    times, peaks, output = [], [], ""
-    for _ in range(runs):
-        start = time.perf_counter()
-        with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              env=env, text=True) as p:
-            output = p.stdout.read()
-            _, status, usage = os.wait4(p.pid, 0)
-            p.returncode = os.waitstatus_to_exitcode(status)
-        times.append(time.perf_counter() - start)
-        peaks.append(usage.ru_maxrss)
-        if p.returncode != 0:
-            sys.exit(f"failed ({p.returncode}): {' '.join(command)}")
-    return min(times), max(peaks), output.strip()
+from timing import best
 
 
 def main():
@@ -63,7 +47,7 @@ def main():
         print("|---|---:|---:|---:|---:|---:|")
         programs = ([("before", args.before)] if args.before else []) + [("now", probe)]
         for label, program in programs:
-            seconds, peak, said = best([program, db], args.runs, env)
+            seconds, peak, said = best([program, db], args.runs, env, capture=True)
             if "painted" not in said:
                 sys.exit(f"{program}: no first paint ({said!r})")
             print(f"| {label} | {seconds:.3f} s | {seconds / cli_time:.2f}× | "

@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from timing import best
+
 RATE = 44100
 KINDS = {
     # kind: lame options
@@ -111,15 +113,6 @@ def make_tree(root, files):
     return entries
 
 
-def best(command, runs, **kwargs):
-    times = []
-    for _ in range(runs + 1):  # the first run warms the page cache and is not counted
-        start = time.perf_counter()
-        subprocess.run(command, check=True, **kwargs)
-        times.append(time.perf_counter() - start)
-    return min(times[1:])
-
-
 def errors(lengths, entries, kind):
     """Signed length errors in ms of one tool's results for the files of one kind."""
     found = []
@@ -167,18 +160,16 @@ def main():
             with open(listing, "w") as f:
                 f.write("".join(p + "\n" for p in paths))
             db = os.path.join(tmp, f"{kind}.qtb")
-            io = best([tagread, "--io", listing], args.runs)
-            cat = best(["xargs", "-a", listing, "-d", "\n", "cat"], args.runs,
-                       stdout=subprocess.DEVNULL)
-            peer = best([tagread, listing], args.runs, stdout=subprocess.DEVNULL)
+            io = best([tagread, "--io", listing], args.runs, warm=True).seconds
+            cat = best(["xargs", "-a", listing, "-d", "\n", "cat"], args.runs, warm=True).seconds
+            peer = best([tagread, listing], args.runs, warm=True).seconds
 
-            def add():
+            def new_database():
                 if os.path.exists(db):
                     os.unlink(db)
-                subprocess.run([cli, "--db", db, "--settings", settings, "--sort", "none", "add",
-                                os.path.join(root, kind)], check=True,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            ours = min(timed(add) for _ in range(args.runs + 1))
+            ours = best([cli, "--db", db, "--settings", settings, "--sort", "none", "add",
+                         os.path.join(root, kind)], args.runs, before=new_database,
+                        warm=True).seconds
             print(f"| {kind} ({len(paths)}) | {io * 1e3:.1f} ms | {cat * 1e3:.1f} ms | "
                   f"{peer * 1e3:.1f} ms | {ours * 1e3:.1f} ms | {peer / io:.1f}× | "
                   f"{ours / io:.1f}× | {ours / cat:.2f}× |", flush=True)
@@ -202,12 +193,6 @@ def main():
         for kind, (count, peer_lengths, our_lengths) in results.items():
             print(f"| {kind} | {describe(errors(peer_lengths, entries, kind), count)} | "
                   f"{describe(errors(our_lengths, entries, kind), count)} |")
-
-
-def timed(action):
-    start = time.perf_counter()
-    action()
-    return time.perf_counter() - start
 
 
 if __name__ == "__main__":

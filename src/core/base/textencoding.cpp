@@ -149,12 +149,4 @@ std::u32string FoldedForSearch(std::string_view bytes) {
     return folded;
 }
 
-std::string FitUtf8(std::string text, std::size_t width) {
-    if (text.size() <= width) return text;
-    std::size_t n = width;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    text.resize(n);
-    return text;
-}
-
 }  // namespace trackfold

@@ -21,7 +21,5 @@ std::string CutToCharacters(std::string_view text, std::size_t count);
 // The characters of a cell as shown (DisplayUtf8), each in its lower case, so that a search can
 // ignore case in every script: "ÄBBA" in Windows-1252 and "äbba" in UTF-8 fold alike.
 std::u32string FoldedForSearch(std::string_view bytes);
-// At most `width` bytes of UTF-8 text, never cutting a character in two.
-std::string FitUtf8(std::string text, std::size_t width);
 
 }  // namespace trackfold
