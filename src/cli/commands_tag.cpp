@@ -15,6 +15,7 @@
 #include "mp3/tagwrite.h"
 #include "tags/songtags.h"
 #include "tags/songtagwrite.h"
+#include "tags/tageditcommand.h"
 
 namespace trackfold::cli {
 
@@ -107,21 +108,13 @@ int TagWrite(CliContext& c) {
         {"--album", &TagFields::Album},       {"--year", &TagFields::Year},
         {"--comment", &TagFields::Comment},   {"--genre", &TagFields::Genre},
     };
-    if (IsOtherFormat(path)) {
-        // The other formats' tags change only in the fields given.
-        SongTag tag = ReadSongTag(path).value_or(SongTag{});
-        for (const auto& [option, field] : fields)
-            if (auto value = c.Value(option)) tag.fields.*field = std::move(*value);
-        if (trackNumber) tag.track = *trackNumber ? std::to_string(*trackNumber) : "";
-        return ReportTagWrite(c, path, WriteSongTag(path, tag));
-    }
     TagFields texts;
-    ReadFileTags(path, c.ws.settings.PreferID3v2, texts);
+    ReadEditedTag(path, c.ws.settings.PreferID3v2, texts);
     for (const auto& [option, field] : fields)
         if (auto value = c.Value(option)) texts.*field = std::move(*value);
-    const TagWriteResult result = WriteFileTags(path, texts, trackNumber, c.ws.settings);
-    if (!result.ok()) {
-        c.ui.ShowMessage(result.message, MessageKind::Error);
+    if (const std::string failure = SaveEditedTag(path, texts, trackNumber, c.ws.settings);
+        !failure.empty()) {
+        c.ui.ShowMessage(failure, MessageKind::Error);
         return 1;
     }
     return 0;

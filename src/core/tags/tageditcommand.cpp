@@ -6,6 +6,7 @@
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
 #include "mp3/tagview.h"
+#include "mp3/tagwrite.h"
 #include "tags/songtagwrite.h"
 
 namespace trackfold {
@@ -27,6 +28,28 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
         fields.Track = std::atoi(tag->track.c_str());
     }
     return tag ? "Tag read success!" : "No tag!";
+}
+
+std::string SaveEditedTag(const std::string& path, const TagFields& texts,
+                          std::optional<int> track, const Settings& settings) {
+    if (!IsOtherFormat(path)) {
+        const TagWriteResult result = WriteFileTags(path, texts, track, settings);
+        return result.ok() ? std::string() : result.message;
+    }
+    SongTag tag = ReadSongTag(path).value_or(SongTag{});
+    tag.fields = texts;
+    if (track) tag.track = *track ? std::to_string(*track) : "";
+    const std::string reason = WriteSongTag(path, tag);
+    return reason.empty() ? reason : "Cannot write the tag of " + path + ": " + reason;
+}
+
+std::string RemoveEditedTag(const std::string& path) {
+    if (!IsOtherFormat(path)) {
+        RemoveId3Tag(path);
+        return "Id3 tag removed!";
+    }
+    const std::string reason = RemoveSongTag(path);
+    return reason.empty() ? "Tag removed!" : "Tag remove error: " + reason;
 }
 
 void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {

@@ -11,10 +11,9 @@
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagwrite.h"
 #include "skin/widgetlook.h"
-#include "tags/songtagwrite.h"
+#include "tags/songfile.h"
+#include "tags/tageditcommand.h"
 
 namespace trackfold {
 
@@ -253,20 +252,10 @@ void Id3Editor::Button2Click() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
-    if (otherFormat_) {
-        // Everything else the boxes do not show stays as the file has it.
-        SongTag tag = ReadSongTag(path_).value_or(SongTag{});
-        tag.fields = {BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
-                      BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
-        if (const auto track = TypedTrack()) tag.track = *track ? std::to_string(*track) : "";
-        if (const std::string reason = WriteSongTag(path_, tag); !reason.empty())
-            ui_.ShowMessage("Cannot write the tag of " + path_ + ": " + reason, MessageKind::Error);
-        return;
-    }
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
-    const TagWriteResult result = WriteFileTags(path_, texts, TypedTrack(), ws_.settings);
-    if (!result.ok()) ui_.ShowMessage(result.message, MessageKind::Error);
+    const std::string failure = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
+    if (!failure.empty()) ui_.ShowMessage(failure, MessageKind::Error);
 }
 
 void Id3Editor::Button3Click() {
@@ -280,14 +269,7 @@ void Id3Editor::Button3Click() {
     for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
     filledTrack_.clear();
     track_->clear();
-    const std::string current = CurrentListFile(list);
-    if (IsSongFile(current) && !IsMpegFileName(current)) {
-        const std::string reason = RemoveSongTag(current);
-        ui_.ShowStatus(reason.empty() ? "Tag removed!" : "Tag remove error: " + reason);
-        return;
-    }
-    RemoveId3Tag(current);
-    ui_.ShowStatus("Id3 tag removed!");
+    ui_.ShowStatus(RemoveEditedTag(CurrentListFile(list)));
 }
 
 bool Id3Editor::eventFilter(QObject* watched, QEvent* event) {
