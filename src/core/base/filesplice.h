@@ -32,4 +32,10 @@ SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, s
                         std::string_view bytes, const std::function<void()>& betweenBlocks = {},
                         std::size_t blockSize = kReplacementCopyBlock);
 
+// The same crash-safe replacement of `path` (of status `info`, as its open descriptor gives) with
+// whatever `fill` writes into the new file; `fill` returns empty, or the user's reason for
+// failing, which leaves the old file as it was. InPlace in the same cases as SpliceFile.
+SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
+                             const std::function<std::string(ReplacementFile& file)>& fill);
+
 }  // namespace trackfold

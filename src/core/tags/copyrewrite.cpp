@@ -9,7 +9,7 @@
 
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
-#include "base/replacementfile.h"
+#include "base/filesplice.h"
 
 namespace trackfold {
 
@@ -20,25 +20,20 @@ std::string RewriteThroughCopy(const std::string& path,
     if (!original.valid()) return errno ? std::strerror(errno) : "not a regular file";
     if (IsReadOnly(info, path)) return "the file is read-only";
 
-    // Every name of a file with several links must keep seeing it: only an edit in place does.
-    if (info.st_nlink > 1) {
-        FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!file.valid()) return std::strerror(errno);
-        std::string reason = edit(file.get());
-        if (reason.empty() && ::fsync(file.get()) != 0 && errno != EINVAL)
-            reason = std::strerror(errno);
-        return reason;
-    }
-
-    ReplacementFile copy(path, ReplacementOptions{.keepTimes = true});
-    if (!copy.Open()) return copy.Reason();
-    copy.CopyFrom(original.get(), 0, static_cast<std::uint64_t>(info.st_size));
-    const int fd = copy.EditableFd();
-    if (fd < 0) return copy.Reason();
-    // A failed edit leaves the copy unused: the destructor removes it.
-    if (std::string reason = edit(fd); !reason.empty()) return reason;
-    if (!copy.Commit()) return copy.Reason();
-    return {};
+    const SpliceResult replaced = ReplaceFileWith(path, info, [&](ReplacementFile& copy) {
+        copy.CopyFrom(original.get(), 0, static_cast<std::uint64_t>(info.st_size));
+        const int fd = copy.EditableFd();
+        return fd < 0 ? copy.Reason() : edit(fd);
+    });
+    if (replaced.status != SpliceResult::Status::InPlace) return replaced.reason;
+    // A file that must stay the same file (several links, someone else's, a directory that takes
+    // no new file) is edited where it is.
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid()) return std::strerror(errno);
+    std::string reason = edit(file.get());
+    if (reason.empty() && ::fsync(file.get()) != 0 && errno != EINVAL)
+        reason = std::strerror(errno);
+    return reason;
 }
 
 }  // namespace trackfold

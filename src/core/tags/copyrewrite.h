@@ -9,9 +9,10 @@ namespace trackfold {
 // (its descriptor, open for reading and writing; `edit` returns empty or the user's reason for
 // failing), synced and renamed over the file with the file's owner, group, permission bits and
 // times. A crash, a kill or a full disk midway leaves the old file whole. A link is followed to
-// the file it names. A file with several hard links is edited in place, as a copy would part it
-// from its other names. Read-only files and anything but regular files are refused before
-// anything is written. Empty on success, else the user's reason.
+// the file it names. A file that must stay the same file (several hard links, someone else's, a
+// directory that takes no new file: ReplaceFileWith) is edited in place. Read-only files and
+// anything but regular files are refused before anything is written. Empty on success, else the
+// user's reason.
 std::string RewriteThroughCopy(const std::string& path,
                                const std::function<std::string(int fd)>& edit);
 
