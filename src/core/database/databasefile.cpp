@@ -18,18 +18,15 @@ namespace trackfold {
 
 namespace {
 
-// Progress is shown for the first row, every this many rows and the last: a port call per row
-// would cost more than the whole parse at a million rows.
-constexpr int kProgressInterval = 1024;
-
 // Reads the file at `path` into `reader` a piece at a time; false when it cannot be opened as a
 // regular file. A read error ends the file where it happened.
 bool ReadInPieces(const std::string& path, QtbReader& reader) {
     // A FIFO, device or socket is refused before anything is read.
     const FileDescriptor file = OpenRegularFile(path);
     if (!file.valid()) return false;
-    // Grows only for a row larger than itself.
-    std::string window(std::size_t{1} << 20, '\0');
+    // Small enough to stay in the cache between the read and the parse; grows only for a row
+    // larger than itself.
+    std::string window(std::size_t{1} << 18, '\0');
     std::size_t filled = 0;
     bool atEnd = false;
     while (!reader.Finished()) {
@@ -50,7 +47,6 @@ bool ReadInPieces(const std::string& path, QtbReader& reader) {
 }
 
 void ShowLoadProgress(Workspace& ws, UserInterface& ui, int row, std::int32_t declaredRows) {
-    if (row != 1 && row % kProgressInterval != 0 && row != declaredRows) return;
     std::string text = std::to_string(row) + " (" + std::to_string(declaredRows) + ")";
     if (ws.FirstActivation)
         ui.SetSplashProgress(text);

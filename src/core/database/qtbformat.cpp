@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace trackfold {
 
 namespace {
@@ -23,6 +27,11 @@ constexpr std::size_t kTimeSize = 4;
 constexpr std::size_t kRecordHead = 5;
 // Marker and flag record: the least the writer puts into a row.
 constexpr std::size_t kSmallestWrittenRow = 1 + kRecordHead + 1;
+// Progress is told for the first row, every this many rows and the last: a call per row would
+// cost more than the whole parse at a million rows.
+constexpr int kProgressInterval = 1024;
+// How many more bytes a row with text takes in the table than in the file, at most.
+constexpr std::size_t kStoredRowExcess = 2 * kColumnCount - (kSmallestWrittenRow + kRecordHead + 1);
 
 std::int32_t ReadInt32(const unsigned char* p) {
     std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -59,12 +68,41 @@ std::size_t RenderedRowSize(const SongTable& table, int row) {
 
 enum class RowEnd { Complete, Damaged, NeedMore };
 
-// Reads the records of one row whose marker has been taken from data[0, size) into the table's
-// row `row`, which is empty; `pos` ends on the byte after the row. Unless `atEnd`, the file goes on
-// after `size`, so a row that reaches that far needs more bytes before it can be read. Damaged when
-// a record is cut short by the end of the file or has a negative length.
-RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
-                   SongTable& table, int row) {
+// The length of a text record's text: up to its first byte 0, or all of it when there is none.
+std::size_t TextLength(const char* value, std::size_t size) {
+    const void* zero = std::memchr(value, 0, size);
+    return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : size;
+}
+
+// Copies a text record's text to `out` and answers its length (TextLength). The texts are short,
+// so the copy and the search for byte 0 run inline, together, 16 bytes at a time while the record
+// lies before `end`; `out` must have room for the record's size and 16 bytes more.
+std::size_t CopyText(char* out, const char* value, std::size_t size, const unsigned char* end) {
+    std::size_t at = 0;
+#ifdef __SSE2__
+    const auto* limit = reinterpret_cast<const char*>(end);
+    for (; at < size && limit - (value + at) >= 16; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), chunk);
+        const auto zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+        if (zeros != 0) return std::min(size, at + static_cast<std::size_t>(__builtin_ctz(zeros)));
+    }
+    if (at >= size) return size;
+#endif
+    const std::size_t length = at + TextLength(value + at, size - at);
+    std::memcpy(out + at, value + at, length - at);
+    return length;
+}
+
+// Walks the records of one row whose marker has been taken from data[0, size), handing each to
+// `record(id, value, valueSize)`; `pos` ends on the byte after the row. Unless `atEnd`, the file
+// goes on after `size`, so a row that reaches that far needs more bytes before it can be read.
+// Damaged when a record is cut short by the end of the file or has a negative length. `record`
+// may answer false to stop the walk, which then answers Complete with `pos` where it stopped.
+template <typename Record>
+RowEnd WalkRecords(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
+                   Record record) {
     const RowEnd cut = atEnd ? RowEnd::Damaged : RowEnd::NeedMore;
     while (true) {
         if (pos >= size) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
@@ -75,23 +113,81 @@ RowEnd ReadRecords(const unsigned char* data, std::size_t size, bool atEnd, std:
         if (size - pos < kRecordHead) return cut;
         const unsigned char id = data[pos];
         const std::int32_t length = ReadInt32(data + pos + 1);
-        pos += kRecordHead;
         if (length < 0) return RowEnd::Damaged;
-        if (static_cast<std::size_t>(length) > size - pos) return cut;
-        const char* value = reinterpret_cast<const char*>(data + pos);
-        const std::size_t valueSize = static_cast<std::size_t>(length);
-        pos += valueSize;
-        if (id <= kPath) {
-            const void* zero = std::memchr(value, 0, valueSize);
-            const std::size_t textSize =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - value) : valueSize;
-            table.SetCell(id, row, {value, textSize});
-        } else if (id == kFlagRecord) {
-            if (valueSize == 1) table.SetFlag(row, static_cast<std::uint8_t>(value[0]));
-        } else if (id == kTimeRecord) {
-            if (valueSize == kTimeSize) table.SetCell(kTime, row, {value, kTimeSize});
-        }
+        if (static_cast<std::size_t>(length) > size - pos - kRecordHead) return cut;
+        const char* value = reinterpret_cast<const char*>(data + pos + kRecordHead);
+        if (!record(id, value, static_cast<std::size_t>(length))) return RowEnd::Complete;
+        pos += kRecordHead + static_cast<std::size_t>(length);
     }
+}
+
+// Reads a row into `cells` (views of the bytes) and `flag`, which are empty.
+RowEnd ReadRowViews(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
+                    CellViews& cells, std::uint8_t& flag) {
+    return WalkRecords(data, size, atEnd, pos,
+                       [&](unsigned char id, const char* value, std::size_t valueSize) {
+                           if (id <= kPath)
+                               cells[id] = {value, TextLength(value, valueSize)};
+                           else if (id == kFlagRecord && valueSize == 1)
+                               flag = static_cast<std::uint8_t>(value[0]);
+                           else if (id == kTimeRecord && valueSize == kTimeSize)
+                               cells[kTime] = {value, kTimeSize};
+                           return true;
+                       });
+}
+
+// Reads a row the way the writer lays it out (its cells in column order, less than 64 KiB of
+// text) with each text copied once, straight into the table. False, with nothing added and `pos`
+// where it was, for any other row, which ReadRowViews then reads.
+bool ReadRowInPlace(const unsigned char* data, std::size_t size, bool atEnd, std::size_t& pos,
+                    SongTable& table, RowEnd& end) {
+    const std::size_t start = pos;
+    const std::size_t room = std::min(size - pos, SongTable::kMaxWrittenText);
+    char* texts = table.RowRoom(room);
+    SongTable::TextEnds ends{};
+    std::size_t written = 0;
+    int nextColumn = 0;
+    std::uint8_t flag = 0;
+    bool asWritten = true;
+    end = WalkRecords(data, size, atEnd, pos,
+                      [&](unsigned char id, const char* value, std::size_t valueSize) {
+                          int column;
+                          if (id <= kPath) {
+                              column = id;
+                          } else if (id == kTimeRecord && valueSize == kTimeSize) {
+                              column = kTime;
+                          } else {
+                              if (id == kFlagRecord && valueSize == 1)
+                                  flag = static_cast<std::uint8_t>(value[0]);
+                              return true;
+                          }
+                          if (column < nextColumn || written + valueSize > room) {
+                              asWritten = false;
+                              return false;
+                          }
+                          for (; nextColumn < column; ++nextColumn)
+                              ends[static_cast<std::size_t>(nextColumn)] =
+                                  static_cast<std::uint16_t>(written);
+                          if (column == kTime) {
+                              std::memcpy(texts + written, value, kTimeSize);
+                              written += kTimeSize;
+                          } else {
+                              written += CopyText(texts + written, value, valueSize, data + size);
+                          }
+                          ends[static_cast<std::size_t>(column)] =
+                              static_cast<std::uint16_t>(written);
+                          nextColumn = column + 1;
+                          return true;
+                      });
+    if (!asWritten) {
+        pos = start;
+        return false;
+    }
+    if (end != RowEnd::Complete) return true;
+    for (; nextColumn < kColumnCount; ++nextColumn)
+        ends[static_cast<std::size_t>(nextColumn)] = static_cast<std::uint16_t>(written);
+    table.AppendWritten(ends, flag);
+    return true;
 }
 
 }  // namespace
@@ -225,10 +321,14 @@ std::size_t QtbReader::ReadHeader(std::string_view bytes, bool atEnd) {
         // other do not move the whole table each time.
         const std::size_t fits =
             fileSize_ > kQtbHeaderSize ? (fileSize_ - kQtbHeaderSize) / kSmallestWrittenRow : 0;
-        table_.Reserve(static_cast<int>(std::min({static_cast<std::size_t>(result_.declaredRows),
-                                                  fits, static_cast<std::size_t>(INT_MAX - 1)})));
-        // The texts are shorter than the file that holds them.
-        if (fileSize_ > kQtbHeaderSize) table_.ReserveText(fileSize_ - kQtbHeaderSize);
+        const std::size_t rows = std::min(
+            {static_cast<std::size_t>(result_.declaredRows), fits, std::size_t{INT_MAX - 1}});
+        table_.Reserve(static_cast<int>(rows));
+        // A written row with text holds at least its marker, its flag record and a record head and
+        // byte 0 for each text (13 bytes), the table's copy the ends of its nine cells (18 bytes):
+        // the file's size and 5 bytes a row bound what the rows need, whatever their texts.
+        if (fileSize_ > kQtbHeaderSize)
+            table_.ReserveText(fileSize_ - kQtbHeaderSize + kStoredRowExcess * rows);
     }
     return kQtbHeaderSize;
 }
@@ -250,21 +350,27 @@ std::size_t QtbReader::Feed(std::string_view bytes, bool atEnd) {
             return used;
         }
         ++pos;
-        // Built in its place in the table, so that every cell's text is copied once.
-        const bool intoFirstRow = replace_ && nextRow_ == 1;
-        if (!intoFirstRow) table_.AppendEmptyRow();
-        const RowEnd end = ReadRecords(data, size, atEnd, pos, table_, table_.LastRow());
+        RowEnd end;
+        if (!ReadRowInPlace(data, size, atEnd, pos, table_, end)) {
+            CellViews cells;
+            std::uint8_t flag = 0;
+            end = ReadRowViews(data, size, atEnd, pos, cells, flag);
+            if (end == RowEnd::Complete) table_.Append(cells, flag);
+        }
         if (end != RowEnd::Complete) {
-            if (intoFirstRow)
-                table_.SetRow(1, SongRow{});
-            else
-                table_.Remove(table_.LastRow());
             if (end == RowEnd::Damaged) Fail(QtbStatus::RowDamaged, nextRow_);
             return used;
         }
+        // The first row of a replacing read takes the place of the emptied table's empty row.
+        if (replace_ && nextRow_ == 1) {
+            table_.SwapRows(1, 2);
+            table_.Remove(2);
+        }
         used = pos;
         result_.rowsRead = nextRow_;
-        if (progress_) progress_(nextRow_, result_.declaredRows);
+        if (progress_ && (nextRow_ % kProgressInterval == 0 || nextRow_ == 1 ||
+                          nextRow_ == result_.declaredRows))
+            progress_(nextRow_, result_.declaredRows);
     }
     finished_ = true;
     return used;

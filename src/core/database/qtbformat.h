@@ -53,7 +53,8 @@ void WriteQtb(const SongTable& table, const QtbSink& sink);
 // The same bytes in one string.
 std::string RenderQtb(const SongTable& table);
 
-// Called after each row read: its 1-based number within the file and the file's row count.
+// Called after the first row read, every 1,024th and the last: its 1-based number within the file
+// and the file's row count.
 using QtbProgress = std::function<void(int row, std::int32_t declaredRows)>;
 
 // Reads database bytes into `table`. With `replace` the table is emptied first, otherwise the rows

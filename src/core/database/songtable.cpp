@@ -1,86 +1,153 @@
 #include "database/songtable.h"
 
 #include <cassert>
+#include <algorithm>
 #include <stdexcept>
 
+#include "base/hugepages.h"
+
 namespace trackfold {
+
+namespace {
+
+template <typename End>
+void WriteEnds(char* out, const CellViews& cells) {
+    End end = 0;
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        end = static_cast<End>(end + cells[c].size());
+        std::memcpy(out + sizeof(End) * c, &end, sizeof(End));
+    }
+}
+
+CellViews ViewsOf(const SongRow& row) {
+    CellViews views;
+    for (std::size_t c = 0; c < kColumnCount; ++c) views[c] = row.cells[c];
+    return views;
+}
+
+}  // namespace
 
 SongTable::SongTable() {
     Clear();
 }
 
-std::uint32_t SongTable::Store(std::string_view text) {
-    if (text.empty()) return 0;
-    if (arena_.size() + text.size() > kArenaLimit)
-        throw std::length_error("the table's texts exceed 4 GiB");
-    const auto offset = static_cast<std::uint32_t>(arena_.size());
-    arena_.append(text);
-    return offset;
+std::size_t SongTable::StoredSize(const Record& record) const {
+    switch (record.layout) {
+        case Layout::Empty:
+            return 0;
+        case Layout::Narrow: {
+            std::uint16_t texts;
+            std::memcpy(&texts, arena_.data() + record.offset + 2 * (kColumnCount - 1), 2);
+            return 2 * kColumnCount + texts;
+        }
+        case Layout::Wide: {
+            std::uint32_t texts;
+            std::memcpy(&texts, arena_.data() + record.offset + 4 * (kColumnCount - 1), 4);
+            return 4 * kColumnCount + texts;
+        }
+    }
+    return 0;
 }
 
-void SongTable::SetCellElsewhere(int column, int row, std::string_view text) {
+SongTable::Record SongTable::Store(const CellViews& cells) {
+    std::size_t texts = 0;
+    for (const std::string_view cell : cells) texts += cell.size();
+    if (texts == 0) return {};
+    const bool narrow = texts <= 0xFFFF;
+    const std::size_t size = (narrow ? 2 : 4) * kColumnCount + texts;
+    if (arena_.size() + size > kArenaLimit)
+        throw std::length_error("the table's texts exceed 4 GiB");
+    if (arena_.capacity() - arena_.size() < size) {
+        // Growing moves the arena, and with it the texts of cells taken from it.
+        bool fromArena = false;
+        for (const std::string_view cell : cells) fromArena = fromArena || InArena(cell);
+        if (fromArena) {
+            SongRow copy;
+            for (std::size_t c = 0; c < kColumnCount; ++c) copy.cells[c] = cells[c];
+            return Store(ViewsOf(copy));
+        }
+        arena_.Reserve(std::max(arena_.size() + size, 2 * arena_.capacity()));
+    }
+    const std::size_t offset = arena_.size();
+    // No cell's text can lie in the bytes added: they were beyond the arena's end.
+    char* out = arena_.Extend(size);
+    if (narrow)
+        WriteEnds<std::uint16_t>(out, cells);
+    else
+        WriteEnds<std::uint32_t>(out, cells);
+    out += (narrow ? 2 : 4) * kColumnCount;
+    for (const std::string_view cell : cells) {
+        if (cell.empty()) continue;
+        std::memcpy(out, cell.data(), cell.size());
+        out += cell.size();
+    }
+    return {static_cast<std::uint32_t>(offset), 0, narrow ? Layout::Narrow : Layout::Wide};
+}
+
+void SongTable::Replace(int row, Record stored) {
     Record& record = rows_[Index(row)];
-    const std::uint32_t old = record.length[column];
-    if (text.size() <= old) {
-        // memmove: the text may be this very cell, or part of it.
-        if (!text.empty())
-            std::char_traits<char>::move(arena_.data() + record.offset[column], text.data(),
-                                         text.size());
-        if (text.empty()) record.offset[column] = 0;
-        record.length[column] = static_cast<std::uint32_t>(text.size());
-        garbage_ += old - text.size();
+    stored.flag = record.flag;
+    const std::size_t oldSize = StoredSize(record);
+    const std::size_t newSize = StoredSize(stored);
+    const std::size_t after = newSize == 0 ? arena_.size() : stored.offset;
+    if (oldSize != 0 && record.offset + oldSize == after) {
+        // The row was the arena's last: its new bytes take the place of the old.
+        std::char_traits<char>::move(arena_.data() + record.offset, arena_.data() + stored.offset,
+                                     newSize);
+        arena_.Truncate(record.offset + newSize);
+        if (newSize != 0) stored.offset = record.offset;
+        record = stored;
         return;
     }
-    // Appending may move the arena, and with it a text taken from it.
-    const bool fromArena =
-        text.data() >= arena_.data() && text.data() < arena_.data() + arena_.size();
-    std::string copy;
-    if (fromArena) {
-        copy.assign(text);
-        text = copy;
-    }
-    garbage_ += old;
-    record.offset[column] = Store(text);
-    record.length[column] = static_cast<std::uint32_t>(text.size());
+    garbage_ += oldSize;
+    record = stored;
     CompactIfWasteful();
+}
+
+void SongTable::SetCell(int column, int row, std::string_view text) {
+    const std::string_view old = Cell(column, row);
+    if (text.size() == old.size()) {
+        // memmove: the text may be this very cell, or part of it.
+        if (!text.empty())
+            std::char_traits<char>::move(const_cast<char*>(old.data()), text.data(), text.size());
+        return;
+    }
+    CellViews cells = Cells(row);
+    cells[static_cast<std::size_t>(column)] = text;
+    Replace(row, Store(cells));
+}
+
+CellViews SongTable::Cells(int row) const {
+    CellViews views;
+    for (int c = 0; c < kColumnCount; ++c) views[static_cast<std::size_t>(c)] = Cell(c, row);
+    return views;
 }
 
 const SongRow SongTable::Row(int row) const {
     SongRow copy;
-    for (int c = 0; c < kColumnCount; ++c) copy.cells[c] = Cell(c, row);
+    for (int c = 0; c < kColumnCount; ++c) copy.cells[static_cast<std::size_t>(c)] = Cell(c, row);
     copy.flag = Flag(row);
     return copy;
 }
 
+void SongTable::SetRow(int row, const CellViews& cells, std::uint8_t flag) {
+    Replace(row, Store(cells));
+    SetFlag(row, flag);
+}
+
 void SongTable::SetRow(int row, const SongRow& cells) {
-    for (int c = 0; c < kColumnCount; ++c) SetCell(c, row, cells.cells[c]);
-    SetFlag(row, cells.flag);
-}
-
-SongTable::Record SongTable::MakeRecord(const SongRow& row) {
-    Record record;
-    for (int c = 0; c < kColumnCount; ++c) {
-        record.offset[c] = Store(row.cells[c]);
-        record.length[c] = static_cast<std::uint32_t>(row.cells[c].size());
-    }
-    record.flag = row.flag;
-    return record;
-}
-
-void SongTable::Discard(const Record& record) {
-    for (const std::uint32_t length : record.length) garbage_ += length;
+    SetRow(row, ViewsOf(cells), cells.flag);
 }
 
 void SongTable::Compact() {
-    std::string live;
-    live.reserve(arena_.size() - garbage_);
+    TextArena live;
+    live.Reserve(arena_.size() - garbage_);
     for (Record& record : rows_) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            if (record.length[c] == 0) continue;
-            const auto offset = static_cast<std::uint32_t>(live.size());
-            live.append(arena_, record.offset[c], record.length[c]);
-            record.offset[c] = offset;
-        }
+        const std::size_t size = StoredSize(record);
+        if (size == 0) continue;
+        const auto offset = static_cast<std::uint32_t>(live.size());
+        std::memcpy(live.Extend(size), arena_.data() + record.offset, size);
+        record.offset = offset;
     }
     arena_ = std::move(live);
     garbage_ = 0;
@@ -88,24 +155,50 @@ void SongTable::Compact() {
 
 void SongTable::Clear() {
     rows_.clear();
-    arena_.clear();
-    arena_.shrink_to_fit();
+    arena_.Release();
     garbage_ = 0;
-    SongRow title;
-    for (int c = 0; c < kColumnCount; ++c) title.cells[c] = kColumnTitles[c];
-    rows_.push_back(MakeRecord(title));
+    CellViews titles;
+    for (std::size_t c = 0; c < kColumnCount; ++c) titles[c] = kColumnTitles[c];
+    rows_.push_back(Store(titles));
     rows_.emplace_back();
 }
 
 void SongTable::Insert(int at, const SongRow& row) {
     assert(at >= 1 && at <= RowCount());
-    const Record record = MakeRecord(row);
+    Record record = Store(ViewsOf(row));
+    record.flag = row.flag;
     rows_.insert(rows_.begin() + at, record);
 }
 
-void SongTable::Append(const SongRow& row) {
-    const Record record = MakeRecord(row);
+void SongTable::Append(const CellViews& cells, std::uint8_t flag) {
+    Record record = Store(cells);
+    record.flag = flag;
     rows_.push_back(record);
+}
+
+char* SongTable::RowRoom(std::size_t textBytes) {
+    const std::size_t room = 2 * kColumnCount + textBytes + 16;
+    if (arena_.capacity() - arena_.size() < room) {
+        if (arena_.size() + room > kArenaLimit)
+            throw std::length_error("the table's texts exceed 4 GiB");
+        arena_.Reserve(std::max(arena_.size() + room, 2 * arena_.capacity()));
+    }
+    return arena_.data() + arena_.size() + 2 * kColumnCount;
+}
+
+void SongTable::AppendWritten(const TextEnds& ends, std::uint8_t flag) {
+    if (ends[kColumnCount - 1] == 0) {
+        rows_.push_back({0, flag, Layout::Empty});
+        return;
+    }
+    const std::size_t offset = arena_.size();
+    char* stored = arena_.Extend(2 * kColumnCount + ends[kColumnCount - 1]);
+    std::memcpy(stored, ends.data(), 2 * kColumnCount);
+    rows_.push_back({static_cast<std::uint32_t>(offset), flag, Layout::Narrow});
+}
+
+void SongTable::Append(const SongRow& row) {
+    Append(ViewsOf(row), row.flag);
 }
 
 void SongTable::Remove(int at) {
@@ -123,6 +216,15 @@ void SongTable::ResizeDataRows(int count) {
     for (std::size_t r = size; r < rows_.size(); ++r) Discard(rows_[r]);
     rows_.resize(size);
     CompactIfWasteful();
+}
+
+void SongTable::Reserve(int dataRows) {
+    rows_.reserve(static_cast<std::size_t>(dataRows) + 1);
+    AdviseHugePages(rows_.data(), rows_.capacity() * sizeof(Record));
+}
+
+void SongTable::ReserveText(std::size_t bytes) {
+    arena_.Reserve(arena_.size() + bytes);
 }
 
 void SongTable::Permute(const std::vector<int>& order) {

@@ -3,23 +3,29 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "database/songrow.h"
+#include "database/textarena.h"
 
 namespace trackfold {
 
+// The cells of one row as views, for building rows from texts that lie elsewhere.
+using CellViews = std::array<std::string_view, kColumnCount>;
+
 // The database table: row 0 is the title row, data rows are numbered from 1 and there is always at
-// least one. Each row is a small fixed record (where each cell's text lies and the flag byte), so
-// the flags can never drift out of step with the rows; the texts of all cells lie in one arena.
-// A million rows thus cost a million small records and one block of text instead of millions of
-// strings, and moving rows (sorting, removing) moves only the records. The title row has no flag.
+// least one. Each row is an 8-byte record (where its texts lie, and the flag byte), so the flags
+// can never drift out of step with the rows; the texts lie in one arena, a row's cells side by
+// side behind the ends of its cells. A million rows thus cost a million small records and one
+// block of text instead of millions of strings, moving rows (sorting, removing) moves only the
+// records, and a pass over the flags reads 8 bytes a row.
 //
-// A cell that grows is written anew at the end of the arena; the bytes it leaves behind are
-// reclaimed once they outweigh the live ones, or by Clear. A view returned by Cell stays valid
-// until the table is next changed.
+// A cell whose length changes writes its row anew at the end of the arena (in place when the row
+// is the arena's last); the bytes a row leaves behind are reclaimed once they outweigh the live
+// ones, or by Clear. A view returned by Cell stays valid until the table is next changed.
 //
 // Inserting before the last row (how added files arrive) costs O(1) amortised; other inserts and
 // deletes shift the rows below them. Bulk removals should use RemoveRowsIf (one pass).
@@ -35,29 +41,20 @@ public:
 
     std::string_view Cell(int column, int row) const {
         const Record& record = rows_[Index(row)];
-        return {arena_.data() + record.offset[column], record.length[column]};
+        if (record.layout == Layout::Narrow)
+            return CellOf<std::uint16_t>(arena_.data() + record.offset, column);
+        if (record.layout == Layout::Empty) return {};
+        return CellOf<std::uint32_t>(arena_.data() + record.offset, column);
     }
-    void SetCell(int column, int row, std::string_view text) {
-        Record& record = rows_[Index(row)];
-        const std::uint32_t old = record.length[column];
-        // How a load fills the table: the text goes behind the others into room already there,
-        // so nothing moves, not even a text that is the arena's own.
-        if (text.size() > old && text.size() <= arena_.capacity() - arena_.size() &&
-            arena_.size() + text.size() <= kArenaLimit) {
-            record.offset[column] = static_cast<std::uint32_t>(arena_.size());
-            record.length[column] = static_cast<std::uint32_t>(text.size());
-            arena_.append(text);
-            garbage_ += old;
-            if (old != 0) CompactIfWasteful();
-            return;
-        }
-        SetCellElsewhere(column, row, text);
-    }
+    void SetCell(int column, int row, std::string_view text);
     // A copy of the row's cells and flag; const, so that a change to the copy cannot be mistaken
     // for a change to the table.
     const SongRow Row(int row) const;
+    // Views of the row's cells, valid until the table is next changed.
+    CellViews Cells(int row) const;
     // Sets every cell and the flag of `row` (the flag only for a data row).
     void SetRow(int row, const SongRow& cells);
+    void SetRow(int row, const CellViews& cells, std::uint8_t flag);
 
     // The flag byte of a data row; 0 for the title row.
     std::uint8_t Flag(int row) const { return row == 0 ? 0 : rows_[Index(row)].flag; }
@@ -73,6 +70,17 @@ public:
     // Removes data row `at`; removing the only data row leaves the empty table.
     void Remove(int at);
     void Append(const SongRow& row);
+    // Appends a row of texts that lie outside the table, each copied once.
+    void Append(const CellViews& cells, std::uint8_t flag);
+    // For a reader that copies a row's texts straight into the table: RowRoom makes room for a
+    // row of at most `textBytes` (≤ kMaxWrittenText) bytes of text, and 16 bytes more that the
+    // copy may overwrite, and answers where the texts go; the reader writes them there in column
+    // order and then appends the row with AppendWritten, giving where each cell's text ends.
+    // Nothing else may change the table in between.
+    static constexpr std::size_t kMaxWrittenText = 0xFFFF;
+    using TextEnds = std::array<std::uint16_t, kColumnCount>;
+    char* RowRoom(std::size_t textBytes);
+    void AppendWritten(const TextEnds& ends, std::uint8_t flag);
     // Appends an empty row with flag 0, to be filled with SetCell and SetFlag.
     void AppendEmptyRow() { rows_.emplace_back(); }
     // Sets the number of data rows (at least 1); new rows are empty with flag 0.
@@ -86,33 +94,50 @@ public:
     // Reorders the data rows: afterwards data row i is the old data row number order[i - 1].
     void Permute(const std::vector<int>& order);
 
-    void Reserve(int dataRows) { rows_.reserve(static_cast<std::size_t>(dataRows) + 1); }
-    // Room for this many more bytes of cell text, so that a load fills the arena without moving it.
-    void ReserveText(std::size_t bytes) { arena_.reserve(arena_.size() + bytes); }
+    void Reserve(int dataRows);
+    // Room for this many more bytes of rows, so that a load fills the arena without moving it.
+    void ReserveText(std::size_t bytes);
 
 private:
-    // 76 bytes: the offsets and lengths address the arena, which stays below 4 GiB.
+    // How a row's texts are stored: none at all, or behind the 16-bit or 32-bit ends of its
+    // cells (16 bits while the row's texts fit in 64 KiB, nearly always).
+    enum class Layout : std::uint8_t { Empty, Narrow, Wide };
     struct Record {
-        std::array<std::uint32_t, kColumnCount> offset{};
-        std::array<std::uint32_t, kColumnCount> length{};
+        std::uint32_t offset = 0;
         std::uint8_t flag = 0;
+        Layout layout = Layout::Empty;
     };
 
     static constexpr std::size_t kArenaLimit = 0xFFFFFFFF;
 
+    template <typename End>
+    static std::string_view CellOf(const char* stored, int column) {
+        End end;
+        End begin = 0;
+        std::memcpy(&end, stored + sizeof(End) * static_cast<std::size_t>(column), sizeof(End));
+        if (column > 0)
+            std::memcpy(&begin, stored + sizeof(End) * static_cast<std::size_t>(column - 1),
+                        sizeof(End));
+        return {stored + sizeof(End) * kColumnCount + begin, static_cast<std::size_t>(end - begin)};
+    }
     static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
-    void SetCellElsewhere(int column, int row, std::string_view text);
-    Record MakeRecord(const SongRow& row);
-    std::uint32_t Store(std::string_view text);
-    void Discard(const Record& record);
+    std::size_t StoredSize(const Record& record) const;
+    bool InArena(std::string_view text) const {
+        return text.data() >= arena_.data() && text.data() < arena_.data() + arena_.size();
+    }
+    // Writes the cells behind the arena's last byte; the views may lie in the arena.
+    Record Store(const CellViews& cells);
+    void Discard(const Record& record) { garbage_ += StoredSize(record); }
+    // Puts `stored` in the place of row `row`'s record, reclaiming or counting the old bytes.
+    void Replace(int row, Record stored);
     void CompactIfWasteful() {
         if (garbage_ > arena_.size() - garbage_) Compact();
     }
     void Compact();
 
     std::vector<Record> rows_;
-    std::string arena_;
-    // Bytes of the arena no cell addresses any more.
+    TextArena arena_;
+    // Bytes of the arena no row addresses any more.
     std::size_t garbage_ = 0;
 };
 

@@ -112,14 +112,22 @@ TEST(QtbFormat, RecordsInAnyOrderAndLaterOnesWin) {
 }
 
 TEST(QtbFormat, LongTextKeepsEveryByte) {
-    std::string text(300, 'x');
-    text[150] = '\xe9';
-    text[299] = '\xff';
-    const std::string bytes = RenderQtb(TableOf({Row(text)}));
-    EXPECT_EQ(bytes.substr(267, 5), '\0' + Int32(301));
-    SongTable table;
-    ASSERT_EQ(ReadQtb(bytes, table, true).status, QtbStatus::Ok);
-    EXPECT_EQ(table.Cell(kArtist, 1), text);
+    // Around 64 KiB a row's texts no longer fit the table's short form.
+    for (const std::size_t size : {std::size_t{300}, std::size_t{65535}, std::size_t{65536},
+                                   std::size_t{70000}}) {
+        std::string text(size, 'x');
+        text[150] = '\xe9';
+        text[size - 1] = '\xff';
+        SongRow row = Row(text, 0x80, "abcd");
+        row.cells[kPath] = "/p";
+        const std::string bytes = RenderQtb(TableOf({row, Row("next")}));
+        EXPECT_EQ(bytes.substr(267, 5), '\0' + Int32(static_cast<std::int32_t>(size + 1)));
+        SongTable table;
+        ASSERT_EQ(ReadQtb(bytes, table, true).status, QtbStatus::Ok) << size;
+        EXPECT_EQ(table.Row(1), row) << size;
+        EXPECT_EQ(table.Row(2), Row("next")) << size;
+        EXPECT_EQ(RenderQtb(table), bytes) << size;
+    }
 }
 
 TEST(QtbFormat, RowsBeyondTheCountAreNotRead) {
