@@ -1,5 +1,6 @@
 #include "database/bulkedits.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,11 +46,12 @@ namespace {
 // Per row number (0 and the rows past the last unused): whether a later row has its text.
 std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
     // A row survives exactly when no later row has its text, so walking up from the last row a
-    // text seen before marks a row to go. An open-addressed set of (hash, row number) keeps this to
-    // about one probe per row, with no node per text and a text compare only on equal hashes.
+    // text seen before marks a row to go. An open-addressed set of (part of the hash, row number)
+    // keeps this to about one probe per row, with no node per text and a text compare only on
+    // equal hashes; its 8-byte slots keep the set of a million rows within the cache.
     struct Slot {
-        std::size_t hash = 0;
-        int row = 0;  // 0: free
+        std::uint32_t hash = 0;
+        std::int32_t row = 0;  // 0: free
     };
     std::vector<bool> remove(static_cast<std::size_t>(table.RowCount()), false);
     std::size_t capacity = 16;
@@ -59,14 +61,16 @@ std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
     for (int row = table.LastRow(); row >= 1; --row) {
         const std::string_view text = table.Cell(column, row);
         const std::size_t hash = hasher(text);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t at = hash & (capacity - 1);
         while (seen[at].row != 0 &&
-               (seen[at].hash != hash || table.Cell(column, seen[at].row) != text))
+               (seen[at].hash != tag || table.Cell(column, seen[at].row) != text))
             at = (at + 1) & (capacity - 1);
         if (seen[at].row != 0)
             remove[static_cast<std::size_t>(row)] = true;
-        else
-            seen[at] = {hash, row};
+        // The next row with the text is compared with this one: in a table sorted on the column
+        // that is the row just above, already in the cache.
+        seen[at] = {tag, row};
     }
     return remove;
 }

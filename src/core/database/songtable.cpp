@@ -55,10 +55,8 @@ SongTable::Record SongTable::Store(const CellViews& cells) {
     if (texts == 0) return {};
     const bool narrow = texts <= 0xFFFF;
     const std::size_t size = (narrow ? 2 : 4) * kColumnCount + texts;
-    if (arena_.size() + size > kArenaLimit)
-        throw std::length_error("the table's texts exceed 4 GiB");
     if (arena_.capacity() - arena_.size() < size) {
-        // Growing moves the arena, and with it the texts of cells taken from it.
+        // Making room moves the arena, and with it the texts of cells taken from it.
         bool fromArena = false;
         for (const std::string_view cell : cells) fromArena = fromArena || InArena(cell);
         if (fromArena) {
@@ -66,7 +64,7 @@ SongTable::Record SongTable::Store(const CellViews& cells) {
             for (std::size_t c = 0; c < kColumnCount; ++c) copy.cells[c] = cells[c];
             return Store(ViewsOf(copy));
         }
-        arena_.Reserve(std::max(arena_.size() + size, 2 * arena_.capacity()));
+        MakeRoom(size);
     }
     const std::size_t offset = arena_.size();
     // No cell's text can lie in the bytes added: they were beyond the arena's end.
@@ -101,7 +99,6 @@ void SongTable::Replace(int row, Record stored) {
     }
     garbage_ += oldSize;
     record = stored;
-    CompactIfWasteful();
 }
 
 void SongTable::SetCell(int column, int row, std::string_view text) {
@@ -139,17 +136,27 @@ void SongTable::SetRow(int row, const SongRow& cells) {
     SetRow(row, ViewsOf(cells), cells.flag);
 }
 
-void SongTable::Compact() {
-    TextArena live;
-    live.Reserve(arena_.size() - garbage_);
+void SongTable::MakeRoom(std::size_t room) {
+    const std::size_t live = arena_.size() - garbage_;
+    if (live + room > kArenaLimit) throw std::length_error("the table's texts exceed 4 GiB");
+    if (garbage_ > live || arena_.size() + room > kArenaLimit)
+        Compact(room);
+    else
+        arena_.Reserve(std::max(arena_.size() + room, 2 * arena_.capacity()));
+}
+
+void SongTable::Compact(std::size_t room) {
+    const std::size_t live = arena_.size() - garbage_;
+    TextArena compacted;
+    compacted.Reserve(std::min(kArenaLimit, 2 * live + room));
     for (Record& record : rows_) {
         const std::size_t size = StoredSize(record);
         if (size == 0) continue;
-        const auto offset = static_cast<std::uint32_t>(live.size());
-        std::memcpy(live.Extend(size), arena_.data() + record.offset, size);
+        const auto offset = static_cast<std::uint32_t>(compacted.size());
+        std::memcpy(compacted.Extend(size), arena_.data() + record.offset, size);
         record.offset = offset;
     }
-    arena_ = std::move(live);
+    arena_ = std::move(compacted);
     garbage_ = 0;
 }
 
@@ -178,11 +185,7 @@ void SongTable::Append(const CellViews& cells, std::uint8_t flag) {
 
 char* SongTable::RowRoom(std::size_t textBytes) {
     const std::size_t room = 2 * kColumnCount + textBytes + 16;
-    if (arena_.capacity() - arena_.size() < room) {
-        if (arena_.size() + room > kArenaLimit)
-            throw std::length_error("the table's texts exceed 4 GiB");
-        arena_.Reserve(std::max(arena_.size() + room, 2 * arena_.capacity()));
-    }
+    if (arena_.capacity() - arena_.size() < room) MakeRoom(room);
     return arena_.data() + arena_.size() + 2 * kColumnCount;
 }
 
@@ -208,14 +211,12 @@ void SongTable::Remove(int at) {
         rows_[1] = Record{};
     else
         rows_.erase(rows_.begin() + at);
-    CompactIfWasteful();
 }
 
 void SongTable::ResizeDataRows(int count) {
     const std::size_t size = static_cast<std::size_t>(count < 1 ? 1 : count) + 1;
     for (std::size_t r = size; r < rows_.size(); ++r) Discard(rows_[r]);
     rows_.resize(size);
-    CompactIfWasteful();
 }
 
 void SongTable::Reserve(int dataRows) {

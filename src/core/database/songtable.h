@@ -24,8 +24,10 @@ using CellViews = std::array<std::string_view, kColumnCount>;
 // records, and a pass over the flags reads 8 bytes a row.
 //
 // A cell whose length changes writes its row anew at the end of the arena (in place when the row
-// is the arena's last); the bytes a row leaves behind are reclaimed once they outweigh the live
-// ones, or by Clear. A view returned by Cell stays valid until the table is next changed.
+// is the arena's last). The bytes a row leaves behind are reclaimed when the arena runs out of
+// room while they outweigh the live ones, so that removing rows costs no pass over the texts and
+// the arena never grows past twice what it holds at its fullest; Clear gives everything back. A
+// view returned by Cell stays valid until the table is next changed.
 //
 // Inserting before the last row (how added files arrive) costs O(1) amortised; other inserts and
 // deletes shift the rows below them. Bulk removals should use RemoveRowsIf (one pass).
@@ -130,10 +132,10 @@ private:
     void Discard(const Record& record) { garbage_ += StoredSize(record); }
     // Puts `stored` in the place of row `row`'s record, reclaiming or counting the old bytes.
     void Replace(int row, Record stored);
-    void CompactIfWasteful() {
-        if (garbage_ > arena_.size() - garbage_) Compact();
-    }
-    void Compact();
+    // Room for `room` more bytes: by leaving the dead bytes behind when they outweigh the live
+    // ones, else by growing.
+    void MakeRoom(std::size_t room);
+    void Compact(std::size_t room);
 
     std::vector<Record> rows_;
     TextArena arena_;
@@ -156,7 +158,6 @@ int SongTable::RemoveRowsIf(Predicate remove) {
     const int removed = static_cast<int>(count - out);
     rows_.resize(out);
     if (rows_.size() == 1) rows_.emplace_back();
-    CompactIfWasteful();
     return removed;
 }
 
