@@ -66,8 +66,7 @@ std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
         while (seen[at].row != 0 &&
                (seen[at].hash != tag || table.Cell(column, seen[at].row) != text))
             at = (at + 1) & (capacity - 1);
-        if (seen[at].row != 0)
-            remove[static_cast<std::size_t>(row)] = true;
+        if (seen[at].row != 0) remove[static_cast<std::size_t>(row)] = true;
         // The next row with the text is compared with this one: in a table sorted on the column
         // that is the row just above, already in the cache.
         seen[at] = {tag, row};

@@ -81,7 +81,13 @@ std::size_t CopyText(char* out, const char* value, std::size_t size, const unsig
     std::size_t at = 0;
 #ifdef __SSE2__
     const auto* limit = reinterpret_cast<const char*>(end);
-    for (; at < size && limit - (value + at) >= 16; at += 16) {
+    // Where a load of 16 bytes would pass the end of the bytes at hand; nearly always past the
+    // text.
+    const std::ptrdiff_t ahead = limit - value - 16;
+    const std::size_t safe = ahead >= static_cast<std::ptrdiff_t>(size) ? size
+                             : ahead > 0 ? static_cast<std::size_t>(ahead)
+                                         : 0;
+    for (; at < safe; at += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value + at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), chunk);
         const auto zeros =
@@ -105,12 +111,16 @@ RowEnd WalkRecords(const unsigned char* data, std::size_t size, bool atEnd, std:
                    Record record) {
     const RowEnd cut = atEnd ? RowEnd::Damaged : RowEnd::NeedMore;
     while (true) {
-        if (pos >= size) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
-        if (data[pos] == kRowMarker) return RowEnd::Complete;
-        // A row may also end before its first record, which keeps a bare marker from being
-        // misread as the start of one.
-        if (pos == size - 1) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
-        if (size - pos < kRecordHead) return cut;
+        if (size - pos <= kRecordHead) {
+            if (pos >= size) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
+            if (data[pos] == kRowMarker) return RowEnd::Complete;
+            // A row may also end before its first record, which keeps a bare marker from being
+            // misread as the start of one.
+            if (pos == size - 1) return atEnd ? RowEnd::Complete : RowEnd::NeedMore;
+            if (size - pos < kRecordHead) return cut;
+        } else if (data[pos] == kRowMarker) {
+            return RowEnd::Complete;
+        }
         const unsigned char id = data[pos];
         const std::int32_t length = ReadInt32(data + pos + 1);
         if (length < 0) return RowEnd::Damaged;
@@ -149,36 +159,33 @@ bool ReadRowInPlace(const unsigned char* data, std::size_t size, bool atEnd, std
     int nextColumn = 0;
     std::uint8_t flag = 0;
     bool asWritten = true;
-    end = WalkRecords(data, size, atEnd, pos,
-                      [&](unsigned char id, const char* value, std::size_t valueSize) {
-                          int column;
-                          if (id <= kPath) {
-                              column = id;
-                          } else if (id == kTimeRecord && valueSize == kTimeSize) {
-                              column = kTime;
-                          } else {
-                              if (id == kFlagRecord && valueSize == 1)
-                                  flag = static_cast<std::uint8_t>(value[0]);
-                              return true;
-                          }
-                          if (column < nextColumn || written + valueSize > room) {
-                              asWritten = false;
-                              return false;
-                          }
-                          for (; nextColumn < column; ++nextColumn)
-                              ends[static_cast<std::size_t>(nextColumn)] =
-                                  static_cast<std::uint16_t>(written);
-                          if (column == kTime) {
-                              std::memcpy(texts + written, value, kTimeSize);
-                              written += kTimeSize;
-                          } else {
-                              written += CopyText(texts + written, value, valueSize, data + size);
-                          }
-                          ends[static_cast<std::size_t>(column)] =
-                              static_cast<std::uint16_t>(written);
-                          nextColumn = column + 1;
-                          return true;
-                      });
+    end = WalkRecords(
+        data, size, atEnd, pos, [&](unsigned char id, const char* value, std::size_t valueSize) {
+            int column;
+            if (id <= kPath) {
+                column = id;
+            } else if (id == kTimeRecord && valueSize == kTimeSize) {
+                column = kTime;
+            } else {
+                if (id == kFlagRecord && valueSize == 1) flag = static_cast<std::uint8_t>(value[0]);
+                return true;
+            }
+            if (column < nextColumn || written + valueSize > room) {
+                asWritten = false;
+                return false;
+            }
+            for (; nextColumn < column; ++nextColumn)
+                ends[static_cast<std::size_t>(nextColumn)] = static_cast<std::uint16_t>(written);
+            if (column == kTime) {
+                std::memcpy(texts + written, value, kTimeSize);
+                written += kTimeSize;
+            } else {
+                written += CopyText(texts + written, value, valueSize, data + size);
+            }
+            ends[static_cast<std::size_t>(column)] = static_cast<std::uint16_t>(written);
+            nextColumn = column + 1;
+            return true;
+        });
     if (!asWritten) {
         pos = start;
         return false;

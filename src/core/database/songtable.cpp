@@ -1,7 +1,7 @@
 #include "database/songtable.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 
 #include "base/hugepages.h"
@@ -181,23 +181,6 @@ void SongTable::Append(const CellViews& cells, std::uint8_t flag) {
     Record record = Store(cells);
     record.flag = flag;
     rows_.push_back(record);
-}
-
-char* SongTable::RowRoom(std::size_t textBytes) {
-    const std::size_t room = 2 * kColumnCount + textBytes + 16;
-    if (arena_.capacity() - arena_.size() < room) MakeRoom(room);
-    return arena_.data() + arena_.size() + 2 * kColumnCount;
-}
-
-void SongTable::AppendWritten(const TextEnds& ends, std::uint8_t flag) {
-    if (ends[kColumnCount - 1] == 0) {
-        rows_.push_back({0, flag, Layout::Empty});
-        return;
-    }
-    const std::size_t offset = arena_.size();
-    char* stored = arena_.Extend(2 * kColumnCount + ends[kColumnCount - 1]);
-    std::memcpy(stored, ends.data(), 2 * kColumnCount);
-    rows_.push_back({static_cast<std::uint32_t>(offset), flag, Layout::Narrow});
 }
 
 void SongTable::Append(const SongRow& row) {

@@ -32,7 +32,7 @@ using CellViews = std::array<std::string_view, kColumnCount>;
 // Inserting before the last row (how added files arrive) costs O(1) amortised; other inserts and
 // deletes shift the rows below them. Bulk removals should use RemoveRowsIf (one pass).
 class SongTable {
-public:
+  public:
     SongTable();
 
     // Grid row count: the title row plus the data rows (at least 2).
@@ -81,8 +81,21 @@ public:
     // Nothing else may change the table in between.
     static constexpr std::size_t kMaxWrittenText = 0xFFFF;
     using TextEnds = std::array<std::uint16_t, kColumnCount>;
-    char* RowRoom(std::size_t textBytes);
-    void AppendWritten(const TextEnds& ends, std::uint8_t flag);
+    char* RowRoom(std::size_t textBytes) {
+        const std::size_t room = 2 * kColumnCount + textBytes + 16;
+        if (arena_.capacity() - arena_.size() < room) MakeRoom(room);
+        return arena_.data() + arena_.size() + 2 * kColumnCount;
+    }
+    void AppendWritten(const TextEnds& ends, std::uint8_t flag) {
+        if (ends[kColumnCount - 1] == 0) {
+            rows_.push_back({0, flag, Layout::Empty});
+            return;
+        }
+        const auto offset = static_cast<std::uint32_t>(arena_.size());
+        std::memcpy(arena_.Extend(2 * kColumnCount + ends[kColumnCount - 1]), ends.data(),
+                    2 * kColumnCount);
+        rows_.push_back({offset, flag, Layout::Narrow});
+    }
     // Appends an empty row with flag 0, to be filled with SetCell and SetFlag.
     void AppendEmptyRow() { rows_.emplace_back(); }
     // Sets the number of data rows (at least 1); new rows are empty with flag 0.
@@ -100,7 +113,7 @@ public:
     // Room for this many more bytes of rows, so that a load fills the arena without moving it.
     void ReserveText(std::size_t bytes);
 
-private:
+  private:
     // How a row's texts are stored: none at all, or behind the 16-bit or 32-bit ends of its
     // cells (16 bits while the row's texts fit in 64 KiB, nearly always).
     enum class Layout : std::uint8_t { Empty, Narrow, Wide };
