@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -57,12 +58,12 @@ char* WriteRecord(char* out, unsigned char id, std::string_view value, bool term
     return out;
 }
 
-std::size_t RenderedRowSize(const SongTable& table, int row) {
+std::size_t RenderedRowSize(const CellViews& cells) {
     std::size_t size = kSmallestWrittenRow;
-    for (int c = 0; c < kPath + 1; ++c)
-        if (const std::size_t cell = table.Cell(c, row).size(); cell != 0)
+    for (int c = 0; c <= kPath; ++c)
+        if (const std::size_t cell = cells[static_cast<std::size_t>(c)].size(); cell != 0)
             size += kRecordHead + cell + 1;
-    if (table.Cell(kTime, row).size() == kTimeSize) size += kRecordHead + kTimeSize;
+    if (cells[kTime].size() == kTimeSize) size += kRecordHead + kTimeSize;
     return size;
 }
 
@@ -237,10 +238,10 @@ void WriteQtb(const SongTable& table, const QtbSink& sink) {
     // Large enough that the pieces go to the file without another copy, small enough to stay in
     // the cache while they are rendered.
     constexpr std::size_t kPieceSize = 1 << 18;
-    std::string piece;
-    piece.reserve(kPieceSize);
-    piece.resize(kQtbHeaderSize);
-    char* out = piece.data();
+    // Filled row by row and handed on whole: no byte of it is set twice.
+    std::size_t capacity = kPieceSize;
+    auto piece = std::make_unique_for_overwrite<char[]>(capacity);
+    char* out = piece.get();
     std::memcpy(out, kMagic.data(), kMagic.size());
     out += kMagic.size();
     std::memset(out, ' ', kBannerSize);
@@ -251,25 +252,30 @@ void WriteQtb(const SongTable& table, const QtbSink& sink) {
     *out++ = static_cast<char>(kVersion);
 
     for (int r = 1; r <= table.LastRow(); ++r) {
-        const std::size_t rowSize = RenderedRowSize(table, r);
-        if (piece.size() + rowSize > kPieceSize) {
-            sink(piece);
-            piece.clear();
+        const CellViews cells = table.Cells(r);
+        const std::size_t rowSize = RenderedRowSize(cells);
+        std::size_t used = static_cast<std::size_t>(out - piece.get());
+        if (used + rowSize > capacity) {
+            sink({piece.get(), used});
+            out = piece.get();
+            used = 0;
+            if (rowSize > capacity) {
+                capacity = rowSize;
+                piece = std::make_unique_for_overwrite<char[]>(capacity);
+                out = piece.get();
+            }
         }
-        const std::size_t at = piece.size();
-        piece.resize(at + rowSize);
-        out = piece.data() + at;
         *out++ = static_cast<char>(kRowMarker);
         for (int c = 0; c <= kPath; ++c)
-            if (const std::string_view cell = table.Cell(c, r); !cell.empty())
+            if (const std::string_view cell = cells[static_cast<std::size_t>(c)]; !cell.empty())
                 out = WriteRecord(out, static_cast<unsigned char>(c), cell, true);
         *out++ = static_cast<char>(kFlagRecord);
         out = WriteInt32(out, 1);
         *out++ = static_cast<char>(table.Flag(r));
-        if (const std::string_view time = table.Cell(kTime, r); time.size() == kTimeSize)
+        if (const std::string_view time = cells[kTime]; time.size() == kTimeSize)
             out = WriteRecord(out, kTimeRecord, time, false);
     }
-    sink(piece);
+    sink({piece.get(), static_cast<std::size_t>(out - piece.get())});
 }
 
 std::string RenderQtb(const SongTable& table) {

@@ -114,12 +114,6 @@ void SongTable::SetCell(int column, int row, std::string_view text) {
     Replace(row, Store(cells));
 }
 
-CellViews SongTable::Cells(int row) const {
-    CellViews views;
-    for (int c = 0; c < kColumnCount; ++c) views[static_cast<std::size_t>(c)] = Cell(c, row);
-    return views;
-}
-
 const SongRow SongTable::Row(int row) const {
     SongRow copy;
     for (int c = 0; c < kColumnCount; ++c) copy.cells[static_cast<std::size_t>(c)] = Cell(c, row);

@@ -53,7 +53,15 @@ class SongTable {
     // for a change to the table.
     const SongRow Row(int row) const;
     // Views of the row's cells, valid until the table is next changed.
-    CellViews Cells(int row) const;
+    CellViews Cells(int row) const {
+        CellViews views;
+        const Record& record = rows_[Index(row)];
+        if (record.layout == Layout::Narrow)
+            StoredViews<std::uint16_t>(arena_.data() + record.offset, views);
+        else if (record.layout == Layout::Wide)
+            StoredViews<std::uint32_t>(arena_.data() + record.offset, views);
+        return views;
+    }
     // Sets every cell and the flag of `row` (the flag only for a data row).
     void SetRow(int row, const SongRow& cells);
     void SetRow(int row, const CellViews& cells, std::uint8_t flag);
@@ -134,6 +142,17 @@ class SongTable {
             std::memcpy(&begin, stored + sizeof(End) * static_cast<std::size_t>(column - 1),
                         sizeof(End));
         return {stored + sizeof(End) * kColumnCount + begin, static_cast<std::size_t>(end - begin)};
+    }
+    template <typename End>
+    static void StoredViews(const char* stored, CellViews& views) {
+        End ends[kColumnCount];
+        std::memcpy(ends, stored, sizeof ends);
+        const char* texts = stored + sizeof ends;
+        End begin = 0;
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            views[c] = {texts + begin, static_cast<std::size_t>(ends[c] - begin)};
+            begin = ends[c];
+        }
     }
     static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
     std::size_t StoredSize(const Record& record) const;
