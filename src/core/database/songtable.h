@@ -45,7 +45,7 @@ class SongTable {
         const Record& record = rows_[Index(row)];
         if (record.layout == Layout::Narrow)
             return CellOf<std::uint16_t>(arena_.data() + record.offset, column);
-        if (record.layout == Layout::Empty) return {};
+        if (record.layout == Layout::Empty) return kNoText;
         return CellOf<std::uint32_t>(arena_.data() + record.offset, column);
     }
     void SetCell(int column, int row, std::string_view text);
@@ -55,6 +55,7 @@ class SongTable {
     // Views of the row's cells, valid until the table is next changed.
     CellViews Cells(int row) const {
         CellViews views;
+        views.fill(kNoText);
         const Record& record = rows_[Index(row)];
         if (record.layout == Layout::Narrow)
             StoredViews<std::uint16_t>(arena_.data() + record.offset, views);
@@ -132,6 +133,9 @@ class SongTable {
     };
 
     static constexpr std::size_t kArenaLimit = 0xFFFFFFFF;
+    // The cells of a row with no texts: empty, but like every other cell somewhere in memory,
+    // so that copying from it is well-defined.
+    static constexpr std::string_view kNoText{""};
 
     template <typename End>
     static std::string_view CellOf(const char* stored, int column) {
