@@ -116,7 +116,8 @@ void SongTable::SetCell(int column, int row, std::string_view text) {
 
 const SongRow SongTable::Row(int row) const {
     SongRow copy;
-    for (int c = 0; c < kColumnCount; ++c) copy.cells[static_cast<std::size_t>(c)] = Cell(c, row);
+    const CellViews cells = Cells(row);
+    for (std::size_t c = 0; c < kColumnCount; ++c) copy.cells[c] = cells[c];
     copy.flag = Flag(row);
     return copy;
 }
