@@ -1,6 +1,9 @@
 #include "listformat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 
 #include "base/textencoding.h"
@@ -14,12 +17,49 @@ namespace {
 constexpr std::string_view kColumnNames[] = {"artist", "songname", "album", "drive", "year",
                                              "style",  "comment",  "path",  "time",  "flags"};
 
-// Nearly every cell needs no escape: such a cell is copied whole.
-void AppendTsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of("\\\t\r\n") == std::string_view::npos) {
-        out += text;
-        return;
+// Whether a format must escape (or, for CSV, quote) a field holding the byte.
+bool TsvEscapes(unsigned char c) {
+    return c == '\\' || c == '\t' || c == '\r' || c == '\n';
+}
+bool CsvQuotes(unsigned char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+}
+bool JsonEscapes(unsigned char c) {
+    return c == '"' || c == '\\' || c < 0x20;
+}
+
+// How many bytes of `text` a format must look at closer: those it escapes and those that may
+// need converting to UTF-8. Counted without early exit and in byte-wide sums, so that the
+// compiler checks many bytes at a time: nearly every text holds none.
+template <bool (*Escapes)(unsigned char)>
+std::size_t SpecialBytes(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        const std::string_view block = text.substr(0, 255);
+        unsigned char inBlock = 0;
+        for (char c : block) {
+            const auto u = static_cast<unsigned char>(c);
+            inBlock += u >= 0x80 || Escapes(u);
+        }
+        count += inBlock;
+        text.remove_prefix(block.size());
     }
+    return count;
+}
+
+std::size_t SpecialBytes(std::string_view text, ListFormat::Kind kind) {
+    switch (kind) {
+        case ListFormat::Kind::Tsv:
+            return SpecialBytes<TsvEscapes>(text);
+        case ListFormat::Kind::Csv:
+            return SpecialBytes<CsvQuotes>(text);
+        case ListFormat::Kind::Json:
+            break;
+    }
+    return SpecialBytes<JsonEscapes>(text);
+}
+
+void AppendTsvEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
             case '\\':
@@ -42,11 +82,7 @@ void AppendTsvField(std::string& out, std::string_view text) {
 
 // RFC 4180: a field holding a comma, a quotation mark or a line break is quoted, and its
 // quotation marks are doubled.
-void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
-    }
+void AppendCsvQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         if (c == '"') out += '"';
@@ -55,8 +91,7 @@ void AppendCsvField(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
+void AppendJsonEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -70,46 +105,169 @@ std::string JsonString(std::string_view text) {
             out += c;
         }
     }
-    return out + "\"";
 }
 
-std::string TimeValue(std::string_view cell, bool human, const char* unknown) {
-    if (human) return TimeCellDisplayText(cell);
-    auto ms = TimeCellMilliseconds(cell);
-    return ms ? std::to_string(*ms) : unknown;
+// Appends a cell's text (the stored bytes, or as shown) escaped for `kind`, without quotes
+// around it for JSON. Converting to UTF-8 touches only bytes from 0x80, so it neither makes nor
+// removes a byte to escape: the text is converted first and escaped after.
+void AppendField(std::string& out, std::string_view cell, ListFormat::Kind kind, bool bytes) {
+    if (SpecialBytes(cell, kind) == 0) {
+        out.append(cell);
+        return;
+    }
+    std::string shown;
+    if (bytes)
+        shown = cell;
+    else
+        AppendDisplayUtf8(shown, cell);
+    if (kind == ListFormat::Kind::Tsv)
+        AppendTsvEscaped(out, shown);
+    else if (kind == ListFormat::Kind::Json)
+        AppendJsonEscaped(out, shown);
+    else if (std::ranges::any_of(shown, [](char c) { return CsvQuotes(c); }))
+        AppendCsvQuoted(out, shown);
+    else
+        out += shown;
 }
 
-// One cell as the text and spreadsheet formats print it.
-std::string CellText(const SongTable& table, int row, int column, const ListFormat& format) {
-    if (column == kFlagsColumn) return std::to_string(int{table.Flag(row)});
-    if (column == kTime) return TimeValue(table.Cell(kTime, row), format.human, "");
-    const std::string_view cell = table.Cell(column, row);
-    return format.bytes ? std::string(cell) : DisplayUtf8(cell);
+template <typename Number>
+void AppendNumber(std::string& out, Number n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
-void PrintJsonRow(const SongTable& table, int r, const ListFormat& format, std::ostream& out) {
-    const SongRow row = table.Row(r);
-    auto flag = [&](RowFlag bit) { return row.flag & bit ? "true" : "false"; };
-    const char* separator = "";
-    out << '{';
-    for (int column : format.columns) {
-        out << separator;
-        separator = ", ";
-        if (column == kFlagsColumn) {
-            out << "\"flags\": " << int{row.flag} << ", \"present\": " << flag(kPresent)
-                << ", \"selected\": " << flag(kSelected) << ", \"memo\": " << flag(kHasMemo)
-                << ", \"tag\": " << flag(kHasTag);
-        } else if (column == kTime) {
-            if (format.human)
-                out << "\"time\": " << JsonString(TimeCellDisplayText(row.cells[kTime]));
-            else
-                out << "\"time_ms\": " << TimeValue(row.cells[kTime], false, "null");
-        } else {
-            out << '"' << kColumnNames[column]
-                << "\": " << JsonString(DisplayUtf8(row.cells[column]));
+// The Time cell: milliseconds (`unknown` for a cell that holds none), or with --human as shown.
+void AppendTime(std::string& out, std::string_view cell, const ListFormat& format,
+                std::string_view unknown) {
+    if (format.human) {
+        const bool json = format.kind == ListFormat::Kind::Json;
+        if (json) out += '"';
+        AppendField(out, TimeCellDisplayText(cell), format.kind, true);
+        if (json) out += '"';
+    } else if (const auto ms = TimeCellMilliseconds(cell)) {
+        AppendNumber(out, *ms);
+    } else {
+        out += unknown;
+    }
+}
+
+// The listing's bytes, gathered in one buffer and handed to the stream a large piece at a time:
+// a stream operation per field would cost more than all the rest of a large listing.
+class ListingBuffer {
+  public:
+    explicit ListingBuffer(std::ostream& out) : out_(out) {}
+
+    // Where to write at most `n` more bytes; Keep(end) takes those written up to `end`.
+    char* Room(std::size_t n) {
+        if (capacity_ - size_ < n) {
+            Flush();
+            if (capacity_ < n) {
+                bytes_ = std::make_unique_for_overwrite<char[]>(n);
+                capacity_ = n;
+            }
+        }
+        return bytes_.get() + size_;
+    }
+    void Keep(const char* end) {
+        size_ = static_cast<std::size_t>(end - bytes_.get());
+        if (size_ >= kPieceSize) Flush();
+    }
+    void Append(std::string_view text) {
+        char* at = Room(text.size());
+        Keep(std::copy(text.begin(), text.end(), at));
+    }
+    void Flush() {
+        out_.write(bytes_.get(), static_cast<std::streamsize>(size_));
+        size_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t kPieceSize = 1 << 16;
+    std::ostream& out_;
+    std::size_t capacity_ = kPieceSize + 4096;
+    std::unique_ptr<char[]> bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::size_t size_ = 0;
+};
+
+// One row as the text and spreadsheet formats print it, its line end included, each cell
+// converted and escaped as it needs.
+void AppendTextRow(std::string& out, const SongTable& table, int row, const ListFormat& format) {
+    const bool csv = format.kind == ListFormat::Kind::Csv;
+    for (std::size_t i = 0; i < format.columns.size(); ++i) {
+        if (i) out += csv ? ',' : '\t';
+        const int column = format.columns[i];
+        if (column == kFlagsColumn)
+            AppendNumber(out, int{table.Flag(row)});
+        else if (column == kTime)
+            AppendTime(out, table.Cell(kTime, row), format, "");
+        else
+            AppendField(out, table.Cell(column, row), format.kind, format.bytes);
+    }
+    out += csv ? "\r\n" : "\n";
+}
+
+// The same row when its stored bytes are its line: false, with nothing kept, when they are not.
+// Nearly every row is ASCII with nothing to escape, which one look at the whole line tells: its
+// own separators and line end are then the only bytes to escape it holds.
+bool AppendPlainTextRow(ListingBuffer& out, const SongTable& table, int row,
+                        const ListFormat& format) {
+    constexpr std::size_t kNumberRoom = 16;  // any number, or a Time as m:ss
+    std::size_t room = 2;
+    for (int column : format.columns)
+        room += 1 + (column < kTime ? table.Cell(column, row).size() : kNumberRoom);
+    const bool csv = format.kind == ListFormat::Kind::Csv;
+    char* const start = out.Room(room);
+    char* at = start;
+    for (std::size_t i = 0; i < format.columns.size(); ++i) {
+        if (i) *at++ = csv ? ',' : '\t';
+        const int column = format.columns[i];
+        if (column < kTime) {
+            const std::string_view cell = table.Cell(column, row);
+            at = std::copy(cell.begin(), cell.end(), at);
+        } else if (column == kFlagsColumn) {
+            at = std::to_chars(at, at + kNumberRoom, int{table.Flag(row)}).ptr;
+        } else if (format.human) {
+            const std::string shown = TimeCellDisplayText(table.Cell(kTime, row));
+            at = std::copy(shown.begin(), shown.end(), at);
+        } else if (const auto ms = TimeCellMilliseconds(table.Cell(kTime, row))) {
+            at = std::to_chars(at, at + kNumberRoom, *ms).ptr;
         }
     }
-    out << '}';
+    if (csv) *at++ = '\r';
+    *at++ = '\n';
+    const std::size_t ownBytes = format.columns.size() + (csv ? 1 : 0);
+    const auto line = std::string_view(start, static_cast<std::size_t>(at - start));
+    if (SpecialBytes(line, format.kind) != ownBytes) return false;
+    out.Keep(at);
+    return true;
+}
+
+void AppendJsonRow(std::string& out, const SongTable& table, int row, const ListFormat& format) {
+    const std::uint8_t flags = table.Flag(row);
+    auto flag = [&](RowFlag bit) { return flags & bit ? "true" : "false"; };
+    const char* separator = "";
+    out += '{';
+    for (int column : format.columns) {
+        out += separator;
+        separator = ", ";
+        if (column == kFlagsColumn) {
+            out += "\"flags\": ";
+            AppendNumber(out, int{flags});
+            out.append(", \"present\": ").append(flag(kPresent));
+            out.append(", \"selected\": ").append(flag(kSelected));
+            out.append(", \"memo\": ").append(flag(kHasMemo));
+            out.append(", \"tag\": ").append(flag(kHasTag));
+        } else if (column == kTime) {
+            out += format.human ? "\"time\": " : "\"time_ms\": ";
+            AppendTime(out, table.Cell(kTime, row), format, "null");
+        } else {
+            out.append("\"").append(kColumnNames[column]).append("\": \"");
+            AppendField(out, table.Cell(column, row), ListFormat::Kind::Json, false);
+            out += '"';
+        }
+    }
+    out += '}';
 }
 
 std::vector<int> ParseColumns(const std::string& text) {
@@ -154,45 +312,32 @@ ListFormat ListFormatOf(const CliContext& context) {
 
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out) {
-    if (format.kind == ListFormat::Kind::Json) {
-        out << '[';
-        const char* separator = "\n  ";
-        for (int r : rows) {
-            out << separator;
-            separator = ",\n  ";
-            PrintJsonRow(table, r, format, out);
-        }
-        out << "\n]\n";
-        return;
-    }
-    const bool csv = format.kind == ListFormat::Kind::Csv;
-    const char* const end = csv ? "\r\n" : "\n";
-    if (csv) {
+    ListingBuffer buffer(out);
+    std::string line;  // a row made field by field, reused from row to row
+    const bool json = format.kind == ListFormat::Kind::Json;
+    if (json) {
+        buffer.Append("[");
+    } else if (format.kind == ListFormat::Kind::Csv) {
         for (std::size_t i = 0; i < format.columns.size(); ++i)
-            out << (i ? "," : "") << kColumnNames[format.columns[i]];
-        out << end;
+            line.append(i ? "," : "").append(kColumnNames[format.columns[i]]);
+        buffer.Append(line + "\r\n");
     }
-    // Rows are gathered and written a piece at a time: a stream operation per field would cost
-    // more than all the rest of a large listing.
-    constexpr std::size_t kPieceSize = 1 << 16;
-    std::string piece;
-    piece.reserve(kPieceSize + 4096);
+    const char* separator = "\n  ";
     for (int r : rows) {
-        for (std::size_t i = 0; i < format.columns.size(); ++i) {
-            if (i) piece += csv ? ',' : '\t';
-            const std::string text = CellText(table, r, format.columns[i], format);
-            if (csv)
-                AppendCsvField(piece, text);
-            else
-                AppendTsvField(piece, text);
+        line.clear();
+        if (json) {
+            line += separator;
+            separator = ",\n  ";
+            AppendJsonRow(line, table, r, format);
+        } else if (AppendPlainTextRow(buffer, table, r, format)) {
+            continue;
+        } else {
+            AppendTextRow(line, table, r, format);
         }
-        piece += end;
-        if (piece.size() >= kPieceSize) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            piece.clear();
-        }
+        buffer.Append(line);
     }
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (json) buffer.Append("\n]\n");
+    buffer.Flush();
 }
 
 std::vector<int> AllRows(const SongTable& table) {
