@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -207,6 +208,28 @@ void AppendTextRow(std::string& out, const SongTable& table, int row, const List
     out += csv ? "\r\n" : "\n";
 }
 
+// Copies a cell's text to `to` and returns its end. Most cells are shorter than 16 bytes, and a
+// call of memcpy for each would cost more than the copy: those go in two overlapping moves of a
+// fixed size, which the compiler makes a load and a store each.
+char* CopyText(std::string_view text, char* to) {
+    const std::size_t n = text.size();
+    const char* from = text.data();
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+    return to + n;
+}
+
 // The same row when its stored bytes are its line: false, with nothing kept, when they are not.
 // Nearly every row is ASCII with nothing to escape, which one look at the whole line tells: its
 // own separators and line end are then the only bytes to escape it holds.
@@ -223,13 +246,11 @@ bool AppendPlainTextRow(ListingBuffer& out, const SongTable& table, int row,
         if (i) *at++ = csv ? ',' : '\t';
         const int column = format.columns[i];
         if (column < kTime) {
-            const std::string_view cell = table.Cell(column, row);
-            at = std::copy(cell.begin(), cell.end(), at);
+            at = CopyText(table.Cell(column, row), at);
         } else if (column == kFlagsColumn) {
             at = std::to_chars(at, at + kNumberRoom, int{table.Flag(row)}).ptr;
         } else if (format.human) {
-            const std::string shown = TimeCellDisplayText(table.Cell(kTime, row));
-            at = std::copy(shown.begin(), shown.end(), at);
+            at = CopyText(TimeCellDisplayText(table.Cell(kTime, row)), at);
         } else if (const auto ms = TimeCellMilliseconds(table.Cell(kTime, row))) {
             at = std::to_chars(at, at + kNumberRoom, *ms).ptr;
         }
@@ -342,6 +363,7 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
 
 std::vector<int> AllRows(const SongTable& table) {
     std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(table.LastRow()));
     for (int r = 1; r <= table.LastRow(); ++r) rows.push_back(r);
     return rows;
 }
