@@ -15,11 +15,12 @@ bool ExportTakesRow(const SongTable& table, int row, int which);
 
 // The drive part of a path: its drive letter and colon when it has one (a database made on
 // Windows), else empty.
-std::string DrivePart(std::string_view path);
+std::string_view DrivePart(std::string_view path);
 
 // A Path cell as a full path: a path with a drive part is already one; others are resolved
-// against the current directory. An empty cell stays empty.
-std::string ExportFullPath(const Workspace& ws, std::string_view cell);
+// against the current directory. An empty cell stays empty. Nearly every cell already is a full
+// path and is given back itself; any other is made in `scratch`, which the view then shows.
+std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in
@@ -28,5 +29,13 @@ class ExportFile : public ReplacementFile {
   public:
     explicit ExportFile(std::string path) : ReplacementFile(std::move(path), true) {}
 };
+
+// An export gathers its lines in one string, reused for the whole export, and hands them to the
+// file a large piece at a time: such a piece goes to the file without being copied again.
+inline void WriteWhenLarge(ExportFile& file, std::string& lines) {
+    if (lines.size() < kReplacementCopyBlock) return;
+    file.Write(lines);
+    lines.clear();
+}
 
 }  // namespace trackfold
