@@ -1,8 +1,10 @@
 // Exports and maintenance over a million rows: each is one streaming pass, so the time grows with
 // the rows and the memory stays that of the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,8 +53,9 @@ void BM_Export(benchmark::State& state, Writer write, const char* name) {
     ::unlink(file.c_str());
 }
 
-// What an export is measured against: its own bytes, made once, written as a safe export writes
-// them (a new file, one write, sync, rename) with no work per row.
+// What an export is measured against: its own bytes, made once, written as `dd bs=1M
+// conv=fsync` writes them (a megabyte per write, then a sync) into a new file renamed over the
+// old one as an export's is, with no work per row.
 void BM_RawWrite(benchmark::State& state, Writer write, const char* name) {
     std::string bytes;
     {
@@ -67,13 +70,16 @@ void BM_RawWrite(benchmark::State& state, Writer write, const char* name) {
         ::unlink(made.c_str());
     }
     const std::string file = Scratch(name) + ".raw";
+    const std::string temporary = file + ".tmp";
+    constexpr std::size_t kBlock = 1 << 20;
     for (auto _ : state) {
-        std::FILE* f = std::fopen((file + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
-        std::filesystem::rename(file + ".tmp", file);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+            benchmark::DoNotOptimize(
+                ::write(fd, bytes.data() + at, std::min(kBlock, bytes.size() - at)));
+        ::fsync(fd);
+        ::close(fd);
+        std::filesystem::rename(temporary, file);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     ::unlink(file.c_str());

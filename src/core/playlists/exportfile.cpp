@@ -1,7 +1,5 @@
 #include "playlists/exportfile.h"
 
-#include <cctype>
-
 #include "base/paths.h"
 
 namespace trackfold {
@@ -17,12 +15,6 @@ bool ExportTakesRow(const SongTable& table, int row, int which) {
         default:
             return false;
     }
-}
-
-std::string_view DrivePart(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        return path.substr(0, 2);
-    return {};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,16 @@ bool ExportTakesRow(const SongTable& table, int row, int which);
 
 // The drive part of a path: its drive letter and colon when it has one (a database made on
 // Windows), else empty.
-std::string_view DrivePart(std::string_view path);
+inline std::string_view DrivePart(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return path.substr(0, 2);
+    return {};
+}
 
 // A Path cell as a full path: a path with a drive part is already one; others are resolved
 // against the current directory. An empty cell stays empty. Nearly every cell already is a full
-// path and is given back itself; any other is made in `scratch`, which the view then shows.
+// path and is given back itself; any other is made in `scratch`, which the view then shows. A
+// path given back that begins with "/" has no doubled "/".
 std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
 
 // An export is written as a replacement of the old file; where no temporary file can be made

@@ -40,9 +40,7 @@ class PathNames {
     std::string_view rest_;
 };
 
-bool SameDrive(std::string_view a, std::string_view b) {
-    const std::string_view x = DrivePart(a);
-    const std::string_view y = DrivePart(b);
+bool SameDrive(std::string_view x, std::string_view y) {
     if (x.size() != y.size()) return false;
     return x.empty() || (std::tolower(static_cast<unsigned char>(x[0])) ==
                          std::tolower(static_cast<unsigned char>(y[0])));
@@ -61,13 +59,14 @@ bool PlainlyAbsolute(std::string_view path) {
 // The playlist's side of a relative path, worked out once for a whole export.
 class RelativePaths {
   public:
-    explicit RelativePaths(std::string_view playlist) : playlist_(playlist) {
+    explicit RelativePaths(std::string_view playlist) : drive_(DrivePart(playlist)) {
         PathNames names(playlist);
         for (std::string_view name = names.Next(); !name.empty(); name = names.Next())
             directories_.push_back(name);
         // Directories only: the last name is the playlist's own.
         if (!directories_.empty()) directories_.pop_back();
-        if (!DrivePart(playlist).empty()) return;
+        for (std::size_t i = 0; i < directories_.size(); ++i) climbs_ += "../";
+        if (!drive_.empty()) return;
         directoryText_ += '/';
         afterDirectory_.push_back(directoryText_.size());
         for (std::string_view name : directories_) {
@@ -76,12 +75,15 @@ class RelativePaths {
         }
     }
 
-    void Append(std::string& line, std::string_view song) {
-        if (!SameDrive(playlist_, song)) {
+    // `normal`: the song is known to have no doubled "/" (a full path made for an export), which
+    // spares looking for one.
+    void Append(std::string& line, std::string_view song, bool normal = false) {
+        if (!SameDrive(drive_, DrivePart(song))) {
             line += song;
             return;
         }
-        if (!directoryText_.empty() && PlainlyAbsolute(song)) {
+        if (!directoryText_.empty() &&
+            (normal ? song.front() == '/' && song.back() != '/' : PlainlyAbsolute(song))) {
             AppendPlain(line, song);
             return;
         }
@@ -99,7 +101,7 @@ class RelativePaths {
             name = next;
             next = names.Next();
         }
-        for (std::size_t i = common; i < directories_.size(); ++i) line += "../";
+        line.append(climbs_, 3 * common);
         line += name;
         for (; !next.empty(); next = names.Next()) line.append("/").append(next);
     }
@@ -116,12 +118,13 @@ class RelativePaths {
         std::size_t common = 0;
         while (common + 1 < afterDirectory_.size() && afterDirectory_[common + 1] <= shared)
             ++common;
-        for (std::size_t i = common; i < directories_.size(); ++i) line += "../";
+        line.append(climbs_, 3 * common);
         line += song.substr(afterDirectory_[common]);
     }
 
-    std::string_view playlist_;
+    std::string_view drive_;  // the playlist's
     std::vector<std::string_view> directories_;
+    std::string climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
     // For a playlist without a drive part: "/" and each of its directories followed by "/", and
     // where in that text each number of directories ends (just after the "/" for none).
     std::string directoryText_;
@@ -161,7 +164,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
             const std::string_view song = ExportFullPath(ws, ws.table.Cell(kPath, r), scratch);
             const std::size_t start = lines.size();
             if (relative && !song.empty())
-                paths.Append(lines, song);
+                paths.Append(lines, song, true);
             else
                 lines += song;
             if (utf8 && !IsValidUtf8(std::string_view(lines).substr(start))) {

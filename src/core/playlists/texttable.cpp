@@ -1,6 +1,7 @@
 #include "playlists/texttable.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/paths.h"
 #include "playlists/exportfile.h"
@@ -22,18 +23,26 @@ constexpr FixedColumn kFixedColumns[] = {
     {&Settings::ExportComment, kComment, 30},
 };
 constexpr std::size_t kPhysicalDriveWidth = 4;
+// Blanks for every fixed column at once, copied rather than filled: a fill of a few hundred bytes
+// costs more to start than the copy.
+constexpr auto kBlankColumns = [] {
+    std::array<char, 30 + 30 + 30 + 8 + 5 + 18 + 30 + kPhysicalDriveWidth> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
 
 // Appends the line to `line`, which a whole export reuses from row to row; cell(column) gives the
-// row's cells. The fixed columns are laid out in blanks first and each text copied into its
-// place: one fill for the line instead of one for each text shorter than its column.
+// row's cells, `drive` the drive part of its full path. The fixed columns are laid out in blanks
+// first and each text copied into its place: one copy of blanks for the line instead of one for
+// each text shorter than its column.
 template <typename CellOf>
 void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
-                         std::string_view fullPath) {
+                         std::string_view drive) {
     std::size_t width = s.ExportPhysicalDrive ? kPhysicalDriveWidth : 0;
     for (const FixedColumn& c : kFixedColumns)
         if (s.*c.shown) width += c.width;
     auto at = line.size();
-    line.append(width, ' ');
+    line.append(kBlankColumns.data(), width);
     const auto place = [&](std::string_view text, std::size_t columnWidth) {
         text = text.substr(0, columnWidth);
         std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at));
@@ -41,8 +50,15 @@ void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
     };
     for (const FixedColumn& c : kFixedColumns)
         if (s.*c.shown) place(cell(c.column), c.width);
-    if (s.ExportPhysicalDrive) place(DrivePart(fullPath), kPhysicalDriveWidth);
+    if (s.ExportPhysicalDrive) place(drive, kPhysicalDriveWidth);
     if (s.ExportFilePath) line += cell(kPath);
+}
+
+// The drive part of a Path cell's full path: only a path relative to the current directory has
+// to be made whole for it, since one that begins with "/" has none.
+std::string_view FullPathDrive(const Workspace& ws, std::string_view cell, std::string& scratch) {
+    if (cell.empty() || cell.front() == '/' || !DrivePart(cell).empty()) return DrivePart(cell);
+    return DrivePart(ExportFullPath(ws, cell, scratch));
 }
 
 }  // namespace
@@ -50,7 +66,7 @@ void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
 std::string TextTableLine(const Settings& s, const SongRow& row, const std::string& fullPath) {
     std::string line;
     AppendTextTableLine(
-        line, s, [&](int c) -> std::string_view { return row.cells[c]; }, fullPath);
+        line, s, [&](int c) -> std::string_view { return row.cells[c]; }, DrivePart(fullPath));
     return line;
 }
 
@@ -71,7 +87,7 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
             if (!ExportTakesRow(ws.table, r, which)) continue;
             AppendTextTableLine(
                 lines, ws.settings, [&](int c) { return ws.table.Cell(c, r); },
-                ExportFullPath(ws, ws.table.Cell(kPath, r), scratch));
+                FullPathDrive(ws, ws.table.Cell(kPath, r), scratch));
             lines += "\r\n";
             WriteWhenLarge(file, lines);
         }
