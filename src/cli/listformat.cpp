@@ -233,32 +233,51 @@ char* CopyText(std::string_view text, char* to) {
 // The same row when its stored bytes are its line: false, with nothing kept, when they are not.
 // Nearly every row is ASCII with nothing to escape, which one look at the whole line tells: its
 // own separators and line end are then the only bytes to escape it holds.
+constexpr std::size_t kBlock = 16;
+constexpr char kPlainBlock[kBlock + 1] = "................";
+
 bool AppendPlainTextRow(ListingBuffer& out, const SongTable& table, int row,
-                        const ListFormat& format) {
+                        const ListFormat& format, std::vector<std::string_view>& cells) {
+    // The cells are gathered first and the loop below reads only values of its own: the bytes it
+    // writes could, for all the compiler knows, change the table or the format, which would have
+    // it read them anew for every cell.
     constexpr std::size_t kNumberRoom = 16;  // any number, or a Time as m:ss
-    std::size_t room = 2;
-    for (int column : format.columns)
-        room += 1 + (column < kTime ? table.Cell(column, row).size() : kNumberRoom);
+    const std::size_t count = format.columns.size();
+    const int* const columns = format.columns.data();
+    cells.resize(count);
+    std::string_view* const texts = cells.data();
+    std::size_t room = 2 + kBlock;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = columns[i];
+        texts[i] = column == kFlagsColumn ? std::string_view() : table.Cell(column, row);
+        room += 1 + (column < kTime ? texts[i].size() : kNumberRoom);
+    }
+    const int flag = table.Flag(row);
+    const bool human = format.human;
     const bool csv = format.kind == ListFormat::Kind::Csv;
+    const char separator = csv ? ',' : '\t';
     char* const start = out.Room(room);
     char* at = start;
-    for (std::size_t i = 0; i < format.columns.size(); ++i) {
-        if (i) *at++ = csv ? ',' : '\t';
-        const int column = format.columns[i];
-        if (column < kTime) {
-            at = CopyText(table.Cell(column, row), at);
-        } else if (column == kFlagsColumn) {
-            at = std::to_chars(at, at + kNumberRoom, int{table.Flag(row)}).ptr;
-        } else if (format.human) {
-            at = CopyText(TimeCellDisplayText(table.Cell(kTime, row)), at);
-        } else if (const auto ms = TimeCellMilliseconds(table.Cell(kTime, row))) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) *at++ = separator;
+        const int column = columns[i];
+        if (column < kTime)
+            at = CopyText(texts[i], at);
+        else if (column == kFlagsColumn)
+            at = std::to_chars(at, at + kNumberRoom, flag).ptr;
+        else if (human)
+            at = CopyText(TimeCellDisplayText(texts[i]), at);
+        else if (const auto ms = TimeCellMilliseconds(texts[i]))
             at = std::to_chars(at, at + kNumberRoom, *ms).ptr;
-        }
     }
     if (csv) *at++ = '\r';
     *at++ = '\n';
-    const std::size_t ownBytes = format.columns.size() + (csv ? 1 : 0);
-    const auto line = std::string_view(start, static_cast<std::size_t>(at - start));
+    const std::size_t ownBytes = count + (csv ? 1 : 0);
+    // The line is looked at in whole blocks, which the compiler does many bytes at a time: the
+    // bytes after it up to the end of its last block are made ones that count for nothing.
+    std::memcpy(at, kPlainBlock, kBlock);
+    const auto length = static_cast<std::size_t>(at - start);
+    const auto line = std::string_view(start, (length + kBlock - 1) / kBlock * kBlock);
     if (SpecialBytes(line, format.kind) != ownBytes) return false;
     out.Keep(at);
     return true;
@@ -335,6 +354,7 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
                std::ostream& out) {
     ListingBuffer buffer(out);
     std::string line;  // a row made field by field, reused from row to row
+    std::vector<std::string_view> cells;
     const bool json = format.kind == ListFormat::Kind::Json;
     if (json) {
         buffer.Append("[");
@@ -350,7 +370,7 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
             line += separator;
             separator = ",\n  ";
             AppendJsonRow(line, table, r, format);
-        } else if (AppendPlainTextRow(buffer, table, r, format)) {
+        } else if (AppendPlainTextRow(buffer, table, r, format, cells)) {
             continue;
         } else {
             AppendTextRow(line, table, r, format);
