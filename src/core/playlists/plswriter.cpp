@@ -20,9 +20,10 @@ void AppendPlsEntryLine(std::string& out, int k, std::string_view path) {
     for (char c : path)
         ends |= static_cast<unsigned char>((c == '\r') + (c == '\n') + (c == '\0'));
     if (ends != 0) path = path.substr(0, path.find_first_of(std::string_view("\r\n\0", 3)));
-    char number[16];
-    char* const numberEnd = std::to_chars(number, number + sizeof number, k).ptr;
-    out.append("File").append(number, numberEnd).append("=");
+    char key[24] = "File";
+    char* const keyEnd = std::to_chars(key + 4, key + sizeof key - 1, k).ptr;
+    *keyEnd = '=';
+    out.append(key, keyEnd + 1);
     AppendProfileValueToWrite(out, path);
     out.append("\r\n");
 }
