@@ -230,12 +230,14 @@ char* CopyText(std::string_view text, char* to) {
     return to + n;
 }
 
-// The same row when its stored bytes are its line: false, with nothing kept, when they are not.
-// Nearly every row is ASCII with nothing to escape, which one look at the whole line tells: its
-// own separators and line end are then the only bytes to escape it holds.
+// A plain line is looked at in whole blocks of this size, and this block of bytes that need no
+// look fills its last one.
 constexpr std::size_t kBlock = 16;
 constexpr char kPlainBlock[kBlock + 1] = "................";
 
+// The same row when its stored bytes are its line: false, with nothing kept, when they are not.
+// Nearly every row is ASCII with nothing to escape, which one look at the whole line tells: its
+// own separators and line end are then the only bytes to escape it holds.
 bool AppendPlainTextRow(ListingBuffer& out, const SongTable& table, int row,
                         const ListFormat& format, std::vector<std::string_view>& cells) {
     // The cells are gathered first and the loop below reads only values of its own: the bytes it
