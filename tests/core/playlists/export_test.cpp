@@ -148,6 +148,9 @@ TEST_F(ExportTest, TextTableColumnsHaveFixedWidthsAndNoSeparators) {
     // The empty last row is a line of blanks.
     const std::string table = Export("all.TxT", 1);
     EXPECT_TRUE(table.ends_with("\r\n" + std::string(155, ' ') + "\r\n"));
+    // The drive column of the export comes from each row's full path.
+    EXPECT_NE(table.find("C:  C:\\Win\\c.mp3\r\n"), std::string::npos);
+    EXPECT_NE(table.find("    /music/a.mp3\r\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, TheExtensionChoosesTheFormatInAnyLetterCase) {
