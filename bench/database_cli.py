@@ -2,6 +2,8 @@
 """The database side through trackfold-cli on a generated catalogue, beside the raw file in the
 same run: a warm `cat` for the loads and `list`, `dd conv=fsync` of the same bytes for the saves.
 Each figure is the best of --runs runs; peak memory is the largest resident size of the process.
+The listing and the exports are also shown by their own time, less the load of the same program,
+against `cat` of the database and `dd conv=fsync` of the bytes each export writes.
 
     bench/database_cli.py --build build-bench [--rows 1000000] [--runs 5] [--before OLD-CLI]
 
@@ -56,13 +58,37 @@ def main():
               f"cat of the bare file {bare_cat * 1e3:.1f} ms")
         print("| operation | program | time | against the raw file | peak memory ÷ file size |")
         print("|---|---|---:|---:|---:|")
+        loads = {}
         for name, command, base, before in rows:
             for label, program in programs:
                 seconds, peak, _ = best([program] + command, args.runs, before=before)
                 file_size = bare_size if "bare" in name else size
                 raw = "`cat`" if base in (cat, bare_cat) else "`dd`"
-                print(f"| {name} | {label} | {seconds:.3f} s | {seconds / base:.1f}× {raw} | "
+                if name == rows[0][0]:
+                    loads[label] = seconds
+                own = ""
+                if "list" in name:
+                    own = f"; less the load {(seconds - loads[label]) / base:.1f}×"
+                print(f"| {name} | {label} | {seconds:.3f} s | {seconds / base:.1f}× {raw}{own} | "
                       f"{peak * 1024 / file_size:.2f} |", flush=True)
+
+        # The exports with the default settings (a settings file of their own, never written):
+        # relative paths, every row.
+        settings = os.path.join(tmp, "defaults.ini")
+        print("\n| export | program | time | less the load | `dd conv=fsync` of its bytes | ratio |")
+        print("|---|---|---:|---:|---:|---:|")
+        for name, extension in [("relative M3U", "m3u"), ("text table", "txt"), ("PLS", "pls")]:
+            target = os.path.join(tmp, "export." + extension)
+            export = ["--settings", settings, "--db", db, "--sort", "none", "export", target]
+            subprocess.run([cli] + export, check=True, stdout=subprocess.DEVNULL)
+            dd_export = best(["dd", f"if={target}", f"of={work}", "bs=1M", "conv=fsync",
+                              "status=none"], args.runs).seconds
+            for label, program in programs:
+                seconds = best([program] + export, args.runs).seconds
+                own = seconds - loads[label]
+                print(f"| {name} ({os.path.getsize(target) / 1e6:.0f} MB) | {label} | "
+                      f"{seconds:.3f} s | {own:.3f} s | {dd_export:.3f} s | "
+                      f"{own / dd_export:.1f}× |", flush=True)
 
 
 if __name__ == "__main__":

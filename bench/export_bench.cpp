@@ -1,9 +1,13 @@
 // Exports and maintenance over a million rows: each is one streaming pass, so the time grows with
 // the rows and the memory stays that of the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "collect/refresh.h"
@@ -48,15 +52,49 @@ void BM_Export(benchmark::State& state, Writer write, const char* name) {
     for (auto _ : state) benchmark::DoNotOptimize(write(ws, ui, file));
     ::unlink(file.c_str());
 }
-BENCHMARK_CAPTURE(BM_Export, relative_m3u, WriteM3u, "-all.m3u")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, text_table, WriteTextTable, "-all.txt")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, pls, WritePls, "-all.pls")
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond);
+
+// What an export is measured against: its own bytes, made once, written as `dd bs=1M
+// conv=fsync` writes them (a megabyte per write, then a sync) into a new file renamed over the
+// old one as an export's is, with no work per row.
+void BM_RawWrite(benchmark::State& state, Writer write, const char* name) {
+    std::string bytes;
+    {
+        Workspace ws = BigTable(static_cast<int>(state.range(0)));
+        QuietUi ui;
+        const std::string made = Scratch(name);
+        write(ws, ui, made);
+        bytes.resize(std::filesystem::file_size(made));
+        std::FILE* f = std::fopen(made.c_str(), "rb");
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+        ::unlink(made.c_str());
+    }
+    const std::string file = Scratch(name) + ".raw";
+    const std::string temporary = file + ".tmp";
+    constexpr std::size_t kBlock = 1 << 20;
+    for (auto _ : state) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+            benchmark::DoNotOptimize(
+                ::write(fd, bytes.data() + at, std::min(kBlock, bytes.size() - at)));
+        ::fsync(fd);
+        ::close(fd);
+        std::filesystem::rename(temporary, file);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    ::unlink(file.c_str());
+}
+
+#define EXPORT_BENCHMARKS(kind, writer, extension)                          \
+    BENCHMARK_CAPTURE(BM_Export, kind, writer, "-all" extension)            \
+        ->Arg(1'000'000)                                                    \
+        ->Unit(benchmark::kMillisecond);                                    \
+    BENCHMARK_CAPTURE(BM_RawWrite, kind, writer, "-raw" extension)          \
+        ->Arg(1'000'000)                                                    \
+        ->Unit(benchmark::kMillisecond)
+EXPORT_BENCHMARKS(relative_m3u, WriteM3u, ".m3u");
+EXPORT_BENCHMARKS(text_table, WriteTextTable, ".txt");
+EXPORT_BENCHMARKS(pls, WritePls, ".pls");
 
 void BM_RemoveNonPresent(benchmark::State& state) {
     const Workspace original = BigTable(static_cast<int>(state.range(0)));

@@ -111,6 +111,33 @@ TEST_F(Cli, LongListingKeepsEveryRow) {
     EXPECT_EQ(r, rows);
 }
 
+// Rows longer than the buffer a listing is gathered in, plain or needing escapes or conversion,
+// between short ones.
+TEST_F(Cli, RowsLongerThanTheOutputBufferStayWhole) {
+    const std::string big(200'000, 'a');
+    const std::vector<std::string> cells = {"short", big, big + "\t" + big, big + "\xE9", ","};
+    const std::vector<std::string> tsv = {"short", big, big + "\\t" + big, big + "\xC3\xA9", ","};
+    const std::vector<std::string> csv = {"short", big, big + "\t" + big, big + "\xC3\xA9",
+                                          "\",\""};
+    SongTable table;
+    table.ResizeDataRows(static_cast<int>(cells.size()));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        table.SetCell(kComment, static_cast<int>(i) + 1, cells[i]);
+    testing::WriteFileBytes(db, RenderQtb(table));
+    std::string wantTsv, wantCsv = "comment,flags\r\n";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        wantTsv += tsv[i] + "\t0\n";
+        wantCsv += csv[i] + ",0\r\n";
+    }
+    for (const auto& [format, want] : {std::pair{"tsv", wantTsv}, {"csv", wantCsv}}) {
+        const CliRun listed =
+            Invoke({"--sort", "none", "list", "--format", format, "--columns", "comment,flags"});
+        // Not EXPECT_EQ: a difference would print megabytes.
+        EXPECT_TRUE(listed.out == want) << format << ": " << listed.out.size() << " bytes, not "
+                                        << want.size();
+    }
+}
+
 TEST_F(Cli, ReadOnlyCommandsNeverSave) {
     MakeDatabase();
     const std::string before = ReadFileBytes(db);

@@ -81,6 +81,10 @@ std::string CutToCharacters(std::string_view text, std::size_t count) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
+    // Nearly every cell is plain ASCII: one pass without branches settles those.
+    unsigned char high = 0;
+    for (char ch : bytes) high |= static_cast<unsigned char>(ch);
+    if (high < 0x80) return true;
     std::size_t i = 0;
     while (i < bytes.size()) {
         auto b = static_cast<unsigned char>(bytes[i]);
@@ -113,9 +117,17 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::string DisplayUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size() * 2);
+    AppendDisplayUtf8(out, bytes);
+    return out;
+}
+
+void AppendDisplayUtf8(std::string& out, std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    out.reserve(out.size() + bytes.size() * 2);
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
         if (b >= 0x80 && b < 0xA0)
@@ -123,7 +135,6 @@ std::string DisplayUtf8(std::string_view bytes) {
         else
             AppendUtf8(out, b);
     }
-    return out;
 }
 
 std::u32string FoldedForSearch(std::string_view bytes) {

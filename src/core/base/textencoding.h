@@ -9,6 +9,8 @@ namespace trackfold {
 // Cells hold the bytes as they were read. For display: a text that is valid UTF-8 is shown as
 // UTF-8; any other text is taken as Windows-1252 and converted byte by byte.
 std::string DisplayUtf8(std::string_view bytes);
+// The same text appended to `out`, for a writer that builds a large output in one buffer.
+void AppendDisplayUtf8(std::string& out, std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
 // Text for a Latin-1 field (ID3v1): UTF-8 text becomes Windows-1252, a character it lacks "?";

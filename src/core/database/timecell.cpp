@@ -4,13 +4,6 @@
 
 namespace trackfold {
 
-std::optional<std::int32_t> TimeCellMilliseconds(std::string_view cell) {
-    if (cell.size() != 4) return std::nullopt;
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(cell[i]);
-    return static_cast<std::int32_t>(value);
-}
-
 std::string MakeTimeCell(std::int32_t milliseconds) {
     auto value = static_cast<std::uint32_t>(milliseconds);
     std::string cell(4, '\0');

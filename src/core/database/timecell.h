@@ -8,8 +8,13 @@
 namespace trackfold {
 
 // The Time cell holds exactly four bytes, a little-endian signed 32-bit length in milliseconds;
-// any other length means "unknown".
-std::optional<std::int32_t> TimeCellMilliseconds(std::string_view cell);
+// any other length means "unknown". Inline, since a listing or a sum reads a million of them.
+inline std::optional<std::int32_t> TimeCellMilliseconds(std::string_view cell) {
+    if (cell.size() != 4) return std::nullopt;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(cell[i]);
+    return static_cast<std::int32_t>(value);
+}
 std::string MakeTimeCell(std::int32_t milliseconds);
 
 // "HH:MM:SS" of a millisecond sum, each part at least two digits; hours may have more. Negative

@@ -1,7 +1,5 @@
 #include "playlists/exportfile.h"
 
-#include <cctype>
-
 #include "base/paths.h"
 
 namespace trackfold {
@@ -19,12 +17,6 @@ bool ExportTakesRow(const SongTable& table, int row, int which) {
     }
 }
 
-std::string DrivePart(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        return std::string(path.substr(0, 2));
-    return {};
-}
-
 namespace {
 
 // True for a path AbsolutePath would give back unchanged; most cells are such paths, and
@@ -32,6 +24,13 @@ namespace {
 bool IsNormalAbsolute(std::string_view path) {
     if (path.empty() || path[0] != '/') return false;
     if (path.size() > 1 && path.back() == '/') return false;
+    // Only a name that is empty or begins with a dot can be one to normalise; one look at every
+    // pair of bytes, without early exit, rules those out for nearly every path.
+    unsigned char doubtful = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        doubtful |= static_cast<unsigned char>((path[i - 1] == '/') &
+                                               ((path[i] == '/') | (path[i] == '.')));
+    if (doubtful == 0) return true;
     std::size_t start = 1;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
@@ -45,10 +44,10 @@ bool IsNormalAbsolute(std::string_view path) {
 
 }  // namespace
 
-std::string ExportFullPath(const Workspace& ws, std::string_view cell) {
-    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell))
-        return std::string(cell);
-    return AbsolutePath(ws.currentDirectory, std::string(cell));
+std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch) {
+    if (cell.empty() || !DrivePart(cell).empty() || IsNormalAbsolute(cell)) return cell;
+    scratch = AbsolutePath(ws.currentDirectory, std::string(cell));
+    return scratch;
 }
 
 }  // namespace trackfold

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,17 @@ bool ExportTakesRow(const SongTable& table, int row, int which);
 
 // The drive part of a path: its drive letter and colon when it has one (a database made on
 // Windows), else empty.
-std::string DrivePart(std::string_view path);
+inline std::string_view DrivePart(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return path.substr(0, 2);
+    return {};
+}
 
 // A Path cell as a full path: a path with a drive part is already one; others are resolved
-// against the current directory. An empty cell stays empty.
-std::string ExportFullPath(const Workspace& ws, std::string_view cell);
+// against the current directory. An empty cell stays empty. Nearly every cell already is a full
+// path and is given back itself; any other is made in `scratch`, which the view then shows. A
+// path given back that begins with "/" has no doubled "/".
+std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in
@@ -28,5 +35,13 @@ class ExportFile : public ReplacementFile {
   public:
     explicit ExportFile(std::string path) : ReplacementFile(std::move(path), true) {}
 };
+
+// An export gathers its lines in one string, reused for the whole export, and hands them to the
+// file a large piece at a time: such a piece goes to the file without being copied again.
+inline void WriteWhenLarge(ExportFile& file, std::string& lines) {
+    if (lines.size() < kReplacementCopyBlock) return;
+    file.Write(lines);
+    lines.clear();
+}
 
 }  // namespace trackfold

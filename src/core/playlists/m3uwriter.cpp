@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <vector>
@@ -14,61 +15,120 @@ namespace trackfold {
 
 namespace {
 
-// A path's names after its drive part, the last one being the file's own. A path made on Windows
-// separates them with "\".
-void Names(std::string_view path, std::vector<std::string_view>& names) {
-    names.clear();
-    const bool windows = !DrivePart(path).empty();
-    if (windows) path.remove_prefix(2);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        const bool separator = i == path.size() || path[i] == '/' || (windows && path[i] == '\\');
-        if (!separator) continue;
-        if (i > start) names.push_back(path.substr(start, i - start));
-        start = i + 1;
-    }
-}
+// The names of a path after its drive part, one at a time, the last one being the file's own. A
+// path made on Windows separates them with "\" as well.
+class PathNames {
+  public:
+    explicit PathNames(std::string_view path)
+        : windows_(!DrivePart(path).empty()), rest_(windows_ ? path.substr(2) : path) {}
 
-bool SameDrive(const std::string& a, const std::string& b) {
-    const std::string x = DrivePart(a);
-    const std::string y = DrivePart(b);
+    // The next name; empty after the last.
+    std::string_view Next() {
+        std::size_t start = 0;
+        while (start < rest_.size() && IsSeparator(rest_[start])) ++start;
+        std::size_t end = start;
+        while (end < rest_.size() && !IsSeparator(rest_[end])) ++end;
+        const std::string_view name = rest_.substr(start, end - start);
+        rest_.remove_prefix(end);
+        return name;
+    }
+
+  private:
+    bool IsSeparator(char c) const { return c == '/' || (windows_ && c == '\\'); }
+
+    bool windows_;
+    std::string_view rest_;
+};
+
+bool SameDrive(std::string_view x, std::string_view y) {
     if (x.size() != y.size()) return false;
     return x.empty() || (std::tolower(static_cast<unsigned char>(x[0])) ==
                          std::tolower(static_cast<unsigned char>(y[0])));
 }
 
-// The playlist's side of a relative path, worked out once for a whole export, and the song's
-// names in a list that is reused from song to song.
+// Whether `path` begins with "/" and has no empty name: no "//" and no "/" at its end. Its names
+// are then the texts between its slashes. One look at every pair of bytes, without early exit.
+bool PlainlyAbsolute(std::string_view path) {
+    if (path.empty() || path.front() != '/' || path.back() == '/') return false;
+    unsigned char doubled = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        doubled |= static_cast<unsigned char>((path[i - 1] == '/') & (path[i] == '/'));
+    return doubled == 0;
+}
+
+// The playlist's side of a relative path, worked out once for a whole export.
 class RelativePaths {
   public:
-    explicit RelativePaths(const std::string& playlist) : playlist_(playlist) {
-        Names(playlist_, from_);
+    explicit RelativePaths(std::string_view playlist) : drive_(DrivePart(playlist)) {
+        PathNames names(playlist);
+        for (std::string_view name = names.Next(); !name.empty(); name = names.Next())
+            directories_.push_back(name);
+        // Directories only: the last name is the playlist's own.
+        if (!directories_.empty()) directories_.pop_back();
+        for (std::size_t i = 0; i < directories_.size(); ++i) climbs_ += "../";
+        if (!drive_.empty()) return;
+        directoryText_ += '/';
+        afterDirectory_.push_back(directoryText_.size());
+        for (std::string_view name : directories_) {
+            directoryText_.append(name).append("/");
+            afterDirectory_.push_back(directoryText_.size());
+        }
     }
 
-    void Append(std::string& line, const std::string& song) {
-        if (!SameDrive(playlist_, song)) {
+    // `normal`: the song is known to have no doubled "/" (a full path made for an export), which
+    // spares looking for one.
+    void Append(std::string& line, std::string_view song, bool normal = false) {
+        if (!SameDrive(drive_, DrivePart(song))) {
             line += song;
             return;
         }
-        Names(song, to_);
-        if (to_.empty()) {
+        if (!directoryText_.empty() &&
+            (normal ? song.front() == '/' && song.back() != '/' : PlainlyAbsolute(song))) {
+            AppendPlain(line, song);
+            return;
+        }
+        PathNames names(song);
+        std::string_view name = names.Next();
+        if (name.empty()) {
             line += song;
             return;
         }
-        // Directories only: the last name of each is a file.
-        const std::size_t fromDirs = from_.empty() ? 0 : from_.size() - 1;
-        const std::size_t toDirs = to_.size() - 1;
+        // `name` is one of the song's directories while another name follows it.
+        std::string_view next = names.Next();
         std::size_t common = 0;
-        while (common < fromDirs && common < toDirs && from_[common] == to_[common]) ++common;
-        for (std::size_t i = common; i < fromDirs; ++i) line += "../";
-        for (std::size_t i = common; i < toDirs; ++i) line.append(to_[i]).append("/");
-        line.append(to_.back());
+        while (!next.empty() && common < directories_.size() && name == directories_[common]) {
+            ++common;
+            name = next;
+            next = names.Next();
+        }
+        line.append(climbs_, 3 * common);
+        line += name;
+        for (; !next.empty(); next = names.Next()) line.append("/").append(next);
     }
 
   private:
-    const std::string& playlist_;
-    std::vector<std::string_view> from_;
-    std::vector<std::string_view> to_;
+    // The same for nearly every song, without taking it apart: the directories both paths share
+    // are the longest run of the playlist's "/dir/dir/" text that the song begins with and that
+    // ends at a slash; what follows in the song is the rest of its line as it stands.
+    void AppendPlain(std::string& line, std::string_view song) const {
+        const auto shared = static_cast<std::size_t>(
+            std::mismatch(song.begin(), song.end(), directoryText_.begin(), directoryText_.end())
+                .first -
+            song.begin());
+        std::size_t common = 0;
+        while (common + 1 < afterDirectory_.size() && afterDirectory_[common + 1] <= shared)
+            ++common;
+        line.append(climbs_, 3 * common);
+        line += song.substr(afterDirectory_[common]);
+    }
+
+    std::string_view drive_;  // the playlist's
+    std::vector<std::string_view> directories_;
+    std::string climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
+    // For a playlist without a drive part: "/" and each of its directories followed by "/", and
+    // where in that text each number of directories ends (just after the "/" for none).
+    std::string directoryText_;
+    std::vector<std::size_t> afterDirectory_;
 };
 
 }  // namespace
@@ -96,19 +156,26 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         const int which = ws.settings.ExportWhichItems;
         // The empty row the table ends with is no song, so it makes no line.
         RelativePaths paths(fileName);
-        std::string line;
+        std::string lines;
+        std::string scratch;
+        std::string converted;
         for (int r = 1; r < ws.table.LastRow(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
-            const std::string song = ExportFullPath(ws, ws.table.Cell(kPath, r));
-            line.clear();
+            const std::string_view song = ExportFullPath(ws, ws.table.Cell(kPath, r), scratch);
+            const std::size_t start = lines.size();
             if (relative && !song.empty())
-                paths.Append(line, song);
+                paths.Append(lines, song, true);
             else
-                line += song;
-            if (utf8) line = DisplayUtf8(line);
-            line += "\r\n";
-            file.Write(line);
+                lines += song;
+            if (utf8 && !IsValidUtf8(std::string_view(lines).substr(start))) {
+                converted.assign(lines, start);
+                lines.resize(start);
+                AppendDisplayUtf8(lines, converted);
+            }
+            lines += "\r\n";
+            WriteWhenLarge(file, lines);
         }
+        file.Write(lines);
     }
     if (file.Commit()) return true;
     ui.ShowMessage("Cannot write file " + fileName + ": " + file.Reason(), MessageKind::Error);

@@ -1,5 +1,6 @@
 #include "playlists/plswriter.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "base/paths.h"
@@ -12,12 +13,19 @@ namespace {
 
 // Appends the entry to `out`, which a whole export reuses from entry to entry.
 void AppendPlsEntryLine(std::string& out, int k, std::string_view path) {
-    // A line end or a zero byte would end the value early in any reader of the file.
-    std::size_t end = 0;
-    while (end < path.size() && path[end] != '\r' && path[end] != '\n' && path[end] != '\0') ++end;
-    const std::string_view value(path.data(), end);
-    out.append("File").append(std::to_string(k)).append("=");
-    out.append(ProfileValueToWrite(value)).append("\r\n");
+    // A line end or a zero byte would end the value early in any reader of the file. Looked for
+    // without early exit, many bytes at a time, since nearly no path holds one (a sum, since the
+    // compiler makes a bit test of the same "or" that it cannot do many bytes at a time).
+    unsigned char ends = 0;
+    for (char c : path)
+        ends |= static_cast<unsigned char>((c == '\r') + (c == '\n') + (c == '\0'));
+    if (ends != 0) path = path.substr(0, path.find_first_of(std::string_view("\r\n\0", 3)));
+    char key[24] = "File";
+    char* const keyEnd = std::to_chars(key + 4, key + sizeof key - 1, k).ptr;
+    *keyEnd = '=';
+    out.append(key, keyEnd + 1);
+    AppendProfileValueToWrite(out, path);
+    out.append("\r\n");
 }
 
 }  // namespace
@@ -41,13 +49,13 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     const int which = ws.settings.ExportWhichItems;
     int k = 0;
     // The empty row the table ends with is no song, so it makes no entry.
-    std::string line;
+    std::string lines;
     for (int r = 1; r < ws.table.LastRow(); ++r) {
         if (!ExportTakesRow(ws.table, r, which)) continue;
-        line.clear();
-        AppendPlsEntryLine(line, ++k, ws.table.Cell(kPath, r));
-        file.Write(line);
+        AppendPlsEntryLine(lines, ++k, ws.table.Cell(kPath, r));
+        WriteWhenLarge(file, lines);
     }
+    file.Write(lines);
     file.Write("NumberOfEntries=" + std::to_string(k) + "\r\n");
     return file.Commit() || refused();
 }

@@ -1,5 +1,8 @@
 #include "playlists/texttable.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/paths.h"
 #include "playlists/exportfile.h"
 
@@ -7,25 +10,55 @@ namespace trackfold {
 
 namespace {
 
-void AppendFixed(std::string& line, std::string_view text, std::size_t width) {
-    line.append(text.substr(0, width));
-    if (text.size() < width) line.append(width - text.size(), ' ');
-}
+// The columns of fixed width, in their order, with the setting that shows each.
+struct FixedColumn {
+    bool Settings::*shown;
+    int column;
+    std::size_t width;
+};
+constexpr FixedColumn kFixedColumns[] = {
+    {&Settings::ExportArtistfield, kArtist, 30}, {&Settings::ExportSongname, kSongname, 30},
+    {&Settings::ExportAlbum, kAlbum, 30},        {&Settings::ExportDriveName, kDrive, 8},
+    {&Settings::ExportYear, kYear, 5},           {&Settings::ExportStyle, kMusicStyle, 18},
+    {&Settings::ExportComment, kComment, 30},
+};
+constexpr std::size_t kPhysicalDriveWidth = 4;
+// Blanks for every fixed column at once, copied rather than filled: a fill of a few hundred bytes
+// costs more to start than the copy.
+constexpr auto kBlankColumns = [] {
+    std::array<char, 30 + 30 + 30 + 8 + 5 + 18 + 30 + kPhysicalDriveWidth> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
 
 // Appends the line to `line`, which a whole export reuses from row to row; cell(column) gives the
-// row's cells.
+// row's cells, `drive` the drive part of its full path. The fixed columns are laid out in blanks
+// first and each text copied into its place: one copy of blanks for the line instead of one for
+// each text shorter than its column.
 template <typename CellOf>
 void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
-                         const std::string& fullPath) {
-    if (s.ExportArtistfield) AppendFixed(line, cell(kArtist), 30);
-    if (s.ExportSongname) AppendFixed(line, cell(kSongname), 30);
-    if (s.ExportAlbum) AppendFixed(line, cell(kAlbum), 30);
-    if (s.ExportDriveName) AppendFixed(line, cell(kDrive), 8);
-    if (s.ExportYear) AppendFixed(line, cell(kYear), 5);
-    if (s.ExportStyle) AppendFixed(line, cell(kMusicStyle), 18);
-    if (s.ExportComment) AppendFixed(line, cell(kComment), 30);
-    if (s.ExportPhysicalDrive) AppendFixed(line, DrivePart(fullPath), 4);
+                         std::string_view drive) {
+    std::size_t width = s.ExportPhysicalDrive ? kPhysicalDriveWidth : 0;
+    for (const FixedColumn& c : kFixedColumns)
+        if (s.*c.shown) width += c.width;
+    auto at = line.size();
+    line.append(kBlankColumns.data(), width);
+    const auto place = [&](std::string_view text, std::size_t columnWidth) {
+        text = text.substr(0, columnWidth);
+        std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at));
+        at += columnWidth;
+    };
+    for (const FixedColumn& c : kFixedColumns)
+        if (s.*c.shown) place(cell(c.column), c.width);
+    if (s.ExportPhysicalDrive) place(drive, kPhysicalDriveWidth);
     if (s.ExportFilePath) line += cell(kPath);
+}
+
+// The drive part of a Path cell's full path: only a path relative to the current directory has
+// to be made whole for it, since one that begins with "/" has none.
+std::string_view FullPathDrive(const Workspace& ws, std::string_view cell, std::string& scratch) {
+    if (cell.empty() || cell.front() == '/' || !DrivePart(cell).empty()) return DrivePart(cell);
+    return DrivePart(ExportFullPath(ws, cell, scratch));
 }
 
 }  // namespace
@@ -33,7 +66,7 @@ void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
 std::string TextTableLine(const Settings& s, const SongRow& row, const std::string& fullPath) {
     std::string line;
     AppendTextTableLine(
-        line, s, [&](int c) -> std::string_view { return row.cells[c]; }, fullPath);
+        line, s, [&](int c) -> std::string_view { return row.cells[c]; }, DrivePart(fullPath));
     return line;
 }
 
@@ -48,16 +81,17 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
     {
         BusyCursor busy(ui);
         const int which = ws.settings.ExportWhichItems;
-        std::string line;
+        std::string lines;
+        std::string scratch;
         for (int r = 1; r <= ws.table.LastRow(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
-            line.clear();
             AppendTextTableLine(
-                line, ws.settings, [&](int c) { return ws.table.Cell(c, r); },
-                ExportFullPath(ws, ws.table.Cell(kPath, r)));
-            line += "\r\n";
-            file.Write(line);
+                lines, ws.settings, [&](int c) { return ws.table.Cell(c, r); },
+                FullPathDrive(ws, ws.table.Cell(kPath, r), scratch));
+            lines += "\r\n";
+            WriteWhenLarge(file, lines);
         }
+        file.Write(lines);
     }
     if (file.Commit()) return true;
     ui.ShowMessage("Cannot write file " + fileName + ": " + file.Reason(), MessageKind::Error);

@@ -1,5 +1,6 @@
 #include "settings/profilereader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -66,9 +67,19 @@ std::string ProfileValueAsRead(std::string_view raw) {
 }
 
 std::string ProfileValueToWrite(std::string_view value) {
+    std::string text;
+    AppendProfileValueToWrite(text, value);
+    return text;
+}
+
+void AppendProfileValueToWrite(std::string& out, std::string_view value) {
     // Without the marks, a reader would drop those blanks or those quotation marks.
-    if (Trim(value) != value || Quoted(value)) return "\"" + std::string(value) + "\"";
-    return std::string(value);
+    const auto blank = [](char c) { return std::ranges::find(kBlanks, c) != kBlanks.end(); };
+    const bool marked =
+        (!value.empty() && (blank(value.front()) || blank(value.back()))) || Quoted(value);
+    if (marked) out += '"';
+    out += value;
+    if (marked) out += '"';
 }
 
 std::string ReadProfileString(const ProfileReader& reader, std::string_view section,

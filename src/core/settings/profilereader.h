@@ -29,6 +29,8 @@ std::string ProfileValueAsRead(std::string_view raw);
 // the value itself, or the value in double quotation marks when it has blanks at either end or
 // is itself enclosed in matching quotation marks.
 std::string ProfileValueToWrite(std::string_view value);
+// The same text appended to `out`, for a writer of many values.
+void AppendProfileValueToWrite(std::string& out, std::string_view value);
 
 // An integer as the settings file spells it: decimal with an optional sign ("-1", "+7"), or, when
 // the text is longer than two characters and begins with "0x" or "0X", one to eight hexadecimal

@@ -17,8 +17,16 @@ TEST(DisplayUtf8, KeepsUtf8AndConvertsWindows1252) {
         {"\xC3", "\xC3\x83"},                                  // a cut-off sequence is not UTF-8
         {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // nor is an overlong form
         {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},      // nor a surrogate
+        // Past the first blocks of plain ASCII that are looked at many bytes at a time
+        {"0123456789abcdefghijklmnopqrstuvwxyz\xF6", "0123456789abcdefghijklmnopqrstuvwxyz\xC3\xB6"},
+        {"0123456789abcdefghijklmnopq\xC3\xB6rstuvwxyz", "0123456789abcdefghijklmnopq\xC3\xB6rstuvwxyz"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
+        std::string appended = "kept ";
+        AppendDisplayUtf8(appended, c.bytes);
+        EXPECT_EQ(appended, std::string("kept ") + c.shown) << c.bytes;
+    }
 }
 
 TEST(Windows1252Text, ConvertsCountsAndCutsOnCharacters) {

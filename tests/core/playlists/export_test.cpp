@@ -36,6 +36,10 @@ TEST(RelativeSongPathTest, ClimbsOneStepPerLevelAndKeepsLetterCase) {
         {"/music/lists/Song.mp3", "../lists/Song.mp3"},  // another directory on this system
         {"/other/Deep/Er/Song.mp3", "../../other/Deep/Er/Song.mp3"},
         {"D:\\Song.mp3", "D:\\Song.mp3"},  // another drive: absolute
+        {"/music/ListsOld/Song.mp3", "../ListsOld/Song.mp3"},  // shares only letters of a name
+        {"/music/Lists", "../Lists"},                          // the last name is the file's
+        {"/music//Lists/Song.mp3", "Song.mp3"},                // empty names count for nothing
+        {"music/Lists/Song.mp3", "Song.mp3"},                  // names, not bytes, are compared
     };
     for (const Case& c : cases)
         EXPECT_EQ(RelativeSongPath("/music/Lists/All.m3u", c.song), c.line) << c.song;
@@ -144,6 +148,9 @@ TEST_F(ExportTest, TextTableColumnsHaveFixedWidthsAndNoSeparators) {
     // The empty last row is a line of blanks.
     const std::string table = Export("all.TxT", 1);
     EXPECT_TRUE(table.ends_with("\r\n" + std::string(155, ' ') + "\r\n"));
+    // The drive column of the export comes from each row's full path.
+    EXPECT_NE(table.find("C:  C:\\Win\\c.mp3\r\n"), std::string::npos);
+    EXPECT_NE(table.find("    /music/a.mp3\r\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, TheExtensionChoosesTheFormatInAnyLetterCase) {
