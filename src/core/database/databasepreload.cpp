@@ -1,0 +1,33 @@
+#include "database/databasepreload.h"
+
+#include <sys/stat.h>
+
+#include "database/databasefile.h"
+
+namespace trackfold {
+
+DatabasePreload::DatabasePreload(std::string path) : path_(std::move(path)) {
+    // The path is copied into the task: the thread shares nothing with its owner until Take.
+    read_ = std::async(std::launch::async, [path = path_] {
+        Read read;
+        read.file = StateOf(path);
+        if (!read.file.found) return read;
+        read.result = ReadDatabaseFile(
+            path, read.file.size, read.table, true,
+            [&read](int row, std::int32_t declared) { read.progress.emplace_back(row, declared); });
+        return read;
+    });
+}
+
+DatabasePreload::FileState DatabasePreload::StateOf(const std::string& path) {
+    struct stat info {};
+    // A directory is no file to load, as the file dialogs see it.
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    return {.found = true,
+            .size = static_cast<std::size_t>(info.st_size),
+            .inode = info.st_ino,
+            .modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                          info.st_mtim.tv_nsec};
+}
+
+}  // namespace trackfold
