@@ -99,7 +99,7 @@ namespace {
 
 // What a load does once the file is read, whoever read it.
 bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const QtbReadResult& result,
-             bool replace, int rowsBefore) {
+             bool replace, int rowsBefore, bool rowsInOrder) {
     if (result.status != QtbStatus::Ok && !replace) {
         // A database met while adding is taken whole or not at all, and the adding goes on.
         ws.table.ResizeDataRows(rowsBefore);
@@ -116,7 +116,7 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Qt
         return false;
     }
     // Resort shows the current row whether or not it sorts.
-    Resort(ws, ui, false);
+    Resort(ws, ui, false, rowsInOrder);
     ui.ShowStatus("Done");
     ws.Modified = false;
     ws.settings.DBFile = path;
@@ -134,7 +134,7 @@ bool LoadPreloaded(Workspace& ws, UserInterface& ui, const std::string& fileName
     for (const auto& [row, declared] : read.progress) ShowLoadProgress(ws, ui, row, declared);
     // A refused header, or a file that could not be opened, leaves the table as it was.
     if (read.result.tableChanged) ws.table = std::move(read.table);
-    return EndLoad(ws, ui, path, read.result, true, 0);
+    return EndLoad(ws, ui, path, read.result, true, 0, read.sortedOn == ws.SortColumn);
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
         progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
     const int rowsBefore = ws.table.DataRowCount();
     const QtbReadResult result = ReadDatabaseFile(path, file.size, ws.table, replace, progress);
-    return EndLoad(ws, ui, path, result, replace, rowsBefore);
+    return EndLoad(ws, ui, path, result, replace, rowsBefore, false);
 }
 
 }  // namespace trackfold

@@ -3,18 +3,24 @@
 #include <sys/stat.h>
 
 #include "database/databasefile.h"
+#include "database/sorting.h"
 
 namespace trackfold {
 
-DatabasePreload::DatabasePreload(std::string path) : path_(std::move(path)) {
+DatabasePreload::DatabasePreload(std::string path, int sortKey) : path_(std::move(path)) {
     // The path is copied into the task: the thread shares nothing with its owner until Take.
-    read_ = std::async(std::launch::async, [path = path_] {
+    read_ = std::async(std::launch::async, [path = path_, sortKey] {
         Read read;
         read.file = StateOf(path);
         if (!read.file.found) return read;
         read.result = ReadDatabaseFile(
             path, read.file.size, read.table, true,
             [&read](int row, std::int32_t declared) { read.progress.emplace_back(row, declared); });
+        // A load sorts only what it read whole.
+        if (read.result.status == QtbStatus::Ok && sortKey >= 0 && sortKey < kSortNone) {
+            SortRows(read.table, sortKey);
+            read.sortedOn = sortKey;
+        }
         return read;
     });
 }

@@ -36,10 +36,13 @@ class DatabasePreload {
         QtbReadResult result;
         // The progress the reader reported, in order, to be shown when the read is taken.
         std::vector<std::pair<int, std::int32_t>> progress;
+        // The key column whose order SortRows brought the rows of a whole read into; -1 for none.
+        int sortedOn = -1;
     };
 
-    // Starts reading `path` (a full path).
-    explicit DatabasePreload(std::string path);
+    // Starts reading `path` (a full path), and sorting its rows on `sortKey` (0-5; any other for
+    // none) as the load will.
+    DatabasePreload(std::string path, int sortKey);
     // Waits for the read when it was never taken.
     ~DatabasePreload() = default;
     DatabasePreload(const DatabasePreload&) = delete;

@@ -60,6 +60,7 @@ struct PreloadCase {
     bool directory = false;
     bool loadAnotherFile = false;
     std::size_t progressShown = 0;  // checked where not 0
+    int preloadKey = kArtist;       // the load sorts on the Artist key
 };
 
 TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
@@ -76,6 +77,9 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
         {"damaged row", damaged},
         {"replaced after the read began", FileOf({"old"}), FileOf({"new2", "new1"})},
         {"another file loaded", FileOf({"read"}), std::nullopt, false, true},
+        {"sorted ahead on another key", FileOf({"c", "a", "b"}), std::nullopt, false, false, 0,
+         kComment},
+        {"not sorted ahead", FileOf({"c", "a", "b"}), std::nullopt, false, false, 0, kSortNone},
     };
     for (const PreloadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +89,7 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
         if (c.bytes) WriteFileBytes(file, *c.bytes);
         std::string loaded = file;
 
-        std::optional<DatabasePreload> preload(file);
+        std::optional<DatabasePreload> preload(std::in_place, file, c.preloadKey);
         if (c.laterBytes) {
             WriteFileBytes(dir.File("next.qtb"), *c.laterBytes);
             ASSERT_EQ(std::rename(dir.File("next.qtb").c_str(), file.c_str()), 0);
@@ -120,18 +124,19 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
     }
 }
 
-// The read is the file's, not only the same messages: a few spot checks against the cases above.
+// The read is the file's rows in the key's order, not only the same messages.
 TEST(DatabasePreload, ATakenReadHoldsTheFilesRows) {
     TempDir dir;
     const std::string file = dir.File("songs.qtb");
     WriteFileBytes(file, FileOf({"c", "a", "b"}));
-    DatabasePreload preload(file);
+    DatabasePreload preload(file, kArtist);
     DatabasePreload::Read read = preload.Take();
     EXPECT_TRUE(read.file.found);
     EXPECT_EQ(read.result.status, QtbStatus::Ok);
     EXPECT_EQ(read.table.DataRowCount(), 3);
-    EXPECT_EQ(read.table.Cell(kArtist, 1), "c");
-    EXPECT_EQ(read.table.Flag(3), 2);
+    EXPECT_EQ(read.sortedOn, kArtist);
+    EXPECT_EQ(read.table.Cell(kArtist, 1), "a");
+    EXPECT_EQ(read.table.Flag(1), 1);
     EXPECT_EQ(read.file, DatabasePreload::StateOf(file));
 }
 
