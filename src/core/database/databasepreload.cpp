@@ -13,12 +13,25 @@ DatabasePreload::DatabasePreload(std::string path, int sortKey) : path_(std::mov
         Read read;
         read.file = StateOf(path);
         if (!read.file.found) return read;
-        read.result = ReadDatabaseFile(
-            path, read.file.size, read.table, true,
-            [&read](int row, std::int32_t declared) { read.progress.emplace_back(row, declared); });
+        const bool keyed = sortKey >= 0 && sortKey < kSortNone;
+        // The order is checked a piece at a time behind the reader, while the rows it has just
+        // written are still in the cache, instead of in one more pass over the whole table.
+        int checked = 1;
+        bool inOrder = true;
+        auto checkUpTo = [&](int row) {
+            if (keyed && inOrder && row > checked)
+                inOrder = RowsInKeyOrder(read.table, sortKey, checked, row);
+            checked = row;
+        };
+        read.result = ReadDatabaseFile(path, read.file.size, read.table, true,
+                                       [&](int row, std::int32_t declared) {
+                                           read.progress.emplace_back(row, declared);
+                                           checkUpTo(row);
+                                       });
         // A load sorts only what it read whole.
-        if (read.result.status == QtbStatus::Ok && sortKey >= 0 && sortKey < kSortNone) {
-            SortRows(read.table, sortKey);
+        if (read.result.status == QtbStatus::Ok && keyed) {
+            checkUpTo(read.table.LastRow());
+            if (!inOrder) SortRows(read.table, sortKey);
             read.sortedOn = sortKey;
         }
         return read;

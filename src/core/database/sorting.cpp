@@ -175,12 +175,7 @@ constexpr int kNoneIndicator = 6;
 // A table already in order is left as the quicksort would leave it, since only identical keys
 // compare equal and those are never swapped; a load of a saved table is usually in order.
 bool IsInOrder(const SongTable& table, int column) {
-    for (int r = 1; r < table.LastRow(); ++r) {
-        const std::string_view key = table.Cell(column, r), next = table.Cell(column, r + 1);
-        // Most neighbours in a catalogue share their artist or album.
-        if (key != next && CompareKeys(key, next) > 0) return false;
-    }
-    return true;
+    return RowsInKeyOrder(table, column, 1, table.LastRow());
 }
 
 // The order a sort on key column `key` gives the data rows; none when they are in it already.
@@ -201,6 +196,15 @@ int CompareKeys(std::string_view a, std::string_view b) {
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return CompareCase(a, b);
+}
+
+bool RowsInKeyOrder(const SongTable& table, int column, int first, int last) {
+    for (int r = first; r < last; ++r) {
+        const std::string_view key = table.Cell(column, r), next = table.Cell(column, r + 1);
+        // Most neighbours in a catalogue share their artist or album.
+        if (key != next && CompareKeys(key, next) > 0) return false;
+    }
+    return true;
 }
 
 void ResetSortIndicators(Workspace& ws, UserInterface& ui) {

@@ -19,6 +19,8 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
             bool rowsInOrder = false);
 // Sorts again on SortColumn after a change, when the key column holds any text.
 void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsInOrder = false);
+// Whether data rows first … last are in the order of key column `column` (a sort would leave them).
+bool RowsInKeyOrder(const SongTable& table, int column, int first, int last);
 // Brings the data rows into the order of key 0-5 as SortBy does, touching nothing but the table:
 // for a table read apart from the workspace.
 void SortRows(SongTable& table, int key);

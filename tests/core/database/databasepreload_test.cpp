@@ -66,11 +66,15 @@ struct PreloadCase {
 TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
     std::vector<std::string> many;
     for (int i = 0; i < 2050; ++i) many.push_back("a" + std::to_string(10000 + i));
+    // Rows 1024 and 1025 swapped: the one pair out of order spans a step of the progress.
+    std::vector<std::string> acrossStep = many;
+    std::swap(acrossStep[1023], acrossStep[1024]);
     std::string damaged = FileOf({"x", "y", "z"});
     damaged.replace(261, 4, std::string("\x04\x00\x00\x00", 4));
     const PreloadCase cases[] = {
         {"rows in order, with progress", FileOf(many), std::nullopt, false, false, 4},
         {"rows out of order", FileOf({"c", "a", "b"})},
+        {"one pair out of order across a progress step", FileOf(acrossStep)},
         {"missing file", std::nullopt},
         {"a directory", std::nullopt, std::nullopt, true},
         {"refused header", std::string("QTBDB")},
