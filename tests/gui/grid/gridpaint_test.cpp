@@ -1,6 +1,7 @@
 #include <QImage>
 
 #include "database/songrow.h"
+#include "grid/gridlook.h"
 #include "gridfixture.h"
 
 namespace trackfold::testing {
@@ -75,6 +76,36 @@ TEST_F(GridPaintTest, NoStripesWithoutGridColoursAndNeverOnTheTitleRow) {
     const QImage title = header->viewport()->grab().toImage();
     const int x = header->sectionViewportPosition(kPath) + header->sectionSize(kPath) - 10;
     for (int y = 3; y < 20; ++y) EXPECT_EQ(title.pixelColor(x, y), QColor(0x30, 0x30, 0x30)) << y;
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+// The stripe covers its cell from edge to edge, over the grid line at its right, and the grid line
+// runs the cell's whole height.
+TEST_F(GridPaintTest, TheStripeSpansTheCellAndTheGridLineItsHeight) {
+    Build({{"x", "", "", 0}, {"y", "", "", 0}});
+    SetCursor(1, 0);
+    const QImage image = Viewport();
+    const QRect cell = grid->visualRect(grid->model()->index(1, kPath));
+    const QColor stripe(119, 17, 17);
+    const QColor crossed(stripe.red() ^ kGridLine.red(), stripe.green() ^ kGridLine.green(),
+                         stripe.blue() ^ kGridLine.blue());
+    const struct {
+        int x, y;
+        QColor colour;
+    } pixels[] = {
+        {cell.left(), cell.top() + 7, stripe},          {cell.right() - 1, cell.top() + 8, stripe},
+        {cell.right(), cell.top() + 7, crossed},        {cell.right(), cell.top(), kGridLine},
+        {cell.right(), cell.top() + 4, kGridLine},      {cell.right(), cell.bottom(), kGridLine},
+        {cell.left(), cell.top() + 4, kGridBackground},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour)
+            << p.x - cell.left() << "," << p.y - cell.top();
 }
 
 }  // namespace
