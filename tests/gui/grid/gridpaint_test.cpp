@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QImage>
 
 #include "database/songrow.h"
@@ -84,9 +85,9 @@ TEST_F(GridPaintTest, NoStripesWithoutGridColoursAndNeverOnTheTitleRow) {
 namespace trackfold::testing {
 namespace {
 
-// The stripe covers its cell from edge to edge, over the grid line at its right, and the grid line
-// runs the cell's whole height.
-TEST_F(GridPaintTest, TheStripeSpansTheCellAndTheGridLineItsHeight) {
+// The grid line runs each cell's whole height and the stripe the cell's whole width, crossing the
+// line; the title row's cells are framed at their right and bottom.
+TEST_F(GridPaintTest, TheLinesFrameEveryCellAndTheStripeSpansIt) {
     Build({{"x", "", "", 0}, {"y", "", "", 0}});
     SetCursor(1, 0);
     const QImage image = Viewport();
@@ -106,6 +107,21 @@ TEST_F(GridPaintTest, TheStripeSpansTheCellAndTheGridLineItsHeight) {
     for (const auto& p : pixels)
         EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour)
             << p.x - cell.left() << "," << p.y - cell.top();
+
+    QHeaderView* titles = grid->horizontalHeader();
+    const QImage header = titles->viewport()->grab().toImage();
+    const int right = titles->sectionViewportPosition(kPath) + titles->sectionSize(kPath) - 1;
+    const int bottom = header.height() - 1;
+    const struct {
+        int x, y;
+        bool line;
+    } titlePixels[] = {{right, 0, true},
+                       {right, bottom / 2, true},
+                       {right - 3, bottom, true},
+                       {right - 1, 2, false},
+                       {right - 3, bottom - 1, false}};
+    for (const auto& p : titlePixels)
+        EXPECT_EQ(header.pixelColor(p.x, p.y) == kGridLine, p.line) << p.x << "," << p.y;
 }
 
 }  // namespace
