@@ -65,7 +65,8 @@ class SortKeys {
             offsets_.push_back(at);
             const std::string_view cell = table.Cell(column, r);
             for (char c : cell) buffer_[at++] = static_cast<char>(Lower(c));
-            std::memcpy(buffer_.data() + at, cell.data(), cell.size());
+            // An empty cell's view may have no data at all, which memcpy must not be given.
+            std::copy(cell.begin(), cell.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
             at += cell.size();
         }
         offsets_.push_back(at);
