@@ -26,11 +26,11 @@ test-asan: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-# The playback tests under ThreadSanitizer.
+# The playback and database tests (the threads of the core) under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target test_core_playback
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L core/playback
+	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/(playback|database)'
 
 # The windows drawn offscreen to build/screenshots/*.png.
 screenshots: build

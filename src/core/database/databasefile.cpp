@@ -1,11 +1,11 @@
 #include "database/databasefile.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "base/filedescriptor.h"
@@ -82,32 +82,24 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
     return true;
 }
 
-bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace) {
-    ui.EndCellEdit();
-    GenreButtonHidden genreButton(ui);
-    GridPaintSuspension painting(ui);
-
-    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
-    struct stat info {};
-    // A directory is no file to load, as the file dialogs see it.
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        ui.ShowStatus("Error! File not found...");
-        return false;
-    }
-    ui.ShowStatus("Loading " + FileNamePart(fileName));
-
-    QtbProgress progress;
-    if (replace)
-        progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
-    const int rowsBefore = ws.table.DataRowCount();
+QtbReadResult ReadDatabaseFile(const std::string& path, std::size_t fileSize, SongTable& table,
+                               bool replace, QtbProgress progress) {
     // The header is the first thing the reader judges: a large file that is no database costs one
     // small read, and memory follows what the file really holds, never what it claims.
-    QtbReader reader(ws.table, replace, static_cast<std::size_t>(info.st_size), progress);
+    QtbReader reader(table, replace, fileSize, std::move(progress));
     QtbReadResult result = reader.Result();
     if (ReadInPieces(path, reader))
         result = reader.Result();
     else
         result.status = QtbStatus::InvalidFormat;
+    return result;
+}
+
+namespace {
+
+// What a load does once the file is read, whoever read it.
+bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const QtbReadResult& result,
+             bool replace, int rowsBefore, bool rowsInOrder) {
     if (result.status != QtbStatus::Ok && !replace) {
         // A database met while adding is taken whole or not at all, and the adding goes on.
         ws.table.ResizeDataRows(rowsBefore);
@@ -124,11 +116,56 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
         return false;
     }
     // Resort shows the current row whether or not it sorts.
-    Resort(ws, ui, false);
+    Resort(ws, ui, false, rowsInOrder);
     ui.ShowStatus("Done");
     ws.Modified = false;
     ws.settings.DBFile = path;
     return true;
+}
+
+// The load of a file read ahead: the messages of the reading come now, in their order.
+bool LoadPreloaded(Workspace& ws, UserInterface& ui, const std::string& fileName,
+                   const std::string& path, DatabasePreload::Read read) {
+    if (!read.file.found) {
+        ui.ShowStatus("Error! File not found...");
+        return false;
+    }
+    ui.ShowStatus("Loading " + FileNamePart(fileName));
+    for (const auto& [row, declared] : read.progress) ShowLoadProgress(ws, ui, row, declared);
+    // A refused header, or a file that could not be opened, leaves the table as it was.
+    if (read.result.tableChanged) ws.table = std::move(read.table);
+    return EndLoad(ws, ui, path, read.result, true, 0, read.sortedOn == ws.SortColumn);
+}
+
+}  // namespace
+
+bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace,
+                  DatabasePreload* preload) {
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
+    std::optional<DatabasePreload::Read> read;
+    if (preload && replace && preload->Path() == path) {
+        read = preload->Take();
+        // A file changed since the read began is read again.
+        if (read->file != DatabasePreload::StateOf(path)) read.reset();
+    }
+    ui.EndCellEdit();
+    GenreButtonHidden genreButton(ui);
+    GridPaintSuspension painting(ui);
+    if (read) return LoadPreloaded(ws, ui, fileName, path, std::move(*read));
+
+    const DatabasePreload::FileState file = DatabasePreload::StateOf(path);
+    if (!file.found) {
+        ui.ShowStatus("Error! File not found...");
+        return false;
+    }
+    ui.ShowStatus("Loading " + FileNamePart(fileName));
+
+    QtbProgress progress;
+    if (replace)
+        progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
+    const int rowsBefore = ws.table.DataRowCount();
+    const QtbReadResult result = ReadDatabaseFile(path, file.size, ws.table, replace, progress);
+    return EndLoad(ws, ui, path, result, replace, rowsBefore, false);
 }
 
 }  // namespace trackfold

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/userinterface.h"
+#include "database/databasepreload.h"
+#include "database/qtbformat.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -25,6 +28,15 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
 // Appending (a database met while adding) takes the file whole or not at all: an unreadable or
 // damaged file adds no row and is reported with its name as a plain message, not as a failed
 // command, so the adding goes on.
-bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace);
+//
+// A replacing load of the file `preload` has read ahead (the same full path, unchanged since)
+// takes that read in instead of reading the file: the same messages, the same result.
+bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace,
+                  DatabasePreload* preload = nullptr);
+
+// The reading part of a load: the file at `path` (a full path, `fileSize` bytes by its stat) read
+// into `table`; InvalidFormat when it cannot be opened as a regular file. Touches nothing else.
+QtbReadResult ReadDatabaseFile(const std::string& path, std::size_t fileSize, SongTable& table,
+                               bool replace, QtbProgress progress);
 
 }  // namespace trackfold

@@ -56,9 +56,10 @@ bool LoadCommand(Workspace& ws, UserInterface& ui) {
     return LoadNamedFile(ws, ui, *chosen);
 }
 
-bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name) {
+bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
+                   DatabasePreload* preload) {
     const std::string path = TakeChosenFile(ws, name);
-    const bool loaded = LoadDatabase(ws, ui, path, true);
+    const bool loaded = LoadDatabase(ws, ui, path, true, preload);
     auto& recent = ws.settings.Recent;
     for (std::size_t i = recent.size() - 1; i > 0; --i) recent[i] = recent[i - 1];
     recent[0] = path;

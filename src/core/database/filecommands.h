@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/userinterface.h"
+#include "database/databasepreload.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -17,8 +18,10 @@ void ClearNew(Workspace& ws, UserInterface& ui);
 // Asks for a file and loads it, replacing the table. The chosen name goes first in the recent
 // files whether or not the load succeeds. False when nothing was chosen or the load failed.
 bool LoadCommand(Workspace& ws, UserInterface& ui);
-// The load with the file already chosen (the desktop program's command-line argument).
-bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name);
+// The load with the file already chosen (the desktop program's command-line argument), taking
+// in `preload` when it read that file.
+bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
+                   DatabasePreload* preload = nullptr);
 // Loads the n-th (1-5) recent file, replacing the table; an empty entry does nothing.
 bool LoadRecent(Workspace& ws, UserInterface& ui, int n);
 // Saves to DBFile, asking for a name first when there is none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,8 @@ class SortKeys {
             offsets_.push_back(at);
             const std::string_view cell = table.Cell(column, r);
             for (char c : cell) buffer_[at++] = static_cast<char>(Lower(c));
-            std::memcpy(buffer_.data() + at, cell.data(), cell.size());
+            // An empty cell's view may have no data at all, which memcpy must not be given.
+            std::copy(cell.begin(), cell.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
             at += cell.size();
         }
         offsets_.push_back(at);
@@ -174,9 +176,15 @@ constexpr int kNoneIndicator = 6;
 // A table already in order is left as the quicksort would leave it, since only identical keys
 // compare equal and those are never swapped; a load of a saved table is usually in order.
 bool IsInOrder(const SongTable& table, int column) {
-    for (int r = 1; r < table.LastRow(); ++r)
-        if (CompareKeys(table.Cell(column, r), table.Cell(column, r + 1)) > 0) return false;
-    return true;
+    return RowsInKeyOrder(table, column, 1, table.LastRow());
+}
+
+// The order a sort on key column `key` gives the data rows; none when they are in it already.
+std::optional<std::vector<int>> SortedOrder(const SongTable& table, int key) {
+    if (IsInOrder(table, key)) return std::nullopt;
+    RowSorter sorter(table, key);
+    sorter.Sort(1, table.DataRowCount());
+    return sorter.Order();
 }
 
 }  // namespace
@@ -191,25 +199,37 @@ int CompareKeys(std::string_view a, std::string_view b) {
     return CompareCase(a, b);
 }
 
+bool RowsInKeyOrder(const SongTable& table, int column, int first, int last) {
+    for (int r = first; r < last; ++r) {
+        const std::string_view key = table.Cell(column, r), next = table.Cell(column, r + 1);
+        // Most neighbours in a catalogue share their artist or album.
+        if (key != next && CompareKeys(key, next) > 0) return false;
+    }
+    return true;
+}
+
 void ResetSortIndicators(Workspace& ws, UserInterface& ui) {
     ws.sortIndicators.on.fill(false);
     ui.SortIndicatorsChanged();
 }
 
-void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
-            bool followCurrentRow) {
+void SortRows(SongTable& table, int key) {
+    if (std::optional<std::vector<int>> order = SortedOrder(table, key)) table.Permute(*order);
+}
+
+void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bool followCurrentRow,
+            bool rowsInOrder) {
     ui.EndCellEdit();
     GridPaintSuspension suspended(ui);
     if (key >= 0 && key < kNoneIndicator) {
-        if (!IsInOrder(ws.table, key)) {
-            RowSorter sorter(ws.table, key);
-            sorter.Sort(1, ws.table.DataRowCount());
-            std::vector<int> order = sorter.Order();
+        std::optional<std::vector<int>> order;
+        if (!rowsInOrder) order = SortedOrder(ws.table, key);
+        if (order) {
             if (followCurrentRow && ws.table.IsDataRow(ws.cursor.row)) {
-                auto at = std::find(order.begin(), order.end(), ws.cursor.row);
-                ws.cursor.row = static_cast<int>(at - order.begin()) + 1;
+                auto at = std::find(order->begin(), order->end(), ws.cursor.row);
+                ws.cursor.row = static_cast<int>(at - order->begin()) + 1;
             }
-            ws.table.Permute(order);
+            ws.table.Permute(*order);
         }
         ws.SortColumn = key;
         ws.Modified = true;
@@ -229,13 +249,13 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators,
     ui.SetSearchBoxVisible(ws.searchBoxVisible);
 }
 
-void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow) {
+void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsInOrder) {
     // With no key the column looked at is Comment, whose number the "none" key shares.
     const int column = ws.SortColumn;
     bool anyText = false;
     for (int r = 1; r <= ws.table.LastRow() && !anyText; ++r)
         anyText = !ws.table.Cell(column, r).empty();
-    if (anyText) SortBy(ws, ui, ws.SortColumn, false, followCurrentRow);
+    if (anyText) SortBy(ws, ui, ws.SortColumn, false, followCurrentRow, rowsInOrder);
     if (!followCurrentRow) LoadCurrentRow(ws, ui);
 }
 

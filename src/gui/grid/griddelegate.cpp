@@ -40,8 +40,9 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
-    painter->setPen(kGridLine);
-    painter->drawLine(cell.topRight(), cell.bottomRight());
+    // The lines are one-pixel rectangles: a pen's line is stroked as a polygon, whose spans the
+    // raster engine hands to its thread pool, a wake-up of another thread for every line.
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kGridLine);
 
     if (ws_.settings.ViewColorsInGrid) {
         const QColor colour = RowStripeColor(
@@ -52,10 +53,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         const int left = cell.left(), right = cell.right(), top = cell.top();
         const std::pair<int, QColor> lines[] = {{6, darker}, {7, colour}, {8, colour}, {9, darker}};
-        for (const auto& [offset, lineColour] : lines) {
-            painter->setPen(lineColour);
-            painter->drawLine(left, top + offset, right, top + offset);
-        }
+        for (const auto& [offset, lineColour] : lines)
+            painter->fillRect(QRect(left, top + offset, right - left + 1, 1), lineColour);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     painter->restore();

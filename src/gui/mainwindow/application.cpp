@@ -49,6 +49,10 @@ bool Application::Start() {
     if (!ws_.settings.AutoSaveLoad) ws_.settings.DBFile.clear();
     ws_.rememberToggles.fill(false);
     ws_.SortColumn = 0;
+    // The start database is read while the windows are built; the first activation takes it in.
+    if (const std::string start = StartDatabase(); !start.empty())
+        preload_ = std::make_unique<DatabasePreload>(AbsolutePath(ws_.currentDirectory, start),
+                                                     ws_.SortColumn);
 
     window_ = std::make_unique<MainWindow>(ws_, decoder_, layout_, options_.runDialog);
     QtUserInterface& ui = window_->Ui();
@@ -184,17 +188,26 @@ void Application::FirstActivation() {
     if (s.ViewSplash) splash_->ShowSplash();
     const std::string& named = options_.database;
     const bool database = !named.empty() && IsDatabaseFileName(named);
-    if (database) {
-        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(named)));
-        LoadNamedFile(ws_, window_->Ui(), named);
-    } else if (s.AutoSaveLoad && !s.DBFile.empty()) {
-        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(s.DBFile)));
-        LoadDatabase(ws_, window_->Ui(), s.DBFile, true);
+    if (const std::string start = StartDatabase(); !start.empty()) {
+        splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(start)));
+        if (database)
+            LoadNamedFile(ws_, window_->Ui(), named, preload_.get());
+        else
+            LoadDatabase(ws_, window_->Ui(), start, true, preload_.get());
     }
+    // A read not taken (its file no longer the one to load) is waited for and dropped.
+    preload_.reset();
     splash_->SetStatus(QStringLiteral("Initializing..."));
     ws_.FirstActivation = false;
     // A song or a playlist opened from the desktop joins the catalogue, as adding it would.
     if (!named.empty() && !database) AddNamedFile(named);
+}
+
+std::string Application::StartDatabase() const {
+    const std::string& named = options_.database;
+    if (!named.empty() && IsDatabaseFileName(named)) return named;
+    const Settings& s = ws_.settings;
+    return s.AutoSaveLoad ? s.DBFile : std::string();
 }
 
 bool Application::IsDatabaseFileName(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "database/databasepreload.h"
 #include "database/workspace.h"
 #include "playback/decoder.h"
 #include "player/dbusplayerlink.h"
@@ -68,6 +69,9 @@ class Application : public QObject {
 
   private:
     static bool IsDatabaseFileName(const std::string& name);
+    // The database the first activation loads: the one named on the command line, else the last
+    // run's; empty for none.
+    std::string StartDatabase() const;
     // A song or playlist named on the command line.
     void AddNamedFile(const std::string& name);
     void SaveLayout();
@@ -95,6 +99,8 @@ class Application : public QObject {
     std::unique_ptr<IdleHandler> idle_;
     // The internal player on the session bus, for media keys and the desktop's sound applet.
     std::unique_ptr<MprisService> mpris_;
+    // The start database, read while the windows are built, until the first activation.
+    std::unique_ptr<DatabasePreload> preload_;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool quitting_ = false;

@@ -37,9 +37,9 @@ void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     painter->drawText(rect.adjusted(kTextInset, kTextInset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
-    painter->setPen(kGridLine);
-    painter->drawLine(rect.topRight(), rect.bottomRight());
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    // Rectangles rather than a pen's lines, as in the grid's cells (griddelegate.cpp).
+    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), kGridLine);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), kGridLine);
     painter->restore();
 }
 

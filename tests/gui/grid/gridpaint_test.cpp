@@ -1,6 +1,8 @@
+#include <QHeaderView>
 #include <QImage>
 
 #include "database/songrow.h"
+#include "grid/gridlook.h"
 #include "gridfixture.h"
 
 namespace trackfold::testing {
@@ -75,6 +77,51 @@ TEST_F(GridPaintTest, NoStripesWithoutGridColoursAndNeverOnTheTitleRow) {
     const QImage title = header->viewport()->grab().toImage();
     const int x = header->sectionViewportPosition(kPath) + header->sectionSize(kPath) - 10;
     for (int y = 3; y < 20; ++y) EXPECT_EQ(title.pixelColor(x, y), QColor(0x30, 0x30, 0x30)) << y;
+}
+
+}  // namespace
+}  // namespace trackfold::testing
+
+namespace trackfold::testing {
+namespace {
+
+// The grid line runs each cell's whole height and the stripe the cell's whole width, crossing the
+// line; the title row's cells are framed at their right and bottom.
+TEST_F(GridPaintTest, TheLinesFrameEveryCellAndTheStripeSpansIt) {
+    Build({{"x", "", "", 0}, {"y", "", "", 0}});
+    SetCursor(1, 0);
+    const QImage image = Viewport();
+    const QRect cell = grid->visualRect(grid->model()->index(1, kPath));
+    const QColor stripe(119, 17, 17);
+    const QColor crossed(stripe.red() ^ kGridLine.red(), stripe.green() ^ kGridLine.green(),
+                         stripe.blue() ^ kGridLine.blue());
+    const struct {
+        int x, y;
+        QColor colour;
+    } pixels[] = {
+        {cell.left(), cell.top() + 7, stripe},          {cell.right() - 1, cell.top() + 8, stripe},
+        {cell.right(), cell.top() + 7, crossed},        {cell.right(), cell.top(), kGridLine},
+        {cell.right(), cell.top() + 4, kGridLine},      {cell.right(), cell.bottom(), kGridLine},
+        {cell.left(), cell.top() + 4, kGridBackground},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour)
+            << p.x - cell.left() << "," << p.y - cell.top();
+
+    QHeaderView* titles = grid->horizontalHeader();
+    const QImage header = titles->viewport()->grab().toImage();
+    const int right = titles->sectionViewportPosition(kPath) + titles->sectionSize(kPath) - 1;
+    const int bottom = header.height() - 1;
+    const struct {
+        int x, y;
+        bool line;
+    } titlePixels[] = {{right, 0, true},
+                       {right, bottom / 2, true},
+                       {right - 3, bottom, true},
+                       {right - 1, 2, false},
+                       {right - 3, bottom - 1, false}};
+    for (const auto& p : titlePixels)
+        EXPECT_EQ(header.pixelColor(p.x, p.y) == kGridLine, p.line) << p.x << "," << p.y;
 }
 
 }  // namespace

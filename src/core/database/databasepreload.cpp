@@ -1,0 +1,52 @@
+#include "database/databasepreload.h"
+
+#include <sys/stat.h>
+
+#include "database/databasefile.h"
+#include "database/sorting.h"
+
+namespace trackfold {
+
+DatabasePreload::DatabasePreload(std::string path, int sortKey) : path_(std::move(path)) {
+    // The path is copied into the task: the thread shares nothing with its owner until Take.
+    read_ = std::async(std::launch::async, [path = path_, sortKey] {
+        Read read;
+        read.file = StateOf(path);
+        if (!read.file.found) return read;
+        const bool keyed = sortKey >= 0 && sortKey < kSortNone;
+        // The order is checked a piece at a time behind the reader, while the rows it has just
+        // written are still in the cache, instead of in one more pass over the whole table.
+        int checked = 1;
+        bool inOrder = true;
+        auto checkUpTo = [&](int row) {
+            if (keyed && inOrder && row > checked)
+                inOrder = RowsInKeyOrder(read.table, sortKey, checked, row);
+            checked = row;
+        };
+        read.result = ReadDatabaseFile(path, read.file.size, read.table, true,
+                                       [&](int row, std::int32_t declared) {
+                                           read.progress.emplace_back(row, declared);
+                                           checkUpTo(row);
+                                       });
+        // A load sorts only what it read whole.
+        if (read.result.status == QtbStatus::Ok && keyed) {
+            checkUpTo(read.table.LastRow());
+            if (!inOrder) SortRows(read.table, sortKey);
+            read.sortedOn = sortKey;
+        }
+        return read;
+    });
+}
+
+DatabasePreload::FileState DatabasePreload::StateOf(const std::string& path) {
+    struct stat info {};
+    // A directory is no file to load, as the file dialogs see it.
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    return {.found = true,
+            .size = static_cast<std::size_t>(info.st_size),
+            .inode = info.st_ino,
+            .modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                          info.st_mtim.tv_nsec};
+}
+
+}  // namespace trackfold
