@@ -159,6 +159,7 @@ bool ReadRowInPlace(const unsigned char* data, std::size_t size, bool atEnd, std
     std::size_t written = 0;
     int nextColumn = 0;
     std::uint8_t flag = 0;
+    const char* time = nullptr;
     bool asWritten = true;
     end = WalkRecords(
         data, size, atEnd, pos, [&](unsigned char id, const char* value, std::size_t valueSize) {
@@ -178,8 +179,7 @@ bool ReadRowInPlace(const unsigned char* data, std::size_t size, bool atEnd, std
             for (; nextColumn < column; ++nextColumn)
                 ends[static_cast<std::size_t>(nextColumn)] = static_cast<std::uint16_t>(written);
             if (column == kTime) {
-                std::memcpy(texts + written, value, kTimeSize);
-                written += kTimeSize;
+                time = value;
             } else {
                 written += CopyText(texts + written, value, valueSize, data + size);
             }
@@ -194,7 +194,7 @@ bool ReadRowInPlace(const unsigned char* data, std::size_t size, bool atEnd, std
     if (end != RowEnd::Complete) return true;
     for (; nextColumn < kColumnCount; ++nextColumn)
         ends[static_cast<std::size_t>(nextColumn)] = static_cast<std::uint16_t>(written);
-    table.AppendWritten(ends, flag);
+    table.AppendWritten(ends, flag, time);
     return true;
 }
 

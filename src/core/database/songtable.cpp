@@ -49,10 +49,17 @@ std::size_t SongTable::StoredSize(const Record& record) const {
     return 0;
 }
 
-SongTable::Record SongTable::Store(const CellViews& cells) {
+SongTable::Record SongTable::Store(const CellViews& given) {
+    Record record;
+    CellViews cells = given;
+    if (cells[kTime].size() == kTimeSize) {
+        std::memcpy(record.time, cells[kTime].data(), kTimeSize);
+        record.hasTime = true;
+        cells[kTime] = {};
+    }
     std::size_t texts = 0;
     for (const std::string_view cell : cells) texts += cell.size();
-    if (texts == 0) return {};
+    if (texts == 0) return record;
     const bool narrow = texts <= 0xFFFF;
     const std::size_t size = (narrow ? 2 : 4) * kColumnCount + texts;
     if (arena_.capacity() - arena_.size() < size) {
@@ -61,7 +68,7 @@ SongTable::Record SongTable::Store(const CellViews& cells) {
         for (const std::string_view cell : cells) fromArena = fromArena || InArena(cell);
         if (fromArena) {
             SongRow copy;
-            for (std::size_t c = 0; c < kColumnCount; ++c) copy.cells[c] = cells[c];
+            for (std::size_t c = 0; c < kColumnCount; ++c) copy.cells[c] = given[c];
             return Store(ViewsOf(copy));
         }
         MakeRoom(size);
@@ -79,7 +86,9 @@ SongTable::Record SongTable::Store(const CellViews& cells) {
         std::memcpy(out, cell.data(), cell.size());
         out += cell.size();
     }
-    return {static_cast<std::uint32_t>(offset), 0, narrow ? Layout::Narrow : Layout::Wide};
+    record.offset = static_cast<std::uint32_t>(offset);
+    record.layout = narrow ? Layout::Narrow : Layout::Wide;
+    return record;
 }
 
 void SongTable::Replace(int row, Record stored) {
@@ -108,6 +117,20 @@ void SongTable::SetCell(int column, int row, std::string_view text) {
         if (!text.empty())
             std::char_traits<char>::move(const_cast<char*>(old.data()), text.data(), text.size());
         return;
+    }
+    if (column == kTime) {
+        // A Time cell of four bytes, or none, where there was none or one of four bytes, lies in
+        // the record alone.
+        Record& record = rows_[Index(row)];
+        if (text.size() == kTimeSize && old.empty()) {
+            std::memmove(record.time, text.data(), kTimeSize);
+            record.hasTime = true;
+            return;
+        }
+        if (text.empty() && record.hasTime) {
+            record.hasTime = false;
+            return;
+        }
     }
     CellViews cells = Cells(row);
     cells[static_cast<std::size_t>(column)] = text;

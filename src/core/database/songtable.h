@@ -17,11 +17,12 @@ namespace trackfold {
 using CellViews = std::array<std::string_view, kColumnCount>;
 
 // The database table: row 0 is the title row, data rows are numbered from 1 and there is always at
-// least one. Each row is an 8-byte record (where its texts lie, and the flag byte), so the flags
-// can never drift out of step with the rows; the texts lie in one arena, a row's cells side by
-// side behind the ends of its cells. A million rows thus cost a million small records and one
-// block of text instead of millions of strings, moving rows (sorting, removing) moves only the
-// records, and a pass over the flags reads 8 bytes a row.
+// least one. Each row is a 12-byte record (where its texts lie, its Time cell when that holds
+// four bytes, as it does in every catalogued row, and the flag byte), so the flags can never
+// drift out of step with the rows; the other texts lie in one arena, a row's cells side by side
+// behind the ends of its cells. A million rows thus cost a million small records and one block of
+// text instead of millions of strings, moving rows (sorting, removing) moves only the records,
+// and a pass over the flags and times (the statistics) reads 12 bytes a row.
 //
 // A cell whose length changes writes its row anew at the end of the arena (in place when the row
 // is the arena's last). The bytes a row leaves behind are reclaimed when the arena runs out of
@@ -43,6 +44,7 @@ class SongTable {
 
     std::string_view Cell(int column, int row) const {
         const Record& record = rows_[Index(row)];
+        if (column == kTime && record.hasTime) return {record.time, kTimeSize};
         if (record.layout == Layout::Narrow)
             return CellOf<std::uint16_t>(arena_.data() + record.offset, column);
         if (record.layout == Layout::Empty) return kNoText;
@@ -61,6 +63,7 @@ class SongTable {
             StoredViews<std::uint16_t>(arena_.data() + record.offset, views);
         else if (record.layout == Layout::Wide)
             StoredViews<std::uint32_t>(arena_.data() + record.offset, views);
+        if (record.hasTime) views[kTime] = {record.time, kTimeSize};
         return views;
     }
     // Sets every cell and the flag of `row` (the flag only for a data row).
@@ -86,8 +89,9 @@ class SongTable {
     // For a reader that copies a row's texts straight into the table: RowRoom makes room for a
     // row of at most `textBytes` (≤ kMaxWrittenText) bytes of text, and 16 bytes more that the
     // copy may overwrite, and answers where the texts go; the reader writes them there in column
-    // order and then appends the row with AppendWritten, giving where each cell's text ends.
-    // Nothing else may change the table in between.
+    // order (all but the Time cell) and then appends the row with AppendWritten, giving where
+    // each cell's text ends and the Time cell's four bytes, if any. Nothing else may change the
+    // table in between.
     static constexpr std::size_t kMaxWrittenText = 0xFFFF;
     using TextEnds = std::array<std::uint16_t, kColumnCount>;
     char* RowRoom(std::size_t textBytes) {
@@ -95,15 +99,20 @@ class SongTable {
         if (arena_.capacity() - arena_.size() < room) MakeRoom(room);
         return arena_.data() + arena_.size() + 2 * kColumnCount;
     }
-    void AppendWritten(const TextEnds& ends, std::uint8_t flag) {
-        if (ends[kColumnCount - 1] == 0) {
-            rows_.push_back({0, flag, Layout::Empty});
-            return;
+    void AppendWritten(const TextEnds& ends, std::uint8_t flag, const char* time) {
+        Record record;
+        record.flag = flag;
+        if (time != nullptr) {
+            std::memcpy(record.time, time, kTimeSize);
+            record.hasTime = true;
         }
-        const auto offset = static_cast<std::uint32_t>(arena_.size());
-        std::memcpy(arena_.Extend(2 * kColumnCount + ends[kColumnCount - 1]), ends.data(),
-                    2 * kColumnCount);
-        rows_.push_back({offset, flag, Layout::Narrow});
+        if (ends[kColumnCount - 1] != 0) {
+            record.offset = static_cast<std::uint32_t>(arena_.size());
+            record.layout = Layout::Narrow;
+            std::memcpy(arena_.Extend(2 * kColumnCount + ends[kColumnCount - 1]), ends.data(),
+                        2 * kColumnCount);
+        }
+        rows_.push_back(record);
     }
     // Appends an empty row with flag 0, to be filled with SetCell and SetFlag.
     void AppendEmptyRow() { rows_.emplace_back(); }
@@ -126,10 +135,15 @@ class SongTable {
     // How a row's texts are stored: none at all, or behind the 16-bit or 32-bit ends of its
     // cells (16 bits while the row's texts fit in 64 KiB, nearly always).
     enum class Layout : std::uint8_t { Empty, Narrow, Wide };
+    // The Time cell of a row is kept here when it holds four bytes (its arena cell is then
+    // empty), otherwise in the arena with the others.
+    static constexpr std::size_t kTimeSize = 4;
     struct Record {
         std::uint32_t offset = 0;
+        char time[kTimeSize] = {};
         std::uint8_t flag = 0;
         Layout layout = Layout::Empty;
+        bool hasTime = false;
     };
 
     static constexpr std::size_t kArenaLimit = 0xFFFFFFFF;

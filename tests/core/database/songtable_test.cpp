@@ -123,8 +123,10 @@ TEST(SongTable, EditsAgreeWithAPlainVectorOfRows) {
             model[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column)];
         switch (pick(8)) {
             case 0:
-            case 1: {  // grows or shrinks, now and then past 64 KiB
-                const int length = pick(60) == 0 ? 65530 + pick(10) : pick(40);
+            case 1: {  // grows or shrinks, now and then past 64 KiB; a Time cell mostly of 4 bytes
+                const int length = column == kTime && pick(2) == 0 ? 4 * pick(2)
+                                   : pick(60) == 0                 ? 65530 + pick(10)
+                                                                   : pick(40);
                 const std::string text(static_cast<std::size_t>(length),
                                        static_cast<char>('a' + pick(26)));
                 table.SetCell(column, row, text);
