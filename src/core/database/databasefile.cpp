@@ -123,43 +123,32 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Qt
     return true;
 }
 
-// The load of a file read ahead: the messages of the reading come now, in their order.
-bool LoadPreloaded(Workspace& ws, UserInterface& ui, const std::string& fileName,
-                   const std::string& path, DatabasePreload::Read read) {
-    if (!read.file.found) {
-        ui.ShowStatus("Error! File not found...");
-        return false;
-    }
-    ui.ShowStatus("Loading " + FileNamePart(fileName));
-    for (const auto& [row, declared] : read.progress) ShowLoadProgress(ws, ui, row, declared);
-    // A refused header, or a file that could not be opened, leaves the table as it was.
-    if (read.result.tableChanged) ws.table = std::move(read.table);
-    return EndLoad(ws, ui, path, read.result, true, 0, read.sortedOn == ws.SortColumn);
-}
-
 }  // namespace
 
 bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName, bool replace,
                   DatabasePreload* preload) {
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     std::optional<DatabasePreload::Read> read;
-    if (preload && replace && preload->Path() == path) {
-        read = preload->Take();
-        // A file changed since the read began is read again.
-        if (read->file != DatabasePreload::StateOf(path)) read.reset();
-    }
+    if (preload && replace && preload->Path() == path) read = preload->Take();
+    const DatabasePreload::FileState file = DatabasePreload::StateOf(path);
+    // A file changed since the read began is read again.
+    if (read && read->file != file) read.reset();
     ui.EndCellEdit();
     GenreButtonHidden genreButton(ui);
     GridPaintSuspension painting(ui);
-    if (read) return LoadPreloaded(ws, ui, fileName, path, std::move(*read));
-
-    const DatabasePreload::FileState file = DatabasePreload::StateOf(path);
     if (!file.found) {
         ui.ShowStatus("Error! File not found...");
         return false;
     }
     ui.ShowStatus("Loading " + FileNamePart(fileName));
 
+    if (read) {
+        // The messages of the reading come now, in their order.
+        for (const auto& [row, declared] : read->progress) ShowLoadProgress(ws, ui, row, declared);
+        // A refused header, or a file that could not be opened, leaves the table as it was.
+        if (read->result.tableChanged) ws.table = std::move(read->table);
+        return EndLoad(ws, ui, path, read->result, true, 0, read->sortedOn == ws.SortColumn);
+    }
     QtbProgress progress;
     if (replace)
         progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
