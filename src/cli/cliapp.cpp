@@ -162,14 +162,6 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     const std::string db = DatabaseFile(command, options, ws, ui);
     if (!db.empty()) {
-        // A name that cannot even be looked up (a link loop, a name too long, a directory
-        // without search permission) is no new database either: it is reported.
-        std::error_code error;
-        const bool exists = std::filesystem::exists(db, error);
-        if (error) {
-            ui.ShowMessage("Cannot open file " + db + ": " + error.message(), MessageKind::Error);
-            return 1;
-        }
         // A writer holds the lock from before its read to after its save, so that writers take
         // turns and none saves over rows another added meanwhile.
         if (command.table == TableUse::Changes) {
@@ -183,6 +175,14 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
             }
             ws.databaseSeenPath = db;
             ws.databaseSeen = FileStateOf(db);
+        }
+        // A name that cannot even be looked up (a link loop, a name too long, a directory
+        // without search permission) is no new database either: it is reported.
+        std::error_code error;
+        const bool exists = std::filesystem::exists(db, error);
+        if (error) {
+            ui.ShowMessage("Cannot open file " + db + ": " + error.message(), MessageKind::Error);
+            return 1;
         }
         // A file that fails to load is never saved over.
         if (exists && !LoadDatabase(ws, ui, db, true)) return 1;
