@@ -14,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "cliui.h"
+#include "database/databasefile.h"
 #include "database/databaselock.h"
 #include "database/renamejournal.h"
+#include "database/workspace.h"
 #include "lockholder.h"
 #include "processrun.h"
 #include "songfiles.h"
@@ -183,6 +186,23 @@ TEST_F(SharedWriters, ARenameKilledAtAnyStepLeavesRowsAndFilesInStep) {
                                                  })),
                   renamed);
     }
+}
+
+// The command line never saves over a file changed since its read by a program that took no
+// lock: not even --yes answers that question.
+TEST_F(SharedWriters, AFileChangedSinceTheReadIsNotSavedOverEvenWithYes) {
+    ASSERT_EQ(Cli({"add", dir.File("first")}).status, 0);
+    Workspace ws;
+    std::ostringstream err;
+    cli::CliUi ui(err, false, true);
+    ASSERT_TRUE(LoadDatabase(ws, ui, db, true));
+    ASSERT_EQ(Cli({"add", dir.File("second")}).status, 0);
+    const std::string theirs = ReadFileBytes(db);
+    ws.Modified = true;
+    EXPECT_FALSE(SaveDatabase(ws, ui, db));
+    EXPECT_EQ(err.str(), db + " was changed by another program since it was opened.\n");
+    EXPECT_TRUE(ui.ErrorShown());
+    EXPECT_EQ(ReadFileBytes(db), theirs);
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "childprocess.h"
 #include "collect/fileutilities.h"
 #include "database/databasefile.h"
 #include "database/workspace.h"
@@ -22,14 +21,6 @@
 
 namespace trackfold::testing {
 namespace {
-
-// The number of a process that has ended and been waited for.
-pid_t GonePid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
 
 TEST(StaleLeftovers, GoAtTheNextWriteOfEveryKind) {
     TempDir outside;
