@@ -1,5 +1,8 @@
 #include "database/databaselock.h"
 
+#include <filesystem>
+#include <system_error>
+
 
 namespace trackfold {
 
@@ -12,7 +15,10 @@ std::string Holder(pid_t pid) {
 }  // namespace
 
 std::string DatabaseLockPath(const std::string& databasePath) {
-    return databasePath + ".lock";
+    // Beside the file itself, so that two programs reaching it through different links share one.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(databasePath, error);
+    return (error ? databasePath : real.string()) + ".lock";
 }
 
 std::string LockDatabase(FileLock& lock, const std::string& databasePath,

@@ -9,8 +9,8 @@
 namespace trackfold {
 
 // The lock that a writer of a database holds for its whole read, change and save, so that two
-// writers take turns instead of one saving over the other's rows: "NAME.qtb.lock" beside it (the
-// database itself is replaced by a rename and so cannot carry a lock). Readers never take it: a
+// writers take turns instead of one saving over the other's rows: "NAME.qtb.lock" beside it, links
+// followed (the database itself is replaced by a rename and so cannot carry a lock). Readers never take it: a
 // save renames a whole new file into place, so they see the old file or the new one.
 std::string DatabaseLockPath(const std::string& databasePath);
 
