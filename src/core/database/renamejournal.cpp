@@ -106,6 +106,14 @@ std::string RenameJournal::Open() {
 
 std::string RenameJournal::Record(const JournalledRename& rename) {
     if (failed_) return "an earlier write failed";
+    // Another program may have completed its rows from the journal and removed it meanwhile (a
+    // command run while the desktop program has renames not saved yet): what follows goes into a
+    // journal of its own, not into the removed file.
+    if (file_.valid()) {
+        const FileState now = FileStateOf(path_);
+        if (!now.found || now.device != opened_.device || now.inode != opened_.inode)
+            file_ = FileDescriptor();
+    }
     if (!file_.valid())
         if (std::string refusal = Open(); !refusal.empty()) {
             failed_ = true;

@@ -202,5 +202,25 @@ TEST_F(RenameJournalLeft, ARenameStillRunningKeepsItsJournalToItself) {
     EXPECT_TRUE(fs::exists(RenameJournal::PathFor(file)));
 }
 
+// The desktop program renames, a command completes the rows from its journal and removes it, and
+// the program renames more: the later renames go into a new journal, not the removed file.
+TEST_F(SharedDatabase, RenamesAfterTheJournalWasCompletedElsewhereGoIntoANewOne) {
+    WriteFileBytes(dir.File("y.mp3"), "song");
+    WriteFileBytes(file, FileOf({dir.File("x.mp3"), dir.File("y.mp3")}));
+    RenameJournal journal(file);
+    ASSERT_EQ(journal.Record({dir.File("x.mp3"), dir.File("X.mp3"), dir.File("x.mp3"),
+                              dir.File("X.mp3")}),
+              "");
+    fs::remove(RenameJournal::PathFor(file));
+    ASSERT_EQ(journal.Record({dir.File("y.mp3"), dir.File("Y.mp3"), dir.File("y.mp3"),
+                              dir.File("Y.mp3")}),
+              "");
+    fs::rename(dir.File("y.mp3"), dir.File("Y.mp3"));
+    SongTable table;
+    Fill(table, {dir.File("x.mp3"), dir.File("y.mp3")});
+    EXPECT_EQ(ApplyRenameJournal(file, table), 1);
+    EXPECT_EQ(PathColumn(table), (std::vector<std::string>{dir.File("x.mp3"), dir.File("Y.mp3")}));
+}
+
 }  // namespace
 }  // namespace trackfold::testing
