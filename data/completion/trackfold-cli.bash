@@ -4,7 +4,7 @@ _trackfold_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local globals="--db --sort --settings --set --yes -v --version --help"
+    local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
         equalize clear-field add import refresh prune export copy-selected rename tags memos
         tag memo genres names probe play settings help"
@@ -17,7 +17,7 @@ _trackfold_cli() {
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
-        --set | --drive | --text | --seconds | --songname | --artist | --album | --year | \
+        --set | --wait | --drive | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
     esac
 
@@ -25,7 +25,7 @@ _trackfold_cli() {
     local i command="" sub=""
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --db | --sort | --settings | --set) ((i++)) ;;
+            --db | --sort | --settings | --set | --wait) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then command=${words[i]}; elif [[ -z $sub ]]; then sub=${words[i]}; fi

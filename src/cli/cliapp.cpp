@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -11,10 +13,12 @@
 
 #include "app/versions.h"
 #include "base/commanderror.h"
+#include "base/filestate.h"
 #include "base/paths.h"
 #include "base/replacementfile.h"
 #include "commandline.h"
 #include "database/databasefile.h"
+#include "database/databaselock.h"
 #include "interrupt.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
@@ -33,19 +37,35 @@ std::vector<const CliCommand*> AllCommands() {
 
 namespace {
 
-// The status of a command stopped by Ctrl+C, as a shell reports a program ended by SIGINT.
-constexpr int kStoppedStatus = 130;
+// The status of a command stopped by a signal, as a shell reports a program ended by it: 130
+// for Ctrl+C, 143 for SIGTERM, 129 for SIGHUP.
+int StoppedStatus(int signal) {
+    return 128 + signal;
+}
+
+// How long a command that changes the table waits for another writer of its database.
+constexpr std::chrono::seconds kDefaultLockWait{30};
 
 struct GlobalOptionValues {
     std::optional<std::string> db;
     int sortKey = kArtist;
     std::optional<std::string> settingsFile;
     std::vector<std::array<std::string, 3>> overrides;  // section, key, value
+    std::chrono::milliseconds lockWait = kDefaultLockWait;
     bool verbose = false;
     bool yes = false;
     bool version = false;
     bool help = false;
 };
+
+std::chrono::milliseconds ParseWaitSeconds(const std::string& text) {
+    unsigned seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        seconds > 24 * 60 * 60)
+        throw UsageError("--wait takes a number of seconds (0 to 86400), not '" + text + "'");
+    return std::chrono::seconds(seconds);
+}
 
 GlobalOptionValues TakeGlobalOptions(const ParsedWords& parsed) {
     GlobalOptionValues values;
@@ -61,6 +81,8 @@ GlobalOptionValues TakeGlobalOptions(const ParsedWords& parsed) {
             values.overrides.push_back(ParseSettingAssignment(value, "--set"));
         else if (name == "--yes")
             values.yes = true;
+        else if (name == "--wait")
+            values.lockWait = ParseWaitSeconds(value);
         else if (name == "-v")
             values.verbose = true;
         else if (name == "--version")
@@ -124,7 +146,8 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     Workspace ws;
     ws.programDirectory = ExecutableDirectory();
     ws.currentDirectory = StartDirectory();
-    CliUi ui(err, options.verbose, options.yes, &err == &std::cerr && ::isatty(STDERR_FILENO));
+    const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    CliUi ui(err, options.verbose, options.yes, terminal);
     const std::string settingsPath = LoadRunSettings(ws, options);
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
@@ -139,6 +162,20 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     const std::string db = DatabaseFile(command, options, ws, ui);
     if (!db.empty()) {
+        // A writer holds the lock from before its read to after its save, so that writers take
+        // turns and none saves over rows another added meanwhile.
+        if (command.table == TableUse::Changes) {
+            const std::string busy =
+                LockDatabase(ws.database.lock, db, options.lockWait, [&](const std::string& text) {
+                    if (terminal) err << text << '\n' << std::flush;
+                });
+            if (!busy.empty()) {
+                ui.ShowMessage(busy, MessageKind::Error);
+                return 1;
+            }
+            ws.databaseSeenPath = db;
+            ws.databaseSeen = FileStateOf(db);
+        }
         // A name that cannot even be looked up (a link loop, a name too long, a directory
         // without search permission) is no new database either: it is reported.
         std::error_code error;
@@ -163,11 +200,12 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     if (command.stoppable) interrupts.emplace();
     int status = command.run(context);
     if (status == 0 && ui.ErrorShown()) status = 1;
-    if (interrupts && InterruptCatcher::Requested()) {
+    const int stopped = interrupts ? InterruptCatcher::Signal() : 0;
+    if (stopped != 0) {
         ui.ShowMessage("Stopped.", MessageKind::Information);
-        if (status == 0) status = kStoppedStatus;
+        if (status == 0) status = StoppedStatus(stopped);
     }
-    const bool saves = status == 0 || status == kStoppedStatus;
+    const bool saves = status == 0 || (stopped != 0 && status == StoppedStatus(stopped));
     if (saves && command.table == TableUse::Changes && context.saveTable &&
         !SaveDatabase(ws, ui, db)) {
         if (context.undoWhenUnsaved) context.undoWhenUnsaved();

@@ -42,6 +42,12 @@ bool CliUi::AskYesNo(const std::string& text, std::optional<Placement>) {
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
+int CliUi::AskThreeWay(const std::string& text, const std::array<std::string, 3>&,
+                       std::optional<Placement>) {
+    ShowMessage(text.substr(0, text.find('\r')), MessageKind::Error);
+    return 2;
+}
+
 std::optional<std::string> CliUi::AskValue(std::optional<Placement>) {
     return value_;
 }

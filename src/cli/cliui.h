@@ -23,6 +23,10 @@ class CliUi : public UserInterface {
     void SetStatusLine(int line, const std::string& text) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     bool AskYesNo(const std::string& text, std::optional<Placement> where) override;
+    // Never asked: the answer that changes nothing, with the question's first line (what
+    // happened) as an error.
+    int AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
+                    std::optional<Placement> where) override;
     std::optional<std::string> AskValue(std::optional<Placement> where) override;
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;

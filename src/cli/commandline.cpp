@@ -15,6 +15,7 @@ const CliOption kGlobalOptions[] = {
     {"--settings", "FILE", "the settings file to read instead of the usual one"},
     {"--set", "SECTION/KEY=VALUE", "override one setting for this run (repeatable)"},
     {"--yes", "", "answer every question Yes"},
+    {"--wait", "SECONDS", "how long a changing command waits for another writer (default 30)"},
     {"-v", "", "print the status lines to stderr"},
     {"--version", "", "print the version and the libraries in use"},
     {"--help", "", "print this help"},
@@ -132,7 +133,7 @@ void PrintUsage(std::ostream& out) {
     for (const CliCommand* c : AllCommands())
         out << "  " << Synopsis(*c) << "\n      " << c->summary << '\n';
     out << "\nExit status: 0 success, 1 the command failed, 2 a usage error, 130 stopped by "
-           "Ctrl+C.\n";
+           "Ctrl+C (143 by SIGTERM, 129 by SIGHUP).\n";
 }
 
 }  // namespace trackfold::cli

@@ -86,6 +86,26 @@ bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement>
     return runDialog_(box) == QMessageBox::Yes;
 }
 
+int QtUserInterface::AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
+                                 std::optional<Placement> where) {
+    // Standard buttons with our own captions: Escape and the close button give Cancel, the
+    // answer that changes nothing.
+    constexpr QMessageBox::StandardButton kButtons[] = {QMessageBox::Yes, QMessageBox::No,
+                                                        QMessageBox::Cancel};
+    QMessageBox box(QMessageBox::Warning, BoxCaption(surfaces_.window), ShownText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, surfaces_.window);
+    box.setTextFormat(Qt::PlainText);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        box.button(kButtons[i])->setText(ShownText(answers[i]));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    PlaceAt(box, where);
+    const int answer = runDialog_(box);
+    for (int i = 0; i < 2; ++i)
+        if (answer == kButtons[i]) return i;
+    return 2;
+}
+
 std::optional<std::string> QtUserInterface::AskValue(std::optional<Placement> where) {
     if (!dialogs_.valuePrompt) return std::nullopt;
     return dialogs_.valuePrompt->Ask(where);

@@ -77,6 +77,8 @@ class QtUserInterface : public UserInterface {
     void SetStatusLine(int line, const std::string& text) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
     bool AskYesNo(const std::string& text, std::optional<Placement> where) override;
+    int AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
+                    std::optional<Placement> where) override;
     std::optional<std::string> AskValue(std::optional<Placement> where) override;
     std::optional<std::string> AskDriveName(const std::string& volumeLabel) override;
     void SetSplashProgress(const std::string& text) override;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <utility>
 #include <sstream>
 
 #include "processrun.h"
@@ -44,27 +46,32 @@ TEST(ProgressLine, ShowsOnATerminalOnlyAfterTwoSecondsAndAtMostTenTimesASecond) 
     }
 }
 
-// Ctrl+C while adding: the program stops after the file it is on, keeps and saves the rows it
-// added, and ends with 130. The interrupt waits at the start so its moment is always the same.
+// Ctrl+C, SIGTERM or SIGHUP while adding: the program stops after the file it is on, keeps and
+// saves the rows it added, and ends as a shell reports that signal. The signal waits at the start
+// so its moment is always the same.
 TEST(Interrupt, StopsAfterTheCurrentFileAndSavesWhatWasDone) {
-    testing::TempDir dir;
-    std::filesystem::create_directory(dir.File("music"));
-    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
-        testing::WriteSong(dir.File(std::string("music/") + name));
-    const std::vector<std::string> common = {"--settings", dir.File("TRKFOLD.INI"), "--db",
-                                             dir.File("songs.qtb")};
-    auto with = [&](std::vector<std::string> tail) {
-        std::vector<std::string> args = common;
-        args.insert(args.end(), tail.begin(), tail.end());
-        return args;
-    };
-    const auto stopped = testing::RunProgram(TRACKFOLD_CLI_PATH, with({"add", dir.File("music")}),
-                                             {.interruptWaiting = true});
-    EXPECT_EQ(stopped.status, 130);
-    EXPECT_EQ(stopped.out, "added 1, skipped 0\n");
-    EXPECT_EQ(stopped.err, "Stopped.\n");  // and no progress line: stderr is no terminal
-    const auto stats = testing::RunProgram(TRACKFOLD_CLI_PATH, with({"stats"}));
-    EXPECT_EQ(stats.out.substr(0, 7), "rows 2\n");  // one song and the empty row
+    const std::pair<int, int> stops[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& [signal, status] : stops) {
+        SCOPED_TRACE(signal);
+        testing::TempDir dir;
+        std::filesystem::create_directory(dir.File("music"));
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+            testing::WriteSong(dir.File(std::string("music/") + name));
+        const std::vector<std::string> common = {"--settings", dir.File("TRKFOLD.INI"), "--db",
+                                                 dir.File("songs.qtb")};
+        auto with = [&](std::vector<std::string> tail) {
+            std::vector<std::string> args = common;
+            args.insert(args.end(), tail.begin(), tail.end());
+            return args;
+        };
+        const auto stopped = testing::RunProgram(
+            TRACKFOLD_CLI_PATH, with({"add", dir.File("music")}), {.signalWaiting = signal});
+        EXPECT_EQ(stopped.status, status);
+        EXPECT_EQ(stopped.out, "added 1, skipped 0\n");
+        EXPECT_EQ(stopped.err, "Stopped.\n");  // and no progress line: stderr is no terminal
+        const auto stats = testing::RunProgram(TRACKFOLD_CLI_PATH, with({"stats"}));
+        EXPECT_EQ(stats.out.substr(0, 7), "rows 2\n");  // one song and the empty row
+    }
 }
 
 }  // namespace

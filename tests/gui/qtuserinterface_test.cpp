@@ -118,6 +118,24 @@ TEST_F(QtUserInterfaceTest, YesNoQuestionIsPlacedAndAnswered) {
     EXPECT_EQ(seen_[1].text, "Really?");
 }
 
+TEST_F(QtUserInterfaceTest, AThreeWayQuestionShowsItsAnswersAndClosingGivesTheLast) {
+    QStringList captions;
+    QtUserInterface asking{[&](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No,
+                                              QMessageBox::Cancel})
+            captions.push_back(box->button(b)->text());
+        EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+        EXPECT_EQ(box->text(), "songs.qtb changed");
+        return Run(dialog);
+    }};
+    const std::array<std::string, 3> choices = {"Reload", "Save anyway", "Cancel"};
+    answers = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QDialog::Rejected};
+    for (int expected : {0, 1, 2, 2})
+        EXPECT_EQ(asking.AskThreeWay("songs.qtb changed", choices, std::nullopt), expected);
+    EXPECT_EQ(captions.mid(0, 3), (QStringList{"Reload", "Save anyway", "Cancel"}));
+}
+
 TEST_F(QtUserInterfaceTest, MessagesShowCellBytesConvertedWithTheirKind) {
     ui.ShowMessage("Caf\xe9 <b>", MessageKind::Error);
     ui.ShowMessage("Done", MessageKind::Information);

@@ -46,4 +46,11 @@ ChildEnd RunInChild(const std::function<int()>& body, const ChildSetup& setup) {
     return {WEXITSTATUS(status), 0};
 }
 
+pid_t GonePid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 }  // namespace trackfold::testing

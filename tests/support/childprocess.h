@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -28,5 +29,9 @@ struct ChildEnd {
 // Runs `body` in a forked child and returns how it ended; the body's result is the exit code. The
 // child leaves through _exit, so nothing of the test framework runs twice.
 ChildEnd RunInChild(const std::function<int()>& body, const ChildSetup& setup = {});
+
+// The number of a process that has ended and been waited for (the owner of a killed writer's
+// leftovers). Should it be reused before the test looks, a file named after it is merely kept.
+pid_t GonePid();
 
 }  // namespace trackfold::testing

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -44,6 +45,23 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // Made before the fork: between fork and exec the child of a program with threads may only
+    // make calls that take no lock (no setenv, no malloc), so that tests can run programs side by
+    // side from threads of their own.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text(*entry);
+        const std::string name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(setup.environment.begin(), setup.environment.end(),
+                                          [&](const auto& e) { return e.first == name; });
+        const bool removed =
+            std::find(setup.unset.begin(), setup.unset.end(), name) != setup.unset.end();
+        if (!replaced && !removed) environment.push_back(text);
+    }
+    for (const auto& [name, value] : setup.environment) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -54,20 +72,17 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         ::dup2(errPipe[1], STDERR_FILENO);
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        for (const auto& [name, value] : setup.environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        for (const std::string& name : setup.unset) ::unsetenv(name.c_str());
         if (!setup.directory.empty() && ::chdir(setup.directory.c_str()) != 0) ::_exit(127);
-        ::signal(SIGINT, SIG_DFL);
-        if (setup.interruptWaiting) {
+        for (int stop : {SIGINT, SIGTERM, SIGHUP}) ::signal(stop, SIG_DFL);
+        if (setup.signalWaiting != 0) {
             // Blocked signals stay pending across exec.
-            sigset_t interrupt;
-            sigemptyset(&interrupt);
-            sigaddset(&interrupt, SIGINT);
-            ::sigprocmask(SIG_BLOCK, &interrupt, nullptr);
-            ::kill(::getpid(), SIGINT);
+            sigset_t waiting;
+            sigemptyset(&waiting);
+            sigaddset(&waiting, setup.signalWaiting);
+            ::sigprocmask(SIG_BLOCK, &waiting, nullptr);
+            ::kill(::getpid(), setup.signalWaiting);
         }
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);

@@ -20,13 +20,13 @@ struct ProgramSetup {
     std::string directory = {};
     // Removed from the program's environment.
     std::vector<std::string> unset = {};
-    // The program starts with an interrupt (Ctrl+C) waiting for it: it arrives as soon as the
-    // program lets it in, which makes the moment of a Ctrl+C repeatable.
-    bool interruptWaiting = false;
+    // The program starts with this signal (SIGINT for a Ctrl+C, SIGTERM, SIGHUP) waiting for it:
+    // it arrives as soon as the program lets it in, which makes the moment of it repeatable.
+    int signalWaiting = 0;
 };
 
 // Runs `program` with `args` (no shell), stdin from /dev/null, stdout and stderr captured
-// through pipes (so neither is a terminal).
+// through pipes (so neither is a terminal). Threads may run programs side by side.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const ProgramSetup& setup = {});
 

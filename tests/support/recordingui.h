@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -44,8 +45,16 @@ class RecordingUi : public UserInterface {
     int cellEditorCloses = 0;
     std::vector<std::pair<int, bool>> rememberToggleChanges;
 
-    // Scripted answers; an empty queue answers No / cancel.
+    // The three-way questions asked, with their answers' captions.
+    struct ThreeWayQuestion {
+        std::string text;
+        std::array<std::string, 3> answers;
+    };
+    std::vector<ThreeWayQuestion> threeWayQuestions;
+
+    // Scripted answers; an empty queue answers No / cancel (the third of three).
     std::deque<bool> yesNoAnswers;
+    std::deque<int> threeWayAnswers;
     std::deque<std::optional<std::string>> valueAnswers;
     std::deque<std::optional<std::string>> fileAnswers;
 
@@ -60,6 +69,11 @@ class RecordingUi : public UserInterface {
     bool AskYesNo(const std::string& text, std::optional<Placement> where) override {
         questions.push_back({text, where});
         return Pop(yesNoAnswers, false);
+    }
+    int AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
+                    std::optional<Placement>) override {
+        threeWayQuestions.push_back({text, answers});
+        return Pop(threeWayAnswers, 2);
     }
     std::optional<std::string> AskValue(std::optional<Placement> where) override {
         valuePrompts.push_back(where);

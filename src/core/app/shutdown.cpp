@@ -16,8 +16,9 @@ constexpr int kQuestionOffsetY = 25;
 
 bool SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui) {
     const Settings& s = ws.settings;
-    if (s.AutoSaveLoad && !s.DBFile.empty()) return SaveDatabase(ws, ui, s.DBFile);
+    // A table without changes is never saved: the file may hold what another program added.
     if (!ws.Modified) return true;
+    if (s.AutoSaveLoad && !s.DBFile.empty()) return SaveDatabase(ws, ui, s.DBFile);
     std::optional<Placement> where = ui.MainWindowPosition();
     if (where) {
         where->left += kQuestionOffsetX;

@@ -5,9 +5,9 @@
 
 namespace trackfold {
 
-// The database part of the quit command: with AutoSaveLoad the table is saved to DBFile;
+// The database part of the quit command: with AutoSaveLoad a changed table is saved to DBFile;
 // otherwise, and with AutoSaveLoad but no DBFile, unsaved changes are offered for saving, next
-// to the main window. A Yes for a table that has no file yet asks for a name, so the changes
+// to the main window. A table without changes is never saved. A Yes for a table that has no file yet asks for a name, so the changes
 // are not lost without a word. False when the program must go on running: the save failed or
 // its dialog was cancelled.
 bool SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui);

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "base/fileattributes.h"
@@ -49,6 +51,21 @@ pid_t TemporaryFileOwner(std::string_view name) {
     if (!std::all_of(counter.begin(), counter.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return pid;
+}
+
+// Sweeps `directory` of a killed writer's leftovers at most once an hour in one process: a copy
+// of a thousand files into one directory must not read that directory a thousand times.
+void SweepStaleReplacementsNow(const std::string& directory) {
+    static std::mutex guard;
+    static std::map<std::string, std::time_t> lastSweep;
+    const std::time_t now = std::time(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        auto [at, first] = lastSweep.try_emplace(directory, now);
+        if (!first && now - at->second < kStaleAge) return;
+        at->second = now;
+    }
+    RemoveStaleReplacements(directory);
 }
 
 bool ProcessIsGone(pid_t pid) {
@@ -130,6 +147,9 @@ bool ReplacementFile::Open() {
         Fail(Step::Create, EROFS);
         return false;
     }
+
+    // Before the new bytes go out: the leftovers of killed writes may be what fills the disk.
+    SweepStaleReplacementsNow(directory);
 
     // A short name of our own: the target's name may already be as long as a name can be. The
     // process id in it lets a later save tell a killed writer's leftovers from a running one's.
@@ -257,8 +277,6 @@ std::string ReplacementFile::Reason() const {
 std::string ReplaceFileContents(const std::string& path, std::string_view bytes) {
     ReplacementFile file(path);
     if (file.Open()) {
-        // Before the bytes go out: the leftovers may be what fills the disk.
-        RemoveStaleReplacements(DirectoryPart(file.target()));
         file.Write(bytes);
         if (file.Commit()) return {};
     }

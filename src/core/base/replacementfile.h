@@ -34,7 +34,8 @@ struct ReplacementOptions {
 // old file's owner, group and permission bits are kept. Only a regular file or a new name is
 // written: a directory, a device, a FIFO or a socket at the target (or, with followLink, at the
 // end of a link there) is refused, as is a target that is read-only (its owner may not write it,
-// or its file system is mounted read-only).
+// or its file system is mounted read-only). Opening one also removes the temporary files that
+// killed writers left in that directory (RemoveStaleReplacements), once an hour per directory.
 class ReplacementFile {
   public:
     enum class Step { None, Create, Write };
@@ -99,8 +100,7 @@ class ReplacementFile {
     bool ownerKept_ = true;
 };
 
-// Replaces the file at `path` with `bytes` in one go; empty on success, else the reason. First
-// removes the temporary files a killed save left in that directory (RemoveStaleReplacements).
+// Replaces the file at `path` with `bytes` in one go; empty on success, else the reason.
 std::string ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Why a replacement of `path` could not start now (the reason Open would give), or empty when it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ class UserInterface {
     virtual bool AskYesNo(const std::string& text, std::optional<Placement> where = std::nullopt) {
         (void)text, (void)where;
         return false;
+    }
+    // A question with three answers, the last of them the one that changes nothing (closing the
+    // box gives it too); the index (0-2) of the answer.
+    virtual int AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
+                            std::optional<Placement> where = std::nullopt) {
+        (void)text, (void)answers, (void)where;
+        return 2;
     }
     // The value prompt ("Enter value:"); empty when cancelled.
     virtual std::optional<std::string> AskValue(std::optional<Placement> where = std::nullopt) {

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "base/filedescriptor.h"
+#include "base/filelock.h"
+#include "base/filestate.h"
 #include "base/paths.h"
 #include "base/replacementfile.h"
+#include "database/databaselock.h"
 #include "database/qtbformat.h"
+#include "database/renamejournal.h"
 #include "database/sorting.h"
 
 namespace trackfold {
@@ -66,16 +71,85 @@ class GenreButtonHidden {
     UserInterface& ui_;
 };
 
+// Writes the whole table to `path`; empty, or why it failed.
+std::string WriteDatabaseFile(const SongTable& table, const std::string& path) {
+    ReplacementFile file(path);
+    if (file.Open()) WriteQtb(table, [&](std::string_view piece) { file.Write(piece); });
+    return file.Commit() ? std::string() : file.Reason();
+}
+
+enum class ChangedFileAnswer { Reload, SaveAnyway, Cancel };
+
+ChangedFileAnswer AskAboutChangedFile(UserInterface& ui, const std::string& path) {
+    switch (ui.AskThreeWay(path +
+                               " was changed by another program since it was opened.\r\r"
+                               "Reload reads it again: the changes made here are lost. "
+                               "Save anyway replaces it with this table.",
+                           {"Reload", "Save anyway", "Cancel"})) {
+        case 0:
+            return ChangedFileAnswer::Reload;
+        case 1:
+            return ChangedFileAnswer::SaveAnyway;
+        default:
+            return ChangedFileAnswer::Cancel;
+    }
+}
+
+void SeeDatabaseFile(Workspace& ws, const std::string& path, const FileState& state) {
+    ws.databaseSeenPath = path;
+    ws.databaseSeen = state;
+}
+
+// A replacing load of `path` takes over the renames a killed rename left in its journal, unless
+// the writer that made them still runs (it holds the database's lock, and saves them itself).
+void TakeRenameJournal(Workspace& ws, const std::string& path) {
+    ws.database.renameJournal.reset();
+    if (!FileStateOf(RenameJournal::PathFor(path)).found) return;
+    FileLock probe;
+    if (!LocksDatabase(ws.database.lock, path) &&
+        LockDatabase(probe, path, std::chrono::milliseconds(0)) != "")
+        return;
+    if (ApplyRenameJournal(path, ws.table) > 0) ws.Modified = true;
+    ws.database.renameJournal = std::make_unique<RenameJournal>(path);
+}
+
 }  // namespace
 
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     if (fileName.empty()) return false;
     ui.ShowStatus("Saving '" + fileName + "'");
-    ReplacementFile file(AbsolutePath(ws.currentDirectory, fileName));
-    if (file.Open()) WriteQtb(ws.table, [&](std::string_view piece) { file.Write(piece); });
-    if (!file.Commit()) {
-        ui.ShowMessage("Cannot save '" + fileName + "': " + file.Reason(), MessageKind::Error);
+    const std::string path = AbsolutePath(ws.currentDirectory, fileName);
+    // Taken for this save alone unless the workspace holds it already.
+    FileLock ownLock;
+    auto lock = [&] {
+        if (LocksDatabase(ws.database.lock, path)) return std::string();
+        return LockDatabase(ownLock, path, ws.databaseLockWait,
+                            [&](const std::string& waiting) { ui.ShowStatus(waiting); });
+    };
+    std::string failure = lock();
+    if (failure.empty() && ws.databaseSeenPath == path && FileStateOf(path) != ws.databaseSeen) {
+        // Nobody waits for the lock while the user thinks.
+        ownLock.Unlock();
+        switch (AskAboutChangedFile(ui, path)) {
+            case ChangedFileAnswer::Reload:
+                return LoadDatabase(ws, ui, path, true);
+            case ChangedFileAnswer::SaveAnyway:
+                failure = lock();
+                break;
+            case ChangedFileAnswer::Cancel:
+                return false;
+        }
+    }
+    if (failure.empty()) failure = WriteDatabaseFile(ws.table, path);
+    if (!failure.empty()) {
+        ui.ShowMessage("Cannot save '" + fileName + "': " + failure, MessageKind::Error);
         return false;
+    }
+    SeeDatabaseFile(ws, path, FileStateOf(path));
+    // The saved rows know every rename made so far.
+    if (ws.database.renameJournal && ws.database.renameJournal->databasePath() == path) {
+        ws.database.renameJournal->Remove();
+        ws.database.renameJournal.reset();
     }
     ui.ShowStatus("Done");
     ws.Modified = false;
@@ -98,8 +172,8 @@ QtbReadResult ReadDatabaseFile(const std::string& path, std::size_t fileSize, So
 namespace {
 
 // What a load does once the file is read, whoever read it.
-bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const QtbReadResult& result,
-             bool replace, int rowsBefore, bool rowsInOrder) {
+bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const FileState& file,
+             const QtbReadResult& result, bool replace, int rowsBefore, bool rowsInOrder) {
     if (result.status != QtbStatus::Ok && !replace) {
         // A database met while adding is taken whole or not at all, and the adding goes on.
         ws.table.ResizeDataRows(rowsBefore);
@@ -119,6 +193,10 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Qt
     Resort(ws, ui, false, rowsInOrder);
     ui.ShowStatus("Done");
     ws.Modified = false;
+    if (replace) {
+        SeeDatabaseFile(ws, path, file);
+        TakeRenameJournal(ws, path);
+    }
     ws.settings.DBFile = path;
     return true;
 }
@@ -130,13 +208,16 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     std::optional<DatabasePreload::Read> read;
     if (preload && replace && preload->Path() == path) read = preload->Take();
-    const DatabasePreload::FileState file = DatabasePreload::StateOf(path);
+    const FileState file = FileStateOf(path);
     // A file changed since the read began is read again.
     if (read && read->file != file) read.reset();
     ui.EndCellEdit();
     GenreButtonHidden genreButton(ui);
     GridPaintSuspension painting(ui);
     if (!file.found) {
+        // The program's own database not made yet: whoever makes it meanwhile is not saved over.
+        if (replace && path == AbsolutePath(ws.currentDirectory, ws.settings.DBFile))
+            SeeDatabaseFile(ws, path, file);
         ui.ShowStatus("Error! File not found...");
         return false;
     }
@@ -147,14 +228,14 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
         for (const auto& [row, declared] : read->progress) ShowLoadProgress(ws, ui, row, declared);
         // A refused header, or a file that could not be opened, leaves the table as it was.
         if (read->result.tableChanged) ws.table = std::move(read->table);
-        return EndLoad(ws, ui, path, read->result, true, 0, read->sortedOn == ws.SortColumn);
+        return EndLoad(ws, ui, path, file, read->result, true, 0, read->sortedOn == ws.SortColumn);
     }
     QtbProgress progress;
     if (replace)
         progress = [&](int row, std::int32_t declared) { ShowLoadProgress(ws, ui, row, declared); };
     const int rowsBefore = ws.table.DataRowCount();
     const QtbReadResult result = ReadDatabaseFile(path, file.size, ws.table, replace, progress);
-    return EndLoad(ws, ui, path, result, replace, rowsBefore, false);
+    return EndLoad(ws, ui, path, file, result, replace, rowsBefore, false);
 }
 
 }  // namespace trackfold

@@ -14,13 +14,21 @@ namespace trackfold {
 // a temporary file beside it that is synced and then renamed over the old file, so a failed save
 // leaves the old file whole. A read-only target is refused. A failure is reported in a message box
 // and keeps Modified; success shows "Done" and clears it. An empty name writes nothing.
+//
+// The save holds the database's writer lock (databaselock.h), waiting up to databaseLockWait for
+// another writer, unless the workspace holds it already. A file that another program changed
+// since this workspace read or wrote it is not saved over unasked: the user may reload it (true
+// once it is loaded; the changes made here are lost), save anyway, or cancel (false). After the
+// save the rename journal of the file is removed: its rows know the new names.
 bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName);
 
 // Reads `fileName` into the table: with `replace` the file's rows take the table's place,
 // otherwise they follow its last row. The file is only opened for reading.
 //
 // On success the table is re-sorted, the current row shown, Modified cleared and DBFile names the
-// file (as a full path). On failure DBFile is kept:
+// file (as a full path). A replacing load then completes the rows from the rename journal that a
+// killed rename left beside the file (Modified is set when a row changed), unless another writer
+// holds the file's lock. On failure DBFile is kept:
 //  - a missing file changes nothing ("Error! File not found..." in the status display);
 //  - an unreadable file, or one whose header is refused, leaves the table as it was;
 //  - a damaged row stops the load: the rows read before it stay, and Modified is set because the

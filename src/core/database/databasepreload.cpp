@@ -1,7 +1,5 @@
 #include "database/databasepreload.h"
 
-#include <sys/stat.h>
-
 #include "database/databasefile.h"
 #include "database/sorting.h"
 
@@ -36,17 +34,6 @@ DatabasePreload::DatabasePreload(std::string path, int sortKey) : path_(std::mov
         }
         return read;
     });
-}
-
-DatabasePreload::FileState DatabasePreload::StateOf(const std::string& path) {
-    struct stat info {};
-    // A directory is no file to load, as the file dialogs see it.
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
-    return {.found = true,
-            .size = static_cast<std::size_t>(info.st_size),
-            .inode = info.st_ino,
-            .modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                          info.st_mtim.tv_nsec};
 }
 
 }  // namespace trackfold

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/filestate.h"
 #include "database/qtbformat.h"
 #include "database/songtable.h"
 
@@ -22,14 +21,7 @@ class DatabasePreload {
   public:
     // What the file was when the read began: a load takes the read only while the file is still
     // the same.
-    struct FileState {
-        bool found = false;  // false for a missing file or a directory
-        std::size_t size = 0;
-        ino_t inode = 0;
-        std::int64_t modifiedNs = 0;
-
-        bool operator==(const FileState&) const = default;
-    };
+    using FileState = trackfold::FileState;
     struct Read {
         FileState file;
         SongTable table;
@@ -53,7 +45,7 @@ class DatabasePreload {
     Read Take() { return read_.get(); }
 
     // The state of the file at `path` now.
-    static FileState StateOf(const std::string& path);
+    static FileState StateOf(const std::string& path) { return FileStateOf(path); }
 
   private:
     std::string path_;

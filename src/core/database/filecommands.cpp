@@ -47,6 +47,9 @@ void ClearNew(Workspace& ws, UserInterface& ui) {
     ui.RepaintGrid();
     ui.ShowStatus("All cleared!");
     ws.settings.DBFile.clear();
+    // The renames not saved yet stay in the journal of the file they belong to.
+    ws.databaseSeenPath.clear();
+    ws.database.renameJournal.reset();
     LoadCurrentRow(ws, ui);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "base/filelock.h"
+#include "base/filestate.h"
+#include "database/renamejournal.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
 #include "settings/settings.h"
@@ -67,6 +72,25 @@ struct AddCommandMemory {
     bool tablePathsKnown = false;
 };
 
+// What a workspace holds of its database file for itself alone: a copy of the workspace holds
+// neither the lock nor the journal.
+struct DatabaseHold {
+    // The database's lock, when it is held for more than one save (the command line holds it for
+    // a whole command); a save takes it for itself otherwise.
+    FileLock lock;
+    // The renames made since the database was last saved.
+    std::unique_ptr<RenameJournal> renameJournal;
+
+    DatabaseHold() = default;
+    DatabaseHold(const DatabaseHold&) {}
+    DatabaseHold& operator=(const DatabaseHold& other) {
+        if (this != &other) *this = DatabaseHold();
+        return *this;
+    }
+    DatabaseHold(DatabaseHold&&) noexcept = default;
+    DatabaseHold& operator=(DatabaseHold&&) noexcept = default;
+};
+
 // The process-wide state of one running Trackfold: the table and everything that lives as long as
 // the program. One instance is made by the front end and passed to every command.
 struct Workspace {
@@ -103,6 +127,14 @@ struct Workspace {
     // none is read again inside itself and nesting stays bounded.
     std::vector<std::string> containersBeingRead;
     AddCommandMemory adding;
+
+    // The database file as this workspace last read or wrote it: a save first checks that nobody
+    // else changed it since.
+    std::string databaseSeenPath;
+    FileState databaseSeen;
+    DatabaseHold database;
+    // How long a save waits for another writer of its database to end.
+    std::chrono::milliseconds databaseLockWait{std::chrono::seconds(5)};
 };
 
 }  // namespace trackfold

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "base/paths.h"
+#include "database/renamejournal.h"
 
 namespace trackfold {
 
@@ -79,6 +81,24 @@ std::string PatternName(const Settings& settings, const SongRow& row) {
 std::string FilePath(const Workspace& ws, const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     return AbsolutePath(ws.currentDirectory, path);
+}
+
+// Writes the rename into the journal beside the database before it happens, so that a kill
+// before the next save cannot leave the rows on the old names; false, with the reason shown the
+// first time, when that cannot be done. Without a database file there is no catalogue to keep in
+// step.
+bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
+    if (ws.settings.DBFile.empty()) return true;
+    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
+        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
+    const bool failedBefore = ws.database.renameJournal->Failed();
+    const std::string failure = ws.database.renameJournal->Record(rename);
+    if (failure.empty()) return true;
+    if (!failedBefore)
+        ui.ShowMessage("Cannot write " + RenameJournal::PathFor(database) + ": " + failure,
+                       MessageKind::Error);
+    return false;
 }
 
 }  // namespace
@@ -165,8 +185,12 @@ bool FormatFileName(Workspace& ws, UserInterface& ui, int row) {
         ui.ShowStatus("Skipped " + source + ": not a regular file");
         return false;
     }
-    if (!RenameWithoutReplacing(source, DirectoryPart(source) + *name)) return false;
-    ws.table.SetCell(kPath, row, DirectoryPart(path) + *name);
+    const std::string target = DirectoryPart(source) + *name;
+    const std::string cell = DirectoryPart(path) + *name;
+    if (!JournalRename(ws, ui, {path, cell, source, target})) return false;
+    if (!RenameWithoutReplacing(source, target)) return false;
+    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    ws.table.SetCell(kPath, row, cell);
     ws.Modified = true;
     return true;
 }

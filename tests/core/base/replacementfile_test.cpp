@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -30,15 +29,6 @@ std::string Leftover(pid_t pid, int n) {
 void Age(const std::string& path, int seconds) {
     struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-// The number of a process that has ended and been waited for. Should it be reused before the
-// test looks, the file named after it is merely kept.
-pid_t GonePid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 TEST(ReplacementFileTest, OnlyRegularFilesOrNewNamesAreWritten) {

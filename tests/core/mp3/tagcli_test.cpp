@@ -228,19 +228,24 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
 }
 
 // A rename whose database cannot be saved afterwards renames nothing: a database that cannot be
-// written is found before, and a save that fails all the same (a full disk) undoes the renames.
+// written is found before, a journal that cannot be written stops the renames before the first,
+// and a save that fails all the same (a full disk) undoes the renames.
 TEST(RenameCli, NothingIsRenamedWhenTheDatabaseCannotBeSaved) {
+    // The file size limit that lets the journal of both renames be written, and no more.
+    constexpr rlim_t kJournalOnly = 0;
     struct Case {
         const char* what;
         mode_t fileMode;
         mode_t directoryMode;
         std::optional<rlim_t> fileSizeLimit;
         std::string reason;
+        bool journalRefused = false;
     };
     const Case cases[] = {
         {"read-only database", 0444, 0755, std::nullopt, "the file is read-only"},
         {"read-only directory", 0644, 0555, std::nullopt, std::strerror(EACCES)},
-        {"full disk", 0644, 0777, 10, std::strerror(EFBIG)},
+        {"full disk at the journal", 0644, 0777, 10, std::strerror(EFBIG), true},
+        {"full disk at the save", 0644, 0777, kJournalOnly, std::strerror(EFBIG)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,31 +255,42 @@ TEST(RenameCli, NothingIsRenamedWhenTheDatabaseCannotBeSaved) {
         ASSERT_EQ(::chmod(dir.File("music").c_str(), 0777), 0);
         std::filesystem::create_directory(dir.File("db"));
         const std::string db = dir.File("db/songs.qtb");
+        const std::string renames[][2] = {{"music/one.mp3", "music/Abc - Xyz.mp3"},
+                                          {"music/two.mp3", "music/Def - Uvw.mp3"}};
         {
             Workspace ws;
             testing::RecordingUi ui;
             WriteFileBytes(dir.File("music/one.mp3"), "1");
             WriteFileBytes(dir.File("music/two.mp3"), "2");
             SongRow one;
-            one.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("music/one.mp3"), ""};
+            one.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File(renames[0][0]), ""};
             ws.table.SetRow(1, one);
             SongRow other;
-            other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("music/two.mp3"), ""};
+            other.cells = {"Def", "Uvw", "", "", "", "", "", dir.File(renames[1][0]), ""};
             ws.table.Append(other);
             ASSERT_TRUE(SaveDatabase(ws, ui, db));
         }
         ASSERT_EQ(::chmod(db.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(dir.File("db").c_str(), c.directoryMode), 0);
         const std::string saved = ReadFileBytes(db);
+        std::optional<rlim_t> limit = c.fileSizeLimit;
+        if (limit == kJournalOnly) {
+            // Each entry: the old and new Path cells and the old and new files, each ended by 0.
+            rlim_t journal = 0;
+            for (const auto& [from, to] : renames) journal += 2 * (dir.File(from).size() + 1) +
+                                                              2 * (dir.File(to).size() + 1);
+            ASSERT_LT(journal, saved.size());
+            limit = journal;
+        }
+        const std::string told = c.journalRefused ? "Cannot write " + db + ".journal: " + c.reason
+                                                  : "Cannot save '" + db + "': " + c.reason;
 
         const testing::ChildEnd end = testing::RunInChild(
             [&] {
                 const CliRun run = Cli({"--db", db, "--settings", dir.File("none.ini"), "rename"});
-                const bool told =
-                    run.err.find("Cannot save '" + db + "': " + c.reason) != std::string::npos;
-                return run.status == 1 && told ? 0 : 1;
+                return run.status == 1 && run.err.find(told) != std::string::npos ? 0 : 1;
             },
-            {.fileSizeLimit = c.fileSizeLimit, .unprivileged = true});
+            {.fileSizeLimit = limit, .unprivileged = true});
         EXPECT_EQ(end.exitCode, 0);
         EXPECT_EQ(ReadFileBytes(dir.File("music/one.mp3")), "1");
         EXPECT_EQ(ReadFileBytes(dir.File("music/two.mp3")), "2");

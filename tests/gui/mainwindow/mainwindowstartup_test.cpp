@@ -150,7 +150,9 @@ struct QuitCase {
 
 TEST_F(StartupTest, QuitSavesOrAsksAsTheSettingsSay) {
     const QuitCase cases[] = {
-        {"auto save", true, "songs.qtb", false, {}, 0, 0, true, true},
+        {"auto save", true, "songs.qtb", true, {}, 0, 0, true, true},
+        // The file may hold what another program added meanwhile.
+        {"auto save, unchanged", true, "songs.qtb", false, {}, 0, 0, false, true},
         {"auto save without a file, Yes", true, "", true, {true}, 1, 1, true, true},
         {"auto save without a file, No", true, "", true, {false}, 1, 0, false, true},
         {"auto save without a file, unchanged", true, "", false, {}, 0, 0, false, true},
