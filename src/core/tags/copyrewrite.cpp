@@ -10,11 +10,13 @@
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
 #include "base/filesplice.h"
+#include "base/songwritelock.h"
 
 namespace trackfold {
 
 std::string RewriteThroughCopy(const std::string& path,
                                const std::function<std::string(int fd)>& edit) {
+    const SongWriteLock lock(path);
     struct stat info {};
     FileDescriptor original = OpenRegularFile(path, &info);
     if (!original.valid()) return errno ? std::strerror(errno) : "not a regular file";

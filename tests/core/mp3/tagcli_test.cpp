@@ -77,11 +77,16 @@ TEST_F(TagCliTest, WriteThenRemove) {
     CliRun written =
         Cli({"tag", "write", untagged, "--artist", "Abc", "--genre", "Acapella", "--year", "2001"});
     EXPECT_EQ(written.status, 0);
-    EXPECT_EQ(ReadFileBytes(untagged).size(), 428u);
+    // An ID3v2 tag comes with the ID3v1 tag (WriteID3v2 is on by default).
+    const std::string bytes = ReadFileBytes(untagged);
+    ASSERT_GT(bytes.size(), 428u);
+    EXPECT_EQ(bytes.substr(0, 3), "ID3");
+    EXPECT_EQ(bytes.substr(bytes.size() - 428, 300), std::string(300, '\xFF'));
     EXPECT_EQ(Cli({"tag", "show", untagged}).out,
               "songname: \nartist: Abc\nalbum: \ncomment: \nyear: 2001\ngenre: Acapella\n");
 
     EXPECT_EQ(Cli({"tag", "remove", untagged}).status, 0);
+    EXPECT_EQ(Cli({"tag", "remove", "--all", untagged}).status, 0);
     EXPECT_EQ(ReadFileBytes(untagged), std::string(300, '\xFF'));
 }
 
@@ -101,7 +106,7 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
          "songname: \nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Rock\n"
          "track: 7\n"},
         {{"--track", "9", "--comment", "Caf\xc3\xa9"},
-         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Caf\xe9\nyear: 1999\ngenre: Pop\n"
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Caf\xc3\xa9\nyear: 1999\ngenre: Pop\n"
          "track: 9\n"},
         {{"--track", "0"},
          "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"},
@@ -290,7 +295,7 @@ TEST_F(TagCliTest, AFailedTagWriteExitsWithOne) {
     const testing::ChildEnd end = testing::RunInChild(
         [&] {
             const CliRun run = Cli({"tag", "write", untagged, "--artist", "Abc"});
-            const bool told = run.err.find("Cannot write " + untagged) != std::string::npos;
+            const bool told = run.err.find("Not written: " + untagged + ": ") != std::string::npos;
             return run.status == 1 && told ? 0 : 1;
         },
         {.fileSizeLimit = before.size() + 20});
