@@ -24,6 +24,7 @@
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/windowmover.h"
 #include "mp3/tagcommands.h"
+#include "tags/savetagscommand.h"
 #include "panel/filemanagerpanel.h"
 #include "player/playercontrols.h"
 #include "playlists/exportcommand.h"

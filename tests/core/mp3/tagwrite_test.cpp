@@ -16,6 +16,7 @@
 #include "mp3/id3v2.h"
 #include "mp3/id3v2tags.h"
 #include "mp3/tagcommands.h"
+#include "tags/savetagscommand.h"
 #include "mp3/tagview.h"
 #include "recordingui.h"
 #include "tagcommandsfixture.h"
