@@ -304,6 +304,20 @@ TEST_F(TagCliTest, AFailedTagWriteExitsWithOne) {
     EXPECT_EQ(Cli({"tag", "detect", untagged}).out, "no\n");
 }
 
+// A read-only MP3 is not written, and the command says so.
+TEST_F(TagCliTest, ReadOnlyFileIsNotWritten) {
+    const std::string before = ReadFileBytes(tagged);
+    ::chmod(tagged.c_str(), 0444);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tag", "write", tagged, "--artist", "New"},
+          std::vector<std::string>{"tag", "remove", "--all", tagged}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("Not written: " + tagged + ": the file is read-only\n"));
+        EXPECT_EQ(ReadFileBytes(tagged), before);
+    }
+}
+
 // The installed program, not only the library: exit statuses must reach the shell.
 TEST_F(TagCliTest, RealBinaryExitStatus) {
     auto status = [](const std::string& command) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/apetag.h>
 #include <taglib/mpegfile.h>
 
 #include <cstdio>
@@ -317,6 +318,65 @@ TEST(Id3v2InStep, TagsReplaceTheFileOrRewriteALinkedOneInPlaceWhenTheyKeepTheirS
                                 std::filesystem::directory_iterator{}),
                   c.linked ? 2 : 1);
     }
+}
+
+// Text that ID3v1 cannot hold is kept in an ID3v2 tag made for it, whatever WriteID3v2 says;
+// ID3v1 gets what Windows-1252 can say of it.
+TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
+    TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    Settings settings;
+    settings.WriteID3v2 = false;
+    const std::string russian = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0";
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+    for (const bool tagged : {false, true}) {
+        SCOPED_TRACE(tagged);
+        WriteFileBytes(path, (tagged ? V2(4, "Old") : std::string()) + kMemo + kAudio);
+        TagFields texts = Texts(russian);
+        texts.Comment = japanese;
+        const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, settings);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.note,
+                  tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
+        const TagFields v2 = ReadId3v2Tags(path).fields;
+        EXPECT_EQ(v2.Artist, russian);
+        EXPECT_EQ(v2.Comment, japanese);
+        TagFields v1;
+        ASSERT_TRUE(ReadId3Tag(path, v1));
+        EXPECT_EQ(v1.Artist, "?????");
+        EXPECT_EQ(v1.Comment, "???");
+    }
+}
+
+// An APEv2 tag before the ID3v1 tag is written in the same write, and removed only with all tags.
+TEST(Id3v2InStep, ApeTagInStepAndRemovedOnlyWithAllTags) {
+    TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    TagLib::APE::Tag ape;
+    ape.setArtist("Old");
+    ape.addValue("TRACK", "3/12");
+    ape.addValue("REPLAYGAIN_TRACK_GAIN", "-6.5 dB");
+    const TagLib::ByteVector rendered = ape.render();
+    const std::string apeBytes(rendered.data(), rendered.size());
+    const std::string bytes = V2(3, "Old") + kMemo + kAudio + apeBytes + V1("Song", 0);
+    WriteFileBytes(path, bytes);
+    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 7, Settings{}).ok());
+
+    TagLib::MPEG::File file(path.c_str(), false);
+    ASSERT_TRUE(file.hasAPETag());
+    EXPECT_EQ(file.APETag()->artist().to8Bit(true), "New");
+    EXPECT_EQ(file.APETag()->itemListMap()["TRACK"].toString().to8Bit(true), "7/12");
+    EXPECT_TRUE(file.APETag()->itemListMap().contains("REPLAYGAIN_TRACK_GAIN"));
+    EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, "New");
+    TagFields v1;
+    ASSERT_TRUE(ReadId3Tag(path, v1));
+    EXPECT_EQ(v1.Artist, "New");
+
+    for (const TagKinds kinds : {TagKinds::Id3v1, TagKinds::Id3v2, TagKinds::Both}) {
+        ASSERT_TRUE(RemoveFileTags(path, kinds).ok());
+        EXPECT_EQ(TagLib::MPEG::File(path.c_str(), false).hasAPETag(), kinds != TagKinds::Both);
+    }
+    EXPECT_EQ(ReadFileBytes(path), kMemo + kAudio);
 }
 
 TEST(Id3v2InStep, ReadOnlyFileIsLeftAlone) {
