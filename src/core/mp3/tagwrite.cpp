@@ -25,18 +25,7 @@ namespace {
 
 bool ReadAt(int fd, std::string& into, std::uint64_t n, std::uint64_t offset) {
     into.resize(static_cast<std::size_t>(n));
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t got = ::pread(fd, into.data() + done, into.size() - done,
-                                    static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return ReadExactlyAt(fd, into.data(), into.size(), offset);
 }
 
 std::span<const unsigned char> Bytes(const std::string& s) {

@@ -25,18 +25,7 @@ constexpr std::size_t kCompareBlock = 1 << 20;
 
 bool ReadBlock(int fd, std::vector<char>& into, std::size_t n, std::uint64_t offset) {
     into.resize(n);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got =
-            ::pread(fd, into.data() + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return ReadExactlyAt(fd, into.data(), n, offset);
 }
 
 // A scratch file for the edit of a file that must stay the same file: beside it when its

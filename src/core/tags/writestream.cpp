@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/filedescriptor.h"
+
 namespace trackfold {
 
 namespace {
@@ -61,16 +63,9 @@ void WriteCheckedStream::ShiftTail(unsigned long from, long by) {
     const unsigned long size = static_cast<unsigned long>(end);
     std::vector<char> block(std::min(kShiftBlock, size - from));
     auto move = [&](unsigned long at, unsigned long n) {
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(fd_, block.data() + done, n - done,
-                                        static_cast<off_t>(at + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                Fail(got < 0 ? errno : EIO);
-                return false;
-            }
-            done += static_cast<std::size_t>(got);
+        if (!ReadExactlyAt(fd_, block.data(), n, at)) {
+            Fail(errno);
+            return false;
         }
         return WriteAt(block.data(), n, static_cast<unsigned long>(static_cast<long>(at) + by));
     };
