@@ -26,7 +26,10 @@ struct FileIdentity {
     struct timespec changed {};
 
     explicit FileIdentity(const struct stat& info)
-        : device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim),
+        : device(info.st_dev),
+          inode(info.st_ino),
+          size(info.st_size),
+          modified(info.st_mtim),
           changed(info.st_ctim) {}
     bool operator==(const FileIdentity& other) const;
 };

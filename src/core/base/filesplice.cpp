@@ -17,8 +17,8 @@ SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
     using Status = SpliceResult::Status;
     // A new file would take the name from the other links, which would keep the old bytes.
     if (info.st_nlink > 1) return {Status::InPlace, false, {}};
-    ReplacementFile file(path, ReplacementOptions{.keepTimes = true,
-                                                  .unchangedSince = FileIdentity(info)});
+    ReplacementFile file(
+        path, ReplacementOptions{.keepTimes = true, .unchangedSince = FileIdentity(info)});
     if (!file.Open()) {
         const int error = file.error();
         if (!file.targetReadOnly() && (error == EACCES || error == EPERM))
@@ -70,25 +70,18 @@ SpliceResult SplicePieces(const std::string& path, int fd, const struct stat& in
     });
     if (result.status != Status::InPlace) return result;
     for (const SplicePiece& piece : pieces)
-        if (piece.bytes.size() != piece.length) return {Status::Failed, false, std::string(kNoRoomInPlace)};
+        if (piece.bytes.size() != piece.length)
+            return {Status::Failed, false, std::string(kNoRoomInPlace)};
     FileDescriptor out(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat now {};
-    if (!out.valid() || ::fstat(out.get(), &now) != 0) return {Status::Failed, false, std::strerror(errno)};
+    if (!out.valid() || ::fstat(out.get(), &now) != 0)
+        return {Status::Failed, false, std::strerror(errno)};
     if (!(FileIdentity(now) == FileIdentity(info)))
         return {Status::Failed, false, std::string(kChangedMeanwhile)};
     for (const SplicePiece& piece : pieces) {
-        for (std::size_t done = 0; done < piece.bytes.size();) {
-            const ssize_t put = ::pwrite(out.get(), piece.bytes.data() + done,
-                                         piece.bytes.size() - done,
-                                         static_cast<off_t>(piece.offset + done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                const int error = put < 0 ? errno : ENOSPC;
-                return {Status::Failed, error == ENOSPC || error == EDQUOT || error == EFBIG,
-                        std::strerror(error)};
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        if (!WriteAllAt(out.get(), piece.bytes, piece.offset))
+            return {Status::Failed, errno == ENOSPC || errno == EDQUOT || errno == EFBIG,
+                    std::strerror(errno)};
     }
     if (::fsync(out.get()) != 0 && errno != EINVAL)
         return {Status::Failed, false, std::strerror(errno)};

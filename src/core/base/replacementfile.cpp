@@ -230,8 +230,8 @@ bool ReplacementFile::Commit() {
         // As late as can be: a change after this check and before the rename is not seen, but
         // writers of our own wait for each other (SongWriteLock).
         struct stat now {};
-        if (options_.unchangedSince &&
-            (::lstat(target_.c_str(), &now) != 0 || !(FileIdentity(now) == *options_.unchangedSince))) {
+        if (options_.unchangedSince && (::lstat(target_.c_str(), &now) != 0 ||
+                                        !(FileIdentity(now) == *options_.unchangedSince))) {
             changedMeanwhile_ = true;
             Fail(Step::Write, 0);
             return false;

@@ -18,8 +18,8 @@ namespace {
 thread_local std::vector<std::pair<dev_t, ino_t>> heldByThisThread;
 
 bool HeldHere(dev_t device, ino_t inode) {
-    return std::find(heldByThisThread.begin(), heldByThisThread.end(),
-                     std::pair(device, inode)) != heldByThisThread.end();
+    return std::find(heldByThisThread.begin(), heldByThisThread.end(), std::pair(device, inode)) !=
+           heldByThisThread.end();
 }
 
 }  // namespace
@@ -61,8 +61,8 @@ SongWriteLock::SongWriteLock(const std::string& path) {
 
 SongWriteLock::~SongWriteLock() {
     if (!outermost_) return;
-    const auto at = std::find(heldByThisThread.begin(), heldByThisThread.end(),
-                              std::pair(device_, inode_));
+    const auto at =
+        std::find(heldByThisThread.begin(), heldByThisThread.end(), std::pair(device_, inode_));
     if (at != heldByThisThread.end()) heldByThisThread.erase(at);
     // Closing the descriptor lets the next writer in.
 }

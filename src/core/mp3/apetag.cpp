@@ -80,9 +80,10 @@ std::optional<std::string> RenderApeTag(std::span<const unsigned char> tag, cons
         // "3/12" keeps its count of tracks.
         const std::string now = current("TRACK");
         const auto slash = now.find('/');
-        set("TRACK", *track <= 0 ? std::string()
-                     : std::to_string(*track) +
-                           (slash == std::string::npos ? std::string() : now.substr(slash)));
+        set("TRACK", *track <= 0
+                         ? std::string()
+                         : std::to_string(*track) +
+                               (slash == std::string::npos ? std::string() : now.substr(slash)));
     }
     const TagLib::ByteVector rendered = ape.render();
     return std::string(rendered.data(), rendered.size());

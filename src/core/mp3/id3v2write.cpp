@@ -84,8 +84,7 @@ std::string RenderId3v2Tag(std::span<const unsigned char> tag, const TagFields& 
     const int version = tag.empty() ? newVersion : parsed.header()->majorVersion();
     // A new 2.4 tag says its texts in UTF-8; in 2.3, which has no UTF-8, TagLib takes UTF-16 for
     // texts Latin-1 cannot hold.
-    Apply(parsed, now, texts, track,
-          version == 4 ? TagLib::String::UTF8 : TagLib::String::Latin1);
+    Apply(parsed, now, texts, track, version == 4 ? TagLib::String::UTF8 : TagLib::String::Latin1);
     const TagLib::ByteVector rendered =
         parsed.render(version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3);
     return std::string(rendered.data(), rendered.size());

@@ -36,8 +36,8 @@ std::span<const unsigned char> Bytes(const std::string& s) {
 // follow them), an APEv2 tag and the ID3v1 tag at its end.
 struct TagLayout {
     std::uint64_t size = 0;
-    std::uint64_t firstId3v2 = 0;  // the first ID3v2 tag's size, 0 without one
-    std::uint64_t id3v2Chain = 0;  // the size of all the ID3v2 tags in a row
+    std::uint64_t firstId3v2 = 0;        // the first ID3v2 tag's size, 0 without one
+    std::uint64_t id3v2Chain = 0;        // the size of all the ID3v2 tags in a row
     std::optional<std::uint64_t> id3v1;  // where the ID3v1 tag begins
     std::uint64_t id3v1Write = 0;        // where a written ID3v1 tag goes
     std::optional<ApeTagSpan> ape;
@@ -89,7 +89,8 @@ std::optional<TagWriteResult> OpenHeld(const std::string& path, HeldSong& song) 
     song.fd = OpenRegularFile(path, &song.info);
     if (!song.fd.valid())
         return Failure(path, errno == EINVAL ? "not a regular file" : std::strerror(errno));
-    if (IsReadOnly(song.info, song.fd.get())) return TagWriteResult{TagWriteStatus::ReadOnly, {}, {}};
+    if (IsReadOnly(song.info, song.fd.get()))
+        return TagWriteResult{TagWriteStatus::ReadOnly, {}, {}};
     if (!ReadLayout(song.fd.get(), static_cast<std::uint64_t>(song.info.st_size), song.layout))
         return Failure(path, std::strerror(errno));
     return std::nullopt;
@@ -104,8 +105,8 @@ TagWriteResult Splice(const std::string& path, const HeldSong& song,
 }
 
 bool FitsId3v1(const TagFields& texts) {
-    for (const std::string* text : {&texts.Songname, &texts.Artist, &texts.Album, &texts.Comment,
-                                    &texts.Year, &texts.Genre})
+    for (const std::string* text :
+         {&texts.Songname, &texts.Artist, &texts.Album, &texts.Comment, &texts.Year, &texts.Genre})
         if (!FitsWindows1252(*text)) return false;
     return true;
 }
@@ -126,9 +127,9 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     const bool keepsText = !FitsId3v1(texts);
     const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.WriteID3v2 || keepsText);
     if (layout.firstId3v2 != 0 || addsId3v2)
-        pieces.push_back({0, layout.firstId3v2,
-                          RenderId3v2Tag(Bytes(oldId3v2), texts, track,
-                                         settings.ID3v2Version == 3 ? 3 : 4)});
+        pieces.push_back(
+            {0, layout.firstId3v2,
+             RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.ID3v2Version == 3 ? 3 : 4)});
 
     if (layout.ape) {
         std::string oldApe;
@@ -145,7 +146,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         std::optional<int> v1Track = track;
         std::string old;
         if (!v1Track && layout.id3v1) {
-            if (!ReadAt(fd, old, std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
+            if (!ReadAt(fd, old,
+                        std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
                         *layout.id3v1))
                 return Failure(path, std::strerror(errno));
             old.resize(kId3v1TagSize);

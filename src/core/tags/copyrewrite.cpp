@@ -54,7 +54,8 @@ std::string EditInPlace(const std::string& path, int original, const struct stat
     for (std::uint64_t at = 0; at < size; at += kCompareBlock) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, size - at));
         if (!ReadBlock(original, block, n, at)) return std::strerror(errno);
-        if (!WriteAll(scratch.get(), std::string_view(block.data(), n))) return std::strerror(errno);
+        if (!WriteAll(scratch.get(), std::string_view(block.data(), n)))
+            return std::strerror(errno);
     }
     if (std::string reason = edit(scratch.get()); !reason.empty()) return reason;
     struct stat edited {};
@@ -69,14 +70,8 @@ std::string EditInPlace(const std::string& path, int original, const struct stat
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, size - at));
         if (!ReadBlock(scratch.get(), block, n, at) || !ReadBlock(file.get(), now, n, at))
             return std::strerror(errno);
-        if (block == now) continue;
-        for (std::size_t done = 0; done < n;) {
-            const ssize_t put = ::pwrite(file.get(), block.data() + done, n - done,
-                                         static_cast<off_t>(at + done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return std::strerror(put < 0 ? errno : ENOSPC);
-            done += static_cast<std::size_t>(put);
-        }
+        if (block != now && !WriteAllAt(file.get(), std::string_view(block.data(), n), at))
+            return std::strerror(errno);
     }
     if (::fsync(file.get()) != 0 && errno != EINVAL) return std::strerror(errno);
     return {};

@@ -38,18 +38,9 @@ TagLib::ByteVector WriteCheckedStream::readBlock(unsigned long length) {
 }
 
 bool WriteCheckedStream::WriteAt(const char* data, std::size_t n, unsigned long offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t put = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            // A write that takes nothing is a full disk however the system puts it.
-            Fail(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    if (WriteAllAt(fd_, std::string_view(data, n), offset)) return true;
+    Fail(errno);
+    return false;
 }
 
 void WriteCheckedStream::writeBlock(const TagLib::ByteVector& data) {

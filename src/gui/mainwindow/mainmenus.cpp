@@ -20,10 +20,10 @@
 #include "mp3/filenames.h"
 #include "mp3/investigate.h"
 #include "mp3/tagcommands.h"
-#include "tags/savetagscommand.h"
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
+#include "tags/savetagscommand.h"
 
 namespace trackfold {
 

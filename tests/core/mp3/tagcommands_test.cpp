@@ -125,10 +125,10 @@ TEST(RowFileCommand, SaveTagsWritesEachFormatsOwnTag) {
     EXPECT_EQ(ReadFileBytes(broken), "no Ogg page");
     EXPECT_THAT(ui.MessageTexts(),
                 ElementsAre("Not written: " + broken + ": the file holds no Ogg Vorbis content"));
-    EXPECT_THAT(ui.statuses, ::testing::IsSupersetOf({"Skipped " + text + ": not a song file",
-                                                      "Skipped " + dir.File("gone.mp3") +
-                                                          ": no such file",
-                                                      std::string("written 2, skipped 3")}));
+    EXPECT_THAT(ui.statuses,
+                ::testing::IsSupersetOf({"Skipped " + text + ": not a song file",
+                                         "Skipped " + dir.File("gone.mp3") + ": no such file",
+                                         std::string("written 2, skipped 3")}));
 }
 
 TEST(RowFileCommand, ReadOnlyCurrentRowIsReportedAndEndsWithoutDone) {

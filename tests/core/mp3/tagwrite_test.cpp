@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <taglib/apetag.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/apetag.h>
 #include <taglib/mpegfile.h>
 
 #include <cstdio>
@@ -17,10 +17,10 @@
 #include "mp3/id3v2.h"
 #include "mp3/id3v2tags.h"
 #include "mp3/tagcommands.h"
-#include "tags/savetagscommand.h"
 #include "mp3/tagview.h"
 #include "recordingui.h"
 #include "tagcommandsfixture.h"
+#include "tags/savetagscommand.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -246,7 +246,9 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
         WriteFileBytes(path, kMemo + kAudio);
         settings.WriteID3v2 = true;
         settings.ID3v2Version = version;
-        ASSERT_TRUE(WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings).ok());
+        ASSERT_TRUE(
+            WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings)
+                .ok());
         const SeenByTagLib seen = ReadWithTagLib(path);
         EXPECT_EQ(seen.version, version);
         EXPECT_EQ(seen.artist, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0");
@@ -310,8 +312,7 @@ TEST(Id3v2InStep, TagsReplaceTheFileOrRewriteALinkedOneInPlaceWhenTheyKeepTheirS
             EXPECT_EQ(ReadFileBytes(dir.File("second.mp3")), ReadFileBytes(path));
         }
         if (!c.written) {
-            EXPECT_EQ(result.message,
-                      "Not written: " + path + ": " + std::string(kNoRoomInPlace));
+            EXPECT_EQ(result.message, "Not written: " + path + ": " + std::string(kNoRoomInPlace));
             EXPECT_EQ(ReadFileBytes(path), bytes);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -336,8 +337,7 @@ TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
         texts.Comment = japanese;
         const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, settings);
         ASSERT_TRUE(result.ok());
-        EXPECT_EQ(result.note,
-                  tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
+        EXPECT_EQ(result.note, tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
         const TagFields v2 = ReadId3v2Tags(path).fields;
         EXPECT_EQ(v2.Artist, russian);
         EXPECT_EQ(v2.Comment, japanese);

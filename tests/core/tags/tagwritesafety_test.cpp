@@ -1,13 +1,12 @@
 // What a tag write leaves when the disk fills up, the process is killed, another writer of the
 // same song is at work, or another program changes the song meanwhile.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <csignal>
 #include <filesystem>
@@ -174,12 +173,16 @@ TEST(TagWriteTurnsTest, TwoWritesOfOneSongBothLand) {
         SCOPED_TRACE(round);
         const std::string& path = round % 2 ? flac : mp3;
         WriteFileBytes(path, round % 2 ? flacBytes : Mp3Bytes());
-        const pid_t artist = start({"tag", "write", path, "--artist", "Artist " + std::to_string(round)});
-        const pid_t album = start({"tag", "write", path, "--album", "Album " + std::to_string(round)});
+        const pid_t artist =
+            start({"tag", "write", path, "--artist", "Artist " + std::to_string(round)});
+        const pid_t album =
+            start({"tag", "write", path, "--album", "Album " + std::to_string(round)});
         EXPECT_EQ(exitCode(artist), 0);
         EXPECT_EQ(exitCode(album), 0);
-        const testing::CliRun shown = testing::RunCliCapturing({"--settings", settings, "tag", "show", path});
-        EXPECT_NE(shown.out.find("artist: Artist " + std::to_string(round) + "\n"), std::string::npos)
+        const testing::CliRun shown =
+            testing::RunCliCapturing({"--settings", settings, "tag", "show", path});
+        EXPECT_NE(shown.out.find("artist: Artist " + std::to_string(round) + "\n"),
+                  std::string::npos)
             << shown.out;
         EXPECT_NE(shown.out.find("album: Album " + std::to_string(round) + "\n"), std::string::npos)
             << shown.out;
@@ -196,7 +199,9 @@ TEST(TagWriteTurnsTest, ASongChangedMeanwhileIsLeftAsTheOtherProgramMadeIt) {
         std::function<void()> meanwhile;
         std::optional<std::string> left;
     } cases[] = {
-        {"appended to", [&] { std::ofstream(path, std::ios::app) << "more"; }, "old" "more"},
+        {"appended to", [&] { std::ofstream(path, std::ios::app) << "more"; },
+         "old"
+         "more"},
         {"replaced",
          [&] {
              WriteFileBytes(dir.File("other"), "other");
