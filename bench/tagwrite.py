@@ -20,10 +20,10 @@ MB = 1 << 20
 # ffmpeg's encoder for each extension and the bytes a second of noise takes in it.
 FORMATS = {
     ".mp3": (["-c:a", "libmp3lame", "-b:a", "320k"], 40_000),
-    ".flac": (["-c:a", "flac"], 170_000),
+    ".flac": (["-c:a", "flac"], 120_000),
     ".ogg": (["-c:a", "libvorbis", "-q:a", "10"], 60_000),
     ".opus": (["-c:a", "libopus", "-b:a", "510k"], 64_000),
-    ".m4a": (["-c:a", "aac", "-b:a", "512k"], 64_000),
+    ".m4a": (["-c:a", "aac", "-b:a", "512k"], 27_000),
     ".wav": (["-c:a", "pcm_s16le"], 176_400),
     ".aiff": (["-c:a", "pcm_s16be", "-write_id3v2", "1"], 176_400),
 }
