@@ -1,6 +1,7 @@
 #include "tags/savetagscommand.h"
 
 #include "base/replacementfile.h"
+#include "base/textencoding.h"
 #include "database/commandguard.h"
 #include "mp3/tagwrite.h"
 #include "tags/songtagwrite.h"
@@ -38,8 +39,11 @@ SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
                 if (!result.ok()) return failed(result.message);
                 if (!result.note.empty()) ui.ShowStatus(result.note);
             } else {
+                // Unicode tags: a cell of Windows-1252 bytes goes in as the text it shows.
                 SongTag tag = ReadSongTag(path).value_or(SongTag{});
-                tag.fields = texts;
+                for (auto field : {&TagFields::Songname, &TagFields::Artist, &TagFields::Album,
+                                   &TagFields::Comment, &TagFields::Year, &TagFields::Genre})
+                    tag.fields.*field = DisplayUtf8(texts.*field);
                 if (const std::string reason = WriteSongTag(path, tag); !reason.empty())
                     return failed(NotWrittenMessage(path, reason));
             }
