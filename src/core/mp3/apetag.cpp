@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <memory>
 
 #include "base/textencoding.h"
 #include "mp3/taglibmemoryfile.h"
@@ -44,13 +45,29 @@ std::optional<ApeTagSpan> FindApeTag(int fd, std::uint64_t end, std::uint64_t no
     return ApeTagSpan{end - whole, end};
 }
 
+namespace {
+
+// Whether TagLib reads every item the footer of `tag` counts; `read` gets what it read.
+bool ReadWhole(std::span<const unsigned char> tag, std::unique_ptr<TagLib::APE::Tag>& read,
+               std::unique_ptr<TagLib::ByteVectorStream>& stream,
+               std::unique_ptr<TagLibMemoryFile>& file) {
+    stream = std::make_unique<TagLib::ByteVectorStream>(TagLib::ByteVector(
+        reinterpret_cast<const char*>(tag.data()), static_cast<unsigned>(tag.size())));
+    file = std::make_unique<TagLibMemoryFile>(stream.get());
+    read = std::make_unique<TagLib::APE::Tag>(file.get(),
+                                              static_cast<long>(tag.size() - kApeFooterSize));
+    return read->itemListMap().size() == read->footer()->itemCount();
+}
+
+}  // namespace
+
 std::optional<std::string> RenderApeTag(std::span<const unsigned char> tag, const TagFields& texts,
                                         std::optional<int> track) {
-    TagLib::ByteVectorStream stream(TagLib::ByteVector(reinterpret_cast<const char*>(tag.data()),
-                                                       static_cast<unsigned>(tag.size())));
-    TagLibMemoryFile file(&stream);
-    TagLib::APE::Tag ape(&file, static_cast<long>(tag.size() - kApeFooterSize));
-    if (ape.itemListMap().size() != ape.footer()->itemCount()) return std::nullopt;
+    std::unique_ptr<TagLib::ByteVectorStream> stream;
+    std::unique_ptr<TagLibMemoryFile> file;
+    std::unique_ptr<TagLib::APE::Tag> read;
+    if (!ReadWhole(tag, read, stream, file)) return std::nullopt;
+    TagLib::APE::Tag& ape = *read;
 
     auto current = [&](const char* key) {
         const auto found = ape.itemListMap().find(key);
@@ -86,7 +103,17 @@ std::optional<std::string> RenderApeTag(std::span<const unsigned char> tag, cons
                                (slash == std::string::npos ? std::string() : now.substr(slash)));
     }
     const TagLib::ByteVector rendered = ape.render();
-    return std::string(rendered.data(), rendered.size());
+    std::string bytes(rendered.data(), rendered.size());
+    // An item TagLib took but writes in a form it then cannot read (a key of no allowed
+    // characters) would be lost at the next write: such a tag is not written.
+    std::unique_ptr<TagLib::ByteVectorStream> againStream;
+    std::unique_ptr<TagLibMemoryFile> againFile;
+    std::unique_ptr<TagLib::APE::Tag> again;
+    if (!ReadWhole({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, again,
+                   againStream, againFile) ||
+        again->itemListMap().size() != ape.itemListMap().size())
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace trackfold
