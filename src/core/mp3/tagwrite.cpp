@@ -54,9 +54,9 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
         layout.id3v2Chain += *tag;
         if (n == 0) layout.firstId3v2 = *tag;
     }
-    // A chain that claims more than the file holds is cut where the file ends.
+    // A chain that claims more than the file holds is cut where the file ends (removal takes
+    // it all); a first tag that does, is not rewritten (WriteFileTags).
     layout.id3v2Chain = std::min(layout.id3v2Chain, size);
-    layout.firstId3v2 = std::min(layout.firstId3v2, size);
 
     std::string window;
     layout.id3v1Write = size;
@@ -121,6 +121,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     const int fd = song.fd.get();
     std::vector<SplicePiece> pieces;
 
+    if (layout.firstId3v2 > layout.size)
+        return Failure(path, "the ID3v2 tag runs past the end of the file");
     std::string oldId3v2;
     if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return Failure(path, std::strerror(errno));
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
