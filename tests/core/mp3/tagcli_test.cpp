@@ -304,6 +304,18 @@ TEST_F(TagCliTest, AFailedTagWriteExitsWithOne) {
     EXPECT_EQ(Cli({"tag", "detect", untagged}).out, "no\n");
 }
 
+// Text ID3v1 cannot hold is kept in an ID3v2 tag made for it, and the command says so.
+TEST_F(TagCliTest, TextBeyondWindows1252IsKeptInAnId3v2Tag) {
+    const std::string name = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0";
+    const CliRun written =
+        Cli({"--set", " Edit/WriteID3v2=0", "tag", "write", untagged, "--artist", name});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_THAT(written.err,
+                HasSubstr(untagged + ": ID3v2 tag added for text ID3v1 cannot hold\n"));
+    EXPECT_THAT(Cli({"tag", "show", "--v2", untagged}).out, HasSubstr("artist: " + name + "\n"));
+    EXPECT_THAT(Cli({"tag", "show", "--v1", untagged}).out, HasSubstr("artist: ?????\n"));
+}
+
 // A read-only MP3 is not written, and the command says so.
 TEST_F(TagCliTest, ReadOnlyFileIsNotWritten) {
     const std::string before = ReadFileBytes(tagged);
