@@ -12,14 +12,6 @@
 #include "mp3/apetag.h"
 #include "tags/chunkbounds.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trackfold;
     const FileDescriptor file(::memfd_create("song", MFD_CLOEXEC));
@@ -31,15 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto ape = FindApeTag(file.get(), size, 0);
     if (!ape) return 0;
-    Check(ape->start <= ape->end && ape->end == size && ape->end - ape->start >= kApeFooterSize);
+    if (ape->start > ape->end || ape->end != size || ape->end - ape->start < kApeFooterSize)
+        __builtin_trap();
     const auto tag = std::span(data + ape->start, static_cast<std::size_t>(ape->end - ape->start));
     const TagFields texts{"Song", "Artist", "Album", "Comment", "1999", "Rock"};
     if (const auto rendered = RenderApeTag(tag, texts, 3)) {
         // What is written is found again as one whole tag.
         const FileDescriptor written(::memfd_create("tag", MFD_CLOEXEC));
-        Check(written.valid() && WriteAll(written.get(), *rendered));
+        if (!written.valid() || !WriteAll(written.get(), *rendered)) __builtin_trap();
         const auto found = FindApeTag(written.get(), rendered->size(), 0);
-        Check(found && found->start == 0 && found->end == rendered->size());
+        if (!found || found->start != 0 || found->end != rendered->size()) __builtin_trap();
     }
     return 0;
 }
