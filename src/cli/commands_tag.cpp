@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/replacementfile.h"
+#include "base/songwritelock.h"
+#include "base/textencoding.h"
 #include "cliapp.h"
 #include "mp3/filenames.h"
 #include "mp3/genres.h"
@@ -37,15 +40,17 @@ bool IsOtherFormat(const std::string& path) {
     return IsSongFile(path) && !IsMpegFileName(path);
 }
 
+// In UTF-8, as `list` shows cells: ID3v1 bytes are Windows-1252.
 void PrintTag(CliContext& c, const TagFields& fields) {
-    c.out << "songname: " << fields.Songname << "\nartist: " << fields.Artist
-          << "\nalbum: " << fields.Album << "\ncomment: " << fields.Comment
-          << "\nyear: " << fields.Year << "\ngenre: " << fields.Genre << '\n';
+    c.out << "songname: " << DisplayUtf8(fields.Songname)
+          << "\nartist: " << DisplayUtf8(fields.Artist) << "\nalbum: " << DisplayUtf8(fields.Album)
+          << "\ncomment: " << DisplayUtf8(fields.Comment) << "\nyear: " << DisplayUtf8(fields.Year)
+          << "\ngenre: " << DisplayUtf8(fields.Genre) << '\n';
 }
 
 int ReportTagWrite(CliContext& c, const std::string& path, const std::string& reason) {
     if (reason.empty()) return 0;
-    c.ui.ShowMessage("Cannot write the tag of " + path + ": " + reason, MessageKind::Error);
+    c.ui.ShowMessage(NotWrittenMessage(path, reason), MessageKind::Error);
     return 1;
 }
 
@@ -108,15 +113,19 @@ int TagWrite(CliContext& c) {
         {"--album", &TagFields::Album},       {"--year", &TagFields::Year},
         {"--comment", &TagFields::Comment},   {"--genre", &TagFields::Genre},
     };
+    // Held from the read to the write: another writer's change of another field between the
+    // two would be undone.
+    const SongWriteLock lock(path);
     TagFields texts;
     ReadEditedTag(path, c.ws.settings.PreferID3v2, texts);
     for (const auto& [option, field] : fields)
         if (auto value = c.Value(option)) texts.*field = std::move(*value);
-    if (const std::string failure = SaveEditedTag(path, texts, trackNumber, c.ws.settings);
-        !failure.empty()) {
-        c.ui.ShowMessage(failure, MessageKind::Error);
+    const TagWriteResult result = SaveEditedTag(path, texts, trackNumber, c.ws.settings);
+    if (!result.ok()) {
+        c.ui.ShowMessage(result.message, MessageKind::Error);
         return 1;
     }
+    if (!result.note.empty()) c.ui.ShowMessage(result.note, MessageKind::Information);
     return 0;
 }
 
@@ -128,6 +137,8 @@ int TagRemove(CliContext& c) {
                            : flag == "--all" ? TagKinds::Both
                                              : TagKinds::Id3v1;
     const TagWriteResult result = RemoveFileTags(path, kinds);
+    if (result.status == TagWriteStatus::ReadOnly)
+        return ReportTagWrite(c, path, "the file is read-only");
     if (!result.ok()) {
         c.ui.ShowMessage(result.message, MessageKind::Error);
         return 1;

@@ -4,6 +4,7 @@
 #include "memotext.h"
 #include "mp3/investigate.h"
 #include "mp3/tagcommands.h"
+#include "tags/savetagscommand.h"
 
 namespace trackfold::cli {
 
@@ -16,7 +17,10 @@ int Status(const RowFileOutcome& outcome) {
 }
 
 int TagsSave(CliContext& c) {
-    return Status(SaveDBid3Click(c.ws, c.ui));
+    const SaveTagsOutcome outcome = SaveDBid3Click(c.ws, c.ui);
+    if (!outcome.rows.ran) return 1;
+    c.out << "written " << outcome.written << ", skipped " << outcome.skipped << '\n';
+    return Status(outcome.rows);
 }
 
 int TagsRemove(CliContext& c) {
@@ -36,8 +40,9 @@ const CliCommand kCommands[] = {
     {.name = "tags save",
      .table = TableUse::Reads,
      .stoppable = true,
-     .summary = "Write the ID3v1 tags of the selected rows' files (else row 1's) from their "
-                "cells.",
+     .summary = "Write the tags of the selected rows' files (else row 1's) from their cells, "
+                "each format its own tag (MPEG: ID3v1 with ID3v2 in step); print how many files "
+                "were written and skipped (-v: each skipped file and why).",
      .example = "--db songs.qtb tags save",
      .run = TagsSave},
     {.name = "tags remove",

@@ -21,4 +21,12 @@ bool IsReadOnlyFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && IsReadOnly(info, path);
 }
 
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
+
 }  // namespace trackfold

@@ -1,6 +1,8 @@
 #include "base/filesplice.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +17,8 @@ SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
     using Status = SpliceResult::Status;
     // A new file would take the name from the other links, which would keep the old bytes.
     if (info.st_nlink > 1) return {Status::InPlace, false, {}};
-    ReplacementFile file(path, ReplacementOptions{.keepTimes = true});
+    ReplacementFile file(
+        path, ReplacementOptions{.keepTimes = true, .unchangedSince = FileIdentity(info)});
     if (!file.Open()) {
         const int error = file.error();
         if (!file.targetReadOnly() && (error == EACCES || error == EPERM))
@@ -27,7 +30,7 @@ SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
     // The name may have been pointed elsewhere since the caller opened it.
     if (!file.replacesFile() || file.replacedFile().st_dev != info.st_dev ||
         file.replacedFile().st_ino != info.st_ino)
-        return {Status::Failed, false, "the file was replaced meanwhile"};
+        return {Status::Failed, false, std::string(kChangedMeanwhile)};
     if (std::string reason = fill(file); !reason.empty())
         return {Status::Failed, false, std::move(reason)};
     if (!file.Commit()) return {Status::Failed, file.DiskFull(), file.Reason()};
@@ -49,6 +52,40 @@ SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, s
         file.CopyFrom(fd, rest, size - rest, betweenBlocks, blockSize);
         return std::string();
     });
+}
+
+SpliceResult SplicePieces(const std::string& path, int fd, const struct stat& info,
+                          std::span<const SplicePiece> pieces) {
+    using Status = SpliceResult::Status;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    SpliceResult result = ReplaceFileWith(path, info, [&](ReplacementFile& file) {
+        std::uint64_t at = 0;
+        for (const SplicePiece& piece : pieces) {
+            file.CopyFrom(fd, at, piece.offset - at);
+            file.Write(piece.bytes);
+            at = std::min(size, piece.offset + piece.length);
+        }
+        file.CopyFrom(fd, at, size - at);
+        return std::string();
+    });
+    if (result.status != Status::InPlace) return result;
+    for (const SplicePiece& piece : pieces)
+        if (piece.bytes.size() != piece.length)
+            return {Status::Failed, false, std::string(kNoRoomInPlace)};
+    FileDescriptor out(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat now {};
+    if (!out.valid() || ::fstat(out.get(), &now) != 0)
+        return {Status::Failed, false, std::strerror(errno)};
+    if (!(FileIdentity(now) == FileIdentity(info)))
+        return {Status::Failed, false, std::string(kChangedMeanwhile)};
+    for (const SplicePiece& piece : pieces) {
+        if (!WriteAllAt(out.get(), piece.bytes, piece.offset))
+            return {Status::Failed, errno == ENOSPC || errno == EDQUOT || errno == EFBIG,
+                    std::strerror(errno)};
+    }
+    if (::fsync(out.get()) != 0 && errno != EINVAL)
+        return {Status::Failed, false, std::strerror(errno)};
+    return {};
 }
 
 }  // namespace trackfold

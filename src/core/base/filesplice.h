@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,24 @@ SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, s
 // failing, which leaves the old file as it was. InPlace in the same cases as SpliceFile.
 SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
                              const std::function<std::string(ReplacementFile& file)>& fill);
+
+// One range of a file and the bytes that take its place.
+struct SplicePiece {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::string bytes;
+};
+
+// Why SplicePieces left a file that must stay the same file as it was.
+inline constexpr std::string_view kNoRoomInPlace =
+    "the file can only be changed in place (it has several links, belongs to another user or "
+    "lies in a directory that takes no new file), and its new tags need another size";
+
+// Replaces each piece of the regular file `path` (open as `fd`, of status `info`; the pieces in
+// order, none overlapping another) in one crash-safe rewrite, as SpliceFile does one. A file that
+// must stay the same file is written in place instead when every piece keeps its length, and else
+// left as it is (kNoRoomInPlace); those are the only writes in place. Never InPlace.
+SpliceResult SplicePieces(const std::string& path, int fd, const struct stat& info,
+                          std::span<const SplicePiece> pieces);
 
 }  // namespace trackfold

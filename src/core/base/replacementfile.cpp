@@ -247,6 +247,15 @@ bool ReplacementFile::Commit() {
         return false;
     }
     if (!temporary_.empty()) {
+        // As late as can be: a change after this check and before the rename is not seen, but
+        // writers of our own wait for each other (SongWriteLock).
+        struct stat now {};
+        if (options_.unchangedSince && (::lstat(target_.c_str(), &now) != 0 ||
+                                        !(FileIdentity(now) == *options_.unchangedSince))) {
+            changedMeanwhile_ = true;
+            Fail(Step::Write, 0);
+            return false;
+        }
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
             Fail(Step::Write, errno);
             return false;
@@ -270,8 +279,14 @@ bool ReplacementFile::DiskFull() const {
 
 std::string ReplacementFile::Reason() const {
     if (readOnlyTarget_) return "the file is read-only";
+    if (changedMeanwhile_) return std::string(kChangedMeanwhile);
     if (error_ == EINVAL && failedStep_ == Step::Create) return "it is not a regular file";
     return std::strerror(error_);
+}
+
+std::string NotWrittenMessage(const std::string& path, std::string_view reason) {
+    if (reason == kChangedMeanwhile) return "Not written: " + path + " " + std::string(reason);
+    return "Not written: " + path + ": " + std::string(reason);
 }
 
 std::string ReplaceFileContents(const std::string& path, std::string_view bytes) {

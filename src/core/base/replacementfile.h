@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/fileattributes.h"
 #include "base/filedescriptor.h"
 
 namespace trackfold {
@@ -27,7 +29,18 @@ struct ReplacementOptions {
     // The new file gets the old one's access and modification times (a song whose tag changed is
     // still the same recording).
     bool keepTimes = false;
+    // The file the new one replaces must still be this one, unchanged, when the new one is put
+    // in its place: a file another program changed, replaced or renamed meanwhile is left as it
+    // is and the new one is dropped.
+    std::optional<FileIdentity> unchangedSince = std::nullopt;
 };
+
+// Why a replacement was dropped when its target changed meanwhile.
+inline constexpr std::string_view kChangedMeanwhile = "changed while it was being written";
+
+// The user's message for a file that a write left as it was: "Not written: FILE: REASON", or
+// "Not written: FILE changed while it was being written".
+std::string NotWrittenMessage(const std::string& path, std::string_view reason);
 
 // A new version of a file, written beside it and renamed over it when complete, so that a reader
 // sees either the old file or the whole new one and a failed write leaves the old file whole. The
@@ -76,6 +89,8 @@ class ReplacementFile {
     bool targetReadOnly() const { return readOnlyTarget_; }
     // The system's error number of the failure (0 for none).
     int error() const { return error_; }
+    // The target was no longer the file it was when Open looked (unchangedSince).
+    bool changedMeanwhile() const { return changedMeanwhile_; }
     // The write stopped because the disk (or a size limit or quota) had no room.
     bool DiskFull() const;
     // The user's reason for the failure: "the file is read-only" or the system's text.
@@ -98,6 +113,7 @@ class ReplacementFile {
     int error_ = 0;
     bool readOnlyTarget_ = false;
     bool ownerKept_ = true;
+    bool changedMeanwhile_ = false;
 };
 
 // Replaces the file at `path` with `bytes` in one go; empty on success, else the reason.

@@ -64,6 +64,17 @@ std::string ToWindows1252(std::string_view text) {
     return out;
 }
 
+bool FitsWindows1252(std::string_view text) {
+    if (!IsValidUtf8(text)) return true;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
+        const char32_t c = DecodeAt(text, i, length);
+        if (c != U'?' && Windows1252Byte(c) == '?') return false;
+        i += length;
+    }
+    return true;
+}
+
 std::size_t CharacterCount(std::string_view text) {
     if (!IsValidUtf8(text)) return text.size();
     std::size_t count = 0;

@@ -16,6 +16,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Text for a Latin-1 field (ID3v1): UTF-8 text becomes Windows-1252, a character it lacks "?";
 // any other text is taken to be Windows-1252 already and kept.
 std::string ToWindows1252(std::string_view text);
+// Whether ToWindows1252 keeps every character of `text` (none becomes "?").
+bool FitsWindows1252(std::string_view text);
 // Characters as a person counts them: code points of UTF-8 text, bytes of any other.
 std::size_t CharacterCount(std::string_view text);
 // The first `count` characters of `text`, never half of one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "database/workspace.h"
@@ -17,19 +18,18 @@ enum class TagWriteStatus {
 struct TagWriteResult {
     TagWriteStatus status = TagWriteStatus::Written;
     std::string message;
+    // What the user should know of a write that went well ("FILE: ID3v2 tag added for ...").
+    std::string note;
     bool ok() const { return status != TagWriteStatus::Failed; }
 };
 
-// Brings the first ID3v2 tag at the start of the file in step with `texts` (the six texts as
-// cells hold them): a frame whose text differs is set, one whose text is now empty removed, and
-// every other frame (pictures, lyrics, replay gain, the track unless `track` is given) kept, as
-// is the tag's version (2.2 becomes 2.3, which TagLib can write). Without a tag nothing is
-// written unless `addWhenMissing`, which adds a version 2.3 tag. The memo and the audio after the
-// tag keep every byte; a tag that changes its size rewrites the file crash-safe.
-TagWriteResult UpdateId3v2Tag(const std::string& path, const TagFields& texts,
-                              std::optional<int> track, bool addWhenMissing);
-
-// Removes every ID3v2 tag the file begins with, keeping what follows them.
-TagWriteResult RemoveId3v2Tags(const std::string& path);
+// The bytes of the ID3v2 tag `tag` (the first tag a file begins with, whole) brought in step with
+// `texts` (the six texts as cells hold them): a frame whose text differs is set, one whose text is
+// now empty removed, and every other frame (pictures, lyrics, replay gain, the track unless
+// `track` is given) kept, as is the tag's version (2.2 becomes 2.3, which TagLib can write). An
+// empty `tag` gives a new tag of version 2.`newVersion` (3 or 4; 2.4 in UTF-8). A tag that fits
+// in its old room keeps its size (TagLib pads into it).
+std::string RenderId3v2Tag(std::span<const unsigned char> tag, const TagFields& texts,
+                           std::optional<int> track, int newVersion);
 
 }  // namespace trackfold

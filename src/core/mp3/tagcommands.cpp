@@ -10,7 +10,6 @@
 #include "database/rowprimitives.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
-#include "mp3/tagwrite.h"
 
 namespace trackfold {
 
@@ -39,7 +38,11 @@ RowFileOutcome Guarded(Workspace& ws, UserInterface& ui, const RowFileAction& ac
 
 }  // namespace
 
-RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action) {
+RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action,
+                              const SkippedFile& skipped) {
+    auto skip = [&](const std::string& path, std::string_view why) {
+        if (skipped) skipped(path, why);
+    };
     RowFileOutcome outcome;
     outcome.ran = true;
     auto apply = [&](int row, const std::string& path) {
@@ -55,18 +58,25 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
             ++outcome.selected;
             const std::string path =
                 AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
-            if (!IsExistingFile(path)) continue;
-            if (IsReadOnlyFile(path))
+            if (!IsExistingFile(path)) {
+                skip(path, "no such file");
+                continue;
+            }
+            if (IsReadOnlyFile(path)) {
                 ++outcome.readOnly;
-            else
+                skip(path, "the file is read-only");
+            } else {
                 apply(row, path);
+            }
             if (!ReportFileDone(ui, outcome.selected, path)) break;
         }
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
             const std::string cell(ws.table.Cell(kPath, current));
             const std::string path = AbsolutePath(ws.currentDirectory, cell);
-            if (IsExistingFile(path)) {
+            if (!IsExistingFile(path)) {
+                skip(path, "no such file");
+            } else {
                 if (IsReadOnlyFile(path)) {
                     busy.reset();
                     ui.ShowMessage("File " + cell + " is READ ONLY!");
@@ -81,21 +91,6 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         ui.ShowMessage("Error! " + std::to_string(outcome.readOnly) + " files were Read Only");
     ui.ShowStatus("Done");
     return outcome;
-}
-
-RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [&ws, &ui](int row, const std::string& path) {
-        // An ID3v1 tag belongs to MPEG files: behind the other formats it would be stray bytes.
-        if (!IsMpegFileName(path)) return true;
-        const SongTable& t = ws.table;
-        const TagFields texts{
-            std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
-            std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
-            std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
-        const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
-        if (!result.ok()) ui.ShowMessage(result.message, MessageKind::Error);
-        return result.ok();
-    });
 }
 
 RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
@@ -32,11 +33,11 @@ using RowFileAction = std::function<bool(int row, const std::string& path)>;
 // once at the end ("Error! <n> files were Read Only"), or at once for the current row ("File
 // <path> is READ ONLY!", and then no "Done"). The rows themselves never change: their tag and
 // memo bits stay as they were until the next refresh. The caller holds the CommandGuard.
-RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action);
+// `skipped`, when given, hears of each missing or read-only file left alone, and why.
+using SkippedFile = std::function<void(const std::string& path, std::string_view why)>;
+RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action,
+                              const SkippedFile& skipped = {});
 
-// "Save Id3 (Selected)": writes each row's Songname, Artist, Album, Music style, Comment and
-// Year as the file's tag. Files without an MPEG file name are passed over.
-RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui);
 // "Remove ID3 (Selected)".
 RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);
 // "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "base/filedescriptor.h"
+#include "base/textencoding.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
 #include "mp3/id3v2tags.h"
@@ -59,6 +60,15 @@ TagView ReadTagView(const std::string& path, bool preferId3v2) {
 bool ReadFileTags(const std::string& path, bool preferId3v2, TagFields& fields) {
     TagView view = ReadTagView(path, preferId3v2);
     if (!view.found()) return false;
+    if (view.id3v1.found() && view.id3v2.found()) {
+        for (auto field :
+             {&TagFields::Songname, &TagFields::Artist, &TagFields::Album, &TagFields::Comment}) {
+            const std::string& whole = view.id3v2.fields.*field;
+            const std::string& cut = view.id3v1.fields.*field;
+            if (cut.size() < whole.size() && ToWindows1252(whole).starts_with(cut))
+                view.merged.*field = whole;
+        }
+    }
     fields = std::move(view.merged);
     return true;
 }

@@ -42,7 +42,8 @@ struct Settings {
     // [ Edit] (a blank before Edit)
     bool JolietOrRomeo = true;
     bool PreferID3v2 = true;  // adding takes ID3v2 texts before ID3v1 ones
-    bool WriteID3v2 = false;  // writing a tag from a row adds an ID3v2 tag to files without one
+    bool WriteID3v2 = true;   // writing a tag from a row adds an ID3v2 tag to files without one
+    std::int32_t ID3v2Version = 4;  // the version of a new ID3v2 tag: 3, else 4
 
     // [File]
     bool ID3 = false;

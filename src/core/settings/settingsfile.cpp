@@ -52,6 +52,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Bool(" Edit", "JolietOrRomeo", s.JolietOrRomeo, d.JolietOrRomeo);
     v.Bool(" Edit", "PreferID3v2", s.PreferID3v2, d.PreferID3v2);
     v.Bool(" Edit", "WriteID3v2", s.WriteID3v2, d.WriteID3v2);
+    v.Int(" Edit", "ID3v2Version", s.ID3v2Version, d.ID3v2Version);
 
     v.Bool("File", "ID3", s.ID3, d.ID3);
     v.Bool("File", "Memo", s.Memo, d.Memo);

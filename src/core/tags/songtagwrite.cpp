@@ -1,11 +1,16 @@
 #include "tags/songtagwrite.h"
 
+#include <sys/stat.h>
 #include <taglib/tpropertymap.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
+#include "tags/chunkbounds.h"
 #include "tags/copyrewrite.h"
 #include "tags/taglibfile.h"
+#include "tags/writestream.h"
 
 namespace trackfold {
 
@@ -46,8 +51,13 @@ std::optional<SongFormat> EditableFormat(const std::string& path, std::string& r
 
 // Sets the fields of `wanted` that differ from the tag's, or removes all seven (`wanted` empty).
 std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
+    const std::string noContent =
+        "the file holds no " + std::string(SongFormatName(format)) + " content";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::strerror(errno);
+    if (!ChunksWithinFile(fd, static_cast<std::uint64_t>(info.st_size), format)) return noContent;
     auto file = OpenTagLibFile(fd, 0, format, false, false);
-    if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
+    if (!file) return noContent;
     TagLib::Tag* tag = OwnTag(*file, wanted.has_value());
     if (!tag) return {};
     const SongTag current = ReadTagTexts(*tag);
@@ -67,7 +77,10 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
             properties.replace(key, TagLib::String(text, TagLib::String::UTF8));
     }
     SetTagProperties(*tag, properties);
-    if (!file->file->save()) return "the tag could not be written";
+    const bool saved = file->file->save();
+    // TagLib's save() says nothing of a write that failed half-way.
+    if (const int error = file->written->failure()) return std::strerror(error);
+    if (!saved) return "the tag could not be written";
     return {};
 }
 

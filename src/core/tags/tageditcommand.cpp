@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/replacementfile.h"
+#include "base/songwritelock.h"
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
@@ -30,17 +32,21 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
     return tag ? "Tag read success!" : "No tag!";
 }
 
-std::string SaveEditedTag(const std::string& path, const TagFields& texts,
-                          std::optional<int> track, const Settings& settings) {
+TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
+                             std::optional<int> track, const Settings& settings) {
+    const SongWriteLock lock(path);
     if (!IsOtherFormat(path)) {
-        const TagWriteResult result = WriteFileTags(path, texts, track, settings);
-        return result.ok() ? std::string() : result.message;
+        TagWriteResult result = WriteFileTags(path, texts, track, settings);
+        if (result.status == TagWriteStatus::ReadOnly)
+            result = {TagWriteStatus::Failed, NotWrittenMessage(path, "the file is read-only"), {}};
+        return result;
     }
     SongTag tag = ReadSongTag(path).value_or(SongTag{});
     tag.fields = texts;
     if (track) tag.track = *track ? std::to_string(*track) : "";
     const std::string reason = WriteSongTag(path, tag);
-    return reason.empty() ? reason : "Cannot write the tag of " + path + ": " + reason;
+    if (reason.empty()) return {};
+    return {TagWriteStatus::Failed, NotWrittenMessage(path, reason), {}};
 }
 
 std::string RemoveEditedTag(const std::string& path) {

@@ -13,11 +13,11 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
-#include <unistd.h>
 
 #include "base/textencoding.h"
 #include "tags/readstream.h"
 #include "tags/songtags.h"
+#include "tags/writestream.h"
 
 namespace trackfold {
 
@@ -113,14 +113,9 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
     if (readOnly) {
         result.stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
     } else {
-        // TagLib's own stream writes; it closes the copy of the descriptor it is given.
-        const int copy = ::dup(fd);
-        if (copy < 0) return std::nullopt;
-        result.stream = std::make_unique<TagLib::FileStream>(copy, false);
-        if (!result.stream->isOpen()) {
-            ::close(copy);
-            return std::nullopt;
-        }
+        auto stream = std::make_unique<WriteCheckedStream>(fd);
+        result.written = stream.get();
+        result.stream = std::move(stream);
     }
     // An ".ogg" or ".oga" is Vorbis by convention but may hold Opus.
     const SongFormat tries[] = {format, SongFormat::Opus};

@@ -2,7 +2,6 @@
 
 #include <taglib/tag.h>
 #include <taglib/tfile.h>
-#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 #include <cstdint>
@@ -14,6 +13,8 @@
 
 namespace trackfold {
 
+class WriteCheckedStream;
+
 // TagLib's view of one song file of a format beside MPEG and ADTS, on a descriptor the caller
 // opened and checked (a regular file).
 struct TagLibFile {
@@ -21,10 +22,13 @@ struct TagLibFile {
     std::unique_ptr<TagLib::File> file;
     // The format the content was read as: an ".ogg" may hold Opus.
     SongFormat format = SongFormat::OggVorbis;
+    // The stream of a writable open, which keeps the first failed write, seek or truncate.
+    WriteCheckedStream* written = nullptr;
 };
 
 // Opens `fd` (a regular file of `size` bytes; the caller keeps it) as `format`, reading the audio
-// properties accurately when asked. Read-only opens read through EndsCachedStream. Nothing when
+// properties accurately when asked. Read-only opens read through EndsCachedStream, writable ones
+// through WriteCheckedStream. Nothing when
 // the content is not that format.
 std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
                                          bool readOnly, bool readProperties);

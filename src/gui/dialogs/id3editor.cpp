@@ -230,10 +230,12 @@ void Id3Editor::ApplyFormat() {
     otherFormat_ = format && *format != SongFormat::Mpeg;
     setWindowTitle(QStringLiteral("Tag editor: ") +
                    QString::fromUtf8(EditedTagName(format.value_or(SongFormat::Mpeg))));
-    // Unicode tags hold texts of any length; ID3v1's fields have their widths.
+    // Unicode tags hold texts of any length; only the ID3v1 tag written beside an ID3v2 tag cuts
+    // them to its widths, unless the user restricted edits to what ID3v1 holds.
     const int unlimited = 32767;
+    const bool restricted = !otherFormat_ && ws_.settings.RestrictToID3;
     for (Box box : {kSongname, kArtist, kAlbum, kComment})
-        edits_[box]->setMaxLength(otherFormat_ ? unlimited : static_cast<int>(kTextWidth));
+        edits_[box]->setMaxLength(restricted ? static_cast<int>(kTextWidth) : unlimited);
     edits_[kYear]->setMaxLength(static_cast<int>(kYearWidth));
 }
 
@@ -254,8 +256,9 @@ void Id3Editor::Button2Click() {
     if (!guard.Acquired() || path_.empty()) return;
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
-    const std::string failure = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
-    if (!failure.empty()) ui_.ShowMessage(failure, MessageKind::Error);
+    const TagWriteResult result = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
+    if (!result.ok()) ui_.ShowMessage(result.message, MessageKind::Error);
+    if (!result.note.empty()) ui_.ShowStatus(result.note);
 }
 
 void Id3Editor::Button3Click() {

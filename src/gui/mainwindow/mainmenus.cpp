@@ -23,6 +23,7 @@
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
+#include "tags/savetagscommand.h"
 
 namespace trackfold {
 

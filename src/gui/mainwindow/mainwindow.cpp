@@ -23,7 +23,6 @@
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/windowmover.h"
-#include "mp3/tagcommands.h"
 #include "panel/filemanagerpanel.h"
 #include "player/playercontrols.h"
 #include "playlists/exportcommand.h"
@@ -31,6 +30,7 @@
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
 #include "skin/widgetlook.h"
+#include "tags/savetagscommand.h"
 
 namespace trackfold {
 

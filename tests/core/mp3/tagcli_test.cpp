@@ -77,11 +77,16 @@ TEST_F(TagCliTest, WriteThenRemove) {
     CliRun written =
         Cli({"tag", "write", untagged, "--artist", "Abc", "--genre", "Acapella", "--year", "2001"});
     EXPECT_EQ(written.status, 0);
-    EXPECT_EQ(ReadFileBytes(untagged).size(), 428u);
+    // An ID3v2 tag comes with the ID3v1 tag (WriteID3v2 is on by default).
+    const std::string bytes = ReadFileBytes(untagged);
+    ASSERT_GT(bytes.size(), 428u);
+    EXPECT_EQ(bytes.substr(0, 3), "ID3");
+    EXPECT_EQ(bytes.substr(bytes.size() - 428, 300), std::string(300, '\xFF'));
     EXPECT_EQ(Cli({"tag", "show", untagged}).out,
               "songname: \nartist: Abc\nalbum: \ncomment: \nyear: 2001\ngenre: Acapella\n");
 
     EXPECT_EQ(Cli({"tag", "remove", untagged}).status, 0);
+    EXPECT_EQ(Cli({"tag", "remove", "--all", untagged}).status, 0);
     EXPECT_EQ(ReadFileBytes(untagged), std::string(300, '\xFF'));
 }
 
@@ -101,7 +106,7 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
          "songname: \nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Rock\n"
          "track: 7\n"},
         {{"--track", "9", "--comment", "Caf\xc3\xa9"},
-         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Caf\xe9\nyear: 1999\ngenre: Pop\n"
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Caf\xc3\xa9\nyear: 1999\ngenre: Pop\n"
          "track: 9\n"},
         {{"--track", "0"},
          "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"},
@@ -306,13 +311,39 @@ TEST_F(TagCliTest, AFailedTagWriteExitsWithOne) {
     const testing::ChildEnd end = testing::RunInChild(
         [&] {
             const CliRun run = Cli({"tag", "write", untagged, "--artist", "Abc"});
-            const bool told = run.err.find("Cannot write " + untagged) != std::string::npos;
+            const bool told = run.err.find("Not written: " + untagged + ": ") != std::string::npos;
             return run.status == 1 && told ? 0 : 1;
         },
         {.fileSizeLimit = before.size() + 20});
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(untagged), before);
     EXPECT_EQ(Cli({"tag", "detect", untagged}).out, "no\n");
+}
+
+// Text ID3v1 cannot hold is kept in an ID3v2 tag made for it, and the command says so.
+TEST_F(TagCliTest, TextBeyondWindows1252IsKeptInAnId3v2Tag) {
+    const std::string name = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0";
+    const CliRun written =
+        Cli({"--set", " Edit/WriteID3v2=0", "tag", "write", untagged, "--artist", name});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_THAT(written.err,
+                HasSubstr(untagged + ": ID3v2 tag added for text ID3v1 cannot hold\n"));
+    EXPECT_THAT(Cli({"tag", "show", "--v2", untagged}).out, HasSubstr("artist: " + name + "\n"));
+    EXPECT_THAT(Cli({"tag", "show", "--v1", untagged}).out, HasSubstr("artist: ?????\n"));
+}
+
+// A read-only MP3 is not written, and the command says so.
+TEST_F(TagCliTest, ReadOnlyFileIsNotWritten) {
+    const std::string before = ReadFileBytes(tagged);
+    ::chmod(tagged.c_str(), 0444);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tag", "write", tagged, "--artist", "New"},
+          std::vector<std::string>{"tag", "remove", "--all", tagged}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, HasSubstr("Not written: " + tagged + ": the file is read-only\n"));
+        EXPECT_EQ(ReadFileBytes(tagged), before);
+    }
 }
 
 // The installed program, not only the library: exit statuses must reach the shell.

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "formatfiles.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
 #include "mp3/investigate.h"
 #include "tagcommandsfixture.h"
+#include "tags/savetagscommand.h"
+#include "tags/songtagwrite.h"
 
 namespace trackfold {
 namespace {
@@ -77,7 +80,8 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     SetRows(ws, {RowFor(other, kPresent), row});
     ws.cursor.row = 2;
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui);
+    ws.settings.WriteID3v2 = false;
+    const RowFileOutcome outcome = SaveDBid3Click(ws, ui).rows;
 
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(outcome.applied, 1);
@@ -87,22 +91,44 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     EXPECT_EQ(fields, (TagFields{"Title", "Artist", "Album", "Comment", "1999", ""}));
     EXPECT_EQ(static_cast<unsigned char>(ReadFileBytes(current).back()), kNoGenre);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_THAT(ui.statuses, ElementsAre("Done"));
+    EXPECT_THAT(ui.statuses, ElementsAre("Done", "written 1, skipped 0"));
     EXPECT_FALSE(ws.table.HasFlag(2, kHasTag));
 }
 
-TEST(RowFileCommand, SaveId3PassesOverFilesOfOtherFormats) {
+// Each format gets its own tag; what takes none is passed over with its reason.
+TEST(RowFileCommand, SaveTagsWritesEachFormatsOwnTag) {
     TempDir dir;
     const std::string flac = dir.File("song.flac");
     const std::string mp3 = dir.File("song.mp3");
-    WriteFileBytes(flac, "fLaC" + Audio());
+    const std::string text = dir.File("notes.txt");
+    const std::string broken = dir.File("broken.ogg");
+    ASSERT_TRUE(testing::MakeFormatFile(flac, ".flac", {{"artist", "Old"}, {"track", "4"}}));
     WriteFileBytes(mp3, Audio());
+    WriteFileBytes(text, "notes");
+    WriteFileBytes(broken, "no Ogg page");
     Workspace ws;
-    SetRows(ws, {RowFor(flac, kPresent | kSelected), RowFor(mp3, kPresent | kSelected)});
+    SongRow flacRow = RowFor(flac, kPresent | kSelected);
+    flacRow.cells[kArtist] = "New";
+    SetRows(ws, {flacRow, RowFor(mp3, kPresent | kSelected), RowFor(text, kPresent | kSelected),
+                 RowFor(dir.File("gone.mp3"), kSelected), RowFor(broken, kSelected)});
     EditorRecordingUi ui;
-    EXPECT_TRUE(SaveDBid3Click(ws, ui).ok());
-    EXPECT_EQ(ReadFileBytes(flac), "fLaC" + Audio());
+    const SaveTagsOutcome outcome = SaveDBid3Click(ws, ui);
+    EXPECT_EQ(outcome.written, 2);
+    EXPECT_EQ(outcome.skipped, 3);
+    EXPECT_FALSE(outcome.rows.ok());
+    const std::optional<SongTag> tag = ReadSongTag(flac);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->fields.Artist, "New");
+    EXPECT_EQ(tag->track, "4");
     EXPECT_TRUE(DetectId3Tag(mp3));
+    EXPECT_EQ(ReadFileBytes(text), "notes");
+    EXPECT_EQ(ReadFileBytes(broken), "no Ogg page");
+    EXPECT_THAT(ui.MessageTexts(),
+                ElementsAre("Not written: " + broken + ": the file holds no Ogg Vorbis content"));
+    EXPECT_THAT(ui.statuses,
+                ::testing::IsSupersetOf({"Skipped " + text + ": not a song file",
+                                         "Skipped " + dir.File("gone.mp3") + ": no such file",
+                                         std::string("written 2, skipped 3")}));
 }
 
 TEST(RowFileCommand, ReadOnlyCurrentRowIsReportedAndEndsWithoutDone) {
@@ -114,7 +140,7 @@ TEST(RowFileCommand, ReadOnlyCurrentRowIsReportedAndEndsWithoutDone) {
     Workspace ws;
     SetRows(ws, {RowFor(current, 0)});
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui);
+    const RowFileOutcome outcome = SaveDBid3Click(ws, ui).rows;
 
     EXPECT_TRUE(outcome.currentReadOnly);
     EXPECT_EQ(ReadFileBytes(current), Audio());

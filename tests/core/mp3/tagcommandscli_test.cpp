@@ -73,6 +73,7 @@ TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
 
     const CliRun saved = Cli({"tags", "save"});
     EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "written 2, skipped 0\n");
     TagFields fields;
     EXPECT_FALSE(ReadId3Tag(one, fields));
     ASSERT_TRUE(ReadId3Tag(two, fields));
@@ -94,6 +95,22 @@ TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
     EXPECT_EQ(Cli({"tags", "remove"}).status, 0);
     EXPECT_FALSE(ReadId3Tag(one, fields));
     EXPECT_TRUE(ReadId3Tag(two, fields));
+}
+
+// Files passed over are counted, and with -v each is named with its reason.
+TEST_F(RowFileCli, TagsSaveCountsTheFilesItPassesOver) {
+    const std::string song = dir_.File("song.mp3");
+    const std::string notes = dir_.File("notes.txt");
+    WriteFileBytes(song, Audio());
+    WriteFileBytes(notes, "notes");
+    SaveRows({Song(song, "One", kSelected), Song(notes, "Two", kSelected),
+              Song(dir_.File("gone.mp3"), "Three", kSelected)});
+    const CliRun saved = Cli({"-v", "tags", "save"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "written 1, skipped 2\n");
+    EXPECT_THAT(saved.err, HasSubstr("Skipped " + notes + ": not a song file\n"));
+    EXPECT_THAT(saved.err, HasSubstr("Skipped " + dir_.File("gone.mp3") + ": no such file\n"));
+    EXPECT_EQ(ReadFileBytes(notes), "notes");
 }
 
 TEST_F(RowFileCli, ReadOnlyFilesFailTheRun) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <taglib/apetag.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/filesplice.h"
 #include "id3v2bytes.h"
 #include "mp3/id3v1.h"
 #include "mp3/id3v2.h"
@@ -18,6 +20,7 @@
 #include "mp3/tagview.h"
 #include "recordingui.h"
 #include "tagcommandsfixture.h"
+#include "tags/savetagscommand.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -93,6 +96,7 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     TempDir dir;
     const std::string path = dir.File("seven.mp3");
     Workspace ws;
+    ws.settings.WriteID3v2 = false;
     testing::RecordingUi ui;
     SongRow row = testing::RowFor(path, kSelected);
     row.cells[kSongname] = "Row song";
@@ -229,16 +233,27 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
     TempDir dir;
     const std::string path = dir.File("plain.mp3");
     Settings settings;
+    settings.WriteID3v2 = false;
     WriteFileBytes(path, kMemo + kAudio);
-    ASSERT_TRUE(WriteFileTags(path, Texts("Artist"), std::nullopt, settings).ok());
+    const TagWriteResult plain = WriteFileTags(path, Texts("Caf\xc3\xa9"), std::nullopt, settings);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.note, "");
     EXPECT_FALSE(ReadId3v2Tags(path).found());
 
-    settings.WriteID3v2 = true;
-    ASSERT_TRUE(WriteFileTags(path, Texts("Caf\xc3\xa9"), 3, settings).ok());
-    const SeenByTagLib seen = ReadWithTagLib(path);
-    EXPECT_EQ(seen.version, 3);
-    EXPECT_EQ(seen.artist, "Caf\xc3\xa9");
-    EXPECT_EQ(seen.track, 3u);
+    // New tags are 2.4 unless ID3v2Version says 3.
+    for (const int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        WriteFileBytes(path, kMemo + kAudio);
+        settings.WriteID3v2 = true;
+        settings.ID3v2Version = version;
+        ASSERT_TRUE(
+            WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings)
+                .ok());
+        const SeenByTagLib seen = ReadWithTagLib(path);
+        EXPECT_EQ(seen.version, version);
+        EXPECT_EQ(seen.artist, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0");
+        EXPECT_EQ(seen.track, 3u);
+    }
 
     const struct {
         TagKinds kinds;
@@ -259,36 +274,109 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
     }
 }
 
-// A crash midway leaves the old file whole: the grown file is a new one renamed over it, and
-// nothing is left beside it. A file with a second name is rewritten in place, so both names
-// still see the same, new file.
-TEST(Id3v2InStep, GrowingTagReplacesTheFileOrRewritesALinkedOneInPlace) {
+// A crash midway leaves the old file whole: the new file is a new one renamed over it, and
+// nothing is left beside it. A file with a second name must stay the same file: it is rewritten
+// in place when its tags keep their size, and else left as it is.
+TEST(Id3v2InStep, TagsReplaceTheFileOrRewriteALinkedOneInPlaceWhenTheyKeepTheirSize) {
     TempDir dir;
     const std::string path = dir.File("song.mp3");
-    const std::string bytes = V2(3, "Old") + kMemo + kAudio;
+    const struct {
+        const char* what;
+        bool linked;
+        std::size_t padding;
+        bool written;
+    } cases[] = {
+        {"alone, growing", false, 0, true},
+        {"linked, growing", true, 0, false},
+        {"linked, fits its padding", true, 600, true},
+    };
     const std::string longArtist(400, 'x');
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(dir.File("second.mp3"));
+        const std::string bytes = V2(3, "Old", c.padding) + kMemo + kAudio + V1("Song", 7);
         WriteFileBytes(path, bytes);
-        // What was open before the write still sees the old file when a new one replaced it
-        // (inode numbers cannot tell: the ID3v1 write's replacement frees the old one for reuse).
+        // What was open before the write still sees the old file when a new one replaced it.
         std::FILE* before = std::fopen(path.c_str(), "rb");
         ASSERT_NE(before, nullptr);
-        if (linked) std::filesystem::create_hard_link(path, dir.File("second.mp3"));
-        ASSERT_TRUE(WriteFileTags(path, Texts(longArtist), std::nullopt, Settings{}).ok());
+        if (c.linked) std::filesystem::create_hard_link(path, dir.File("second.mp3"));
+        const TagWriteResult result =
+            WriteFileTags(path, Texts(longArtist), std::nullopt, Settings{});
         std::string seen(bytes.size() + 1024, '\0');
         seen.resize(std::fread(seen.data(), 1, seen.size(), before));
         std::fclose(before);
-        EXPECT_EQ(seen == bytes, !linked);
-        EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, longArtist);
-        if (linked) {
+        EXPECT_EQ(result.ok(), c.written);
+        EXPECT_EQ(seen == bytes, !c.linked || !c.written);
+        EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, c.written ? longArtist : "Old");
+        if (c.linked) {
             EXPECT_EQ(ReadFileBytes(dir.File("second.mp3")), ReadFileBytes(path));
+        }
+        if (!c.written) {
+            EXPECT_EQ(result.message, "Not written: " + path + ": " + std::string(kNoRoomInPlace));
+            EXPECT_EQ(ReadFileBytes(path), bytes);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator{}),
-                  linked ? 2 : 1);
+                  c.linked ? 2 : 1);
     }
+}
+
+// Text that ID3v1 cannot hold is kept in an ID3v2 tag made for it, whatever WriteID3v2 says;
+// ID3v1 gets what Windows-1252 can say of it.
+TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
+    TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    Settings settings;
+    settings.WriteID3v2 = false;
+    const std::string russian = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0";
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+    for (const bool tagged : {false, true}) {
+        SCOPED_TRACE(tagged);
+        WriteFileBytes(path, (tagged ? V2(4, "Old") : std::string()) + kMemo + kAudio);
+        TagFields texts = Texts(russian);
+        texts.Comment = japanese;
+        const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, settings);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.note, tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
+        const TagFields v2 = ReadId3v2Tags(path).fields;
+        EXPECT_EQ(v2.Artist, russian);
+        EXPECT_EQ(v2.Comment, japanese);
+        TagFields v1;
+        ASSERT_TRUE(ReadId3Tag(path, v1));
+        EXPECT_EQ(v1.Artist, "?????");
+        EXPECT_EQ(v1.Comment, "???");
+    }
+}
+
+// An APEv2 tag before the ID3v1 tag is written in the same write, and removed only with all tags.
+TEST(Id3v2InStep, ApeTagInStepAndRemovedOnlyWithAllTags) {
+    TempDir dir;
+    const std::string path = dir.File("song.mp3");
+    TagLib::APE::Tag ape;
+    ape.setArtist("Old");
+    ape.addValue("TRACK", "3/12");
+    ape.addValue("REPLAYGAIN_TRACK_GAIN", "-6.5 dB");
+    const TagLib::ByteVector rendered = ape.render();
+    const std::string apeBytes(rendered.data(), rendered.size());
+    const std::string bytes = V2(3, "Old") + kMemo + kAudio + apeBytes + V1("Song", 0);
+    WriteFileBytes(path, bytes);
+    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 7, Settings{}).ok());
+
+    TagLib::MPEG::File file(path.c_str(), false);
+    ASSERT_TRUE(file.hasAPETag());
+    EXPECT_EQ(file.APETag()->artist().to8Bit(true), "New");
+    EXPECT_EQ(file.APETag()->itemListMap()["TRACK"].toString().to8Bit(true), "7/12");
+    EXPECT_TRUE(file.APETag()->itemListMap().contains("REPLAYGAIN_TRACK_GAIN"));
+    EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, "New");
+    TagFields v1;
+    ASSERT_TRUE(ReadId3Tag(path, v1));
+    EXPECT_EQ(v1.Artist, "New");
+
+    for (const TagKinds kinds : {TagKinds::Id3v1, TagKinds::Id3v2, TagKinds::Both}) {
+        ASSERT_TRUE(RemoveFileTags(path, kinds).ok());
+        EXPECT_EQ(TagLib::MPEG::File(path.c_str(), false).hasAPETag(), kinds != TagKinds::Both);
+    }
+    EXPECT_EQ(ReadFileBytes(path), kMemo + kAudio);
 }
 
 TEST(Id3v2InStep, ReadOnlyFileIsLeftAlone) {

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "base/filesplice.h"
 #include "formatfiles.h"
 #include "tempdir.h"
 
@@ -115,6 +116,31 @@ TEST_P(SongTagWriteTest, WritesTheTextsAndKeepsEverythingElse) {
 INSTANTIATE_TEST_SUITE_P(Formats, SongTagWriteTest,
                          ::testing::Values(".flac", ".ogg", ".opus", ".m4a", ".wav", ".aiff"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// A file with a second name must stay the same file: a tag that fits the padding is written in
+// place, seen by both names; one that needs more room leaves the file as it is.
+TEST(SongTagInPlaceTest, LinkedFileIsWrittenInPlaceOnlyWhenItsSizeStays) {
+    TempDir dir;
+    const std::string path = dir.File("song.flac");
+    const std::string second = dir.File("second.flac");
+    ASSERT_TRUE(MakeFormatFile(path, ".flac", {{"artist", "Old"}}));
+    // TagLib lays the padding out its own way at its first write.
+    SongTag tag = ReadSongTag(path).value_or(SongTag{});
+    tag.fields.Artist = "Mid";
+    ASSERT_EQ(WriteSongTag(path, tag), "");
+    std::filesystem::create_hard_link(path, second);
+    const std::string before = testing::ReadFileBytes(path);
+    tag.fields.Artist = "New";
+    ASSERT_EQ(WriteSongTag(path, tag), "");
+    EXPECT_EQ(testing::ReadFileBytes(path).size(), before.size());
+    EXPECT_EQ(ReadSongTag(second).value_or(SongTag{}).fields.Artist, "New");
+
+    const std::string written = testing::ReadFileBytes(path);
+    tag.fields.Comment = std::string(40000, 'c');
+    EXPECT_EQ(WriteSongTag(path, tag), kNoRoomInPlace);
+    EXPECT_EQ(testing::ReadFileBytes(path), written);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
 
 TEST(SongTagRefusalTest, ReadOnlyFilesWrongContentAndAdtsStreamsAreLeftAlone) {
     TempDir dir;

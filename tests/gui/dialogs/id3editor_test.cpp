@@ -13,6 +13,7 @@
 
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
+#include "mp3/tagview.h"
 #include "qtapp.h"
 #include "recordingui.h"
 #include "tempdir.h"
@@ -140,6 +141,7 @@ TEST_F(Id3EditorTest, BoxesHoldTheirLimitsAndTabSkipsTheFileName) {
 }
 
 TEST_F(Id3EditorTest, SaveWritesTheBoxesAsTheFilesTag) {
+    ws.settings.WriteID3v2 = false;
     ws.tagFields = {"Song", "Caf\xe9", "Album", "Comment", "1999", "Rock"};
     editor.ShowFor(song);
     EXPECT_EQ(editor.ArtistBox().text(), QString::fromUtf8("Caf\xc3\xa9"));
@@ -153,6 +155,25 @@ TEST_F(Id3EditorTest, SaveWritesTheBoxesAsTheFilesTag) {
     EXPECT_EQ(read, (TagFields{"New song", "Caf\xe9", "Album", "Comment", "1999", "Rock"}));
     EXPECT_EQ(ReadFileBytes(song).size(), 300u + 128u);
     EXPECT_EQ(ReadFileBytes(other), Mp3Bytes(true));
+}
+
+// Only the ID3v1 tag cuts a text to 30 characters; the ID3v2 tag beside it keeps it whole, and
+// the box shows it whole again. Restricted edits keep the boxes to what ID3v1 holds.
+TEST_F(Id3EditorTest, TextsLongerThanId3v1KeepTheirWholeInId3v2) {
+    const std::string title = "A song name of more than thirty characters";
+    ws.tagFields = {};
+    editor.ShowFor(song);
+    EXPECT_GT(editor.SongnameBox().maxLength(), 30);
+    editor.SongnameBox().setText(QString::fromStdString(title));
+    Click("Button2");
+    EXPECT_EQ(TagBytes(song).substr(3, 30), title.substr(0, 30));
+    ASSERT_TRUE(ReadFileTags(song, false, ws.tagFields));
+    editor.ShowFor(song);
+    EXPECT_EQ(editor.SongnameBox().text().toStdString(), title);
+
+    ws.settings.RestrictToID3 = true;
+    editor.ShowFor(song);
+    EXPECT_EQ(editor.SongnameBox().maxLength(), 30);
 }
 
 TEST_F(Id3EditorTest, TheMusicStyleIsStoredByItsGenreNumber) {
