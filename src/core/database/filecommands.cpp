@@ -44,6 +44,7 @@ bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
 void ClearNew(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     ws.table.Clear();
+    ws.textsAsRead.clear();
     ws.cursor.row = 1;
     ui.RepaintGrid();
     ui.ShowStatus("All cleared!");

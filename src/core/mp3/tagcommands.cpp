@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
+#include "database/textsasread.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 #include "mp3/tagwrite.h"
@@ -83,17 +84,15 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     return outcome;
 }
 
-RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [&ws, &ui](int row, const std::string& path) {
+RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+    return Guarded(ws, ui, [&ws, &ui, &hooks](int row, const std::string& path) {
         // An ID3v1 tag belongs to MPEG files: behind the other formats it would be stray bytes.
         if (!IsMpegFileName(path)) return true;
-        const SongTable& t = ws.table;
-        const TagFields texts{
-            std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
-            std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
-            std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
-        const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
+        if (hooks.mayWrite && !hooks.mayWrite(row, path)) return true;
+        const TagWriteResult result =
+            WriteFileTags(path, RowTagTexts(ws.table, row), std::nullopt, ws.settings);
         if (!result.ok()) ui.ShowMessage(result.message, MessageKind::Error);
+        if (result.ok() && hooks.written) hooks.written(row, path);
         return result.ok();
     });
 }

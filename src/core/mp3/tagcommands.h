@@ -34,9 +34,17 @@ using RowFileAction = std::function<bool(int row, const std::string& path)>;
 // memo bits stay as they were until the next refresh. The caller holds the CommandGuard.
 RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action);
 
+// What the caller of SaveDBid3Click decides and learns, file by file.
+struct TagWriteHooks {
+    // Asked before the row's texts go over the file's tag; false leaves that file alone.
+    std::function<bool(int row, const std::string& path)> mayWrite;
+    // Told of each file the row's texts were written into.
+    std::function<void(int row, const std::string& path)> written;
+};
+
 // "Save Id3 (Selected)": writes each row's Songname, Artist, Album, Music style, Comment and
 // Year as the file's tag. Files without an MPEG file name are passed over.
-RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui);
+RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
 // "Remove ID3 (Selected)".
 RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);
 // "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.
