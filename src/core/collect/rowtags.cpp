@@ -7,6 +7,7 @@
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
+#include "mp3/filelistcommands.h"
 
 namespace trackfold {
 
@@ -90,6 +91,22 @@ RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
     const RowFileOutcome outcome = SaveDBid3Click(ws, ui, hooks);
     RowsTakeFileTags(ws, ui, written);
     return outcome;
+}
+
+RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui) {
+    std::vector<std::string> changed;
+    TagWriteHooks hooks;
+    hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
+    const RowFileOutcome outcome = RemoveDBId3Click(ws, ui, hooks);
+    RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, changed));
+    return outcome;
+}
+
+void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+    // The rows are the running command's until it ends; it would not have removed anything.
+    if (ws.commandRunning) return;
+    RemoveId3TagButtonClick(ws, ui, list);
+    RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
 }
 
 RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/filelistselection.h"
 #include "base/userinterface.h"
 #include "database/workspace.h"
 #include "mp3/tagcommands.h"
@@ -51,6 +52,13 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
 // F4 and "Save Id3 (Selected)" in the desktop program: SaveDBid3Click with the question of
 // MayWriteRowTags, after which every row of a written file holds the texts written.
 RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui);
+
+// "Remove ID3 (Selected)" in the desktop program: RemoveDBId3Click, after which the rows of
+// every file it went through follow what the file holds now.
+RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui);
+// The file list's "Remove" of ID3 tags in the desktop program: RemoveId3TagButtonClick, after
+// which the catalogue's rows of the selected files follow what they hold now.
+void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
 
 // Which rows "Re-read tags" reads.
 enum class RereadRows { All, Selected, SelectedOrCurrent };

@@ -97,9 +97,10 @@ RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHo
     });
 }
 
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [](int, const std::string& path) {
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+    return Guarded(ws, ui, [&hooks](int row, const std::string& path) {
         RemoveId3Tag(path);
+        if (hooks.written) hooks.written(row, path);
         return true;
     });
 }

@@ -45,8 +45,8 @@ struct TagWriteHooks {
 // "Save Id3 (Selected)": writes each row's Songname, Artist, Album, Music style, Comment and
 // Year as the file's tag. Files without an MPEG file name are passed over.
 RowFileOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
-// "Remove ID3 (Selected)".
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);
+// "Remove ID3 (Selected)"; hooks.written is told of each file whose tag was removed.
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
 // "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.
 RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui);
 // "Remove memo (Selected)".

@@ -281,7 +281,7 @@ void MainMenus::BuildGridMenu() {
     grid_->addSeparator();
     QMenu* id3 = Submenu(grid_, "Id31", "Id3");
     Hint(Command(id3, "RemoveDBId3", "Remove ID3 (Selected) F3=Current",
-                 [&ws, &ui] { RemoveDBId3Click(ws, ui); }),
+                 [&ws, &ui] { RemoveRowTagsClick(ws, ui); }),
          "Remove ID3 Ver. 1 TAG from file(s)");
     Hint(Command(id3, "SaveDBid3", "Save Id3 (Selected) F4=Current",
                  [&ws, &ui] { SaveRowTagsClick(ws, ui); }),

@@ -89,6 +89,26 @@ TEST_F(RowTags, EveryRowOfAWrittenFileTakesWhatItHoldsNow) {
     EXPECT_FALSE(ws.Modified);
 }
 
+TEST_F(RowTags, RemovingTagsFromRowsOrFromTheFileListClearsTheRowsTagBits) {
+    const std::string a = Song("a.mp3", "Abba");
+    const std::string b = Song("b.mp3", "Blondie");
+    const int rowA = Row(a, true);
+    const int rowB = Row(b);
+    RemoveRowTagsClick(ws, ui);
+    EXPECT_FALSE(ws.table.HasFlag(rowA, kHasTag));
+    EXPECT_EQ(Artist(rowA), "Abba");
+    EXPECT_TRUE(ws.table.HasFlag(rowB, kHasTag));
+
+    FileListSelection list;
+    list.directory = dir.path().string();
+    list.entries = {{"a.mp3", false}, {"b.mp3", true}};
+    list.focused = 1;
+    RemoveListTagsClick(ws, ui, list);
+    EXPECT_EQ(FileArtist(b), "(no tag)");
+    EXPECT_FALSE(ws.table.HasFlag(rowB, kHasTag));
+    EXPECT_EQ(Artist(rowB), "Blondie");
+}
+
 TEST_F(RowTags, F4AsksBeforeWritingOverATagThatChangedSinceTheRowWasRead) {
     const struct {
         const char* name;
