@@ -243,10 +243,11 @@ void Application::OpenHandedOverFiles(std::vector<std::string> paths) {
 
 void Application::OpenWaitingFiles() {
     handOverScheduled_ = false;
-    if (!window_ || ws_.FirstActivation || quitting_ || finished_) return;
-    // Not in the middle of another command or of one of its questions: try again a little later.
+    if (!window_ || ws_.FirstActivation || finished_) return;
+    // Not in the middle of another command, of one of its questions or of a quit that may yet
+    // be cancelled: try again a little later.
     constexpr int kRetryMs = 200;
-    if (ws_.commandRunning || QApplication::activeModalWidget() ||
+    if (quitting_ || ws_.commandRunning || QApplication::activeModalWidget() ||
         QApplication::activePopupWidget()) {
         handOverScheduled_ = true;
         QTimer::singleShot(kRetryMs, this, &Application::OpenWaitingFiles);
