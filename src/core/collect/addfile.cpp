@@ -291,8 +291,8 @@ TagFields RowTextsOfTag(const Settings& settings, TagFields fields) {
 // (AutoFE) when no ID3v1 tag was found and the ID3v2 tag holds none of the texts (pictures only,
 // say); an ID3v1 tag that was read is never supplemented from the file name, even where it is
 // empty.
-TagFields RowTextsOfMpegTags(const Settings& settings, const std::string& full,
-                             const TagView& tags, bool id3v1Found) {
+TagFields RowTextsOfMpegTags(const Settings& settings, const std::string& full, const TagView& tags,
+                             bool id3v1Found) {
     TagFields fields = RowTextsOfTag(settings, tags.merged);
     const TagFields& v2 = tags.id3v2.fields;
     const bool v2Texts = !(v2.Artist.empty() && v2.Songname.empty() && v2.Album.empty() &&

@@ -17,12 +17,18 @@ constexpr int kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, k
 
 std::string_view TextOf(const TagFields& texts, int column) {
     switch (column) {
-        case kArtist: return texts.Artist;
-        case kSongname: return texts.Songname;
-        case kAlbum: return texts.Album;
-        case kYear: return texts.Year;
-        case kMusicStyle: return texts.Genre;
-        default: return texts.Comment;
+        case kArtist:
+            return texts.Artist;
+        case kSongname:
+            return texts.Songname;
+        case kAlbum:
+            return texts.Album;
+        case kYear:
+            return texts.Year;
+        case kMusicStyle:
+            return texts.Genre;
+        default:
+            return texts.Comment;
     }
 }
 

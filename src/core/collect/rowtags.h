@@ -19,7 +19,9 @@ namespace trackfold {
 
 struct PathHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    std::size_t operator()(std::string_view path) const {
+        return std::hash<std::string_view>{}(path);
+    }
 };
 // By full path: the texts a file's rows take, or nothing when the rows keep their own (the file
 // has no tag, or cannot be read).

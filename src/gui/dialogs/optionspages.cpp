@@ -259,13 +259,13 @@ void OptionsForm::BuildEditPage(QWidget* page) {
 
 void OptionsForm::BuildPlayingPage(QWidget* page) {
     playerGroup_ = NewGroup(this);
-    AddRadio(page, playerGroup_, 1, "RadioButton3", QStringLiteral("Internal player"), 8, 4,
-             415)
+    AddRadio(page, playerGroup_, 1, "RadioButton3", QStringLiteral("Internal player"), 8, 4, 415)
         ->setChecked(true);
-    AddRadio(page, playerGroup_, 2, "RadioButton4",
-             QStringLiteral(
-                 "A desktop player over D-Bus. Multiple file support. (The player must be running)"),
-             8, 20, 415);
+    AddRadio(
+        page, playerGroup_, 2, "RadioButton4",
+        QStringLiteral(
+            "A desktop player over D-Bus. Multiple file support. (The player must be running)"),
+        8, 20, 415);
     AddRadio(page, playerGroup_, 3, "RadioButton5",
              QStringLiteral("The desktop's default program. Only single file."), 8, 36, 415);
     AddRadio(page, playerGroup_, 4, "RadioButton6",

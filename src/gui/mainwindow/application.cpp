@@ -205,7 +205,8 @@ void Application::FirstActivation() {
     ws_.FirstActivation = false;
     // Songs and playlists opened from the desktop join the catalogue, as adding them would.
     std::vector<std::string> others(options_.files.cbegin(), named);
-    if (named != options_.files.end()) others.insert(others.end(), named + 1, options_.files.cend());
+    if (named != options_.files.end())
+        others.insert(others.end(), named + 1, options_.files.cend());
     if (!others.empty()) OpenNamedFiles(ws_, window_->Ui(), decoder_, others);
     if (!handedOver_.empty()) OpenWaitingFiles();
 }

@@ -52,8 +52,8 @@ bool SingleProgram::HandOver(const std::vector<std::string>& paths) {
     QByteArrayList bytes;
     for (const std::string& path : paths)
         bytes.push_back(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterface, QStringLiteral("Open"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterface,
+                                                       QStringLiteral("Open"));
     call.setArguments({QVariant::fromValue(bytes)});
     // No auto start: a bus that would launch a program for the name must not.
     call.setAutoStartService(false);
