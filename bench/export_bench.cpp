@@ -11,6 +11,7 @@
 #include <string>
 
 #include "collect/refresh.h"
+#include "collect/rowtags.h"
 #include "database/workspace.h"
 #include "playlists/m3uwriter.h"
 #include "playlists/plswriter.h"
@@ -109,6 +110,24 @@ void BM_RemoveNonPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RemoveNonPresent)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// What the tag editor's save costs beside the write: the pass that finds the file's rows and
+// gives them the new texts, once for one file and once for the thousand files of an F4 over a
+// thousand selected rows (one pass either way).
+void BM_RowsFollowTagWrites(benchmark::State& state) {
+    Workspace ws = BigTable(1'000'000);
+    ws.SortColumn = kSortNone;
+    QuietUi ui;
+    FileTags written;
+    for (int i = 0; i < state.range(0); ++i) {
+        const int row = 1 + i * 997;
+        written.emplace(std::string(ws.table.Cell(kPath, row)),
+                        TagFields{"New song", "New artist", "Album", "", "2001", "Rock"});
+    }
+    RowsTakeFileTags(ws, ui, written);  // the first pass changes the rows; the others find them
+    for (auto _ : state) benchmark::DoNotOptimize(RowsTakeFileTags(ws, ui, written));
+}
+BENCHMARK(BM_RowsFollowTagWrites)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trackfold

@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     const std::string programDirectory = trackfold::ExecutableDirectory();
     trackfold::Application app({.programDirectory = programDirectory,
                                 .currentDirectory = trackfold::StartDirectory(),
-                                .database = argv[1]});
+                                .files = {argv[1]}});
     if (!app.Start()) return app.ExitCode();
     // A file that does not load leaves the program waiting on the user (or on nothing at all).
     QTimer::singleShot(kGiveUpMs, [] {

@@ -52,7 +52,8 @@ _trackfold_cli() {
         select) words_after="all none invert present tags memos same" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
-        refresh | rename) options+=" --selected" ;;
+        refresh) options+=" --selected --tags" ;;
+        rename) options+=" --selected" ;;
         export) options+=" --which" ;;
         genres) options+=" --pick-list" ;;
         play) options+=" --seconds" ;;

@@ -5,6 +5,7 @@
 #include "cliapp.h"
 #include "collect/fileops.h"
 #include "collect/refresh.h"
+#include "collect/rowtags.h"
 #include "playlists/exportcommand.h"
 
 namespace trackfold::cli {
@@ -12,6 +13,12 @@ namespace trackfold::cli {
 namespace {
 
 int Refresh(CliContext& c) {
+    if (c.Has("--tags")) {
+        const RereadOutcome reread =
+            RereadTags(c.ws, c.ui, c.Has("--selected") ? RereadRows::Selected : RereadRows::All);
+        c.out << "re-read " << reread.rows << " rows, " << reread.changed << " changed\n";
+        return 0;
+    }
     if (c.Has("--selected"))
         Refreshselected1Click(c.ws, c.ui);
     else
@@ -55,6 +62,7 @@ int CopySelected(CliContext& c) {
 
 const CliOption kRefreshOptions[] = {
     {"--selected", "", "only the selected rows"},
+    {"--tags", "", "read the rows' texts from their files' tags again too"},
 };
 const CliOption kExportOptions[] = {
     {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
@@ -65,7 +73,8 @@ const CliCommand kCommands[] = {
      .table = TableUse::Changes,
      .options = kRefreshOptions,
      .stoppable = true,
-     .summary = "Recompute the present, memo and tag bits of the rows from their files.",
+     .summary = "Recompute the present, memo and tag bits of the rows from their files; with "
+                "--tags, their texts from the files' tags too.",
      .example = "--db songs.qtb refresh",
      .run = Refresh},
     {.name = "prune",

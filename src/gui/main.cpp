@@ -8,6 +8,7 @@
 #include "app/versions.h"
 #include "base/paths.h"
 #include "mainwindow/application.h"
+#include "mainwindow/singleprogram.h"
 #include "mainwindow/startarguments.h"
 
 int main(int argc, char* argv[]) {
@@ -41,14 +42,26 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Brumlo Trackfold"));
     QApplication::setDesktopFileName(QStringLiteral("org.trackfold.Trackfold"));
 
+    const std::string startDirectory = trackfold::StartDirectory();
+    // One program per session: while one runs, this start gives it the files and ends.
+    trackfold::SingleProgram single;
+    if (!single.Claim()) {
+        std::vector<std::string> paths;
+        for (const std::string& file : arguments.files)
+            paths.push_back(trackfold::AbsolutePath(startDirectory, file));
+        if (single.HandOver(paths)) return 0;
+        // The holder was ending, or hung: this start runs, and holds the name once it is free.
+        single.Claim();
+    }
+
     const std::string programDirectory = trackfold::ExecutableDirectory();
     QApplication::setWindowIcon(QIcon(
         QString::fromStdString(trackfold::ArtworkPath(programDirectory, "trackfold-64.png"))));
-    const std::string startDirectory = trackfold::StartDirectory();
     trackfold::Application app({.programDirectory = programDirectory,
                                 .currentDirectory = startDirectory,
-                                .database = arguments.database});
+                                .files = arguments.files});
     if (!app.Start()) return app.ExitCode();
+    app.ReceiveHandedOverFiles(single);
     const int result = QApplication::exec();
     app.Finish();
     return result;

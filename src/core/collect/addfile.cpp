@@ -281,6 +281,33 @@ void FitTagToId3v1(TagFields& f) {
     f.Comment = CutToCharacters(f.Comment, static_cast<std::size_t>(FieldLimits[kComment]));
 }
 
+// A tag's texts as a row takes them: cut to ID3v1's sizes under RestrictToID3.
+TagFields RowTextsOfTag(const Settings& settings, TagFields fields) {
+    if (settings.RestrictToID3) FitTagToId3v1(fields);
+    return fields;
+}
+
+// An MPEG file's texts as a row takes them: the merged tags, and the names in the file name
+// (AutoFE) when no ID3v1 tag was found and the ID3v2 tag holds none of the texts (pictures only,
+// say); an ID3v1 tag that was read is never supplemented from the file name, even where it is
+// empty.
+TagFields RowTextsOfMpegTags(const Settings& settings, const std::string& full, const TagView& tags,
+                             bool id3v1Found) {
+    TagFields fields = RowTextsOfTag(settings, tags.merged);
+    const TagFields& v2 = tags.id3v2.fields;
+    const bool v2Texts = !(v2.Artist.empty() && v2.Songname.empty() && v2.Album.empty() &&
+                           v2.Year.empty() && v2.Genre.empty() && v2.Comment.empty());
+    if (!id3v1Found && !v2Texts && settings.AutoFE) ExtractNamesFromFileName(full, fields);
+    return fields;
+}
+
+// The tags of an MPEG file as one view, from the probe that read them.
+TagView TagViewOf(Probe& probe, bool preferId3v2) {
+    TagReadResult id3v1;
+    if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
+    return MakeTagView(std::move(id3v1), std::move(probe.Id3v2()), preferId3v2);
+}
+
 // A song file of another format than MPEG: its own tag and its audio properties are read in one
 // pass; it carries no memo. Content that is not what the extension says is catalogued with an
 // unknown length and reported on the status line.
@@ -299,8 +326,7 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
                       FileNamePart(full));
     found.tag = reading->tagPresent;
     if (found.tag) {
-        ws.tagFields = reading->tag.fields;
-        if (settings.RestrictToID3) FitTagToId3v1(ws.tagFields);
+        ws.tagFields = RowTextsOfTag(settings, reading->tag.fields);
     } else if (settings.AutoFE) {
         ExtractNamesFromFileName(full, ws.tagFields);
     }
@@ -343,20 +369,9 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
     if (!probe.Exists()) return skip("unreadable");
     Findings found;
-    TagReadResult id3v1;
-    if (probe.Tag()) id3v1 = {TagReadStatus::Read, std::move(*probe.Tag()), {}};
-    const TagView tags =
-        MakeTagView(std::move(id3v1), std::move(probe.Id3v2()), settings.PreferID3v2);
+    const TagView tags = TagViewOf(probe, settings.PreferID3v2);
     found.tag = probe.TagDetected() || tags.id3v2.found();
-    ws.tagFields = tags.merged;
-    if (settings.RestrictToID3) FitTagToId3v1(ws.tagFields);
-    // An ID3v1 tag that was read is never supplemented from the file name, even where it is
-    // empty; an ID3v2 tag is when it holds none of the texts (pictures only, say).
-    const TagFields& v2 = tags.id3v2.fields;
-    const bool v2Texts = !(v2.Artist.empty() && v2.Songname.empty() && v2.Album.empty() &&
-                           v2.Year.empty() && v2.Genre.empty() && v2.Comment.empty());
-    if (!probe.TagDetected() && !v2Texts && settings.AutoFE)
-        ExtractNamesFromFileName(full, ws.tagFields);
+    ws.tagFields = RowTextsOfMpegTags(settings, full, tags, probe.TagDetected());
     found.memo = probe.Memo();
 
     if (measure) {
@@ -372,6 +387,21 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         }
     }
     return FilterAndPut(ws, ui, full, options, session, std::move(found));
+}
+
+std::optional<TagFields> ReadRowTexts(const Settings& settings, const std::string& fullPath) {
+    if (fullPath.find('\0') != std::string::npos) return std::nullopt;
+    if (const auto format = SongFormatOf(fullPath); format && *format != SongFormat::Mpeg) {
+        const auto reading = ReadSongFile(fullPath, *format, true, false);
+        if (!reading || !reading->tagPresent) return std::nullopt;
+        return RowTextsOfTag(settings, reading->tag.fields);
+    }
+    if (!IsMpegFileName(fullPath)) return std::nullopt;
+    Probe probe(fullPath, true, false, false);
+    if (!probe.Exists()) return std::nullopt;
+    const TagView tags = TagViewOf(probe, settings.PreferID3v2);
+    if (!probe.TagDetected() && !tags.id3v2.found()) return std::nullopt;
+    return RowTextsOfMpegTags(settings, fullPath, tags, probe.TagDetected());
 }
 
 }  // namespace trackfold

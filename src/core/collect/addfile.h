@@ -45,11 +45,16 @@ struct AddOptions {
 bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
              const AddOptions& options = {});
 
+// The texts (Artist, Songname, Album, Year, Genre as Music style, Comment) that adding
+// `fullPath` now would give its row, read the way AddFile reads them, whatever AutoID3 says;
+// nothing when the file is no song file, cannot be read or has no tag.
+std::optional<TagFields> ReadRowTexts(const Settings& settings, const std::string& fullPath);
+
 // The file-name part of the questions asked before a playlist or database file is read.
-inline constexpr const char* kQtbQuestion = "Found an QTB file, ";
+inline constexpr const char* kQtbQuestion = "Found a QTB file, ";
 inline constexpr const char* kM3uQuestion = "Found an M3U playlist, ";
-inline constexpr const char* kPlsQuestion = "Found an PLS playlist, ";
-inline constexpr const char* kQuestionEnd = ". Shall it's contents be added? ";
+inline constexpr const char* kPlsQuestion = "Found a PLS playlist, ";
+inline constexpr const char* kQuestionEnd = ". Shall its contents be added? ";
 // Where the question box stands relative to the main window's top-left corner.
 inline constexpr Placement kContainerQuestionOffset{125, 25};
 

@@ -11,6 +11,7 @@
 #include "collect/addsession.h"
 #include "database/commandguard.h"
 #include "database/filecommands.h"
+#include "database/savebeforereplace.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
 
@@ -79,6 +80,9 @@ void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder) {
     const std::string path = AbsolutePath(ws.currentDirectory, *chosen);
     const std::string directory = DirectoryPart(path);
     ws.currentDirectory = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : "/";
+    // A PLS import replaces the table: changes not saved yet are offered for saving first, as
+    // Load offers them.
+    if (UpperExtension(path) == ".PLS" && !OfferToSaveChanges(ws, ui)) return;
     ImportPlaylist(ws, ui, decoder, path);
 }
 

@@ -13,6 +13,8 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 
 // "Import...": asks for a playlist and reads it; the chosen file's directory becomes the current
 // one, as the system's dialogs make it, so the playlist's relative entries are found beside it.
+// Before a PLS replaces a changed table, its changes are offered for saving (OfferToSaveChanges);
+// a save that fails or is cancelled ends the import.
 void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
 
 // Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table

@@ -8,6 +8,7 @@
 
 #include "base/textencoding.h"
 #include "database/sorting.h"
+#include "database/textsasread.h"
 #include "database/timecell.h"
 
 namespace trackfold {
@@ -125,6 +126,7 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
     bool changed = false;
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
+        KeepTextsBeforeEdit(ws, row, column);
         ws.table.SetCell(column, row, text);
         changed = true;
     }
@@ -141,6 +143,7 @@ void ClearFields(Workspace& ws, int column) {
     bool changed = false;
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
+        KeepTextsBeforeEdit(ws, row, column);
         ws.table.SetCell(column, row, std::string());
         changed = true;
     }

@@ -174,6 +174,8 @@ namespace {
 // What a load does once the file is read, whoever read it.
 bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const FileState& file,
              const QtbReadResult& result, bool replace, int rowsBefore, bool rowsInOrder) {
+    // The rows that were changed by hand are gone, or their texts now come from the file.
+    if (replace) ws.textsAsRead.clear();
     if (result.status != QtbStatus::Ok && !replace) {
         // A database met while adding is taken whole or not at all, and the adding goes on.
         ws.table.ResizeDataRows(rowsBefore);

@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
+#include "database/savebeforereplace.h"
 
 namespace trackfold {
 
@@ -43,6 +44,7 @@ bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
 void ClearNew(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     ws.table.Clear();
+    ws.textsAsRead.clear();
     ws.cursor.row = 1;
     ui.RepaintGrid();
     ui.ShowStatus("All cleared!");
@@ -55,7 +57,7 @@ void ClearNew(Workspace& ws, UserInterface& ui) {
 
 bool LoadCommand(Workspace& ws, UserInterface& ui) {
     auto chosen = ui.ChooseFileToOpen(WithCurrentDirectory(kOpenRequest, ws));
-    if (!chosen || chosen->empty()) return false;
+    if (!chosen || chosen->empty() || !OfferToSaveChanges(ws, ui)) return false;
     return LoadNamedFile(ws, ui, *chosen);
 }
 
@@ -72,7 +74,7 @@ bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
 bool LoadRecent(Workspace& ws, UserInterface& ui, int n) {
     if (n < 1 || n > static_cast<int>(ws.settings.Recent.size())) return false;
     const std::string name = ws.settings.Recent[static_cast<std::size_t>(n - 1)];
-    if (name.empty()) return false;
+    if (name.empty() || !OfferToSaveChanges(ws, ui)) return false;
     return LoadDatabase(ws, ui, name, true);
 }
 

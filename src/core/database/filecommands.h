@@ -15,14 +15,16 @@ namespace trackfold {
 
 // "Clear / new": the empty table and no DBFile; Modified is left as it was.
 void ClearNew(Workspace& ws, UserInterface& ui);
-// Asks for a file and loads it, replacing the table. The chosen name goes first in the recent
-// files whether or not the load succeeds. False when nothing was chosen or the load failed.
+// Asks for a file and loads it, replacing the table, after offering to save a changed table
+// (OfferToSaveChanges). The chosen name goes first in the recent files whether or not the load
+// succeeds. False when nothing was chosen, the save before failed or the load failed.
 bool LoadCommand(Workspace& ws, UserInterface& ui);
 // The load with the file already chosen (the desktop program's command-line argument), taking
 // in `preload` when it read that file.
 bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
                    DatabasePreload* preload = nullptr);
-// Loads the n-th (1-5) recent file, replacing the table; an empty entry does nothing.
+// Loads the n-th (1-5) recent file, replacing the table after offering to save a changed one;
+// an empty entry does nothing.
 bool LoadRecent(Workspace& ws, UserInterface& ui, int n);
 // Saves to DBFile, asking for a name first when there is none.
 bool SaveCommand(Workspace& ws, UserInterface& ui);

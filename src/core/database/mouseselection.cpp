@@ -39,12 +39,10 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
         }
         state.ctrlPressed = false;
     } else if (press.shift) {
-        // Ranges only run downwards from the anchor; upward ones select nothing.
-        if (current >= state.anchorRow) {
-            const int last = std::min(current, table.LastRow());
-            for (int row = std::max(state.anchorRow, 1); row <= last; ++row)
-                SelectedFlag(table, row, false, true, true);
-        }
+        // The range runs from the anchor to the pressed row, above it or below it.
+        const int last = std::min(std::max(current, state.anchorRow), table.LastRow());
+        for (int row = std::max(std::min(current, state.anchorRow), 1); row <= last; ++row)
+            SelectedFlag(table, row, false, true, true);
     } else if (!press.rightButton && !press.titleRow) {
         for (int row = 1; row < table.RowCount(); ++row)
             SelectedFlag(table, row, false, true, false);

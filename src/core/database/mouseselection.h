@@ -23,8 +23,8 @@ void GridSelectionKeyDown(Workspace& ws, GridKey key, bool ctrlHeld);
 // Key up in the grid: the next Ctrl press arms the rule again.
 void GridSelectionKeyUp(Workspace& ws);
 // The selection rules of a press: Ctrl toggles the pressed row (the first Ctrl-click of a press of
-// Ctrl also the anchor row), Shift selects from the anchor down to the current row, a plain left
-// press on a data row deselects everything. The current row becomes the anchor.
+// Ctrl also the anchor row), Shift selects the rows from the anchor to the current row, a plain
+// left press on a data row deselects everything. The current row becomes the anchor.
 void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press);
 
 }  // namespace trackfold

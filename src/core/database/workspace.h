@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -120,6 +121,9 @@ struct Workspace {
 
     // The export dialog's title: the EXPORT button changes it for every later export.
     std::string exportDialogTitle = "Save M3U file...";
+
+    // The tag texts that rows changed by hand were read with, by full path (textsasread.h).
+    std::unordered_map<std::string, TagFields> textsAsRead;
 
     // Set while a long command lets events run, so that no other command starts meanwhile.
     bool commandRunning = false;

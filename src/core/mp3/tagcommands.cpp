@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
+#include "database/textsasread.h"
 #include "mp3/id3v1.h"
 #include "mp3/memofile.h"
 
@@ -93,9 +94,10 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     return outcome;
 }
 
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [](int, const std::string& path) {
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+    return Guarded(ws, ui, [&hooks](int row, const std::string& path) {
         RemoveId3Tag(path);
+        if (hooks.written) hooks.written(row, path);
         return true;
     });
 }

@@ -38,8 +38,16 @@ using SkippedFile = std::function<void(const std::string& path, std::string_view
 RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action,
                               const SkippedFile& skipped = {});
 
-// "Remove ID3 (Selected)".
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui);
+// What the caller of a tag command decides and learns, file by file.
+struct TagWriteHooks {
+    // Asked before the row's texts go over the file's tag; false leaves that file alone.
+    std::function<bool(int row, const std::string& path)> mayWrite;
+    // Told of each file the row's texts were written into.
+    std::function<void(int row, const std::string& path)> written;
+};
+
+// "Remove ID3 (Selected)"; hooks.written is told of each file whose tag was removed.
+RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
 // "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.
 RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui);
 // "Remove memo (Selected)".

@@ -8,7 +8,7 @@
 
 namespace trackfold {
 
-SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
+SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
     SaveTagsOutcome outcome;
     CommandGuard guard(ws);
     if (!guard.Acquired()) return outcome;
@@ -34,6 +34,10 @@ SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
                 skip(path, format ? "AAC streams carry no tag" : "not a song file");
                 return true;
             }
+            if (hooks.mayWrite && !hooks.mayWrite(row, path)) {
+                skip(path, "its own tag was kept");
+                return true;
+            }
             if (*format == SongFormat::Mpeg) {
                 const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
                 if (!result.ok()) return failed(result.message);
@@ -48,6 +52,7 @@ SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui) {
                     return failed(NotWrittenMessage(path, reason));
             }
             ++outcome.written;
+            if (hooks.written) hooks.written(row, path);
             return true;
         },
         skip);

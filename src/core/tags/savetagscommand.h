@@ -17,7 +17,8 @@ struct SaveTagsOutcome {
 // and Year into its file's own tag, as `tag write` does: an MPEG file's ID3v1 tag with its ID3v2
 // and APEv2 tags in step (WriteFileTags), any other song file's own tag (WriteSongTag), keeping
 // the track and every other field. Each file passed over goes to the status line with its reason
-// ("Skipped FILE: REASON"), and the command ends with "written N, skipped M" there.
-SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui);
+// ("Skipped FILE: REASON"), and the command ends with "written N, skipped M" there. `hooks` may
+// keep a file's tag as it is and hears of each file written.
+SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
 
 }  // namespace trackfold

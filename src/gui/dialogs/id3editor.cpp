@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include "base/textencoding.h"
+#include "collect/rowtags.h"
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/genres.h"
@@ -257,8 +258,13 @@ void Id3Editor::Button2Click() {
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
     const TagWriteResult result = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
-    if (!result.ok()) ui_.ShowMessage(result.message, MessageKind::Error);
+    if (!result.ok()) {
+        ui_.ShowMessage(result.message, MessageKind::Error);
+        return;
+    }
     if (!result.note.empty()) ui_.ShowStatus(result.note);
+    // The catalogue's rows of the file show what it holds now.
+    RowsFollowTagWrite(ws_, ui_, path_);
 }
 
 void Id3Editor::Button3Click() {
@@ -272,7 +278,9 @@ void Id3Editor::Button3Click() {
     for (int box = 0; box < kBoxCount; ++box) Fill(static_cast<Box>(box), {});
     filledTrack_.clear();
     track_->clear();
-    ui_.ShowStatus(RemoveEditedTag(CurrentListFile(list)));
+    const std::string path = CurrentListFile(list);
+    ui_.ShowStatus(RemoveEditedTag(path));
+    RowsFollowTagWrite(ws_, ui_, path);
 }
 
 bool Id3Editor::eventFilter(QObject* watched, QEvent* event) {

@@ -46,7 +46,7 @@ const std::array<ButtonText, 10> kButtons = {{
      &MemoEditor::Button4Click},
     {"Button7", "Clear all", "Clear all text, USE WITH CAUTION!", &MemoEditor::Button7Click},
     {"Button10", "Cut", "Cut text to clipboard", &MemoEditor::Button10Click},
-    {"Button8", "Copy", "Copy text to cliboard", &MemoEditor::Button8Click},
+    {"Button8", "Copy", "Copy text to clipboard", &MemoEditor::Button8Click},
     {"Button9", "Paste", "Paste text from clipboard", &MemoEditor::Button9Click},
     {"Button11", "Lowercase", "Makes all characters in text lowercase", &MemoEditor::Button11Click},
     {"Button12", "Uppercase", "Makes all characters in text uppercase", &MemoEditor::Button12Click},

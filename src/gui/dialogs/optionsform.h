@@ -43,7 +43,7 @@ struct OptionsActions {
     std::function<void(int device)> setWaveDevice;
     // "View File info" was switched; the main window shows or empties its size label.
     std::function<void(bool on)> fileInfoChanged;
-    // Closes the external player ("KILL WINAMP!").
+    // Closes the external player ("Stop the player").
     std::function<void()> killPlayer;
     // The main window's O button goes back to its normal look.
     std::function<void()> optionsButtonNormal;

@@ -151,9 +151,9 @@ void OptionsForm::BuildFileEditPage(QWidget* page) {
 
     AddLabel(page, QStringLiteral("if id3 tag fail, use"), 104, 18, 130);
     AddCheck(page, "CheckBox16", QStringLiteral("Filename extraction"), 104, 34, 150,
-             QStringLiteral("Works only on Artist_-_Songname (w8 4 next verision)"));
+             QStringLiteral("Works only on Artist_-_Songname (w8 4 next version)"));
     AddCheck(page, "CheckBox36", QStringLiteral("Duplicate filenames"), 104, 50, 130,
-             QStringLiteral("I.E. If a file which is about to be added already resists in the "
+             QStringLiteral("I.e. if a file which is about to be added already resides in the "
                             "database, ignore it."))
         ->hide();
     AddCheck(page, "CheckBoxPreferID3v2", QStringLiteral("Prefer ID3v2 tags"), 104, 66, 150,
@@ -259,15 +259,15 @@ void OptionsForm::BuildEditPage(QWidget* page) {
 
 void OptionsForm::BuildPlayingPage(QWidget* page) {
     playerGroup_ = NewGroup(this);
-    AddRadio(page, playerGroup_, 1, "RadioButton3", QStringLiteral("Internal player (DLL)"), 8, 4,
-             415)
+    AddRadio(page, playerGroup_, 1, "RadioButton3", QStringLiteral("Internal player"), 8, 4, 415)
         ->setChecked(true);
-    AddRadio(page, playerGroup_, 2, "RadioButton4",
-             QStringLiteral(
-                 "Communicate with Winamp V1.x. Multiple file support. (Winamp must be running)"),
-             8, 20, 415);
+    AddRadio(
+        page, playerGroup_, 2, "RadioButton4",
+        QStringLiteral(
+            "A desktop player over D-Bus. Multiple file support. (The player must be running)"),
+        8, 20, 415);
     AddRadio(page, playerGroup_, 3, "RadioButton5",
-             QStringLiteral("Use Windows registered filetypes. Only single file."), 8, 36, 415);
+             QStringLiteral("The desktop's default program. Only single file."), 8, 36, 415);
     AddRadio(page, playerGroup_, 4, "RadioButton6",
              QStringLiteral("User defined player. Only single file. Details below:"), 8, 52, 415);
 
@@ -300,11 +300,11 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
     wav->setEnabled(false);
     wav->hide();
 
-    auto* winamp = new QGroupBox(QStringLiteral(" Winamp options:"), page);
+    auto* winamp = new QGroupBox(QStringLiteral(" Desktop player options:"), page);
     winamp->setGeometry(218, 116, 204, 118);
     AddCheck(winamp, "CheckBox21", QStringLiteral("Clear playlist before sending songs"), 6, 20,
              194);
-    auto* kill = new QPushButton(QStringLiteral("KILL WINAMP!        ; )"), winamp);
+    auto* kill = new QPushButton(QStringLiteral("Stop the player"), winamp);
     kill->setObjectName(QStringLiteral("Button1"));
     kill->setGeometry(6, 48, 190, 23);
     // Which desktop player the link drives when no player with the remote interface runs.
@@ -351,7 +351,7 @@ void OptionsForm::BuildExportPage(QWidget* page) {
     const char* const notes[] = {
         "Due to row lengths and straight column margins, the fields will be cut to the same",
         "lengths as the ID3v1 standard specifies.",
-        "Note! So far only Windows ANSI support...",
+        "Note! Texts are written as stored: UTF-8 or Windows-1252.",
         "Artist:30  Songname:30  Album:30  Drivename:8  Year:4   Style:18  Comment:30",
         "Physical Drive:3  File path:[Boundless]",
     };

@@ -69,6 +69,11 @@ bool LeavesCell(int key) {
     }
 }
 
+// Ctrl+A in a cell's editor selects its text, as in any text box, instead of every row.
+bool SelectsEditedText(const QKeyEvent* event) {
+    return (event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_A;
+}
+
 bool MovesCursor(int key) {
     return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
@@ -180,7 +185,7 @@ bool SongGrid::EditorKey(QWidget* editor, QKeyEvent* event) {
             return true;
         case QEvent::KeyPress:
             // The key that opened the editor was handled on its way in.
-            return !forwardingKey_ && KeyDown(event, editor);
+            return !forwardingKey_ && !SelectsEditedText(event) && KeyDown(event, editor);
         case QEvent::KeyRelease:
             KeyUp();
             return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/textsasread.h"
 #include "database/timecell.h"
 #include "skin/widgetlook.h"
 
@@ -70,6 +71,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
         }
         bytes = std::move(*cell);
     }
+    KeepTextsBeforeEdit(ws_, row, column);
     ws_.table.SetCell(column, row, std::move(bytes));
     ws_.Modified = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});

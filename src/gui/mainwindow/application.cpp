@@ -1,9 +1,13 @@
 #include "mainwindow/application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
+#include "app/openfiles.h"
 #include "app/shutdown.h"
 #include "app/skinchoice.h"
 #include "base/commanderror.h"
@@ -22,6 +26,7 @@
 #include "dialogs/valueprompt.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/singleprogram.h"
 #include "mainwindow/trayicon.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
@@ -186,12 +191,11 @@ void Application::FirstActivation() {
     activationStarted_ = true;
     const Settings& s = ws_.settings;
     if (s.ViewSplash) splash_->ShowSplash();
-    const std::string& named = options_.database;
-    const bool database = !named.empty() && IsDatabaseFileName(named);
+    const auto named = NamedDatabase();
     if (const std::string start = StartDatabase(); !start.empty()) {
         splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(start)));
-        if (database)
-            LoadNamedFile(ws_, window_->Ui(), named, preload_.get());
+        if (named != options_.files.end())
+            LoadNamedFile(ws_, window_->Ui(), *named, preload_.get());
         else
             LoadDatabase(ws_, window_->Ui(), start, true, preload_.get());
     }
@@ -199,31 +203,60 @@ void Application::FirstActivation() {
     preload_.reset();
     splash_->SetStatus(QStringLiteral("Initializing..."));
     ws_.FirstActivation = false;
-    // A song or a playlist opened from the desktop joins the catalogue, as adding it would.
-    if (!named.empty() && !database) AddNamedFile(named);
+    // Songs and playlists opened from the desktop join the catalogue, as adding them would.
+    std::vector<std::string> others(options_.files.cbegin(), named);
+    if (named != options_.files.end())
+        others.insert(others.end(), named + 1, options_.files.cend());
+    if (!others.empty()) OpenNamedFiles(ws_, window_->Ui(), decoder_, others);
+    if (!handedOver_.empty()) OpenWaitingFiles();
+}
+
+std::vector<std::string>::const_iterator Application::NamedDatabase() const {
+    const auto& files = options_.files;
+    return std::find_if(files.begin(), files.end(), IsDatabaseFileName);
 }
 
 std::string Application::StartDatabase() const {
-    const std::string& named = options_.database;
-    if (!named.empty() && IsDatabaseFileName(named)) return named;
+    if (const auto named = NamedDatabase(); named != options_.files.end()) return *named;
     const Settings& s = ws_.settings;
     return s.AutoSaveLoad ? s.DBFile : std::string();
 }
 
-bool Application::IsDatabaseFileName(const std::string& name) {
-    const std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    return QString::fromStdString(ext).compare(QStringLiteral(".qtb"), Qt::CaseInsensitive) == 0;
+void Application::ReceiveHandedOverFiles(SingleProgram& program) {
+    program.SetReceiver(
+        [this](std::vector<std::string> paths) { OpenHandedOverFiles(std::move(paths)); });
 }
 
-void Application::AddNamedFile(const std::string& name) {
-    QtUserInterface& ui = window_->Ui();
-    try {
-        if (!decoder_.Loaded()) decoder_.Load();
-        AddFile(ws_, ui, decoder_, AbsolutePath(ws_.currentDirectory, name));
-        Resort(ws_, ui, false);
-    } catch (const CommandError& error) {
-        ui.ShowMessage(error.what(), MessageKind::Error);
+void Application::OpenHandedOverFiles(std::vector<std::string> paths) {
+    handedOver_.insert(handedOver_.end(), std::make_move_iterator(paths.begin()),
+                       std::make_move_iterator(paths.end()));
+    // The call that brought them is answered first, so the second start ends at once.
+    if (!handOverScheduled_) {
+        handOverScheduled_ = true;
+        QTimer::singleShot(0, this, &Application::OpenWaitingFiles);
     }
+    if (window_) {
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    }
+}
+
+void Application::OpenWaitingFiles() {
+    handOverScheduled_ = false;
+    if (!window_ || ws_.FirstActivation || finished_) return;
+    // Not in the middle of another command, of one of its questions or of a quit that may yet
+    // be cancelled: try again a little later.
+    constexpr int kRetryMs = 200;
+    if (quitting_ || ws_.commandRunning || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget()) {
+        handOverScheduled_ = true;
+        QTimer::singleShot(kRetryMs, this, &Application::OpenWaitingFiles);
+        return;
+    }
+    const std::vector<std::string> paths = std::move(handedOver_);
+    handedOver_.clear();
+    OpenNamedFiles(ws_, window_->Ui(), decoder_, paths);
 }
 
 void Application::SaveLayout() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/databasepreload.h"
 #include "database/workspace.h"
@@ -24,6 +25,7 @@ class IdleHandler;
 class MprisService;
 class OptionsForm;
 class PlayerControls;
+class SingleProgram;
 class SplashWindow;
 class TrayIcon;
 class ValuePrompt;
@@ -33,9 +35,10 @@ struct StartupOptions {
     std::string programDirectory;
     std::string currentDirectory;
     DialogRunner runDialog = ExecDialog;
-    // A file named on the command line: a database is loaded at the first activation as Load
-    // loads it, instead of the one of the last run; a song or playlist is added after that.
-    std::string database = {};
+    // The files named on the command line: the first database among them is loaded at the first
+    // activation as Load loads it, instead of the one of the last run; the others follow as
+    // OpenNamedFiles opens them.
+    std::vector<std::string> files = {};
 };
 
 // The life of the desktop program around its main window: reading the settings and the first
@@ -64,16 +67,22 @@ class Application : public QObject {
     // changed since the quit command. Runs once.
     void Finish();
 
+    // Files a second start handed over: opened as the start arguments are, once the first
+    // activation is done and no command, question or menu is open.
+    void OpenHandedOverFiles(std::vector<std::string> paths);
+    // Files handed over to `program` come to OpenHandedOverFiles.
+    void ReceiveHandedOverFiles(SingleProgram& program);
+
     SplashWindow& Splash() { return *splash_; }
     OptionsForm& Options() { return *optionsForm_; }
 
   private:
-    static bool IsDatabaseFileName(const std::string& name);
-    // The database the first activation loads: the one named on the command line, else the last
-    // run's; empty for none.
+    // The database the first activation loads: the first one named on the command line, else
+    // the last run's; empty for none.
     std::string StartDatabase() const;
-    // A song or playlist named on the command line.
-    void AddNamedFile(const std::string& name);
+    // Where the first database named on the command line stands among the files, or the end.
+    std::vector<std::string>::const_iterator NamedDatabase() const;
+    void OpenWaitingFiles();
     void SaveLayout();
     void CreateOptions();
     void CreateSecondaryWindows();
@@ -101,6 +110,9 @@ class Application : public QObject {
     std::unique_ptr<MprisService> mpris_;
     // The start database, read while the windows are built, until the first activation.
     std::unique_ptr<DatabasePreload> preload_;
+    // Files handed over and not opened yet, in the order they came.
+    std::vector<std::string> handedOver_;
+    bool handOverScheduled_ = false;
     int exitCode_ = 0;
     bool activationStarted_ = false;
     bool quitting_ = false;

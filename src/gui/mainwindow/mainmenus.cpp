@@ -12,6 +12,7 @@
 #include "base/commanderror.h"
 #include "collect/importcommand.h"
 #include "collect/refresh.h"
+#include "collect/rowtags.h"
 #include "database/bulkedits.h"
 #include "database/filecommands.h"
 #include "database/remembertoggles.h"
@@ -23,7 +24,6 @@
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
-#include "tags/savetagscommand.h"
 
 namespace trackfold {
 
@@ -281,10 +281,10 @@ void MainMenus::BuildGridMenu() {
     grid_->addSeparator();
     QMenu* id3 = Submenu(grid_, "Id31", "Id3");
     Hint(Command(id3, "RemoveDBId3", "Remove ID3 (Selected) F3=Current",
-                 [&ws, &ui] { RemoveDBId3Click(ws, ui); }),
+                 [&ws, &ui] { RemoveRowTagsClick(ws, ui); }),
          "Remove ID3 Ver. 1 TAG from file(s)");
     Hint(Command(id3, "SaveDBid3", "Save Id3 (Selected) F4=Current",
-                 [&ws, &ui] { SaveDBid3Click(ws, ui); }),
+                 [&ws, &ui] { SaveRowTagsClick(ws, ui); }),
          "Save/Update/Create ID3 Tag in file(s)");
 
     QMenu* memo = Submenu(grid_, "Memo1", "Memo");
@@ -309,9 +309,12 @@ void MainMenus::BuildGridMenu() {
     Command(refresh, "Refreshall1", "Refresh all", [&ws, &ui] { Refreshall1Click(ws, ui); });
     Command(refresh, "Refreshselected1", "Refresh selected only",
             [&ws, &ui] { Refreshselected1Click(ws, ui); });
+    Hint(Command(refresh, "Rereadtags1", "Re-read tags (Selected)",
+                 [&ws, &ui] { RereadTags(ws, ui, RereadRows::SelectedOrCurrent); }),
+         "Read the texts of the rows from their files' tags again");
 
     QMenu* investigate = Submenu(grid_, "Investigate1", "Investigate");
-    Command(investigate, "Fileexistance1", "File existance",
+    Command(investigate, "Fileexistance1", "File existence",
             [&ws, &ui] { Fileexistance1Click(ws, ui); });
     Hint(Command(investigate, "InvestigateId3presence1", "Id3 tag presence",
                  [&ws, &ui] { InvestigateId3presence1Click(ws, ui); }),
@@ -327,7 +330,7 @@ void MainMenus::BuildGridMenu() {
                 [&ws, &ui, column] { RemoveDuplicates(ws, ui, column); });
     }
 
-    QMenu* fix = Submenu(grid_, "FiXfunctions1", "FiX functions");
+    QMenu* fix = Submenu(grid_, "FiXfunctions1", "Fix functions");
     QMenu* format = Submenu(fix, "Formatfilenames1", "Format filenames");
     Command(format, "Allentries1", "All", [&ws, &ui] { Allentries1Click(ws, ui); });
     Command(format, "Selected1", "Selected", [&ws, &ui] { Selected1Click(ws, ui); });

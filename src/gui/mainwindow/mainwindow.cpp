@@ -14,6 +14,7 @@
 #include "base/commanderror.h"
 #include "collect/importcommand.h"
 #include "collect/refresh.h"
+#include "collect/rowtags.h"
 #include "database/filecommands.h"
 #include "database/recordnavigation.h"
 #include "database/remembertoggles.h"
@@ -30,7 +31,6 @@
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
 #include "skin/widgetlook.h"
-#include "tags/savetagscommand.h"
 
 namespace trackfold {
 
@@ -123,7 +123,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     CreateWindowKeys();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
-    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveDBid3Click(ws_, ui_); });
+    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveRowTagsClick(ws_, ui_); });
     move(layout.LeftPos, layout.Ypos);
 }
 
@@ -412,7 +412,7 @@ void MainWindow::SetMemoEditorShown(bool shown, bool tellStatus) {
         if (shown) memoEditor_->raise();
     }
     menus_->SetMemoEditorChecked(shown);
-    if (tellStatus) ui_.ShowStatus(shown ? "Memo window showed" : "Memo window hidden");
+    if (tellStatus) ui_.ShowStatus(shown ? "Memo window shown" : "Memo window hidden");
 }
 
 void MainWindow::MemoEditorClosed() {
@@ -430,7 +430,7 @@ void MainWindow::ToggleOptions(bool tellStatus) {
         options_->setVisible(show);
         if (show) options_->raise();
     }
-    if (tellStatus) ui_.ShowStatus(show ? "Options box showed" : "Options box hidden");
+    if (tellStatus) ui_.ShowStatus(show ? "Options box shown" : "Options box hidden");
 }
 
 void MainWindow::FlipFileManager() {

@@ -18,12 +18,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args) {
             parsed.action = StartArguments::Action::Error;
             parsed.error = "unknown option '" + word + "'";
             return parsed;
-        } else if (parsed.database.empty()) {
-            parsed.database = word;
         } else {
-            parsed.action = StartArguments::Action::Error;
-            parsed.error = "one database file at most, not '" + word + "' too";
-            return parsed;
+            parsed.files.push_back(word);
         }
     }
     return parsed;
@@ -33,7 +29,8 @@ std::string StartHelpText() {
     return std::string(kStartUsage) +
            "\nThe song-file catalogue's desktop program. A database FILE (.qtb) is opened as\n"
            "the menu's Load does; otherwise the database of the last run is opened when the\n"
-           "settings say so, and a song or playlist FILE is added to it.\n\n"
+           "settings say so, and a song or playlist FILE is added to it. One program runs per\n"
+           "session: while one runs, a second start hands it the FILEs and ends.\n\n"
            "  --help     print this help\n"
            "  --version  print the version and the libraries in use\n\n"
            "Qt's own options are not read here; set QT_QPA_PLATFORM and the like in the\n"

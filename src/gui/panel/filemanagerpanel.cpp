@@ -14,6 +14,7 @@
 #include "collect/adddirectory.h"
 #include "collect/directorylisting.h"
 #include "collect/fileops.h"
+#include "collect/rowtags.h"
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
@@ -161,7 +162,7 @@ void FileManagerPanel::CreateFileMenu() {
         return [this, command] { RunCommand([&] { command(Selection()); }); };
     };
     auto removeTags = onSelection(
-        [&ws, &ui](const FileListSelection& list) { RemoveId3TagButtonClick(ws, ui, list); });
+        [&ws, &ui](const FileListSelection& list) { RemoveListTagsClick(ws, ui, list); });
     auto removeMemos = onSelection(
         [&ws, &ui](const FileListSelection& list) { RemoveMemoButtonClick(ws, ui, list); });
     auto detect = [this](DetectOutcome (*command)(Workspace&, UserInterface&, FileListSelection&)) {

@@ -334,19 +334,18 @@ TEST_F(AddFileTest, PlaylistsAndDatabasesMetWhileAdding) {
     };
     const Case cases[] = {
         {"DB.QTB", true, {}, "", 1, true},
-        {"DB.QTB", false, true, "Found an QTB file, DB.QTB. Shall it's contents be added? ", 1,
-         true},
-        {"DB.QTB", false, false, "Found an QTB file, DB.QTB. Shall it's contents be added? ", 1,
+        {"DB.QTB", false, true, "Found a QTB file, DB.QTB. Shall its contents be added? ", 1, true},
+        {"DB.QTB", false, false, "Found a QTB file, DB.QTB. Shall its contents be added? ", 1,
          false},
         {"LIST.M3U", true, {}, "", 0, true},
-        {"LIST.M3U", false, true, "Found an M3U playlist, LIST.M3U. Shall it's contents be added? ",
+        {"LIST.M3U", false, true, "Found an M3U playlist, LIST.M3U. Shall its contents be added? ",
          0, true},
-        {"LIST.M3U", false, false,
-         "Found an M3U playlist, LIST.M3U. Shall it's contents be added? ", 0, false},
+        {"LIST.M3U", false, false, "Found an M3U playlist, LIST.M3U. Shall its contents be added? ",
+         0, false},
         {"list.pls", true, {}, "", 0, true},
-        {"list.pls", false, false,
-         "Found an PLS playlist, list.pls. Shall it's contents be added? ", 0, false},
-        {"list.pls", false, true, "Found an PLS playlist, list.pls. Shall it's contents be added? ",
+        {"list.pls", false, false, "Found a PLS playlist, list.pls. Shall its contents be added? ",
+         0, false},
+        {"list.pls", false, true, "Found a PLS playlist, list.pls. Shall its contents be added? ",
          0, true},
     };
     for (const Case& c : cases) {

@@ -91,5 +91,21 @@ TEST_F(MaintenanceCli, RefreshSelectPresentPruneAndCopy) {
     EXPECT_EQ(Run({"refresh", "extra"}).status, 2);
 }
 
+// refresh --tags: the rows' texts come from their files' tags again; a missing file only loses
+// its present bit.
+TEST_F(MaintenanceCli, RefreshTagsReadsTheTextsAgain) {
+    MakeDatabase();
+    const CliRun reread = Run({"refresh", "--tags"});
+    EXPECT_EQ(reread.status, 0) << reread.err;
+    EXPECT_EQ(reread.out, "re-read 2 rows, 2 changed\n");
+    Workspace ws;
+    ws.SortColumn = kSortNone;
+    RecordingUi ui;
+    ASSERT_TRUE(LoadDatabase(ws, ui, db, true));
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(30, 't'));
+    EXPECT_EQ(ws.table.Cell(kArtist, 2), "B");
+    EXPECT_EQ(Flags(), (std::vector<int>{kPresent | kHasTag, kSelected, 0}));
+}
+
 }  // namespace
 }  // namespace trackfold

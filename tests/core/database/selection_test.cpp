@@ -144,11 +144,11 @@ class MouseSelection : public ::testing::Test {
     }
 };
 
-TEST_F(MouseSelection, ShiftClickSelectsOnlyDownwardRangesAndKeepsEarlierOnes) {
+TEST_F(MouseSelection, ShiftClickSelectsTheRangeEitherWayAndKeepsEarlierOnes) {
     Press(3);
     ws.table.SetFlag(8, kSelected);
     Press(1, false, true);  // above the anchor
-    EXPECT_EQ(SelectedRows(ws), std::vector<int>{8});
+    EXPECT_EQ(SelectedRows(ws), (std::vector<int>{1, 2, 3, 8}));
     EXPECT_EQ(ws.selection.anchorRow, 1);
 
     Press(2);

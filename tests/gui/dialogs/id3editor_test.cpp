@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "database/rowprimitives.h"
 #include "mp3/genres.h"
 #include "mp3/id3v1.h"
 #include "mp3/tagview.h"
@@ -174,6 +175,35 @@ TEST_F(Id3EditorTest, TextsLongerThanId3v1KeepTheirWholeInId3v2) {
     ws.settings.RestrictToID3 = true;
     editor.ShowFor(song);
     EXPECT_EQ(editor.SongnameBox().maxLength(), 30);
+}
+
+// The catalogue's rows of the file show what the editor wrote, and lose their tag bit with it.
+TEST_F(Id3EditorTest, SaveAndRemoveBringTheFilesRowsInStep) {
+    ws.SortColumn = kSortNone;
+    for (const std::string& path : {song, other}) {
+        RowCells cells;
+        cells[kArtist] = "Old artist";
+        cells[kPath] = path;
+        PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, false, false, true);
+    }
+    ws.Modified = false;
+    // Only the ID3v1 tag, so that Remove leaves the file untagged.
+    ws.settings.WriteID3v2 = false;
+    ws.tagFields = {"Old song", "Old artist", "Old album", "old", "1980", "Pop"};
+    editor.ShowFor(song);
+    editor.ArtistBox().setText("New artist");
+    Click("Button2");
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
+    EXPECT_EQ(ws.table.Cell(kSongname, 1), "Old song");
+    EXPECT_EQ(ws.table.Cell(kArtist, 2), "Old artist");
+    EXPECT_TRUE(ws.Modified);
+
+    list.entries[1].selected = true;
+    list.focused = 1;
+    Click("Button3");
+    EXPECT_FALSE(ws.table.HasFlag(1, kHasTag));
+    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
+    EXPECT_TRUE(ws.table.HasFlag(2, kHasTag));
 }
 
 TEST_F(Id3EditorTest, TheMusicStyleIsStoredByItsGenreNumber) {

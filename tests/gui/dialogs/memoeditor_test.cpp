@@ -63,7 +63,7 @@ TEST_F(MemoEditorTest, IsTheWindowWithItsTenButtons) {
         EXPECT_GT(button->y(), top) << name;
         top = button->y();
     }
-    EXPECT_EQ(editor.findChild<QPushButton*>("Button8")->toolTip(), "Copy text to cliboard");
+    EXPECT_EQ(editor.findChild<QPushButton*>("Button8")->toolTip(), "Copy text to clipboard");
 }
 
 TEST_F(MemoEditorTest, TypingWritesTheLinesBackAndKeepsTheBytesOfLinesNotEdited) {

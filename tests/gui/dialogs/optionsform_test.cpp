@@ -144,7 +144,7 @@ TEST_F(OptionsFormTest, BeforeAnySettingTheControlsShowTheirOwnDefaults) {
     EXPECT_EQ(text("Edit10"), "-1");
     EXPECT_EQ(text("Edit2"), "0");
     EXPECT_EQ(form.findChild<QComboBox*>("ComboBox4")->currentText(), "Normal");
-    EXPECT_EQ(button("Button1")->text(), "KILL WINAMP!        ; )");
+    EXPECT_EQ(button("Button1")->text(), "Stop the player");
     EXPECT_EQ(form.findChild<QLabel*>("Label7")->text(), "MOVE");
     for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"}) {
         auto* combo = form.findChild<QComboBox*>(QString::fromLatin1(name));

@@ -50,6 +50,26 @@ TEST_F(GridTest, OwnCtrlKeysWinOverTheWindowsShortcutsAndReportNothing) {
     }
 }
 
+// In a cell's editor Ctrl+A is the text box's: it selects the cell's text, not every row.
+TEST_F(GridTest, CtrlAInACellsEditorSelectsItsText) {
+    Build({{"Abba", "", "", kSelected}, {"B"}, {"C"}});
+    int windowShortcut = 0;
+    auto* own = new QAction(window.get());
+    own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    QObject::connect(own, &QAction::triggered, [&] { ++windowShortcut; });
+    window->addAction(own);
+    SetCursor(1, kArtist);
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Abba");
+    editor->deselect();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), "Abba");
+    EXPECT_EQ(Selection(ws), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(windowShortcut, 0);
+    EXPECT_TRUE(grid->IsEditing());
+}
+
 TEST_F(GridTest, CtrlInsertAppendsAndCtrlDeleteDeletesTheSelectedRows) {
     Build({{"A", "", "", kSelected}, {"B"}, {"C", "", "", kSelected}});
     QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);

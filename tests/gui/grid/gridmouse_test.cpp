@@ -90,6 +90,12 @@ TEST_F(GridTest, PressesOnRowsMoveTheCursorAndApplyTheSelectionRules) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 0));
     EXPECT_EQ(ws.cursor.row, 2);
     for (int r = 1; r <= 3; ++r) EXPECT_FALSE(ws.table.HasFlag(r, kSelected));
+
+    // Above the anchor the range runs upwards.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(1, 0));
+    EXPECT_EQ(ws.cursor.row, 1);
+    EXPECT_TRUE(ws.table.HasFlag(1, kSelected) && ws.table.HasFlag(2, kSelected));
+    EXPECT_FALSE(ws.table.HasFlag(3, kSelected));
 }
 
 TEST_F(GridTest, PressOnTheCursorCellEditsItAndADoubleClickPlaysInstead) {

@@ -241,7 +241,7 @@ TEST_F(FieldColumnTest, MemoAndOptionsButtonsShowAndHideTheirWindows) {
     Press("M");
     EXPECT_TRUE(memo.isVisible());
     EXPECT_TRUE(window->MemoEditorChecked());
-    EXPECT_EQ(window->Status().Line(5), "Memo window showed");
+    EXPECT_EQ(window->Status().Line(5), "Memo window shown");
     Press("M", Qt::RightButton);
     EXPECT_TRUE(memo.isVisible());
     Press("M");
@@ -250,14 +250,14 @@ TEST_F(FieldColumnTest, MemoAndOptionsButtonsShowAndHideTheirWindows) {
 
     Press("O");
     EXPECT_TRUE(options.isVisible());
-    EXPECT_EQ(window->Status().Line(5), "Options box showed");
+    EXPECT_EQ(window->Status().Line(5), "Options box shown");
     options.hide();
     // The options button goes by whether the window shows, not by what it did last.
     Press("O");
     EXPECT_TRUE(options.isVisible());
     window->ToggleOptions(false);
     EXPECT_FALSE(options.isVisible());
-    EXPECT_EQ(window->Status().Line(5), "Options box showed");
+    EXPECT_EQ(window->Status().Line(5), "Options box shown");
 }
 
 }  // namespace

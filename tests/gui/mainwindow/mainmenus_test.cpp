@@ -220,8 +220,10 @@ TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
         "Refresh1 'Refresh'",
         "  Refreshall1 'Refresh all'",
         "  Refreshselected1 'Refresh selected only'",
+        "  Rereadtags1 'Re-read tags (Selected)' "
+        "{Read the texts of the rows from their files' tags again}",
         "Investigate1 'Investigate'",
-        "  Fileexistance1 'File existance'",
+        "  Fileexistance1 'File existence'",
         "  InvestigateId3presence1 'Id3 tag presence' "
         "{Show in words how many files have ID3 tags and select them}",
         "  Investigatememopresence1 'Memo presence' {Show in words how many files have memo tags}",
@@ -232,7 +234,7 @@ TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
         "  Year2 'Year'",
         "  Genre1 'Music style'",
         "  Filename1 'Filename'",
-        "FiXfunctions1 'FiX functions'",
+        "FiXfunctions1 'Fix functions'",
         "  Formatfilenames1 'Format filenames'",
         "    Allentries1 'All'",
         "    Selected1 'Selected'",

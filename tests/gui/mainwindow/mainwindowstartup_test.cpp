@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -25,7 +26,9 @@
 #include "mainwindow/application.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/singleprogram.h"
 #include "panel/filemanagerpanel.h"
+#include "privatebus.h"
 #include "qtapp.h"
 #include "recordingui.h"
 #include "settings/inifile.h"
@@ -54,7 +57,7 @@ class StartupTest : public ::testing::Test {
 
     void WriteSettings(const std::string& text) { WriteFileBytes(program + "TRKFOLD.INI", text); }
 
-    std::unique_ptr<Application> Started(std::string named = {}) {
+    std::unique_ptr<Application> Started(std::vector<std::string> named = {}) {
         auto app = std::make_unique<Application>(StartupOptions{
             program, dir.path().string(), [this](QDialog& dialog) { return runDialog(dialog); },
             std::move(named)});
@@ -117,7 +120,7 @@ TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
         ASSERT_TRUE(SaveDatabase(ws, ui, other));
     }
     WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\nDBFile=" + database + "\r\n");
-    auto app = Started(other);
+    auto app = Started({other});
     app->FirstActivation();
     EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Named");
     EXPECT_EQ(app->Space().settings.Recent[0], other);
@@ -127,13 +130,56 @@ TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
 TEST_F(StartupTest, ASongNamedOnTheCommandLineIsAdded) {
     const std::string song = WriteSong(dir.File("Abba - SOS.mp3"));
     WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\n");
-    auto app = Started(song);
+    auto app = Started({song});
     app->FirstActivation();
     const SongTable& table = app->Space().table;
     ASSERT_EQ(table.DataRowCount(), 2);
     bool found = false;
     for (int r = 1; r <= table.LastRow(); ++r) found |= table.Cell(kPath, r) == song;
     EXPECT_TRUE(found);
+}
+
+// "Open with" while the program runs: the second trackfold, on the session bus of the test's own,
+// gives its files to the running program and ends; the running program adds them.
+TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningProgram) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    const std::string song = WriteSong(dir.File("Abba - SOS.mp3"));
+    WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\n");
+    auto app = Started();
+    app->FirstActivation();
+    SingleProgram holder(QDBusConnection::connectToBus(bus.Address(), "holder"));
+    ASSERT_TRUE(holder.Claim());
+    app->ReceiveHandedOverFiles(holder);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    // A name relative to the second start's own directory.
+    second.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    second.start(QStringLiteral(TRACKFOLD_BUILD_DIR "/trackfold"), {"Abba - SOS.mp3"});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QDeadlineTimer deadline(30000);
+    while (second.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    const SongTable& table = app->Space().table;
+    auto added = [&] {
+        for (int r = 1; r <= table.LastRow(); ++r)
+            if (table.Cell(kPath, r) == song) return true;
+        return false;
+    };
+    QDeadlineTimer opened(5000);
+    while (!added() && !opened.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(added());
+    EXPECT_EQ(table.DataRowCount(), 2);
+    QDBusConnection::disconnectFromBus("holder");
 }
 
 struct QuitCase {

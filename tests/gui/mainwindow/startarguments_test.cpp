@@ -7,26 +7,27 @@ namespace {
 
 using Action = StartArguments::Action;
 
-TEST(StartArguments, OneDatabaseHelpVersionOrAnError) {
+TEST(StartArguments, FilesHelpVersionOrAnError) {
+    using Files = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> args;
+        Files args;
         Action action;
-        std::string database;
+        Files files;
     } cases[] = {
-        {{}, Action::Run, ""},
-        {{"songs.qtb"}, Action::Run, "songs.qtb"},
-        {{"--", "-odd.qtb"}, Action::Run, "-odd.qtb"},
-        {{"--help"}, Action::Help, ""},
-        {{"-h", "songs.qtb"}, Action::Help, ""},
-        {{"--version"}, Action::Version, ""},
-        {{"-platform", "offscreen"}, Action::Error, ""},
-        {{"--frobnicate"}, Action::Error, ""},
-        {{"a.qtb", "b.qtb"}, Action::Error, "a.qtb"},
+        {{}, Action::Run, {}},
+        {{"songs.qtb"}, Action::Run, {"songs.qtb"}},
+        {{"a.mp3", "b.flac", "c.qtb"}, Action::Run, {"a.mp3", "b.flac", "c.qtb"}},
+        {{"--", "-odd.qtb", "--help"}, Action::Run, {"-odd.qtb", "--help"}},
+        {{"--help"}, Action::Help, {}},
+        {{"-h", "songs.qtb"}, Action::Help, {}},
+        {{"--version"}, Action::Version, {}},
+        {{"-platform", "offscreen"}, Action::Error, {}},
+        {{"a.mp3", "--frobnicate"}, Action::Error, {"a.mp3"}},
     };
     for (const Case& c : cases) {
         const StartArguments parsed = ParseStartArguments(c.args);
         EXPECT_EQ(parsed.action, c.action) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(parsed.database, c.database);
+        EXPECT_EQ(parsed.files, c.files) << ::testing::PrintToString(c.args);
         EXPECT_EQ(parsed.error.empty(), c.action != Action::Error);
     }
 }

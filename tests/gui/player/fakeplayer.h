@@ -11,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QProcess>
 #include <QSemaphore>
 #include <QStringList>
 #include <QThread>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "player/dbusplayerlink.h"
+#include "privatebus.h"
 
 namespace trackfold::testing {
 
@@ -254,22 +254,6 @@ class FakeMprisPlayer : public QDBusAbstractAdaptor {
 
   private:
     PlayerScript& script_;
-};
-
-// A dbus-daemon of the test's own, killed when the test ends (and by the kernel should the test
-// process die first).
-class PrivateBus {
-  public:
-    PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const QString& Address() const { return address_; }
-
-  private:
-    QProcess process_;
-    QString address_;
 };
 
 // Serves a fake player from a thread of its own, on a connection of its own, so the link's

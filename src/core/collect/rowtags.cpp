@@ -1,0 +1,149 @@
+#include "collect/rowtags.h"
+
+#include "base/paths.h"
+#include "collect/addfile.h"
+#include "collect/refresh.h"
+#include "database/commandguard.h"
+#include "database/rowprimitives.h"
+#include "database/sorting.h"
+#include "database/textsasread.h"
+#include "mp3/filelistcommands.h"
+#include "tags/savetagscommand.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr int kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, kComment};
+
+std::string_view TextOf(const TagFields& texts, int column) {
+    switch (column) {
+        case kArtist:
+            return texts.Artist;
+        case kSongname:
+            return texts.Songname;
+        case kAlbum:
+            return texts.Album;
+        case kYear:
+            return texts.Year;
+        case kMusicStyle:
+            return texts.Genre;
+        default:
+            return texts.Comment;
+    }
+}
+
+}  // namespace
+
+FileTags ReadFileTagsNow(const Settings& settings, const std::vector<std::string>& fullPaths) {
+    FileTags files;
+    for (const std::string& path : fullPaths)
+        if (!files.contains(path)) files.emplace(path, ReadRowTexts(settings, path));
+    return files;
+}
+
+int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
+    if (files.empty()) return 0;
+    int changed = 0;
+    bool textsChanged = false;
+    for (int row = 1; row <= ws.table.LastRow(); ++row) {
+        const std::string_view cell = ws.table.Cell(kPath, row);
+        if (cell.empty()) continue;
+        // Rows hold full paths; only another spelling needs the full path made.
+        auto file = cell.front() == '/' ? files.find(cell) : files.find(RowFullPath(ws, row));
+        if (file == files.end()) continue;
+        const std::uint8_t flag = ws.table.Flag(row);
+        RefreshRow(ws, row);
+        bool rowChanged = ws.table.Flag(row) != flag;
+        if (const auto& texts = file->second) {
+            for (int column : kTagColumns) {
+                const std::string_view text = TextOf(*texts, column);
+                if (ws.table.Cell(column, row) == text) continue;
+                ws.table.SetCell(column, row, text);
+                rowChanged = textsChanged = true;
+            }
+        }
+        changed += rowChanged;
+    }
+    for (const auto& file : files) ForgetTextsAsRead(ws, file.first);
+    if (changed == 0) return 0;
+    ws.Modified = true;
+    if (textsChanged) Resort(ws, ui, true);
+    LoadCurrentRow(ws, ui);
+    ui.RepaintGrid();
+    return changed;
+}
+
+int RowsFollowTagWrite(Workspace& ws, UserInterface& ui, const std::string& fullPath) {
+    return RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, {fullPath}));
+}
+
+bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::string& path) {
+    const auto now = ReadRowTexts(ws.settings, path);
+    if (!now || SameTagTexts(*now, TextsAsRead(ws, row)) ||
+        SameTagTexts(*now, RowTagTexts(ws.table, row)))
+        return true;
+    return ui.AskYesNo(std::string(ws.table.Cell(kPath, row)) + kTagChangedQuestion);
+}
+
+RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
+    FileTags written;
+    TagWriteHooks hooks;
+    hooks.mayWrite = [&](int row, const std::string& path) {
+        return MayWriteRowTags(ws, ui, row, path);
+    };
+    hooks.written = [&](int row, const std::string& path) {
+        written.insert_or_assign(path, RowTagTexts(ws.table, row));
+    };
+    const RowFileOutcome outcome = SaveDBid3Click(ws, ui, hooks).rows;
+    RowsTakeFileTags(ws, ui, written);
+    return outcome;
+}
+
+RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui) {
+    std::vector<std::string> changed;
+    TagWriteHooks hooks;
+    hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
+    const RowFileOutcome outcome = RemoveDBId3Click(ws, ui, hooks);
+    RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, changed));
+    return outcome;
+}
+
+void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+    // The rows are the running command's until it ends; it would not have removed anything.
+    if (ws.commandRunning) return;
+    RemoveId3TagButtonClick(ws, ui, list);
+    RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
+}
+
+RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
+    CommandGuard guard(ws);
+    if (!guard.Acquired()) return {};
+    std::vector<int> rows;
+    for (int row = 1; row <= ws.table.LastRow(); ++row)
+        if (which == RereadRows::All || ws.table.HasFlag(row, kSelected)) rows.push_back(row);
+    if (rows.empty() && which == RereadRows::SelectedOrCurrent && ws.table.IsDataRow(ws.cursor.row))
+        rows.push_back(ws.cursor.row);
+
+    RereadOutcome outcome;
+    FileTags files;
+    {
+        BusyCursor busy(ui);
+        for (int row : rows) {
+            if (ws.table.Cell(kPath, row).empty()) continue;
+            ++outcome.rows;
+            std::string path = RowFullPath(ws, row);
+            if (!files.contains(path)) {
+                auto texts = ReadRowTexts(ws.settings, path);
+                files.emplace(path, std::move(texts));
+            }
+            if (!ReportFileDone(ui, outcome.rows, path)) break;
+        }
+        outcome.changed = RowsTakeFileTags(ws, ui, files);
+    }
+    ui.ShowStatus("Tags re-read: " + std::to_string(outcome.changed) + " of " +
+                  std::to_string(outcome.rows) + " rows changed");
+    return outcome;
+}
+
+}  // namespace trackfold
