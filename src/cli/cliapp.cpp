@@ -329,9 +329,12 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || !ws.table.IsDataRow(row))
-        throw UsageError("no data row '" + text + "' (rows 1 to " +
-                         std::to_string(ws.table.LastRow()) + ")");
+    const int rows = ws.table.CatalogueRowCount();
+    if (used != text.size() || row < 1 || row > rows)
+        throw UsageError(
+            "no data row '" + text + "' (" +
+            (rows == 0 ? std::string("the table is empty") : "rows 1 to " + std::to_string(rows)) +
+            ")");
     return row;
 }
 

@@ -63,7 +63,7 @@ TEST_F(Answers, EachCommandAnswersWithItsOutputAndStatus) {
         int status;
         std::string out;  // exact
     } cases[] = {
-        {{"find", "Bea"}, 0, "2\n"},  // the empty row sorts first
+        {{"find", "Bea"}, 0, "1\n"},
         {{"find", "Zappa"}, 1, ""},
         {{"search", "äbba", "--columns", "artist,songname"}, 0, "ÄBBA\tSOS\n"},
         {{"search", "HELP", "--column", "songname", "--columns", "songname"}, 0, "Help\n"},
@@ -101,7 +101,7 @@ TEST_F(Answers, EachCommandAnswersWithItsOutputAndStatus) {
     EXPECT_EQ(ReadFileBytes(db), before);  // the dry run, the misses and the failures saved nothing
 
     EXPECT_EQ(Run({"dedupe", "artist"}).out, "removed 1\n");
-    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 3\n");
+    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 2\n");
 }
 
 TEST_F(Answers, ATableChangingCommandNeedsADatabaseFile) {
@@ -109,14 +109,14 @@ TEST_F(Answers, ATableChangingCommandNeedsADatabaseFile) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_THAT(refused.err, ::testing::StartsWith("trackfold-cli: no database: give --db FILE\n"));
     // Reading commands run on an empty table.
-    EXPECT_EQ(Run({"stats"}, false).out.substr(0, 7), "rows 1\n");
+    EXPECT_EQ(Run({"stats"}, false).out.substr(0, 7), "rows 0\n");
 
     WriteFileBytes(settings, "[Edit]\r\nDBFile=" + db + "\r\n");
     const auto added = Run({"-v", "add", dir.File("music/a.mp3")}, false);
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_THAT(added.err, HasSubstr("Using the database of the settings (DBFile): " + db));
-    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 2\n");  // saved into DBFile
-    EXPECT_EQ(Run({"stats"}, false).out.substr(0, 7), "rows 2\n");
+    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 1\n");  // saved into DBFile
+    EXPECT_EQ(Run({"stats"}, false).out.substr(0, 7), "rows 1\n");
 }
 
 }  // namespace
