@@ -1,6 +1,7 @@
 #include "playlists/exportfile.h"
 
 #include "base/paths.h"
+#include "base/textencoding.h"
 
 namespace trackfold {
 
@@ -15,6 +16,29 @@ bool ExportTakesRow(const SongTable& table, int row, int which) {
         default:
             return false;
     }
+}
+
+void SkippedPlaylistPaths::Add(std::string_view path) {
+    if (!text_.empty()) text_ += '\n';
+    // The path is shown on one line, its line breaks spelt out.
+    std::string shown;
+    for (char c : path) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    const bool zero = path.find('\0') != std::string_view::npos;
+    text_ += "Skipped " + DisplayUtf8(shown) + ": a playlist cannot hold " +
+             (zero ? "a zero byte" : "a line break");
+}
+
+void SkippedPlaylistPaths::Report(UserInterface& ui) const {
+    if (!text_.empty()) ui.ShowMessage(text_, MessageKind::Information);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/replacementfile.h"
+#include "base/userinterface.h"
 #include "database/songtable.h"
 #include "database/workspace.h"
 
@@ -27,6 +28,28 @@ inline std::string_view DrivePart(std::string_view path) {
 // path and is given back itself; any other is made in `scratch`, which the view then shows. A
 // path given back that begins with "/" has no doubled "/".
 std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
+
+// Whether a playlist entry can hold `path`: a line break would end the entry early and make the
+// rest of the path an entry of its own, and a zero byte ends it in most readers. Looked for without
+// early exit, many bytes at a time (a sum, which the compiler can do many bytes at a time where it
+// cannot do the "or"), since nearly no path holds one.
+inline bool PlaylistCanHold(std::string_view path) {
+    unsigned char ends = 0;
+    for (char c : path) ends |= static_cast<unsigned char>((c == '\r') + (c == '\n') + (c == '\0'));
+    return ends == 0;
+}
+
+// The paths a playlist export passed over, told in one message when it is done, so that a
+// catalogue with many of them asks for one look rather than one box each.
+class SkippedPlaylistPaths {
+  public:
+    void Add(std::string_view path);
+    // Shows the message when there is anything to tell.
+    void Report(UserInterface& ui) const;
+
+  private:
+    std::string text_;
+};
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in

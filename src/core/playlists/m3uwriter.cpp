@@ -124,7 +124,8 @@ class RelativePaths {
 
     std::string_view drive_;  // the playlist's
     std::vector<std::string_view> directories_;
-    std::string climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
+    std::string
+        climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
     // For a playlist without a drive part: "/" and each of its directories followed by "/", and
     // where in that text each number of directories ends (just after the "/" for none).
     std::string directoryText_;
@@ -146,6 +147,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         ui.ShowMessage("Cannot create file " + fileName, MessageKind::Error);
         return false;
     }
+    SkippedPlaylistPaths skipped;
     {
         BusyCursor busy(ui);
         const bool relative = ws.settings.UseAbsolutePath;
@@ -154,16 +156,21 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         const bool utf8 =
             name.size() > 5 && ::strcasecmp(name.c_str() + name.size() - 5, ".m3u8") == 0;
         const int which = ws.settings.ExportWhichItems;
-        // The empty row the table ends with is no song, so it makes no line.
         RelativePaths paths(fileName);
         std::string lines;
         std::string scratch;
         std::string converted;
-        for (int r = 1; r < ws.table.LastRow(); ++r) {
-            if (!ExportTakesRow(ws.table, r, which)) continue;
-            const std::string_view song = ExportFullPath(ws, ws.table.Cell(kPath, r), scratch);
+        // A row without a path (the input row, a row typed in) names no song, so it makes no line.
+        for (int r = 1; r <= ws.table.LastRow(); ++r) {
+            const std::string_view cell = ws.table.Cell(kPath, r);
+            if (cell.empty() || !ExportTakesRow(ws.table, r, which)) continue;
+            if (!PlaylistCanHold(cell)) {
+                skipped.Add(cell);
+                continue;
+            }
+            const std::string_view song = ExportFullPath(ws, cell, scratch);
             const std::size_t start = lines.size();
-            if (relative && !song.empty())
+            if (relative)
                 paths.Append(lines, song, true);
             else
                 lines += song;
@@ -177,6 +184,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         }
         file.Write(lines);
     }
+    skipped.Report(ui);
     if (file.Commit()) return true;
     ui.ShowMessage("Cannot write file " + fileName + ": " + file.Reason(), MessageKind::Error);
     return false;
