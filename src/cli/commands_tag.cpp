@@ -172,10 +172,9 @@ int RenameCommand(CliContext& c) {
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
         paths.emplace_back(c.ws.table.Cell(kPath, row));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
-    if (c.Has("--selected"))
-        Selected1Click(c.ws, c.ui);
-    else
-        Allentries1Click(c.ws, c.ui);
+    const RenameCount count =
+        c.Has("--selected") ? Selected1Click(c.ws, c.ui) : Allentries1Click(c.ws, c.ui);
+    c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
     return 0;
 }
 

@@ -18,9 +18,7 @@ bool ExportTakesRow(const SongTable& table, int row, int which) {
     }
 }
 
-void SkippedPlaylistPaths::Add(std::string_view path) {
-    if (!text_.empty()) text_ += '\n';
-    // The path is shown on one line, its line breaks spelt out.
+std::string PlaylistSkipNote(std::string_view path) {
     std::string shown;
     for (char c : path) {
         if (c == '\r')
@@ -33,12 +31,8 @@ void SkippedPlaylistPaths::Add(std::string_view path) {
             shown += c;
     }
     const bool zero = path.find('\0') != std::string_view::npos;
-    text_ += "Skipped " + DisplayUtf8(shown) + ": a playlist cannot hold " +
-             (zero ? "a zero byte" : "a line break");
-}
-
-void SkippedPlaylistPaths::Report(UserInterface& ui) const {
-    if (!text_.empty()) ui.ShowMessage(text_, MessageKind::Information);
+    return "Skipped " + DisplayUtf8(shown) + ": a playlist cannot hold " +
+           (zero ? "a zero byte" : "a line break");
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/replacementfile.h"
-#include "base/userinterface.h"
 #include "database/songtable.h"
 #include "database/workspace.h"
 
@@ -39,17 +38,9 @@ inline bool PlaylistCanHold(std::string_view path) {
     return ends == 0;
 }
 
-// The paths a playlist export passed over, told in one message when it is done, so that a
-// catalogue with many of them asks for one look rather than one box each.
-class SkippedPlaylistPaths {
-  public:
-    void Add(std::string_view path);
-    // Shows the message when there is anything to tell.
-    void Report(UserInterface& ui) const;
-
-  private:
-    std::string text_;
-};
+// The note an export gives of a path it passed over: "Skipped PATH: a playlist cannot hold a
+// line break", the path shown on one line with its line breaks spelt out.
+std::string PlaylistSkipNote(std::string_view path);
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in

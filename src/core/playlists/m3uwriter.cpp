@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/collectednotes.h"
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "playlists/exportfile.h"
@@ -147,7 +148,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         ui.ShowMessage("Cannot create file " + fileName, MessageKind::Error);
         return false;
     }
-    SkippedPlaylistPaths skipped;
+    CollectedNotes skipped;
     {
         BusyCursor busy(ui);
         const bool relative = ws.settings.UseAbsolutePath;
@@ -165,7 +166,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
             const std::string_view cell = ws.table.Cell(kPath, r);
             if (cell.empty() || !ExportTakesRow(ws.table, r, which)) continue;
             if (!PlaylistCanHold(cell)) {
-                skipped.Add(cell);
+                skipped.Add(PlaylistSkipNote(cell));
                 continue;
             }
             const std::string_view song = ExportFullPath(ws, cell, scratch);

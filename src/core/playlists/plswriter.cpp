@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/collectednotes.h"
 #include "base/paths.h"
 #include "playlists/exportfile.h"
 #include "settings/profilereader.h"
@@ -42,13 +43,13 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     const int which = ws.settings.ExportWhichItems;
     int k = 0;
     std::string lines;
-    SkippedPlaylistPaths skipped;
+    CollectedNotes skipped;
     // A row without a path (the input row, a row typed in) names no song, so it makes no entry.
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         const std::string_view path = ws.table.Cell(kPath, r);
         if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;
         if (!PlaylistCanHold(path)) {
-            skipped.Add(path);
+            skipped.Add(PlaylistSkipNote(path));
             continue;
         }
         AppendPlsEntryLine(lines, ++k, path);

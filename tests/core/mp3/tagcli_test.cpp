@@ -214,6 +214,7 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
     CliRun renamed = Cli({"--db", db, "--settings", dir.File("none.ini"), "rename", "--selected"});
     EXPECT_EQ(renamed.status, 0);
     EXPECT_THAT(renamed.err, HasSubstr("Abc - Xyz.mp3\n"));
+    EXPECT_EQ(renamed.out, "renamed 1, skipped 0\n");
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "1");
     EXPECT_EQ(ReadFileBytes(dir.File("two.mp3")), "2");
 
@@ -225,6 +226,36 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
         paths.emplace_back(reloaded.table.Cell(kPath, row));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
+}
+
+// Files passed over are named without -v: a name that is taken, a row that is no regular file.
+TEST(RenameCli, TellsWhatItPassedOver) {
+    TempDir dir;
+    const std::string db = dir.File("songs.qtb");
+    WriteFileBytes(dir.File("one.mp3"), "1");
+    WriteFileBytes(dir.File("Abc - Xyz.mp3"), "taken");
+    ASSERT_EQ(::mkfifo(dir.File("fifo.mp3").c_str(), 0644), 0);
+    WriteFileBytes(dir.File("cp1252.mp3"), "3");
+    {
+        Workspace ws;
+        testing::RecordingUi ui;
+        SongRow row;
+        row.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("one.mp3"), ""};
+        ws.table.SetRow(1, row);
+        row.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("fifo.mp3"), ""};
+        ws.table.Append(row);
+        row.cells = {"Zo\xeb", "Caf\xe9\n", "", "", "", "", "", dir.File("cp1252.mp3"), ""};
+        ws.table.Append(row);
+        ASSERT_TRUE(SaveDatabase(ws, ui, db));
+    }
+    CliRun run = Cli({"--db", db, "--settings", dir.File("none.ini"), "--sort", "none", "rename"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "renamed 1, skipped 2\n");
+    EXPECT_THAT(run.err, HasSubstr("Skipped " + dir.File("one.mp3") + ": Abc - Xyz.mp3 exists\n"));
+    EXPECT_THAT(run.err, HasSubstr("Skipped " + dir.File("fifo.mp3") + ": not a regular file\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File("Zo\xc3\xab - Caf\xc3\xa9.mp3")), "3");
+    EXPECT_EQ(ReadFileBytes(dir.File("one.mp3")), "1");
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "taken");
 }
 
 // A rename whose database cannot be saved afterwards renames nothing: a database that cannot be
