@@ -29,13 +29,13 @@ inline std::string_view DrivePart(std::string_view path) {
 std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
 
 // Whether a playlist entry can hold `path`: a line break would end the entry early and make the
-// rest of the path an entry of its own, and a zero byte ends it in most readers. Looked for without
-// early exit, many bytes at a time (a sum, which the compiler can do many bytes at a time where it
-// cannot do the "or"), since nearly no path holds one.
+// rest of the path an entry of its own, and a zero byte ends it in most readers. Nearly no path
+// holds a byte below 14 at all, which one compare a byte finds many bytes at a time; only a path
+// that does is looked at closer.
 inline bool PlaylistCanHold(std::string_view path) {
-    unsigned char ends = 0;
-    for (char c : path) ends |= static_cast<unsigned char>((c == '\r') + (c == '\n') + (c == '\0'));
-    return ends == 0;
+    unsigned char low = 0;
+    for (char c : path) low |= static_cast<unsigned char>(static_cast<unsigned char>(c) < 14);
+    return low == 0 || path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 // The note an export gives of a path it passed over: "Skipped PATH: a playlist cannot hold a
