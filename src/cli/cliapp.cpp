@@ -316,6 +316,19 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
     return {text.substr(0, slash), text.substr(slash + 1, eq - slash - 1), text.substr(eq + 1)};
 }
 
+bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question) {
+    if (rows == 0) return true;
+    if (!context.ui.CanAsk())
+        throw UsageError(question.substr(0, question.size() - 1) + ": give --yes to go on");
+    if (context.ui.AskYesNo(question, std::nullopt)) return true;
+    context.ui.ShowMessage("Nothing changed.", MessageKind::Information);
+    return false;
+}
+
+void PrintRemovedRows(CliContext& context, int rows) {
+    context.out << "removed " << rows << (rows == 1 ? " row\n" : " rows\n");
+}
+
 Decoder& LoadedDecoder(CliContext& context) {
     if (!context.decoder.Loaded()) context.decoder.Load();
     return context.decoder;

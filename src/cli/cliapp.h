@@ -112,6 +112,13 @@ int SortKeyByName(const std::string& name);
 // "SECTION/KEY=VALUE" as section, key and value; the section may hold blanks (" Edit") but no
 // "/". `what` names the option or command in the UsageError for any other text.
 std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::string_view what);
+// A command about to remove the table's `rows` rows (emptying or replacing it) asks `question`
+// first. True to go on: --yes, or Yes on the terminal. No on the terminal prints "Nothing
+// changed." and gives false; without a terminal and --yes it is a UsageError, so a script never
+// loses a catalogue by a slip. A table without rows asks nothing.
+bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question);
+// "removed N rows", the answer of every command that removes rows.
+void PrintRemovedRows(CliContext& context, int rows);
 // "select tags" and "select memos": the rows with the stored tag (memo) bit become the
 // selection, and the count goes to stdout.
 int SelectByFileBit(CliContext& context, const std::string& word);
