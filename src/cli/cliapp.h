@@ -60,8 +60,12 @@ struct CliCommand {
     // Returns the exit status: 0 success, 1 failure.
     int (*run)(CliContext&) = nullptr;
     // How many leading operands name input files that must exist (kMany: all); a missing one
-    // ends the command with "File not found: PATH" before it starts.
+    // ends the command with "File not found: PATH" before it starts, and so does a directory
+    // ("PATH: is a directory") or a FIFO or device ("PATH: not a regular file").
     std::size_t inputFiles = 0;
+    // The input operands may be directories, which the command walks, and files of any kind,
+    // which it judges one by one.
+    bool walksDirectories = false;
 };
 
 struct CliContext {

@@ -166,6 +166,7 @@ TEST_F(Answers, CountsAreOfSongRowsOnly) {
          "Of 3 files, 3 are valid.\nThose files are now selected.\n"},
         {{"-v", "select", "all"}, "", ""},
     };
+    ASSERT_EQ(Run({"new"}).status, 0);  // an empty catalogue's file
     for (const bool filled : {false, true}) {
         if (filled) {
             ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
@@ -236,6 +237,49 @@ TEST_F(Answers, NothingIsReplacedWithoutAYes) {
         EXPECT_EQ(run.out, r.out);
     }
     EXPECT_EQ(Run({"new"}).out, "removed 0 rows\n");  // empty already: no question
+}
+
+// A database or input file that cannot be what the command reads is named with the reason before
+// anything is read or made; only a command that changes the table makes a missing database.
+TEST_F(Answers, FilesThatCannotBeReadAreNamedWithTheReason) {
+    const std::string missing = dir.File("sngs.qtb");
+    const std::string folder = dir.File("music");
+    const std::string fifo = dir.File("pipe.qtb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exact; empty: anything
+    } cases[] = {
+        {{"--db", missing, "stats"}, 1, "File not found: " + missing + "\n"},
+        {{"--db", missing, "list"}, 1, "File not found: " + missing + "\n"},
+        {{"--db", missing, "export", dir.File("out.m3u")}, 1, "File not found: " + missing + "\n"},
+        {{"--db", folder, "stats"}, 1, folder + ": is a directory\n"},
+        {{"--db", folder, "select", "all"}, 1, folder + ": is a directory\n"},
+        {{"--db", fifo, "stats"}, 1, fifo + ": not a regular file\n"},
+        {{"--db", fifo, "select", "all"}, 1, fifo + ": not a regular file\n"},
+        {{"--db", "/dev/null", "list"}, 1, "/dev/null: not a regular file\n"},
+        {{"tag", "show", fifo}, 1, fifo + ": not a regular file\n"},
+        {{"tag", "show", folder}, 1, folder + ": is a directory\n"},
+        {{"memo", "show", fifo}, 1, fifo + ": not a regular file\n"},
+        {{"import", folder}, 1, folder + ": is a directory\n"},
+        // A changing command makes the database it is given.
+        {{"--db", missing, "select", "all"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"--settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = testing::RunCliCapturing(args);
+        EXPECT_EQ(run.status, c.status);
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.m3u")));
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(missing));
+    EXPECT_EQ(Run({"--db", missing, "stats"}, false).out.substr(0, 7), "rows 0\n");
 }
 
 }  // namespace
