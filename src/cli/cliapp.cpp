@@ -395,6 +395,8 @@ int ParseColumnName(const std::string& text) {
                                                  "style",  "comment",  "path",  "time"};
     for (int c = 0; c < kColumnCount; ++c)
         if (text == names[c]) return c;
+    // The word most tag tools use for the song name.
+    if (text == "title") return kSongname;
     throw UsageError("unknown column '" + text + "'" + DidYouMean(text, names));
 }
 

@@ -90,6 +90,7 @@ TEST_F(Answers, EachCommandAnswersWithItsOutputAndStatus) {
         {{"search", "äbba", "--columns", "artist,songname"}, 0, "ÄBBA\tSOS\n"},
         {{"search", "HELP", "--column", "songname", "--columns", "songname"}, 0, "Help\n"},
         {{"search", "help", "--column", "artist"}, 1, ""},
+        {{"search", "HELP", "--column", "title", "--columns", "songname"}, 0, "Help\n"},
         {{"search", "again", "--format", "csv", "--columns", "artist,songname"},
          0,
          "artist,songname\r\nBeatles,\"Say \"\"hi\"\", again\"\r\n"},

@@ -105,6 +105,10 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
          "track: 9\n"},
         {{"--track", "0"},
          "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"},
+        // A genre of the list in any letter case is written as the list spells it.
+        {{"--genre", "hard rock", "--year", ""},
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: \ngenre: Hard Rock\n"
+         "track: 7\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -119,6 +123,27 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("none.mp3")));
     EXPECT_EQ(Cli({"tag", "write", seven, "--track", "256"}).status, 2);
+
+    // Values no tag can hold are mistakes of the command line, and the file stays as it was.
+    const std::string before = ReadFileBytes(seven);
+    const struct {
+        std::vector<std::string> options;
+        const char* told;
+    } refused[] = {
+        {{"--genre", "Rokc"}, "unknown genre 'Rokc' (did you mean 'Rock'?)"},
+        {{"--genre", "Synthwave"}, "unknown genre 'Synthwave'; 'trackfold-cli genres' lists them"},
+        {{"--year", "19x9"}, "--year takes digits only, not '19x9'"},
+        {{"--year", "-1999"}, "--year takes digits only"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.told);
+        std::vector<std::string> args = {"tag", "write", seven};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(r.told));
+        EXPECT_EQ(ReadFileBytes(seven), before);
+    }
 }
 
 TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
