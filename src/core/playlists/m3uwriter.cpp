@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/collectednotes.h"
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "playlists/exportfile.h"
@@ -156,19 +155,11 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         const std::string name = FileNamePart(fileName);
         const bool utf8 =
             name.size() > 5 && ::strcasecmp(name.c_str() + name.size() - 5, ".m3u8") == 0;
-        const int which = ws.settings.ExportWhichItems;
         RelativePaths paths(fileName);
         std::string lines;
         std::string scratch;
         std::string converted;
-        // A row without a path (the input row, a row typed in) names no song, so it makes no line.
-        for (int r = 1; r <= ws.table.LastRow(); ++r) {
-            const std::string_view cell = ws.table.Cell(kPath, r);
-            if (cell.empty() || !ExportTakesRow(ws.table, r, which)) continue;
-            if (!PlaylistCanHold(cell)) {
-                skipped.Add(PlaylistSkipNote(cell));
-                continue;
-            }
+        ForEachPlaylistPath(ws, skipped, [&](std::string_view cell) {
             const std::string_view song = ExportFullPath(ws, cell, scratch);
             const std::size_t start = lines.size();
             if (relative)
@@ -182,7 +173,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
             }
             lines += "\r\n";
             WriteWhenLarge(file, lines);
-        }
+        });
         file.Write(lines);
     }
     skipped.Report(ui);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "base/collectednotes.h"
 #include "base/paths.h"
 #include "playlists/exportfile.h"
 #include "settings/profilereader.h"
@@ -40,21 +39,13 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     };
     if (!file.Open()) return refused();
     file.Write("[playlist]\r\n");
-    const int which = ws.settings.ExportWhichItems;
     int k = 0;
     std::string lines;
     CollectedNotes skipped;
-    // A row without a path (the input row, a row typed in) names no song, so it makes no entry.
-    for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const std::string_view path = ws.table.Cell(kPath, r);
-        if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;
-        if (!PlaylistCanHold(path)) {
-            skipped.Add(PlaylistSkipNote(path));
-            continue;
-        }
+    ForEachPlaylistPath(ws, skipped, [&](std::string_view path) {
         AppendPlsEntryLine(lines, ++k, path);
         WriteWhenLarge(file, lines);
-    }
+    });
     file.Write(lines);
     file.Write("NumberOfEntries=" + std::to_string(k) + "\r\n");
     skipped.Report(ui);

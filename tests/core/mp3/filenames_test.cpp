@@ -79,17 +79,20 @@ Settings Fixed(bool joliet) {
     return s;
 }
 
+// A row and settings, and the name they give (none: no name can be made).
+struct NameCase {
+    const char* what;
+    Settings settings;
+    SongRow row;
+    std::optional<std::string> name;
+};
+
 TEST(NewFileName, BuildingAndCutting) {
     const std::string a40(40, 'a');
     const std::string b300(300, 'b');
     const std::string longDir = "/" + std::string(100, 'd') + "/old.mp3";
     const std::array<std::string, 7> artistSong = {"", "Artist", "_-_", "Songname", "", "", ".mp3"};
-    const struct {
-        const char* what;
-        Settings settings;
-        SongRow row;
-        std::optional<std::string> name;
-    } cases[] = {
+    const NameCase cases[] = {
         {"fixed form", Fixed(true), Row("Abc", "Xyz", "", "/m/old name.mp3"), "Abc - Xyz.mp3"},
         {"fixed form without cells", Fixed(true), Row("", "", "", "/m/old.MP3"), " - .MP3"},
         {"fixed form of a name without extension", Fixed(true), Row("Abc", "Xyz", "", "/m.d/old"),
@@ -166,12 +169,7 @@ TEST(NewFileName, BuildingAndCutting) {
 TEST(NewFileName, SafeUtf8Names) {
     const std::array<std::string, 7> songOnly = {"", "Songname", "", "", "", "", ".mp3"};
     const std::string e60(60, 'e');
-    const struct {
-        const char* what;
-        Settings settings;
-        SongRow row;
-        std::optional<std::string> name;
-    } cases[] = {
+    const NameCase cases[] = {
         {"Windows-1252 cells become UTF-8", Fixed(true), Row("Zo\xeb", "Caf\xe9", "", "/m/o.mp3"),
          "Zo\xc3\xab - Caf\xc3\xa9.mp3"},
         {"each cell by itself", Fixed(true), Row("Zo\xc3\xab", "Caf\xe9", "", "/m/o.mp3"),
