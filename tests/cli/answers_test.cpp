@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "childprocess.h"
 #include "clirun.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -238,6 +241,33 @@ TEST_F(Answers, NothingIsReplacedWithoutAYes) {
         EXPECT_EQ(run.out, r.out);
     }
     EXPECT_EQ(Run({"new"}).out, "removed 0 rows\n");  // empty already: no question
+}
+
+// On a terminal the question is asked: No changes nothing, Yes goes on. The run is a child's, whose
+// stdin is a terminal that already holds the answer.
+TEST_F(Answers, OnATerminalTheAnswerDecides) {
+    ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
+    const std::string before = ReadFileBytes(db);
+    for (const char* answer : {"n\n", "y\n"}) {
+        SCOPED_TRACE(answer);
+        const testing::ChildEnd end = testing::RunInChild([&] {
+            int terminal = -1, user = -1;
+            if (::openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) return 3;
+            ::dup2(user, STDIN_FILENO);
+            if (::write(terminal, answer, 2) != 2) return 3;
+            const auto run = Run({"new"});
+            const bool yes = answer[0] == 'y';
+            const bool asked = run.err.find("remove its 3 rows? [y/N] ") != std::string::npos;
+            const bool told = yes ? run.out == "removed 3 rows\n"
+                                  : run.err.find("Nothing changed.\n") != std::string::npos;
+            return asked && told && run.status == (yes ? 0 : 1) ? 0 : 1;
+        });
+        EXPECT_EQ(end.exitCode, 0);
+        if (answer[0] == 'n') {
+            EXPECT_EQ(ReadFileBytes(db), before);
+        }
+    }
+    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 0\n");
 }
 
 // A database or input file that cannot be what the command reads is named with the reason before
