@@ -36,7 +36,7 @@ std::string Word(std::mt19937& random, std::size_t length) {
 }
 
 // Names of 15-30 characters, paths of 60-120, four-byte times; a tenth of the artists repeat so
-// duplicates exist.
+// duplicates exist. The table ends with its empty input row, as a catalogue does.
 SongTable MakeTable(int rows) {
     std::mt19937 random(42);
     auto length = [&](int lo, int hi) {
@@ -62,6 +62,7 @@ SongTable MakeTable(int rows) {
         else
             table.Append(row);
     }
+    table.AppendEmptyRow();
     return table;
 }
 
@@ -187,6 +188,17 @@ void BM_SortByArtist(benchmark::State& state) {
     }
 }
 
+// A table sorted already, as a saved catalogue loads: the look that finds it in order.
+void BM_SortInOrder(benchmark::State& state) {
+    Workspace ws = Prepared(static_cast<int>(state.range(0)));
+    SilentUi ui;
+    SortBy(ws, ui, kArtist, true, false);
+    for (auto _ : state) {
+        ws.SortColumn = kSortNone;
+        SortBy(ws, ui, kArtist, true, false);
+    }
+}
+
 void BM_StdSortKeys(benchmark::State& state) {
     const Workspace& ws = Prepared(static_cast<int>(state.range(0)));
     std::vector<std::string> keys;
@@ -251,6 +263,7 @@ BENCHMARK(BM_RawWrite) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_Load) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_RawRead) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_SortByArtist) TABLE_SIZES->Iterations(3);
+BENCHMARK(BM_SortInOrder) TABLE_SIZES;
 BENCHMARK(BM_StdSortKeys) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_FindRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/textencoding.h"
 #include "mp3/filenames.h"
 
 using namespace trackfold;
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(name->find('/') == std::string::npos);
         Check(name->find('\0') == std::string::npos);
         Check(!name->empty() && *name != "." && *name != "..");
+        Check(IsValidUtf8(*name) && name->front() != '.' && name->front() != '-');
+        for (char c : *name) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         const std::string dir = DirectoryPart(texts[0]);
         Check(DirectoryPart(dir + *name) == dir);
         Check(FileNamePart(dir + *name) == *name);

@@ -1,11 +1,14 @@
 #include "cliapp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -119,15 +122,44 @@ std::string DatabaseFile(const CliCommand& command, const GlobalOptionValues& op
     return {};
 }
 
-// The first input operand that names no existing file, if any.
-std::optional<std::string> MissingInput(const CliCommand& command, const CliContext& context) {
+// Why `path` is no file to read, or nothing: it is missing, a directory (when `directories` does
+// not take those) or something else than a regular file, such as a FIFO or a device.
+std::optional<std::string> UnreadableFile(const std::string& path, bool directories) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "File not found: " + path;
+        return "Cannot open file " + path + ": " + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        if (directories) return std::nullopt;
+        return path + ": is a directory";
+    }
+    if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
+    return std::nullopt;
+}
+
+// What stops the first input operand that cannot be read, if any.
+std::optional<std::string> InputProblem(const CliCommand& command, const CliContext& context) {
     const std::size_t count = std::min(command.inputFiles, context.args.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::string path = AbsolutePath(context.ws.currentDirectory, context.args[i]);
-        std::error_code ignored;
-        if (!std::filesystem::exists(path, ignored)) return path;
+        if (command.walksDirectories) {
+            std::error_code ignored;
+            if (!std::filesystem::exists(path, ignored)) return "File not found: " + path;
+        } else if (auto problem = UnreadableFile(path, false)) {
+            return problem;
+        }
     }
     return std::nullopt;
+}
+
+// Why the database file cannot be loaded, or nothing. A command that changes the table makes a
+// missing one; one that only reads it has nothing to read, which is most likely a mistyped name.
+std::optional<std::string> DatabaseProblem(const CliCommand& command, const std::string& db) {
+    struct stat info {};
+    if (::stat(db.c_str(), &info) != 0 && errno == ENOENT && command.table == TableUse::Changes)
+        return std::nullopt;
+    return UnreadableFile(db, false);
 }
 
 int RunCommand(const CliCommand& command, const GlobalOptionValues& options, ParsedWords words,
@@ -156,8 +188,8 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     CliContext context{ws, ui, out, std::move(words.operands), decoder, {}};
     for (auto& [name, value] : words.options) context.options[name] = std::move(value);
     context.settingsPath = settingsPath;
-    if (auto missing = MissingInput(command, context)) {
-        ui.ShowMessage("File not found: " + *missing, MessageKind::Error);
+    if (auto problem = InputProblem(command, context)) {
+        ui.ShowMessage(*problem, MessageKind::Error);
         return 1;
     }
     const std::string db = DatabaseFile(command, options, ws, ui);
@@ -178,14 +210,13 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
         }
         // A name that cannot even be looked up (a link loop, a name too long, a directory
         // without search permission) is no new database either: it is reported.
-        std::error_code error;
-        const bool exists = std::filesystem::exists(db, error);
-        if (error) {
-            ui.ShowMessage("Cannot open file " + db + ": " + error.message(), MessageKind::Error);
+        if (auto problem = DatabaseProblem(command, db)) {
+            ui.ShowMessage(*problem, MessageKind::Error);
             return 1;
         }
         // A file that fails to load is never saved over.
-        if (exists && !LoadDatabase(ws, ui, db, true)) return 1;
+        std::error_code ignored;
+        if (std::filesystem::exists(db, ignored) && !LoadDatabase(ws, ui, db, true)) return 1;
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
@@ -354,6 +385,19 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
     return {text.substr(0, slash), text.substr(slash + 1, eq - slash - 1), text.substr(eq + 1)};
 }
 
+bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question) {
+    if (rows == 0) return true;
+    if (!context.ui.CanAsk())
+        throw UsageError(question.substr(0, question.size() - 1) + ": give --yes to go on");
+    if (context.ui.AskYesNo(question, std::nullopt)) return true;
+    context.ui.ShowMessage("Nothing changed.", MessageKind::Information);
+    return false;
+}
+
+void PrintRemovedRows(CliContext& context, int rows) {
+    context.out << "removed " << rows << (rows == 1 ? " row\n" : " rows\n");
+}
+
 Decoder& LoadedDecoder(CliContext& context) {
     if (!context.decoder.Loaded()) context.decoder.Load();
     return context.decoder;
@@ -367,9 +411,12 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || !ws.table.IsDataRow(row))
-        throw UsageError("no data row '" + text + "' (rows 1 to " +
-                         std::to_string(ws.table.LastRow()) + ")");
+    const int rows = ws.table.CatalogueRowCount();
+    if (used != text.size() || row < 1 || row > rows)
+        throw UsageError(
+            "no data row '" + text + "' (" +
+            (rows == 0 ? std::string("the table is empty") : "rows 1 to " + std::to_string(rows)) +
+            ")");
     return row;
 }
 
@@ -386,6 +433,8 @@ int ParseColumnName(const std::string& text) {
                                                  "style",  "comment",  "path",  "time"};
     for (int c = 0; c < kColumnCount; ++c)
         if (text == names[c]) return c;
+    // The word most tag tools use for the song name.
+    if (text == "title") return kSongname;
     throw UsageError("unknown column '" + text + "'" + DidYouMean(text, names));
 }
 

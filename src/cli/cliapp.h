@@ -60,8 +60,12 @@ struct CliCommand {
     // Returns the exit status: 0 success, 1 failure.
     int (*run)(CliContext&) = nullptr;
     // How many leading operands name input files that must exist (kMany: all); a missing one
-    // ends the command with "File not found: PATH" before it starts.
+    // ends the command with "File not found: PATH" before it starts, and so does a directory
+    // ("PATH: is a directory") or a FIFO or device ("PATH: not a regular file").
     std::size_t inputFiles = 0;
+    // The input operands may be directories, which the command walks, and files of any kind,
+    // which it judges one by one.
+    bool walksDirectories = false;
 };
 
 struct CliContext {
@@ -112,6 +116,13 @@ int SortKeyByName(const std::string& name);
 // "SECTION/KEY=VALUE" as section, key and value; the section may hold blanks (" Edit") but no
 // "/". `what` names the option or command in the UsageError for any other text.
 std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::string_view what);
+// A command about to remove the table's `rows` rows (emptying or replacing it) asks `question`
+// first. True to go on: --yes, or Yes on the terminal. No on the terminal prints "Nothing
+// changed." and gives false; without a terminal and --yes it is a UsageError, so a script never
+// loses a catalogue by a slip. A table without rows asks nothing.
+bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question);
+// "removed N rows", the answer of every command that removes rows.
+void PrintRemovedRows(CliContext& context, int rows);
 // "select tags" and "select memos": the rows with the stored tag (memo) bit become the
 // selection, and the count goes to stdout.
 int SelectByFileBit(CliContext& context, const std::string& word);

@@ -32,9 +32,13 @@ bool CliUi::StopRequested() {
     return InterruptCatcher::Requested();
 }
 
+bool CliUi::CanAsk() const {
+    return yes_ || isatty(STDIN_FILENO);
+}
+
 bool CliUi::AskYesNo(const std::string& text, std::optional<Placement>) {
+    if (!CanAsk()) return false;
     if (yes_) return true;
-    if (!isatty(STDIN_FILENO)) return false;
     progress_.Clear();
     err_ << text << " [y/N] " << std::flush;
     std::string answer;

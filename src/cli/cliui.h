@@ -38,6 +38,10 @@ class CliUi : public UserInterface {
     void SetValueAnswer(std::optional<std::string> value) { value_ = std::move(value); }
     void SetFileAnswer(std::optional<std::string> file) { file_ = std::move(file); }
 
+    // Whether a question gets an answer other than the No of a run without a terminal: under
+    // --yes, or with a terminal on stdin to ask on.
+    bool CanAsk() const;
+
     // True once an error box was shown: the command failed.
     bool ErrorShown() const { return errorShown_; }
 

@@ -58,9 +58,15 @@ int AddCommand(CliContext& c) {
 
 // import FILE: as "Import..." with FILE chosen in its dialog.
 int ImportCommand(CliContext& c) {
+    const std::string path = AbsolutePath(c.ws.currentDirectory, c.args[0]);
+    const int rows = ImportReplacesTable(path) ? c.ws.table.CatalogueRowCount() : 0;
+    if (!ConfirmRemovingRows(c, rows,
+                             "Replace the " + std::to_string(rows) + " rows of the table by " +
+                                 FileNamePart(path) + "?"))
+        return 1;
     Decoder& decoder = LoadedDecoder(c);
-    c.ui.SetFileAnswer(AbsolutePath(c.ws.currentDirectory, c.args[0]));
-    Import1Click(c.ws, c.ui, decoder);
+    c.ui.SetFileAnswer(path);
+    if (Import1Click(c.ws, c.ui, decoder) && ImportReplacesTable(path)) PrintRemovedRows(c, rows);
     return 0;
 }
 
@@ -79,13 +85,15 @@ const CliCommand kCommands[] = {
      .summary = "Add song files; directories are walked depth first.",
      .example = "--db songs.qtb add --drive \"CD 12\" /media/cdrom",
      .run = AddCommand,
-     .inputFiles = kMany},
+     .inputFiles = kMany,
+     .walksDirectories = true},
     {.name = "import",
      .table = TableUse::Changes,
      .operands = "FILE.m3u|FILE.pls",
      .minOperands = 1,
      .maxOperands = 1,
-     .summary = "Append an M3U playlist, or replace the table by a PLS playlist.",
+     .summary = "Append an M3U playlist, or replace the table by a PLS playlist (a table with "
+                "rows asks first; --yes answers).",
      .example = "--db songs.qtb import party.m3u",
      .run = ImportCommand,
      .inputFiles = 1},

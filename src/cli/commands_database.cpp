@@ -48,7 +48,12 @@ int Stats(CliContext& c) {
 }
 
 int New(CliContext& c) {
+    const int rows = c.ws.table.CatalogueRowCount();
+    if (!ConfirmRemovingRows(c, rows,
+                             "Empty the table and remove its " + std::to_string(rows) + " rows?"))
+        return 1;
     ClearNew(c.ws, c.ui);
+    PrintRemovedRows(c, rows);
     return 0;
 }
 
@@ -91,12 +96,13 @@ int SelectSame(CliContext& c) {
 }
 
 int DeleteSelectedRows(CliContext& c) {
-    DeleteSelected(c.ws, c.ui);
+    PrintRemovedRows(c, DeleteSelected(c.ws, c.ui));
     return 0;
 }
 
 int DeleteOneRow(CliContext& c) {
     DeleteRow(c.ws, ParseRowNumber(c.ws, c.args[0]));
+    PrintRemovedRows(c, 1);
     return 0;
 }
 
@@ -109,7 +115,7 @@ int Dedupe(CliContext& c) {
         c.saveTable = false;
         return 0;
     }
-    c.out << "removed " << RemoveDuplicates(c.ws, c.ui, column).value_or(0) << '\n';
+    PrintRemovedRows(c, RemoveDuplicates(c.ws, c.ui, column).value_or(0));
     return 0;
 }
 
@@ -148,13 +154,13 @@ constexpr auto kChanges = TableUse::Changes;
 const CliCommand kCommands[] = {
     {.name = "new",
      .table = kChanges,
-     .summary = "Empty the table.",
+     .summary = "Empty the table; a table with rows asks first (--yes answers).",
      .example = "--db songs.qtb new",
      .run = New},
     {.name = "list",
      .table = kReads,
      .options = kListOptions,
-     .summary = "Print every row of the table (the empty last row included).",
+     .summary = "Print every row of the table.",
      .example = "--db songs.qtb list --format json",
      .run = List},
     {.name = "stats",

@@ -27,7 +27,7 @@ int Refresh(CliContext& c) {
 }
 
 int Prune(CliContext& c) {
-    Removenonpresentfiles1Click(c.ws, c.ui);
+    PrintRemovedRows(c, Removenonpresentfiles1Click(c.ws, c.ui));
     return 0;
 }
 

@@ -7,8 +7,8 @@
 
 #include "base/paths.h"
 #include "cliapp.h"
-#include "playdeadline.h"
 #include "playback/decoder.h"
+#include "playdeadline.h"
 
 namespace trackfold::cli {
 

@@ -1,3 +1,4 @@
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "mp3/id3v1.h"
 #include "mp3/tagview.h"
 #include "mp3/tagwrite.h"
+#include "suggest.h"
 #include "tags/songtags.h"
 #include "tags/songtagwrite.h"
 #include "tags/tageditcommand.h"
@@ -99,11 +101,30 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A genre is one of the genre list's names, in any letter case (written as the list spells it),
+// so that the ID3v1 tag can hold its number; "" empties the field.
+std::string KnownGenre(const std::string& name) {
+    if (name.empty() || GenreNumber(name) != kNoGenre) return name;
+    for (std::string_view genre : GenreTable)
+        if (genre.size() == name.size() &&
+            ::strncasecmp(genre.data(), name.c_str(), genre.size()) == 0)
+            return std::string(genre);
+    throw UsageError("unknown genre '" + name + "'" + DidYouMean(name, GenreTable) +
+                     "; 'trackfold-cli genres' lists them");
+}
+
+void CheckYear(const std::string& year) {
+    if (year.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError("--year takes digits only, not '" + year + "'");
+}
+
 // Only the fields given change; the others keep what the file's tags say.
 int TagWrite(CliContext& c) {
     const std::string path = FileArgument(c);
     const std::optional<std::string> track = c.Value("--track");
     const std::optional<int> trackNumber = track ? std::optional<int>(Track(*track)) : std::nullopt;
+    if (auto genre = c.Value("--genre")) c.options["--genre"] = KnownGenre(*genre);
+    if (auto year = c.Value("--year")) CheckYear(*year);
     if (!IsRegularFile(path)) {
         c.ui.ShowMessage("File not found: " + c.args[0], MessageKind::Error);
         return 1;
@@ -183,10 +204,9 @@ int RenameCommand(CliContext& c) {
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
         paths.emplace_back(c.ws.table.Cell(kPath, row));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
-    if (c.Has("--selected"))
-        Selected1Click(c.ws, c.ui);
-    else
-        Allentries1Click(c.ws, c.ui);
+    const RenameCount count =
+        c.Has("--selected") ? Selected1Click(c.ws, c.ui) : Allentries1Click(c.ws, c.ui);
+    c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
     return 0;
 }
 
@@ -198,9 +218,9 @@ const CliOption kTagWriteOptions[] = {
     {"--songname", "S", "the song name (\"\" empties it)"},
     {"--artist", "A", "the artist"},
     {"--album", "A", "the album"},
-    {"--year", "Y", "the year"},
+    {"--year", "Y", "the year, in digits"},
     {"--comment", "C", "the comment"},
-    {"--genre", "NAME", "the genre, by name"},
+    {"--genre", "NAME", "the genre, a name of the genre list (see 'genres')"},
     {"--track", "N", "the track number, 0-255 (0 removes it)"},
 };
 const CliOption kTagRemoveOptions[] = {

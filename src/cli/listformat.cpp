@@ -385,8 +385,8 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
 
 std::vector<int> AllRows(const SongTable& table) {
     std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(table.LastRow()));
-    for (int r = 1; r <= table.LastRow(); ++r) rows.push_back(r);
+    rows.reserve(static_cast<std::size_t>(table.CatalogueRowCount()));
+    for (int r = 1; r <= table.CatalogueRowCount(); ++r) rows.push_back(r);
     return rows;
 }
 

@@ -37,7 +37,7 @@ ListFormat ListFormatOf(const CliContext& context);
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out);
 
-// Every data row's number, the empty last row included.
+// The number of every row before the table's input row.
 std::vector<int> AllRows(const SongTable& table);
 
 }  // namespace trackfold::cli

@@ -75,7 +75,6 @@ TEST_F(Cli, ListsRowsAsTsvAndJson) {
     CliRun tsv = Invoke({"list"});
     EXPECT_EQ(tsv.status, 0) << tsv.err;
     EXPECT_EQ(tsv.out,
-              "\t\t\t\t\t\t\t\t\t0\n"
               "Abba\tSOS\t\t\t\t\t\t\t\t128\n"
               "Beatles\tHelp\\tme\t\t\t\t\t\t/m/help.mp3\t205000\t192\n");
     CliRun json = Invoke({"list", "--format", "json"});
@@ -133,8 +132,8 @@ TEST_F(Cli, RowsLongerThanTheOutputBufferStayWhole) {
         const CliRun listed =
             Invoke({"--sort", "none", "list", "--format", format, "--columns", "comment,flags"});
         // Not EXPECT_EQ: a difference would print megabytes.
-        EXPECT_TRUE(listed.out == want) << format << ": " << listed.out.size() << " bytes, not "
-                                        << want.size();
+        EXPECT_TRUE(listed.out == want)
+            << format << ": " << listed.out.size() << " bytes, not " << want.size();
     }
 }
 
@@ -150,19 +149,20 @@ TEST_F(Cli, ChangingCommandsSaveTheTable) {
     MakeDatabase();
     EXPECT_EQ(Invoke({"select", "all"}).status, 0);
     EXPECT_EQ(Invoke({"stats"}).out,
-              "rows 3\nselected 3\ntotal 00:03:25\nselected-time 00:03:25\n");
+              "rows 2\nselected 2\ntotal 00:03:25\nselected-time 00:03:25\n");
     EXPECT_EQ(Invoke({"delete-selected"}).status, 0);
     EXPECT_EQ(Invoke({"stats"}).out,
-              "rows 1\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n");
+              "rows 0\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n");
 }
 
 TEST_F(Cli, SortAndFind) {
     MakeDatabase();
-    EXPECT_EQ(Invoke({"find", "Be"}).out, "3\n");
+    EXPECT_EQ(Invoke({"find", "Be"}).out, "2\n");
     EXPECT_EQ(Invoke({"sort", "songname"}).status, 0);
-    EXPECT_EQ(Invoke({"--sort", "songname", "find", "SOS"}).out, "3\n");
-    CliRun list = Invoke({"--sort", "none", "list"});
-    EXPECT_EQ(list.out.substr(0, 10), "\t\t\t\t\t\t\t\t\t0");
+    EXPECT_EQ(Invoke({"--sort", "songname", "find", "SOS"}).out, "2\n");
+    // list leaves the input row out.
+    CliRun list = Invoke({"--sort", "none", "list", "--columns", "songname"});
+    EXPECT_EQ(list.out, "Help\\tme\nSOS\n");
 }
 
 TEST_F(Cli, ExitCodes) {

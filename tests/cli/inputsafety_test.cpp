@@ -18,8 +18,8 @@
 namespace trackfold {
 namespace {
 
-using testing::ReadFileBytes;
 using testing::ChildEnd;
+using testing::ReadFileBytes;
 using testing::RunCliCapturing;
 using testing::RunInChild;
 using testing::TempDir;
@@ -36,7 +36,8 @@ class InputSafety : public ::testing::Test {
     void SetUp() override {
         song = WriteSong(dir.File("song.mp3"));
         songBytes = ReadFileBytes(song);
-        for (const char* name : {"pipe", "pipe.qtb", "pipe.ini", "pipe.m3u", "pipe.pls", "pipe.mp3"})
+        for (const char* name :
+             {"pipe", "pipe.qtb", "pipe.ini", "pipe.m3u", "pipe.pls", "pipe.mp3"})
             ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0644), 0);
         for (const char* name : {"zero.qtb", "zero.ini", "zero.m3u", "zero.pls", "zero.mp3"})
             std::filesystem::create_symlink("/dev/zero", dir.File(name));
@@ -99,7 +100,8 @@ TEST_F(InputSafety, NamesThatCannotBeLookedUpEndWithAMessage) {
     } runs[] = {
         {"link loop", {"--settings", ini, "--db", Path("loop1"), "list"}},
         {"link loop inside", {"--settings", ini, "--db", Path("loop1/x.qtb"), "list"}},
-        {"name too long", {"--settings", ini, "--db", Path(std::string(300, 'n') + ".qtb"), "list"}},
+        {"name too long",
+         {"--settings", ini, "--db", Path(std::string(300, 'n') + ".qtb"), "list"}},
         {"memo from a directory", {"--settings", ini, "memo", "write", song, "--from", "."}},
         {"memos from a directory",
          {"--settings", ini, "--db", Path("rows.qtb"), "memos", "save", "--from", Path("folder")}},
@@ -122,8 +124,8 @@ TEST_F(InputSafety, DatabaseInADirectoryWithoutSearchPermission) {
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
     const ChildEnd end = RunInChild(
         [&] {
-            const auto got = RunCliCapturing({"--settings", Path("TRKFOLD.INI"), "--db",
-                                              closed + "/x.qtb", "list"});
+            const auto got = RunCliCapturing(
+                {"--settings", Path("TRKFOLD.INI"), "--db", closed + "/x.qtb", "list"});
             return got.status == 1 && !got.err.empty() ? 0 : 1;
         },
         {.unprivileged = true});

@@ -70,7 +70,7 @@ TEST(Interrupt, StopsAfterTheCurrentFileAndSavesWhatWasDone) {
         EXPECT_EQ(stopped.out, "added 1, skipped 0\n");
         EXPECT_EQ(stopped.err, "Stopped.\n");  // and no progress line: stderr is no terminal
         const auto stats = testing::RunProgram(TRACKFOLD_CLI_PATH, with({"stats"}));
-        EXPECT_EQ(stats.out.substr(0, 7), "rows 2\n");  // one song and the empty row
+        EXPECT_EQ(stats.out.substr(0, 7), "rows 1\n");
     }
 }
 

@@ -148,6 +148,18 @@ void AppendDisplayUtf8(std::string& out, std::string_view bytes) {
     }
 }
 
+std::vector<Utf8Character> Utf8Characters(std::string_view text) {
+    std::vector<Utf8Character> characters;
+    characters.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        characters.push_back({DecodeAt(text, i, length), text.substr(i, length)});
+        i += length;
+    }
+    return characters;
+}
+
 std::u32string FoldedForSearch(std::string_view bytes) {
     // The C.UTF-8 locale knows the case of every Unicode letter, whatever the user's locale.
     static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});

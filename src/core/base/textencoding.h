@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trackfold {
 
@@ -25,5 +26,13 @@ std::string CutToCharacters(std::string_view text, std::size_t count);
 // The characters of a cell as shown (DisplayUtf8), each in its lower case, so that a search can
 // ignore case in every script: "ÄBBA" in Windows-1252 and "äbba" in UTF-8 fold alike.
 std::u32string FoldedForSearch(std::string_view bytes);
+
+// One character of UTF-8 text: its code point and the bytes that spell it.
+struct Utf8Character {
+    char32_t code;
+    std::string_view bytes;
+};
+// The characters of `text`, which must be valid UTF-8 (as DisplayUtf8 makes it).
+std::vector<Utf8Character> Utf8Characters(std::string_view text);
 
 }  // namespace trackfold

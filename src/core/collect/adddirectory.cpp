@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -75,7 +77,12 @@ class TreeWalk {
     void Enter(const std::string& path, const struct stat& st, std::vector<Level>& levels) {
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
         DIR* dir = ::opendir(path.c_str());
-        if (dir == nullptr) return;
+        if (dir == nullptr) {
+            if (options_.skipped)
+                options_.skipped(path,
+                                 std::string("unreadable directory: ") + std::strerror(errno));
+            return;
+        }
         Level level;
         level.path = path;
         while (const dirent* e = ::readdir(dir)) {

@@ -15,8 +15,8 @@ namespace trackfold {
 // ones too; symbolic links are followed. The names of each directory are taken in bytewise order,
 // so a walk's rows come in the same order on every file system. A directory reached a second time
 // (the same device and inode, through links) is not walked again, and a directory that cannot be
-// read is passed over silently. Pending events run after each entry; other commands stay shut out
-// meanwhile. Returns the number of rows AddFile inserted.
+// read is passed over and told to options.skipped. Pending events run after each entry; other
+// commands stay shut out meanwhile. Returns the number of rows AddFile inserted.
 int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& dir,
                      const AddOptions& options = {});
 

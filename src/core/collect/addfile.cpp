@@ -8,13 +8,14 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 
 #include "base/filedescriptor.h"
 #include "base/paths.h"
-#include "collect/addsession.h"
 #include "base/textencoding.h"
+#include "collect/addsession.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -40,6 +41,12 @@ constexpr std::size_t kTagTailSize = kTagWindowSize + 1;
 // How much of each end is read for measuring: what the measurer would read first itself.
 constexpr std::size_t kMeasureEndSize = 4096;
 
+// Why a file whose open or status failed with `error` is passed over.
+std::string UnreadableReason(int error) {
+    if (error == ENOENT || error == ENOTDIR) return "not found";
+    return std::string("unreadable: ") + std::strerror(error);
+}
+
 bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
     ssize_t got;
     do {
@@ -61,12 +68,16 @@ class Probe {
         struct stat st {};
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd_ < 0) {
+            missing_ = UnreadableReason(errno);
             // A file that may not be read still exists; it just shows no tag and no memo.
             exists_ = errno == EACCES && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
             size_ = static_cast<std::uint64_t>(st.st_size);
             return;
         }
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            missing_ = "not a regular file";
+            return;
+        }
         exists_ = true;
         size_ = static_cast<std::uint64_t>(st.st_size);
         ReadEnds(wantMeasure ? kMeasureEndSize
@@ -100,6 +111,8 @@ class Probe {
     Probe& operator=(const Probe&) = delete;
 
     bool Exists() const { return exists_; }
+    // Why a file that does not exist as a regular file is passed over.
+    const std::string& MissingReason() const { return missing_; }
     std::uint64_t Size() const { return size_; }
     bool TagDetected() const { return tagDetected_; }
     std::optional<TagFields>& Tag() { return tag_; }
@@ -136,6 +149,7 @@ class Probe {
 
     int fd_ = -1;
     bool exists_ = false;  // a regular file
+    std::string missing_;
     std::uint64_t size_ = 0;
     bool tagDetected_ = false;
     std::optional<TagFields> tag_;
@@ -346,7 +360,11 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
 bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& path,
              const AddOptions& options) {
     ws.tagFields = TagFields{};
-    if (path.find('\0') != std::string::npos) return false;
+    // A playlist line may hold a zero byte, which no file name can.
+    if (path.find('\0') != std::string::npos) {
+        if (options.skipped) options.skipped(path.substr(0, path.find('\0')), "not found");
+        return false;
+    }
     const std::string full = FullPath(ws, path);
     const Settings& settings = ws.settings;
     AddSession session(ws);
@@ -359,7 +377,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         return session.MayAdd(full) && AddOtherSongFile(ws, ui, full, *format, options, session);
     if (!IsMpegFileName(full)) {
         struct stat st {};
-        if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return skip("unreadable");
+        if (::stat(full.c_str(), &st) != 0) return skip(UnreadableReason(errno));
+        if (!S_ISREG(st.st_mode)) return skip("not a regular file");
         if (!IsContainerFileName(full)) return skip("not a song file");
         ReadContainer(ws, ui, decoder, session, full, st, options);
         return false;
@@ -367,7 +386,7 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
     if (!session.MayAdd(full)) return false;
     const bool measure = settings.AutoBitrate || settings.AutoLength;
     Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
-    if (!probe.Exists()) return skip("unreadable");
+    if (!probe.Exists()) return skip(probe.MissingReason());
     Findings found;
     const TagView tags = TagViewOf(probe, settings.PreferID3v2);
     found.tag = probe.TagDetected() || tags.id3v2.found();

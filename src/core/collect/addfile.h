@@ -19,8 +19,10 @@ struct AddOptions {
     // A directory walk stays on the file system it starts on: directories of other mounted file
     // systems are not entered.
     bool stayOnVolume = false;
-    // Told of every file that is passed over, and why ("not a song file", "unreadable", or the
-    // add filter that refused it), so a front end can list them.
+    // Told of every file that is passed over, and why ("not a song file", "not found", "not a
+    // regular file", "unreadable: REASON", or the add filter that refused it), and of every
+    // directory a walk cannot read ("unreadable directory: REASON"), so a front end can count
+    // and list them.
     std::function<void(const std::string& path, const std::string& reason)> skipped = {};
 };
 

@@ -31,17 +31,21 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
+bool ImportReplacesTable(const std::string& fileName) {
+    return UpperExtension(fileName) == ".PLS";
+}
+
+bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName) {
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     const std::string ext = UpperExtension(path);
-    if (ext != ".PLS" && ext != ".M3U" && ext != ".M3U8") return;
+    if (ext != ".PLS" && ext != ".M3U" && ext != ".M3U8") return false;
     // A playlist that cannot be read is reported and changes nothing; a PLS import would
     // otherwise have emptied the table for nothing.
     struct stat info {};
     if (!OpenRegularFile(path, &info).valid()) {
         ui.ShowMessage(CannotOpenMessage(path, errno), MessageKind::Error);
-        return;
+        return false;
     }
     AddSession session(ws);
     session.FirstMeeting(info);
@@ -55,7 +59,7 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
             const auto bytes = ReadContainerBytes(path, kMaxPlsFileSize);
             if (!bytes) {
                 ui.ShowMessage("Cannot read file " + path, MessageKind::Error);
-                return;
+                return false;
             }
             ClearNew(ws, ui);
             ContainerRead reading(ws, path);
@@ -66,24 +70,25 @@ void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
     } catch (const CommandError& e) {
         ui.ShowMessage(e.what(), MessageKind::Error);
     }
+    return true;
 }
 
-void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder) {
+bool Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder) {
     CommandGuard guard(ws);
-    if (!guard.Acquired()) return;
+    if (!guard.Acquired()) return false;
     FileDialogRequest request;
     request.title = kImportTitle;
     request.filter = kImportFilter;
     request.initialDirectory = ws.currentDirectory;
     const auto chosen = ui.ChooseFileToOpen(request);
-    if (!chosen) return;
+    if (!chosen) return false;
     const std::string path = AbsolutePath(ws.currentDirectory, *chosen);
     const std::string directory = DirectoryPart(path);
     ws.currentDirectory = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : "/";
     // A PLS import replaces the table: changes not saved yet are offered for saving first, as
     // Load offers them.
-    if (UpperExtension(path) == ".PLS" && !OfferToSaveChanges(ws, ui)) return;
-    ImportPlaylist(ws, ui, decoder, path);
+    if (ImportReplacesTable(path) && !OfferToSaveChanges(ws, ui)) return false;
+    return ImportPlaylist(ws, ui, decoder, path);
 }
 
 }  // namespace trackfold

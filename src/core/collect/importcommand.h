@@ -14,15 +14,19 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 // "Import...": asks for a playlist and reads it; the chosen file's directory becomes the current
 // one, as the system's dialogs make it, so the playlist's relative entries are found beside it.
 // Before a PLS replaces a changed table, its changes are offered for saving (OfferToSaveChanges);
-// a save that fails or is cancelled ends the import.
-void Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
+// a save that fails or is cancelled ends the import. True when a playlist was read.
+bool Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
+
+// Whether importing `fileName` replaces the table: a PLS playlist does.
+bool ImportReplacesTable(const std::string& fileName);
 
 // Reads the playlist `fileName` into the table through AddFile. A ".pls" replaces the table
 // (emptied first as "Clear / new" does), an ".m3u" or ".m3u8" appends to it; any other extension
 // does nothing. No re-sort follows: the rows stand in playlist order before the empty last row. A
 // playlist that cannot be read is reported (an error box) and changes nothing. One import reads
-// every playlist it reaches once and adds every file once (AddSession).
-void ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
+// every playlist it reaches once and adds every file once (AddSession). True when the playlist was
+// read.
+bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::string& fileName);
 
 }  // namespace trackfold

@@ -49,7 +49,7 @@ void Refreshall1Click(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.SetStatusLine(4, "Refreshing all");
-    const int rows = ws.table.LastRow();
+    const int rows = ws.table.CatalogueRowCount();
     const std::string ofRows = " (" + std::to_string(rows) + ")";
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
@@ -81,9 +81,9 @@ void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
 
 PresenceCount SelectPresentRows(Workspace& ws) {
     PresenceCount count;
-    count.files = ws.table.LastRow();
+    count.files = ws.table.CatalogueRowCount();
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const bool present = ws.table.HasFlag(r, kPresent);
+        const bool present = r <= count.files && ws.table.HasFlag(r, kPresent);
         SelectedFlag(ws.table, r, false, true, present);
         count.valid += present;
     }
@@ -118,9 +118,11 @@ int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the
-    // outcome is the same, down to the one empty row left when nothing is present.
-    const int removed =
-        ws.table.RemoveRowsIf([&](int row) { return (ws.table.Flag(row) & kPresent) == 0; });
+    // outcome is the same, down to the one empty row left when nothing is present. The input row
+    // stays: it names no file.
+    const int rows = ws.table.CatalogueRowCount();
+    const int removed = ws.table.RemoveRowsIf(
+        [&](int row) { return row <= rows && (ws.table.Flag(row) & kPresent) == 0; });
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
     ui.CursorMoved();

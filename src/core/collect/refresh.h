@@ -20,12 +20,12 @@ void RefreshRow(Workspace& ws, int row);
 // last one: writing it for each of a million rows would cost more than the refresh.
 inline constexpr int kRefreshProgressInterval = 1024;
 
-// "Refresh all": every data row, the empty last row included, with "r (n)" progress and "Done".
+// "Refresh all": every row before the input row, with "r (n)" progress and "Done".
 void Refreshall1Click(Workspace& ws, UserInterface& ui);
 // "Refresh selected only": the selected rows, counting "k refreshed" on status line 5.
 void Refreshselected1Click(Workspace& ws, UserInterface& ui);
 
-// How many data rows there are (the empty last row counts) and how many are marked present.
+// How many rows there are before the input row and how many are marked present.
 struct PresenceCount {
     int files = 0;
     int valid = 0;
@@ -40,9 +40,9 @@ std::string FileExistanceLines(PresenceCount count);
 // "File existance": SelectPresentRows under the hourglass, then the report in a message box.
 PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui);
 
-// "Remove non - present files": deletes every row without the present bit (the empty last row and
-// rows typed in by hand too), keeping at least one data row, and makes row 1 current. Returns the
-// number of rows removed.
+// "Remove non - present files": deletes every row without the present bit (rows typed in by hand
+// too, but not the input row), keeping at least one data row, and makes row 1 current. Returns
+// the number of rows removed.
 int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

@@ -59,7 +59,8 @@ std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
     while (capacity < 2 * static_cast<std::size_t>(table.DataRowCount())) capacity *= 2;
     std::vector<Slot> seen(capacity);
     const std::hash<std::string_view> hasher;
-    for (int row = table.LastRow(); row >= 1; --row) {
+    // The input row holds no value to keep in place of a song's.
+    for (int row = table.CatalogueRowCount(); row >= 1; --row) {
         const std::string_view text = table.Cell(column, row);
         const std::size_t hash = hasher(text);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);

@@ -12,7 +12,8 @@ namespace trackfold {
 // The columns duplicates can be removed by: Artist, Songname, Album, Year, Music style and Path.
 bool IsDuplicateColumn(int column);
 // Of every group of rows with the same text in `column` (byte for byte, empty texts alike) keeps
-// only the one that comes last in the table; no question, no status line. Returns the number of
+// only the one that comes last in the table; the input row takes no part. No question, no status
+// line. Returns the number of
 // rows removed, or empty, changing nothing, when the column is not one of the above.
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column);
 // The rows RemoveDuplicates would remove, in table order: every row whose `column` text a later

@@ -171,6 +171,16 @@ QtbReadResult ReadDatabaseFile(const std::string& path, std::size_t fileSize, So
 
 namespace {
 
+// Rows a database brings into the table it is added to go before the table's input row, and the
+// empty rows of the file (its own input row) stay behind: one table, one input row at its end.
+void TakeInAppendedRows(SongTable& table, int rowsBefore) {
+    const bool inputRow = table.IsEmptyRow(rowsBefore);
+    table.RemoveRowsIf([&](int row) { return row > rowsBefore && table.IsEmptyRow(row); });
+    if (!inputRow || table.LastRow() == rowsBefore) return;
+    table.Remove(rowsBefore);
+    table.AppendEmptyRow();
+}
+
 // What a load does once the file is read, whoever read it.
 bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const FileState& file,
              const QtbReadResult& result, bool replace, int rowsBefore, bool rowsInOrder) {
@@ -181,6 +191,7 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         ws.table.ResizeDataRows(rowsBefore);
         ui.ShowMessage("Skipped " + path + ": " + QtbFaultText(result), MessageKind::Information);
     }
+    if (result.status == QtbStatus::Ok && !replace) TakeInAppendedRows(ws.table, rowsBefore);
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     if (ws.cursor.row < 1) ws.cursor.row = 1;
 

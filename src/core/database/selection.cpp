@@ -15,10 +15,10 @@ void Report(UserInterface& ui, SelectionReport report, const std::string& text) 
 }  // namespace
 
 void SelectAll(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    for (int row = 1; row < ws.table.RowCount(); ++row)
-        SelectedFlag(ws.table, row, false, true, true);
+    const int rows = ws.table.CatalogueRowCount();
+    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, false, true, true);
     ui.RepaintGrid();
-    Report(ui, report, std::to_string(ws.table.DataRowCount()) + " rows selected!");
+    Report(ui, report, std::to_string(rows) + " rows selected!");
 }
 
 void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
@@ -29,16 +29,18 @@ void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
 }
 
 void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    for (int row = 1; row < ws.table.RowCount(); ++row)
-        SelectedFlag(ws.table, row, true, false, false);
+    const int rows = ws.table.CatalogueRowCount();
+    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, true, false, false);
     ui.RepaintGrid();
-    Report(ui, report, std::to_string(ws.table.DataRowCount()) + " inverted!");
+    Report(ui, report, std::to_string(rows) + " inverted!");
 }
 
 int DeleteSelected(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
-    const int deleted =
-        ws.table.RemoveRowsIf([&](int row) { return (ws.table.Flag(row) & kSelected) != 0; });
+    // The input row stays, whatever the mouse did to it.
+    const int rows = ws.table.CatalogueRowCount();
+    const int deleted = ws.table.RemoveRowsIf(
+        [&](int row) { return row <= rows && (ws.table.Flag(row) & kSelected) != 0; });
     if (deleted > 0) ws.Modified = true;
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     ui.RepaintGrid();
@@ -49,8 +51,10 @@ int DeleteSelected(Workspace& ws, UserInterface& ui) {
 bool SelectWithSame(Workspace& ws, UserInterface& ui, int column) {
     if (column < 0 || column >= kFieldCount || !ws.table.IsDataRow(ws.cursor.row)) return false;
     const std::string wanted(ws.table.Cell(column, ws.cursor.row));
+    const int rows = ws.table.CatalogueRowCount();
     for (int row = 1; row < ws.table.RowCount(); ++row)
-        SelectedFlag(ws.table, row, false, true, ws.table.Cell(column, row) == wanted);
+        SelectedFlag(ws.table, row, false, true,
+                     row <= rows && ws.table.Cell(column, row) == wanted);
     ui.RepaintGrid();
     return true;
 }

@@ -41,6 +41,18 @@ class SongTable {
     int LastRow() const { return RowCount() - 1; }
     int DataRowCount() const { return RowCount() - 1; }
     bool IsDataRow(int row) const { return row >= 1 && row < RowCount(); }
+    // Whether every cell of `row` is empty, whatever its flag. A row's record says so alone.
+    bool IsEmptyRow(int row) const {
+        const Record& record = rows_[Index(row)];
+        return record.layout == Layout::Empty && !record.hasTime;
+    }
+    // The empty row the table ends with, where the grid takes new rows: the last data row when
+    // every cell of it is empty. It is the grid's, not the catalogue's, so nothing counts,
+    // lists, selects or exports it. A table may lack it (the last row then holds a song).
+    bool IsInputRow(int row) const { return row == LastRow() && IsEmptyRow(row); }
+    // The data rows before the input row, that is all of them when the table has none; they are
+    // numbered 1 to this count.
+    int CatalogueRowCount() const { return IsEmptyRow(LastRow()) ? LastRow() - 1 : LastRow(); }
 
     std::string_view Cell(int column, int row) const {
         const Record& record = rows_[Index(row)];

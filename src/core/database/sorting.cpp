@@ -92,14 +92,16 @@ class SortKeys {
 // (row, first eight lower-case key bytes) entries rather than on the rows, so most comparisons
 // touch nothing else and each row moves only once, at the end. Rows with identical keys are not
 // swapped, exactly as a sort in place would leave them. Recursing into the smaller side bounds the
-// stack at log2(rows).
+// stack at log2(rows). Rows whose cells are all empty come after every other row, so that the
+// table's input row ends the table whatever the key.
 class RowSorter {
   public:
     RowSorter(const SongTable& table, int column) : keys_(table, column) {
         entries_.resize(static_cast<std::size_t>(table.DataRowCount()));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
-            entries_[i] = {Prefix(keys_.Lowered(row)), row};
+            entries_[i] = table.IsEmptyRow(row) ? Entry{kEmptyRowPrefix, row, true}
+                                                : Entry{Prefix(keys_.Lowered(row)), row, false};
         }
     }
 
@@ -130,7 +132,11 @@ class RowSorter {
         // and equal prefixes send the comparison on to the whole keys.
         std::uint64_t prefix;
         int row;
+        // Every cell of the row is empty (it fills the padding, so entries stay 16 bytes).
+        bool emptyRow;
     };
+    // Empty rows have the greatest prefix, so only a tie of prefixes needs to look further.
+    static constexpr std::uint64_t kEmptyRowPrefix = ~std::uint64_t{0};
 
     static std::uint64_t Prefix(std::string_view key) {
         std::uint64_t p = 0;
@@ -144,6 +150,7 @@ class RowSorter {
 
     int Compare(const Entry& a, const Entry& b) const {
         if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        if (a.emptyRow != b.emptyRow) return a.emptyRow ? 1 : -1;
         // With keys that repeat, most ties of the prefix are identical keys: one compare of the
         // texts as stored settles those.
         if (a.row == b.row || keys_.Text(a.row) == keys_.Text(b.row)) return 0;
@@ -201,6 +208,12 @@ int CompareKeys(std::string_view a, std::string_view b) {
 
 bool RowsInKeyOrder(const SongTable& table, int column, int first, int last) {
     for (int r = first; r < last; ++r) {
+        // An empty row may be followed only by another.
+        if (table.IsEmptyRow(r)) {
+            if (!table.IsEmptyRow(r + 1)) return false;
+            continue;
+        }
+        if (table.IsEmptyRow(r + 1)) continue;
         const std::string_view key = table.Cell(column, r), next = table.Cell(column, r + 1);
         // Most neighbours in a catalogue share their artist or album.
         if (key != next && CompareKeys(key, next) > 0) return false;
@@ -255,7 +268,12 @@ void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsIn
     bool anyText = false;
     for (int r = 1; r <= ws.table.LastRow() && !anyText; ++r)
         anyText = !ws.table.Cell(column, r).empty();
-    if (anyText) SortBy(ws, ui, ws.SortColumn, false, followCurrentRow, rowsInOrder);
+    // An empty key column still sorts when an empty row stands above a song (a table saved
+    // while empty rows sorted first): the input row goes back to the end.
+    const bool emptyRowsOutOfPlace = !anyText && !rowsInOrder && column < kSortNone &&
+                                     !RowsInKeyOrder(ws.table, column, 1, ws.table.LastRow());
+    if (anyText || emptyRowsOutOfPlace)
+        SortBy(ws, ui, ws.SortColumn, false, followCurrentRow, rowsInOrder);
     if (!followCurrentRow) LoadCurrentRow(ws, ui);
 }
 
@@ -270,7 +288,8 @@ int FindRow(const Workspace& ws, std::string_view text) {
     while (true) {
         mid = lo + (hi - lo) / 2;
         std::string_view p = prefix(mid);
-        int order = CompareKeys(p, text);
+        // Empty rows stand after every other row, as the sort leaves them.
+        int order = ws.table.IsEmptyRow(mid) ? 1 : CompareKeys(p, text);
         if (order > 0) hi = mid - 1;
         if (order < 0) lo = mid + 1;
         if (p == text || hi < lo) break;

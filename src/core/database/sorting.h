@@ -12,14 +12,17 @@ namespace trackfold {
 int CompareKeys(std::string_view a, std::string_view b);
 
 // Sorts the data rows on key 0-5 (key 6 leaves them), sets SortColumn and Modified, shows or hides
-// the search box and, when asked, redraws the indicators. With followCurrentRow the cursor stays on
+// the search box and, when asked, redraws the indicators. Rows whose cells are all empty (the
+// input row) go after every other row, whatever the key. With followCurrentRow the cursor stays on
 // its record. `rowsInOrder` says the rows are known to be in the key's order (SortRows brought
 // them there), so nothing of them is looked at.
 void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bool followCurrentRow,
             bool rowsInOrder = false);
-// Sorts again on SortColumn after a change, when the key column holds any text.
+// Sorts again on SortColumn after a change, when the key column holds any text or an empty row
+// stands above another row.
 void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsInOrder = false);
-// Whether data rows first … last are in the order of key column `column` (a sort would leave them).
+// Whether data rows first … last are in the order of key column `column` (a sort would leave them),
+// empty rows last.
 bool RowsInKeyOrder(const SongTable& table, int column, int first, int last);
 // Brings the data rows into the order of key 0-5 as SortBy does, touching nothing but the table:
 // for a table read apart from the workspace.

@@ -31,8 +31,8 @@ void ShowFigures(Workspace& ws, UserInterface& ui, const TableStatistics& now, R
 
 TableStatistics ComputeStatistics(const SongTable& table) {
     TableStatistics result;
-    result.rowCount = table.DataRowCount();
-    for (int row = 1; row < table.RowCount(); ++row) {
+    result.rowCount = table.CatalogueRowCount();
+    for (int row = 1; row <= result.rowCount; ++row) {
         const bool selected = table.HasFlag(row, kSelected);
         const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(kTime, row)).value_or(0);
         result.totalMilliseconds += milliseconds;
@@ -45,7 +45,7 @@ TableStatistics ComputeStatistics(const SongTable& table) {
 }
 
 void StatisticsTick(Workspace& ws, UserInterface& ui) {
-    const int rowCount = ws.table.DataRowCount();
+    const int rowCount = ws.table.CatalogueRowCount();
     if (rowCount != ws.statistics.rowCount) {
         ui.ShowStatistic(StatisticLabel::TotalRows, std::to_string(rowCount));
         ws.statistics.rowCount = rowCount;

@@ -7,8 +7,8 @@
 
 namespace trackfold {
 
-// The figures of the four statistics labels. Times are summed in 64 bits over the Time cells of
-// exactly four bytes; other cells count as unknown, that is 0.
+// The figures of the four statistics labels, over the rows before the input row. Times are summed
+// in 64 bits over the Time cells of exactly four bytes; other cells count as unknown, that is 0.
 struct TableStatistics {
     int rowCount = 0;
     int selectedCount = 0;

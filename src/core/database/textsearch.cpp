@@ -8,7 +8,7 @@ std::vector<int> RowsContaining(const SongTable& table, std::string_view text,
                                 std::optional<int> column) {
     const std::u32string needle = FoldedForSearch(text);
     std::vector<int> rows;
-    for (int r = 1; r <= table.LastRow(); ++r) {
+    for (int r = 1; r <= table.CatalogueRowCount(); ++r) {
         for (int c = column.value_or(0); c < (column ? *column + 1 : kTime); ++c) {
             if (c == kTime) continue;
             if (FoldedForSearch(table.Cell(c, r)).find(needle) != std::u32string::npos) {

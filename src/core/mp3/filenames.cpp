@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include "base/collectednotes.h"
 #include "base/paths.h"
+#include "base/textencoding.h"
 #include "database/renamejournal.h"
 
 namespace trackfold {
@@ -38,43 +41,71 @@ std::string Cut(std::string_view text, std::size_t limit) {
 
 // A longer name keeps its first `keep` characters and its extension.
 std::string CutKeepingExtension(std::string name, std::size_t limit, std::size_t keep) {
-    if (name.size() <= limit) return name;
-    std::string ext(Extension(name));
-    name.resize(keep);
-    return name + ext;
+    if (CharacterCount(name) <= limit) return name;
+    const std::string ext(Extension(name));
+    return CutToCharacters(name, keep) + ext;
+}
+
+// The first `bytes` bytes of UTF-8 text, less the start of a character they would split.
+std::string CutToBytes(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return std::string(text);
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return std::string(text.substr(0, bytes));
 }
 
 // 253 characters and the extension can pass the 255 bytes a file name may have here; such a name
 // could never be created, so the cut makes room for the extension instead.
 std::string FitNameLimit(std::string name) {
     if (name.size() <= kRomeoLimit) return name;
-    std::string ext(Extension(name));
-    if (ext.size() >= kRomeoLimit) {
-        name.resize(kRomeoLimit);
-        return name;
-    }
-    name.resize(kRomeoLimit - ext.size());
-    return name + ext;
+    const std::string ext(Extension(name));
+    if (ext.size() >= kRomeoLimit) return CutToBytes(name, kRomeoLimit);
+    return CutToBytes(name, kRomeoLimit - ext.size()) + ext;
 }
 
-void RemoveCharacters(std::string& text, std::string_view characters) {
-    std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
+// Characters a file name never takes from a cell: "/" would lead it out of its directory, control
+// characters (line breaks, tabs and ESC among them) and the other line separators break every
+// listing of the name, and bidirectional overrides make a name read other than it is spelt.
+bool IsBannedInName(char32_t c) {
+    return c == '/' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// `text` with the characters `drop` picks removed; `text` is valid UTF-8.
+template <typename Drop>
+std::string WithoutCharacters(std::string_view text, Drop drop) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const Utf8Character& c : Utf8Characters(text))
+        if (!drop(c)) kept += c.bytes;
+    return kept;
 }
 
 std::string Selected(std::string_view selector, const SongRow& row) {
-    if (selector == "Artist") return row.cells[kArtist];
-    if (selector == "Songname") return row.cells[kSongname];
-    if (selector == "Album") return row.cells[kAlbum];
+    if (selector == "Artist") return DisplayUtf8(row.cells[kArtist]);
+    if (selector == "Songname") return DisplayUtf8(row.cells[kSongname]);
+    if (selector == "Album") return DisplayUtf8(row.cells[kAlbum]);
     return {};
 }
 
+// Every piece is made UTF-8 by itself: cells and settings may each be Windows-1252 or UTF-8.
 std::string PatternName(const Settings& settings, const SongRow& row) {
     const auto& part = settings.FilenamePart;
-    std::string name = part[0] + Selected(part[1], row) + part[2] + Selected(part[3], row) +
-                       part[4] + Selected(part[5], row) + part[6];
+    std::string name = DisplayUtf8(part[0]) + Selected(part[1], row) + DisplayUtf8(part[2]) +
+                       Selected(part[3], row) + DisplayUtf8(part[4]) + Selected(part[5], row) +
+                       DisplayUtf8(part[6]);
     std::replace(name.begin(), name.end(), '_', ' ');
-    RemoveCharacters(name, settings.ExcludeChars);
-    return name;
+    const std::string excluded = DisplayUtf8(settings.ExcludeChars);
+    return WithoutCharacters(
+        name, [&](const Utf8Character& c) { return excluded.find(c.bytes) != std::string::npos; });
+}
+
+// The name without the characters no name takes, and with a leading "." (a hidden file, or "."
+// and "..") or "-" (an option to every command given the name) made "_".
+std::string SafeName(std::string_view name) {
+    std::string safe =
+        WithoutCharacters(name, [](const Utf8Character& c) { return IsBannedInName(c.code); });
+    if (!safe.empty() && (safe.front() == '.' || safe.front() == '-')) safe.front() = '_';
+    return safe;
 }
 
 // A path relative to the workspace's directory, as rows of old databases may hold.
@@ -137,15 +168,14 @@ void ExtractNamesFromFileName(std::string_view path, TagFields& fields) {
 }
 
 std::string FixedFormPreview(const SongRow& row) {
-    return row.cells[kArtist] + " - " + row.cells[kSongname] +
-           std::string(Extension(NamePart(row.cells[kPath])));
+    return SafeName(DisplayUtf8(row.cells[kArtist]) + " - " + DisplayUtf8(row.cells[kSongname]) +
+                    DisplayUtf8(Extension(NamePart(row.cells[kPath]))));
 }
 
 std::optional<std::string> NewFileName(const Settings& settings, const SongRow& row) {
-    std::string name =
-        settings.StandardEnabled ? FixedFormPreview(row) : PatternName(settings, row);
     // Cells are outside input: a song called "../../x" must not move the file anywhere.
-    RemoveCharacters(name, std::string_view("/\0", 2));
+    std::string name =
+        settings.StandardEnabled ? FixedFormPreview(row) : SafeName(PatternName(settings, row));
     // The fixed form has always been cut to 64 characters whatever the name length setting.
     if (settings.StandardEnabled) name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
     if (settings.JolietOrRomeo)
@@ -153,7 +183,7 @@ std::optional<std::string> NewFileName(const Settings& settings, const SongRow& 
     else
         name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
     name = FitNameLimit(std::move(name));
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    if (name.empty()) return std::nullopt;
     return name;
 }
 
@@ -169,55 +199,68 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
     return false;
 }
 
-bool FormatFileName(Workspace& ws, UserInterface& ui, int row) {
-    if (!ws.table.IsDataRow(row)) return false;
+RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
+    if (!ws.table.IsDataRow(row)) return {};
     const SongRow& song = ws.table.Row(row);
-    if (ws.settings.StandardEnabled) ui.ShowMessage(FixedFormPreview(song));
-    auto name = NewFileName(ws.settings, song);
-    if (!name) return false;
     const std::string& path = song.cells[kPath];
     const std::string source = FilePath(ws, path);
-    if (source.empty()) return false;
+    // A row without a path names no file to rename.
+    if (source.empty()) return {};
+    if (ws.settings.StandardEnabled) ui.ShowMessage(FixedFormPreview(song));
+    auto name = NewFileName(ws.settings, song);
+    if (!name) return {.skipped = "its cells make no file name"};
     // A directory renamed after a row would take every row inside it along; a link to a file
     // is renamed itself, which leaves the file it names alone.
     struct stat info {};
-    if (::stat(source.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        ui.ShowStatus("Skipped " + source + ": not a regular file");
-        return false;
-    }
+    if (::stat(source.c_str(), &info) != 0)
+        return {.skipped = errno == ENOENT ? "not found" : std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) return {.skipped = "not a regular file"};
     const std::string target = DirectoryPart(source) + *name;
+    if (target == source) return {};
     const std::string cell = DirectoryPart(path) + *name;
-    if (!JournalRename(ws, ui, {path, cell, source, target})) return false;
-    if (!RenameWithoutReplacing(source, target)) return false;
+    if (!JournalRename(ws, ui, {path, cell, source, target}))
+        return {.skipped = "the rename journal cannot be written"};
+    if (!RenameWithoutReplacing(source, target))
+        return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
     ws.table.SetCell(kPath, row, cell);
     ws.Modified = true;
-    return true;
+    return {.renamed = true};
 }
 
 namespace {
 
-// Renames the files of the rows `wanted` picks, reporting each as done.
+// Renames the files of the rows `wanted` picks, reporting each as done, and the files passed over
+// in one message at the end.
 template <typename Wanted>
-void RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
-    bool renamed = false;
+RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
+    RenameCount count;
+    CollectedNotes skipped;
     int done = 0;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
-        renamed |= FormatFileName(ws, ui, row);
+        const std::string before(ws.table.Cell(kPath, row));
+        const RowRename outcome = FormatFileName(ws, ui, row);
+        count.renamed += outcome.renamed;
+        if (!outcome.skipped.empty()) {
+            ++count.skipped;
+            skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);
+        }
         if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(kPath, row)))) break;
     }
-    if (renamed) ui.RepaintGrid();
+    if (count.renamed > 0) ui.RepaintGrid();
+    skipped.Report(ui);
+    return count;
 }
 
 }  // namespace
 
-void Allentries1Click(Workspace& ws, UserInterface& ui) {
-    RenameRows(ws, ui, [](int) { return true; });
+RenameCount Allentries1Click(Workspace& ws, UserInterface& ui) {
+    return RenameRows(ws, ui, [](int) { return true; });
 }
 
-void Selected1Click(Workspace& ws, UserInterface& ui) {
-    RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
+RenameCount Selected1Click(Workspace& ws, UserInterface& ui) {
+    return RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
 }
 
 }  // namespace trackfold

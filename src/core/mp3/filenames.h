@@ -25,25 +25,39 @@ ExtractedNames ExtractNames(std::string_view path);
 void ExtractNamesFromFileName(std::string_view path, TagFields& fields);
 
 // The new name as the fixed form's preview box shows it: Artist " - " Songname and the Path's
-// extension, before anything is cut or removed.
+// extension, made safe as NewFileName makes it but not cut.
 std::string FixedFormPreview(const SongRow& row);
 // The bare file name `row`'s file gets under `settings` (fixed form or pattern, with the name
-// length cuts), or nothing when no safe name results. The name never holds "/" or NUL and is
-// never empty, "." or "..", whatever the cells hold, so the file stays in its directory.
+// length cuts), or nothing when no name results. The name is UTF-8 (cells and settings in
+// Windows-1252 are converted) and is cut on character boundaries. Whatever the cells hold, it
+// never holds "/", control characters (line breaks, tabs, ESC), line separators or bidirectional
+// overrides, and a leading "." or "-" becomes "_", so the file stays in its directory, visible,
+// and never reads as an option.
 std::optional<std::string> NewFileName(const Settings& settings, const SongRow& row);
 
 // Renames `from` to `to` unless `to` exists; never replaces a file.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
+// What renaming one row's file came to.
+struct RowRename {
+    bool renamed = false;
+    // Why the file was passed over ("not a regular file", "NAME exists", …); empty when it was
+    // renamed or had nothing to rename (the row has no Path, or the file has its name already).
+    std::string skipped = {};
+};
 // Renames the file of data row `row` after the row's cells and stores the new path in the row.
 // The fixed form first shows the new name in a message box. Only regular files are renamed (a
-// link to one renames the link); a directory or other special file is skipped with a status
-// line. True when the file was renamed; a failed rename leaves the file and the row as they
-// were.
-bool FormatFileName(Workspace& ws, UserInterface& ui, int row);
-// FormatFileName for every data row, first to last.
-void Allentries1Click(Workspace& ws, UserInterface& ui);
-// FormatFileName for every selected row, first to last.
-void Selected1Click(Workspace& ws, UserInterface& ui);
+// link to one renames the link). A file that is not renamed keeps its name and the row its path.
+RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row);
+
+struct RenameCount {
+    int renamed = 0;
+    int skipped = 0;
+};
+// FormatFileName for every data row, first to last; the files passed over are named, with the
+// reason, in one message at the end ("Skipped FILE: NAME exists").
+RenameCount Allentries1Click(Workspace& ws, UserInterface& ui);
+// The same for every selected row.
+RenameCount Selected1Click(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

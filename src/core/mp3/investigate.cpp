@@ -15,13 +15,14 @@ InvestigateOutcome SelectByBit(Workspace& ws, UserInterface& ui, RowFlag bit,
     outcome.ran = true;
     {
         BusyCursor busy(ui);
+        const int rows = ws.table.CatalogueRowCount();
         for (int row = 1; row < ws.table.RowCount(); ++row) {
-            const bool has = ws.table.HasFlag(row, bit);
+            const bool has = row <= rows && ws.table.HasFlag(row, bit);
             SelectedFlag(ws.table, row, false, true, has);
             if (has) ++outcome.count;
         }
     }
-    outcome.files = ws.table.DataRowCount();
+    outcome.files = ws.table.CatalogueRowCount();
     outcome.message = "Of " + std::to_string(outcome.files) + " files, " +
                       std::to_string(outcome.count) + had + "\r" + nowSelected;
     ui.ShowMessage(outcome.message);

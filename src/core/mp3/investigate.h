@@ -9,7 +9,7 @@ namespace trackfold {
 
 struct InvestigateOutcome {
     bool ran = false;     // false when another command was running
-    int files = 0;        // data rows, the empty row of an empty table included
+    int files = 0;        // the rows before the input row
     int count = 0;        // rows with the bit, now the selection
     std::string message;  // what the message box showed
 };

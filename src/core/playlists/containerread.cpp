@@ -30,8 +30,7 @@ ContainerRead::~ContainerRead() {
 std::optional<std::string> ReadContainerBytes(const std::string& fullPath, std::size_t maxBytes) {
     struct stat st {};
     FileDescriptor file = OpenRegularFile(fullPath, &st);
-    if (!file.valid() || static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return std::nullopt;
+    if (!file.valid() || static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
     std::string bytes;
     char buffer[65536];
     for (;;) {

@@ -1,6 +1,7 @@
 #include "playlists/exportfile.h"
 
 #include "base/paths.h"
+#include "base/textencoding.h"
 
 namespace trackfold {
 
@@ -15,6 +16,23 @@ bool ExportTakesRow(const SongTable& table, int row, int which) {
         default:
             return false;
     }
+}
+
+std::string PlaylistSkipNote(std::string_view path) {
+    std::string shown;
+    for (char c : path) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    const bool zero = path.find('\0') != std::string_view::npos;
+    return "Skipped " + DisplayUtf8(shown) + ": a playlist cannot hold " +
+           (zero ? "a zero byte" : "a line break");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/collectednotes.h"
 #include "base/replacementfile.h"
 #include "database/songtable.h"
 #include "database/workspace.h"
@@ -27,6 +28,36 @@ inline std::string_view DrivePart(std::string_view path) {
 // path and is given back itself; any other is made in `scratch`, which the view then shows. A
 // path given back that begins with "/" has no doubled "/".
 std::string_view ExportFullPath(const Workspace& ws, std::string_view cell, std::string& scratch);
+
+// Whether a playlist entry can hold `path`: a line break would end the entry early and make the
+// rest of the path an entry of its own, and a zero byte ends it in most readers. Nearly no path
+// holds a byte below 14 at all, which one compare a byte finds many bytes at a time; only a path
+// that does is looked at closer.
+inline bool PlaylistCanHold(std::string_view path) {
+    unsigned char low = 0;
+    for (char c : path) low |= static_cast<unsigned char>(static_cast<unsigned char>(c) < 14);
+    return low == 0 || path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// The note an export gives of a path it passed over: "Skipped PATH: a playlist cannot hold a
+// line break", the path shown on one line with its line breaks spelt out.
+std::string PlaylistSkipNote(std::string_view path);
+
+// Calls write(path) with the Path cell of every row the export takes (ExportWhichItems) in table
+// order. A row without a path (the input row, a row typed in) names no song and is passed over; a
+// path no entry can hold is passed over with its note in `skipped`.
+template <typename Write>
+void ForEachPlaylistPath(const Workspace& ws, CollectedNotes& skipped, Write write) {
+    const int which = ws.settings.ExportWhichItems;
+    for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        const std::string_view path = ws.table.Cell(kPath, r);
+        if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;
+        if (PlaylistCanHold(path))
+            write(path);
+        else
+            skipped.Add(PlaylistSkipNote(path));
+    }
+}
 
 // An export is written as a replacement of the old file; where no temporary file can be made
 // beside it (a directory we may not write holding a file we may), the target is rewritten in

@@ -124,7 +124,8 @@ class RelativePaths {
 
     std::string_view drive_;  // the playlist's
     std::vector<std::string_view> directories_;
-    std::string climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
+    std::string
+        climbs_;  // "../" for each of them: a song sharing `common` takes all from 3 × common
     // For a playlist without a drive part: "/" and each of its directories followed by "/", and
     // where in that text each number of directories ends (just after the "/" for none).
     std::string directoryText_;
@@ -146,6 +147,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         ui.ShowMessage("Cannot create file " + fileName, MessageKind::Error);
         return false;
     }
+    CollectedNotes skipped;
     {
         BusyCursor busy(ui);
         const bool relative = ws.settings.UseAbsolutePath;
@@ -153,17 +155,14 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         const std::string name = FileNamePart(fileName);
         const bool utf8 =
             name.size() > 5 && ::strcasecmp(name.c_str() + name.size() - 5, ".m3u8") == 0;
-        const int which = ws.settings.ExportWhichItems;
-        // The empty row the table ends with is no song, so it makes no line.
         RelativePaths paths(fileName);
         std::string lines;
         std::string scratch;
         std::string converted;
-        for (int r = 1; r < ws.table.LastRow(); ++r) {
-            if (!ExportTakesRow(ws.table, r, which)) continue;
-            const std::string_view song = ExportFullPath(ws, ws.table.Cell(kPath, r), scratch);
+        ForEachPlaylistPath(ws, skipped, [&](std::string_view cell) {
+            const std::string_view song = ExportFullPath(ws, cell, scratch);
             const std::size_t start = lines.size();
-            if (relative && !song.empty())
+            if (relative)
                 paths.Append(lines, song, true);
             else
                 lines += song;
@@ -174,9 +173,10 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
             }
             lines += "\r\n";
             WriteWhenLarge(file, lines);
-        }
+        });
         file.Write(lines);
     }
+    skipped.Report(ui);
     if (file.Commit()) return true;
     ui.ShowMessage("Cannot write file " + fileName + ": " + file.Reason(), MessageKind::Error);
     return false;

@@ -13,13 +13,6 @@ namespace {
 
 // Appends the entry to `out`, which a whole export reuses from entry to entry.
 void AppendPlsEntryLine(std::string& out, int k, std::string_view path) {
-    // A line end or a zero byte would end the value early in any reader of the file. Looked for
-    // without early exit, many bytes at a time, since nearly no path holds one (a sum, since the
-    // compiler makes a bit test of the same "or" that it cannot do many bytes at a time).
-    unsigned char ends = 0;
-    for (char c : path)
-        ends |= static_cast<unsigned char>((c == '\r') + (c == '\n') + (c == '\0'));
-    if (ends != 0) path = path.substr(0, path.find_first_of(std::string_view("\r\n\0", 3)));
     char key[24] = "File";
     char* const keyEnd = std::to_chars(key + 4, key + sizeof key - 1, k).ptr;
     *keyEnd = '=';
@@ -46,17 +39,16 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     };
     if (!file.Open()) return refused();
     file.Write("[playlist]\r\n");
-    const int which = ws.settings.ExportWhichItems;
     int k = 0;
-    // The empty row the table ends with is no song, so it makes no entry.
     std::string lines;
-    for (int r = 1; r < ws.table.LastRow(); ++r) {
-        if (!ExportTakesRow(ws.table, r, which)) continue;
-        AppendPlsEntryLine(lines, ++k, ws.table.Cell(kPath, r));
+    CollectedNotes skipped;
+    ForEachPlaylistPath(ws, skipped, [&](std::string_view path) {
+        AppendPlsEntryLine(lines, ++k, path);
         WriteWhenLarge(file, lines);
-    }
+    });
     file.Write(lines);
     file.Write("NumberOfEntries=" + std::to_string(k) + "\r\n");
+    skipped.Report(ui);
     return file.Commit() || refused();
 }
 

@@ -83,7 +83,7 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
         const int which = ws.settings.ExportWhichItems;
         std::string lines;
         std::string scratch;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
             AppendTextTableLine(
                 lines, ws.settings, [&](int c) { return ws.table.Cell(c, r); },

@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
+#include "childprocess.h"
 #include "cliapp.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -82,9 +86,9 @@ TEST_F(AddCliTest, DamagedDatabaseIsSkippedAndUnreadablePlaylistFails) {
     std::filesystem::create_directory(dir.File("music"));
     WriteSong(dir.File("music/Abba - One.mp3"));
     WriteFileBytes(dir.File("music/broken.qtb"), "QTBDB" + std::string(261, ' ') + "\xFF\x00");
-    std::vector<std::string> args = {"--settings", dir.File("TRKFOLD.INI"), "--db",
-                                     dir.File("db.qtb"), "--set", "File/AutoReadQTB=1",
-                                     "add", dir.File("music")};
+    std::vector<std::string> args = {
+        "--settings", dir.File("TRKFOLD.INI"), "--db", dir.File("db.qtb"),
+        "--set",      "File/AutoReadQTB=1",    "add",  dir.File("music")};
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli(args, out, err), 0);
     EXPECT_EQ(out.str(), "added 1, skipped 0\n");
@@ -97,6 +101,44 @@ TEST_F(AddCliTest, DamagedDatabaseIsSkippedAndUnreadablePlaylistFails) {
         EXPECT_EQ(Invoke({"import", dir.File(name)}).status, 1);
         EXPECT_EQ(testing::ReadFileBytes(dir.File("db.qtb")), saved);
     }
+}
+
+// Every file add cannot take counts in its count line, and -v names each with the reason. A
+// directory that may not be read needs a user whom permissions bind: the run is nobody's.
+TEST_F(AddCliTest, EveryFileAddCannotTakeIsCountedAndNamed) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.File("music/closed"));
+    WriteSong(dir.File("music/a.mp3"));
+    WriteSong(dir.File("music/closed/b.mp3"));
+    WriteFileBytes(dir.File("music/notes.txt"), "no song");
+    ASSERT_EQ(::mkfifo(dir.File("music/pipe.mp3").c_str(), 0644), 0);
+    const std::string tooLong = dir.File(std::string(5000, 'x') + ".mp3");
+    WriteFileBytes(dir.File("list.m3u"), tooLong + "\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.File("music/closed").c_str(), 0), 0);
+
+    const std::vector<std::string> told = {
+        "skipped " + dir.File("music/closed") + ": unreadable directory: Permission denied\n",
+        "skipped " + dir.File("music/notes.txt") + ": not a song file\n",
+        "skipped " + dir.File("music/pipe.mp3") + ": not a regular file\n",
+        "skipped " + tooLong + ": unreadable: File name too long\n",
+    };
+    const testing::ChildEnd end = testing::RunInChild(
+        [&] {
+            std::ostringstream out, err;
+            const int status = cli::RunCli(
+                {"--settings", dir.File("TRKFOLD.INI"), "--db", dir.File("db.qtb"), "--set",
+                 "File/AutoReadM3U=1", "-v", "add", dir.File("music"), dir.File("list.m3u")},
+                out, err);
+            bool all = status == 0 && out.str() == "added 1, skipped 4\n";
+            for (const std::string& line : told)
+                all = all && err.str().find(line) != std::string::npos;
+            if (!all) std::cerr << status << "\n" << out.str() << err.str();
+            return all ? 0 : 1;
+        },
+        {.unprivileged = true});
+    ::chmod(dir.File("music/closed").c_str(), 0755);
+    EXPECT_EQ(end.exitCode, 0);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct RefreshTest : ::testing::Test {
     std::uint8_t Flag(int row) const { return ws.table.Flag(row); }
 };
 
-TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRow) {
+TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRowButTheInputRow) {
     WriteFileBytes(dir.File("tagged.mp3"), SongBytes(false, true));
     WriteFileBytes(dir.File("memo.mp3"), SongBytes(true, false));
     WriteFileBytes(dir.File("gone.mp3"), SongBytes(false, false));
@@ -64,13 +64,13 @@ TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRow) {
 
     Refreshall1Click(ws, ui);
 
-    EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"}, {5, "1 (5)"}, {5, "5 (5)"}}));
+    EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"}, {5, "1 (4)"}, {5, "4 (4)"}}));
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"Done"});
     EXPECT_EQ(Flag(1), kPresent | kHasTag);
     EXPECT_EQ(Flag(2), kPresent | kSelected | kHasMemo);
     EXPECT_EQ(Flag(3), kSelected | kHasTag);  // absent: memo and tag bits kept
     EXPECT_EQ(Flag(4), kPresent | kHasMemo);  // empty Path: never changed
-    EXPECT_EQ(Flag(5), 0);
+    EXPECT_EQ(Flag(5), 0);                    // the input row
     EXPECT_EQ(ws.table.Cell(kArtist, 1), "Tagged");
     EXPECT_EQ(ws.table.Cell(kTime, 1), "");
     EXPECT_FALSE(ws.Modified);
@@ -79,6 +79,7 @@ TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRow) {
 
 TEST_F(RefreshTest, ProgressIsShownForTheFirstEveryThousandTwentyFourthAndLastRow) {
     ws.table.ResizeDataRows(2049);
+    ws.table.SetCell(kArtist, 2049, "typed");  // no input row
     Refreshall1Click(ws, ui);
     EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"},
                                            {5, "1 (2049)"},
@@ -123,10 +124,10 @@ TEST_F(RefreshTest, FileExistanceSelectsExactlyThePresentRowsFromTheStoredBits) 
     AddRow("C", dir.File("c.mp3"), kPresent | kSelected);
 
     const PresenceCount count = Fileexistance1Click(ws, ui);
-    EXPECT_EQ(count.files, 4);
+    EXPECT_EQ(count.files, 3);  // not the input row
     EXPECT_EQ(count.valid, 2);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Of 4 files, 2 are valid.\rThose files are now selected.");
+    EXPECT_EQ(ui.messages[0].text, "Of 3 files, 2 are valid.\rThose files are now selected.");
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
     EXPECT_EQ(Flag(1), kPresent | kSelected);
     EXPECT_EQ(Flag(2), 0);
@@ -142,10 +143,11 @@ TEST_F(RefreshTest, RemoveNonPresentKeepsPresentRowsInOrderAndGoesToRowOne) {
     ws.cursor.row = 4;
     ws.Modified = false;
 
-    EXPECT_EQ(Removenonpresentfiles1Click(ws, ui), 2);  // B and the empty last row
-    ASSERT_EQ(ws.table.DataRowCount(), 2);
+    EXPECT_EQ(Removenonpresentfiles1Click(ws, ui), 1);  // B; the input row stays
+    ASSERT_EQ(ws.table.DataRowCount(), 3);
     EXPECT_EQ(ws.table.Cell(kArtist, 1), "A");
     EXPECT_EQ(ws.table.Cell(kArtist, 2), "C");
+    EXPECT_TRUE(ws.table.IsInputRow(3));
     EXPECT_EQ(ws.cursor.row, 1);
     EXPECT_TRUE(ws.Modified);
     EXPECT_TRUE(ui.messages.empty());

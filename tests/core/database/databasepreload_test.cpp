@@ -74,6 +74,7 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
     const PreloadCase cases[] = {
         {"rows in order, with progress", FileOf(many), std::nullopt, false, false, 4},
         {"rows out of order", FileOf({"c", "a", "b"})},
+        {"the input row saved above the songs", FileOf({"", "b", "a"})},
         {"one pair out of order across a progress step", FileOf(acrossStep)},
         {"missing file", std::nullopt},
         {"a directory", std::nullopt, std::nullopt, true},
@@ -142,6 +143,13 @@ TEST(DatabasePreload, ATakenReadHoldsTheFilesRows) {
     EXPECT_EQ(read.table.Cell(kArtist, 1), "a");
     EXPECT_EQ(read.table.Flag(1), 1);
     EXPECT_EQ(read.file, DatabasePreload::StateOf(file));
+
+    // A table saved while its input row sorted first has it last again.
+    WriteFileBytes(file, FileOf({"", "b", "a"}));
+    DatabasePreload again(file, kArtist);
+    read = again.Take();
+    EXPECT_EQ(read.table.Cell(kArtist, 1), "a");
+    EXPECT_TRUE(read.table.IsInputRow(3));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(DatabaseFile, SaveAndLoadAgain) {
 }
 
 TEST_F(DatabaseFile, ProgressForTheFirstRowEvery1024thAndTheLast) {
-    std::vector<SongRow> rows(2050, SongRow{});
+    std::vector<SongRow> rows(2050, Row("a"));
     WriteFileBytes(dir.File("big.qtb"), FileOf(rows));
     ASSERT_TRUE(LoadDatabase(ws, ui, dir.File("big.qtb"), true));
     const std::vector<std::pair<int, std::string>> expected = {
@@ -162,6 +162,15 @@ TEST_F(DatabaseFile, AppendingKeepsTheTableAndNamesTheFile) {
     EXPECT_EQ(ws.table.Row(2), Row("o2", 0xF0));
     EXPECT_EQ(ws.table.Flag(3), 0x80);
     EXPECT_EQ(ws.settings.DBFile, dir.File("more.qtb"));
+
+    // The rows of a file go before the table's input row; the file's own stays behind.
+    SongTable withInputRow;
+    Fill(withInputRow, {Row("n3"), SongRow{}});
+    WriteFileBytes(dir.File("saved.qtb"), RenderQtb(withInputRow));
+    ws.table.Append(SongRow{});
+    ASSERT_TRUE(LoadDatabase(ws, ui, "saved.qtb", false));
+    EXPECT_EQ(ArtistColumn(ws.table), (std::vector<std::string>{"o1", "o2", "n1", "n2", "n3", ""}));
+    EXPECT_TRUE(ws.table.IsInputRow(6));
 }
 
 TEST_F(DatabaseFile, ReadOnlyFileLoads) {
@@ -338,7 +347,8 @@ constexpr bool kSanitized = false;
 TEST_F(DatabaseFile, NeitherTheFileSizeNorItsFieldsSizeAnAllocation) {
     const std::string valid = FileOf({Row("x")});
     auto withInt32 = [](std::string bytes, std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
         return bytes;
     };
     constexpr std::uint64_t kHuge = 5ull << 30;
@@ -346,8 +356,8 @@ TEST_F(DatabaseFile, NeitherTheFileSizeNorItsFieldsSizeAnAllocation) {
     version2[265] = 2;
     const struct {
         const char* what;
-        std::string head;     // the file's first bytes
-        std::uint64_t size;   // its size, the rest a hole; 0 for just the head
+        std::string head;    // the file's first bytes
+        std::uint64_t size;  // its size, the rest a hole; 0 for just the head
         std::string message;
     } cases[] = {
         {"5 GB without a header", "not a database", kHuge, "Invalid file format..."},

@@ -61,7 +61,7 @@ TEST(Selection, MenuCommandsReportAndKeepOtherFlagBits) {
     EXPECT_FALSE(ws.Modified);
 }
 
-TEST(Selection, KeyFormsAreSilentAndEmptyTableCountsItsRow) {
+TEST(Selection, KeyFormsAreSilentAndTheInputRowIsNeverCountedNorSelected) {
     Workspace ws;
     RecordingUi ui;
     SelectAll(ws, ui, SelectionReport::kSilent);
@@ -71,7 +71,16 @@ TEST(Selection, KeyFormsAreSilentAndEmptyTableCountsItsRow) {
     EXPECT_EQ(ui.repaints, 3);
 
     SelectAll(ws, ui);
-    EXPECT_EQ(ui.LastStatus(), "1 rows selected!");
+    EXPECT_EQ(ui.LastStatus(), "0 rows selected!");
+    ws.table.Insert(1, SongRow{{"A"}, 0});
+    InvertSelection(ws, ui);
+    EXPECT_EQ(ui.LastStatus(), "1 inverted!");
+    EXPECT_EQ(ws.table.Flag(1), kSelected);
+    EXPECT_EQ(ws.table.Flag(2), 0);
+    // Selected by the mouse, it still stays when the selected rows go.
+    ws.table.SetFlag(2, kSelected);
+    EXPECT_EQ(DeleteSelected(ws, ui), 1);
+    EXPECT_TRUE(ws.table.IsInputRow(1));
 }
 
 TEST(Selection, DeleteSelectedRemovesThemAndKeepsTheCursorInside) {

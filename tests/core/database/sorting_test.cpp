@@ -128,6 +128,54 @@ TEST(SortBy, TiesEndWhereTheQuicksortOnTheGridLeavesThem) {
     }
 }
 
+// Rows whose cells are all empty, like the table's input row, end the table on every key, and the
+// check a load makes before sorting sees an empty row above a song as out of order.
+TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
+    std::mt19937 random(11);
+    const std::vector<std::string> pool = {"", "a", "A", "b", "\xE9"};
+    for (int round = 0; round < 200; ++round) {
+        const int key = round % kSortNone;
+        Workspace ws;
+        RecordingUi ui;
+        const int rows = 1 + static_cast<int>(random() % 30);
+        ws.table.ResizeDataRows(rows);
+        for (int r = 1; r <= rows; ++r) {
+            ws.table.SetFlag(r, static_cast<std::uint8_t>(r));
+            if (random() % 4 == 0) continue;  // an empty row
+            // A key cell may be empty in a row that holds a path.
+            ws.table.SetCell(key, r, pool[random() % pool.size()]);
+            ws.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        }
+        SortBy(ws, ui, key, false, false);
+        ASSERT_TRUE(RowsInKeyOrder(ws.table, key, 1, rows)) << "round " << round;
+        std::vector<bool> seen(static_cast<std::size_t>(rows) + 1, false);
+        bool emptySeen = false;
+        for (int r = 1; r <= rows; ++r) {
+            const bool empty = ws.table.Cell(kPath, r).empty();
+            ASSERT_EQ(empty, ws.table.IsEmptyRow(r));
+            ASSERT_FALSE(emptySeen && !empty) << "round " << round << " row " << r;
+            emptySeen = emptySeen || empty;
+            if (!empty && r > 1 && !ws.table.IsEmptyRow(r - 1)) {
+                ASSERT_LE(CompareKeys(ws.table.Cell(key, r - 1), ws.table.Cell(key, r)), 0);
+            }
+            seen[ws.table.Flag(r)] = true;
+        }
+        EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), true), rows);  // every record kept
+    }
+
+    // The order a table saved with its input row first comes back to.
+    Workspace ws;
+    RecordingUi ui;
+    ws.table.ResizeDataRows(3);
+    ws.table.SetCell(kArtist, 2, "b");
+    ws.table.SetCell(kArtist, 3, "a");
+    EXPECT_FALSE(RowsInKeyOrder(ws.table, kArtist, 1, 3));
+    SortBy(ws, ui, kArtist, false, false);
+    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_TRUE(ws.table.IsInputRow(3));
+    EXPECT_EQ(ws.table.CatalogueRowCount(), 2);
+}
+
 TEST(SortBy, FollowCurrentRowKeepsTheCursorOnItsRecord) {
     Workspace ws;
     RecordingUi ui;
@@ -156,6 +204,12 @@ TEST(Resort, SortsOnlyWhenTheKeyColumnHoldsText) {
     Resort(ws, ui, true);
     EXPECT_EQ(ColumnTexts(ws, kSongname), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ui.fieldTexts.size(), 1u);
+
+    // An empty key column still sends an empty row above a song to the end.
+    ws.table.Insert(1, SongRow{});
+    ws.SortColumn = kArtist;
+    Resort(ws, ui, false);
+    EXPECT_TRUE(ws.table.IsInputRow(3));
 }
 
 TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
@@ -179,6 +233,16 @@ TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
         {"Zz", 5},    // no match: next to where it would sort
     };
     for (const Case& c : cases) EXPECT_EQ(FindRow(ws, c.text), c.row) << c.text;
+
+    // Empty rows after the last song, the input row among them, never mislead the search.
+    for (int i = 0; i < 4; ++i) ws.table.Append(SongRow{});
+    for (const Case& c : cases) {
+        const int row = FindRow(ws, c.text);
+        if (ws.table.Cell(kArtist, c.row).starts_with(c.text)) {
+            EXPECT_EQ(row, c.row) << c.text;
+        }
+        EXPECT_LE(row, 6) << c.text;
+    }
 }
 
 TEST(SortCommands, CurrentKeyMenuDoesNothingButNoneAndTitlePressesAlwaysAct) {

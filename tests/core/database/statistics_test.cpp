@@ -42,6 +42,17 @@ TEST(Statistics, SumsOnlyFourByteTimeCells) {
     EXPECT_EQ(ComputeStatistics(ws.table), (TableStatistics{6, 4, abcd + 1000, abcd - 500}));
 }
 
+// The table's input row is no item, even when a table saved long ago has it selected.
+TEST(Statistics, TheInputRowIsNoItem) {
+    EXPECT_EQ(ComputeStatistics(Workspace{}.table), (TableStatistics{0, 0, 0, 0}));
+    Workspace ws = TableOf({{MakeTimeCell(1000), true}, {"", true}});
+    ws.table.SetFlag(2, kSelected);
+    EXPECT_EQ(ComputeStatistics(ws.table), (TableStatistics{1, 1, 1000, 1000}));
+    RecordingUi ui;
+    StatisticsTick(ws, ui);
+    EXPECT_EQ(ui.statistics.front(), (std::pair{StatisticLabel::TotalRows, std::string("1")}));
+}
+
 TEST(Statistics, SumsBeyondThirtyOneBitsStayExact) {
     Workspace ws = TableOf({{MakeTimeCell(INT32_MAX), true}, {MakeTimeCell(INT32_MAX), true}});
     const TableStatistics s = ComputeStatistics(ws.table);

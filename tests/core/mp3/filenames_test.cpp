@@ -79,17 +79,20 @@ Settings Fixed(bool joliet) {
     return s;
 }
 
+// A row and settings, and the name they give (none: no name can be made).
+struct NameCase {
+    const char* what;
+    Settings settings;
+    SongRow row;
+    std::optional<std::string> name;
+};
+
 TEST(NewFileName, BuildingAndCutting) {
     const std::string a40(40, 'a');
     const std::string b300(300, 'b');
     const std::string longDir = "/" + std::string(100, 'd') + "/old.mp3";
     const std::array<std::string, 7> artistSong = {"", "Artist", "_-_", "Songname", "", "", ".mp3"};
-    const struct {
-        const char* what;
-        Settings settings;
-        SongRow row;
-        std::optional<std::string> name;
-    } cases[] = {
+    const NameCase cases[] = {
         {"fixed form", Fixed(true), Row("Abc", "Xyz", "", "/m/old name.mp3"), "Abc - Xyz.mp3"},
         {"fixed form without cells", Fixed(true), Row("", "", "", "/m/old.MP3"), " - .MP3"},
         {"fixed form of a name without extension", Fixed(true), Row("Abc", "Xyz", "", "/m.d/old"),
@@ -144,11 +147,10 @@ TEST(NewFileName, BuildingAndCutting) {
         {"traversal in the song name", Fixed(true), Row("Abc", "../../x", "", "/m/o.mp3"),
          "Abc - ....x.mp3"},
         {"traversal in a pattern", Pattern({"", "Artist", "", "", "", "", ""}),
-         Row("../..", "", "", "/m/o.mp3"), "...."},
+         Row("../..", "", "", "/m/o.mp3"), "_..."},
         {"parent directory name", Pattern({"", "Artist", "", "", "", "", ""}),
-         Row("..", "", "", "/m/o.mp3"), std::nullopt},
-        {"dot name", Pattern({".", "", "", "", "", "", ""}), Row("", "", "", "/m/o.mp3"),
-         std::nullopt},
+         Row("..", "", "", "/m/o.mp3"), "_."},
+        {"dot name", Pattern({".", "", "", "", "", "", ""}), Row("", "", "", "/m/o.mp3"), "_"},
         {"slash only", Pattern({"/", "", "", "", "", "", ""}), Row("", "", "", "/m/o.mp3"),
          std::nullopt},
         {"NUL removed", Pattern({std::string("a\0b", 3), "", "", "", "", "", ""}),
@@ -160,6 +162,71 @@ TEST(NewFileName, BuildingAndCutting) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(NewFileName(c.settings, c.row), c.name);
     }
+}
+
+// Names are UTF-8 and hold nothing that breaks a listing, hides the file, hides what the name
+// says or reads as an option.
+TEST(NewFileName, SafeUtf8Names) {
+    const std::array<std::string, 7> songOnly = {"", "Songname", "", "", "", "", ".mp3"};
+    const std::string e60(60, 'e');
+    const NameCase cases[] = {
+        {"Windows-1252 cells become UTF-8", Fixed(true), Row("Zo\xeb", "Caf\xe9", "", "/m/o.mp3"),
+         "Zo\xc3\xab - Caf\xc3\xa9.mp3"},
+        {"each cell by itself", Fixed(true), Row("Zo\xc3\xab", "Caf\xe9", "", "/m/o.mp3"),
+         "Zo\xc3\xab - Caf\xc3\xa9.mp3"},
+        {"a pattern's literal parts too", Pattern({"\xa9 ", "Songname", "", "", "", "", ".mp3"}),
+         Row("", "x", "", "/m/o.mp3"), "\xc2\xa9 x.mp3"},
+        {"ExcludeChars in Windows-1252 takes the character", Pattern(songOnly, "\xe9"),
+         Row("", "Caf\xc3\xa9", "", "/m/o.mp3"), "Caf.mp3"},
+        {"line breaks, tabs and ESC are dropped", Pattern(songOnly),
+         Row("", "a\nb\rc\td\x1b[31me\x7f", "", "/m/o.mp3"), "abcd[31me.mp3"},
+        {"C1 controls and line separators are dropped", Pattern(songOnly),
+         Row("",
+             "a\xc2\x85"
+             "b\xe2\x80\xa8"
+             "c",
+             "", "/m/o.mp3"),
+         "abc.mp3"},
+        {"so is a Windows-1252 byte that stands for no character", Pattern(songOnly),
+         Row("",
+             "a\x81"
+             "b",
+             "", "/m/o.mp3"),
+         "ab.mp3"},
+        {"bidirectional overrides are dropped", Fixed(true),
+         Row("\xe2\x80\xae"
+             "evil",
+             "x\xe2\x81\xa6"
+             "y\xe2\x81\xa9",
+             "", "/m/o.mp3"),
+         "evil - xy.mp3"},
+        {"a leading dot would hide the file", Pattern(songOnly), Row("", ".hidden", "", "/m/o.mp3"),
+         "_hidden.mp3"},
+        {"a leading hyphen would read as an option", Fixed(true), Row("-rf", "x", "", "/m/o.mp3"),
+         "_rf - x.mp3"},
+        {"a leading dot after dropped characters", Pattern(songOnly),
+         Row("", "\n.x", "", "/m/o.mp3"), "_x.mp3"},
+        {"only characters no name takes", Pattern({"", "Songname", "", "", "", "", ""}),
+         Row("", "\n\t", "", "/m/o.mp3"), std::nullopt},
+        {"the cut counts characters and never splits one", Pattern(songOnly),
+         Row("", e60 + "\xc3\xa9\xc3\xa9\xc3\xa9", "", "/m/o.mp3"), e60 + "\xc3\xa9.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NewFileName(c.settings, c.row), c.name);
+    }
+
+    // A name that passes the 255 bytes of a file name is cut on a character boundary.
+    Settings romeo = Pattern(songOnly);
+    romeo.JolietOrRomeo = false;
+    std::string long2Byte;
+    for (int i = 0; i < 200; ++i) long2Byte += "\xc3\xa9";
+    const auto name = NewFileName(romeo, Row("", long2Byte, "", "/m/o.mp3"));
+    ASSERT_TRUE(name);
+    EXPECT_LE(name->size(), 255u);
+    EXPECT_TRUE(name->ends_with("\xc3\xa9.mp3"));
+    EXPECT_EQ(name->size() % 2, 0u);  // whole characters and the four bytes of ".mp3"
+    EXPECT_EQ(FixedFormPreview(Row("Zo\xeb\n", "x", "", "/m/o.mp3")), "Zo\xc3\xab - x.mp3");
 }
 
 class FormatFileNameTest : public ::testing::Test {
@@ -188,7 +255,7 @@ class FormatFileNameTest : public ::testing::Test {
 TEST_F(FormatFileNameTest, FixedFormShowsTheNameAndStoresTheNewPath) {
     WriteFileBytes(dir.File("old name.mp3"), "audio");
     int row = AddRow("Abc", "Xyz", "old name.mp3");
-    EXPECT_TRUE(FormatFileName(ws, ui, row));
+    EXPECT_TRUE(FormatFileName(ws, ui, row).renamed);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Abc - Xyz.mp3"});
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
     EXPECT_FALSE(Exists("old name.mp3"));
@@ -201,7 +268,7 @@ TEST_F(FormatFileNameTest, PatternRenamesInsideTheFilesDirectory) {
     ws.settings = Pattern({"", "Artist", "_-_", "Songname", "", "", ".mp3"});
     WriteFileBytes(dir.File("old.mp3"), "audio");
     int row = AddRow("Abc", "Xyz", "old.mp3");
-    EXPECT_TRUE(FormatFileName(ws, ui, row));
+    EXPECT_TRUE(FormatFileName(ws, ui, row).renamed);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "audio");
     EXPECT_EQ(ws.table.Cell(kPath, row), dir.File("Abc - Xyz.mp3"));
@@ -212,7 +279,7 @@ TEST_F(FormatFileNameTest, ExistingTargetIsNeverReplaced) {
     WriteFileBytes(dir.File("Abc - Xyz.mp3"), "theirs");
     int row = AddRow("Abc", "Xyz", "old.mp3");
     const SongRow before = ws.table.Row(row);
-    EXPECT_FALSE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(FormatFileName(ws, ui, row).skipped, "Abc - Xyz.mp3 exists");
     EXPECT_EQ(ReadFileBytes(dir.File("old.mp3")), "mine");
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "theirs");
     EXPECT_EQ(ws.table.Row(row), before);
@@ -222,7 +289,7 @@ TEST_F(FormatFileNameTest, ExistingTargetIsNeverReplaced) {
 TEST_F(FormatFileNameTest, MissingSourceFailsAfterThePreview) {
     int row = AddRow("Abc", "Xyz", "gone.mp3");
     const SongRow before = ws.table.Row(row);
-    EXPECT_FALSE(FormatFileName(ws, ui, row));
+    EXPECT_EQ(FormatFileName(ws, ui, row).skipped, "not found");
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Abc - Xyz.mp3"});
     EXPECT_EQ(ws.table.Row(row), before);
     EXPECT_FALSE(Exists("Abc - Xyz.mp3"));
@@ -250,15 +317,12 @@ TEST_F(FormatFileNameTest, OnlyRegularFilesAreRenamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        ui.statuses.clear();
         const int row = AddRow("", c.songname, c.path);
-        EXPECT_EQ(FormatFileName(ws, ui, row), c.renamed);
+        const RowRename outcome = FormatFileName(ws, ui, row);
+        EXPECT_EQ(outcome.renamed, c.renamed);
+        EXPECT_EQ(outcome.skipped, c.renamed ? "" : "not a regular file");
         EXPECT_EQ(Exists(c.path), !c.renamed);
         EXPECT_EQ(Exists(std::string(c.songname) + ".mp3"), c.renamed);
-        if (!c.renamed) {
-            EXPECT_EQ(ui.statuses, std::vector<std::string>{"Skipped " + dir.File(c.path) +
-                                                            ": not a regular file"});
-        }
     }
     EXPECT_EQ(ReadFileBytes(dir.File("album/inside.mp3")), "inside");
     EXPECT_EQ(ReadFileBytes(dir.File("song.mp3")), "audio");
@@ -269,16 +333,16 @@ TEST_F(FormatFileNameTest, TraversalStaysInTheDirectory) {
     std::filesystem::create_directories(dir.File("a/b"));
     WriteFileBytes(dir.File("a/b/old.mp3"), "audio");
     int row = AddRow("..", "../../x", "a/b/old.mp3");
-    EXPECT_TRUE(FormatFileName(ws, ui, row));
-    EXPECT_EQ(ReadFileBytes(dir.File("a/b/.. - ....x.mp3")), "audio");
+    EXPECT_TRUE(FormatFileName(ws, ui, row).renamed);
+    EXPECT_EQ(ReadFileBytes(dir.File("a/b/_. - ....x.mp3")), "audio");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
 
     ws.settings = Pattern({"", "Artist", "", "", "", "", ""});
-    int refused = AddRow("..", "", "a/b/.. - ....x.mp3");
-    EXPECT_FALSE(FormatFileName(ws, ui, refused));
-    EXPECT_TRUE(Exists("a/b/.. - ....x.mp3"));
+    int parent = AddRow("..", "", "a/b/_. - ....x.mp3");
+    EXPECT_TRUE(FormatFileName(ws, ui, parent).renamed);
+    EXPECT_TRUE(Exists("a/b/_."));
 }
 
 TEST_F(FormatFileNameTest, RelativePathResolvesAgainstTheWorkspaceDirectory) {
@@ -286,7 +350,7 @@ TEST_F(FormatFileNameTest, RelativePathResolvesAgainstTheWorkspaceDirectory) {
     ws.table.SetCell(kArtist, 1, "Abc");
     ws.table.SetCell(kSongname, 1, "Xyz");
     ws.table.SetCell(kPath, 1, "old.mp3");
-    EXPECT_TRUE(FormatFileName(ws, ui, 1));
+    EXPECT_TRUE(FormatFileName(ws, ui, 1).renamed);
     EXPECT_EQ(ws.table.Cell(kPath, 1), "Abc - Xyz.mp3");
     EXPECT_TRUE(Exists("Abc - Xyz.mp3"));
 }
@@ -297,16 +361,28 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
     AddRow("", "one", "1.mp3");
     AddRow("", "two", "2.mp3", true);
     AddRow("", "three", "3.mp3");
+    WriteFileBytes(dir.File("4.mp3"), "4.mp3");
+    AddRow("", "one", "4.mp3");  // the name of the first
+    ws.table.Append(SongRow{});  // the input row: no file, nothing to tell
 
-    Selected1Click(ws, ui);
+    const RenameCount selected = Selected1Click(ws, ui);
+    EXPECT_EQ(selected.renamed, 1);
+    EXPECT_EQ(selected.skipped, 0);
     EXPECT_TRUE(Exists("1.mp3"));
     EXPECT_TRUE(Exists("two.mp3"));
     EXPECT_TRUE(Exists("3.mp3"));
+    EXPECT_TRUE(ui.messages.empty());
 
-    Allentries1Click(ws, ui);
+    // "two.mp3" has its name already; the second "one.mp3" is taken, and said so.
+    const RenameCount all = Allentries1Click(ws, ui);
+    EXPECT_EQ(all.renamed, 2);
+    EXPECT_EQ(all.skipped, 1);
     EXPECT_TRUE(Exists("one.mp3"));
     EXPECT_TRUE(Exists("three.mp3"));
-    EXPECT_EQ(ReadFileBytes(dir.File("two.mp3")), "2.mp3");  // "two.mp3" exists: kept as it was
+    EXPECT_EQ(ReadFileBytes(dir.File("one.mp3")), "1.mp3");
+    EXPECT_EQ(ReadFileBytes(dir.File("4.mp3")), "4.mp3");
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::string>{"Skipped " + dir.File("4.mp3") + ": one.mp3 exists"});
 }
 
 TEST_F(FormatFileNameTest, SelectedWithNothingSelectedRenamesNothing) {

@@ -110,6 +110,10 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
          "track: 9\n"},
         {{"--track", "0"},
          "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"},
+        // A genre of the list in any letter case is written as the list spells it.
+        {{"--genre", "hard rock", "--year", ""},
+         "songname: Xyz\nartist: Abc\nalbum: Album\ncomment: Note\nyear: \ngenre: Hard Rock\n"
+         "track: 7\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -124,6 +128,27 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("none.mp3")));
     EXPECT_EQ(Cli({"tag", "write", seven, "--track", "256"}).status, 2);
+
+    // Values no tag can hold are mistakes of the command line, and the file stays as it was.
+    const std::string before = ReadFileBytes(seven);
+    const struct {
+        std::vector<std::string> options;
+        const char* told;
+    } refused[] = {
+        {{"--genre", "Rokc"}, "unknown genre 'Rokc' (did you mean 'Rock'?)"},
+        {{"--genre", "Synthwave"}, "unknown genre 'Synthwave'; 'trackfold-cli genres' lists them"},
+        {{"--year", "19x9"}, "--year takes digits only, not '19x9'"},
+        {{"--year", "-1999"}, "--year takes digits only"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.told);
+        std::vector<std::string> args = {"tag", "write", seven};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(r.told));
+        EXPECT_EQ(ReadFileBytes(seven), before);
+    }
 }
 
 TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
@@ -219,6 +244,7 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
     CliRun renamed = Cli({"--db", db, "--settings", dir.File("none.ini"), "rename", "--selected"});
     EXPECT_EQ(renamed.status, 0);
     EXPECT_THAT(renamed.err, HasSubstr("Abc - Xyz.mp3\n"));
+    EXPECT_EQ(renamed.out, "renamed 1, skipped 0\n");
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "1");
     EXPECT_EQ(ReadFileBytes(dir.File("two.mp3")), "2");
 
@@ -230,6 +256,36 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
         paths.emplace_back(reloaded.table.Cell(kPath, row));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
+}
+
+// Files passed over are named without -v: a name that is taken, a row that is no regular file.
+TEST(RenameCli, TellsWhatItPassedOver) {
+    TempDir dir;
+    const std::string db = dir.File("songs.qtb");
+    WriteFileBytes(dir.File("one.mp3"), "1");
+    WriteFileBytes(dir.File("Abc - Xyz.mp3"), "taken");
+    ASSERT_EQ(::mkfifo(dir.File("fifo.mp3").c_str(), 0644), 0);
+    WriteFileBytes(dir.File("cp1252.mp3"), "3");
+    {
+        Workspace ws;
+        testing::RecordingUi ui;
+        SongRow row;
+        row.cells = {"Abc", "Xyz", "", "", "", "", "", dir.File("one.mp3"), ""};
+        ws.table.SetRow(1, row);
+        row.cells = {"Def", "Uvw", "", "", "", "", "", dir.File("fifo.mp3"), ""};
+        ws.table.Append(row);
+        row.cells = {"Zo\xeb", "Caf\xe9\n", "", "", "", "", "", dir.File("cp1252.mp3"), ""};
+        ws.table.Append(row);
+        ASSERT_TRUE(SaveDatabase(ws, ui, db));
+    }
+    CliRun run = Cli({"--db", db, "--settings", dir.File("none.ini"), "--sort", "none", "rename"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "renamed 1, skipped 2\n");
+    EXPECT_THAT(run.err, HasSubstr("Skipped " + dir.File("one.mp3") + ": Abc - Xyz.mp3 exists\n"));
+    EXPECT_THAT(run.err, HasSubstr("Skipped " + dir.File("fifo.mp3") + ": not a regular file\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File("Zo\xc3\xab - Caf\xc3\xa9.mp3")), "3");
+    EXPECT_EQ(ReadFileBytes(dir.File("one.mp3")), "1");
+    EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "taken");
 }
 
 // A rename whose database cannot be saved afterwards renames nothing: a database that cannot be

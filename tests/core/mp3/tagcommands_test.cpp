@@ -282,11 +282,11 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
     EXPECT_EQ(ws.table.Flag(3), kSelected | kHasTag | kHasMemo);
 }
 
-TEST(Investigate, EmptyDatabaseCountsItsEmptyRow) {
+TEST(Investigate, EmptyDatabaseCountsNoRow) {
     Workspace ws;
     EditorRecordingUi ui;
     InvestigateId3presence1Click(ws, ui);
-    EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 1 files, 0 had Id3 tags.\r"
+    EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 0 files, 0 had Id3 tags.\r"
                                                "The files with ID3 tags are now selected."));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/rowprimitives.h"
+#include "database/sorting.h"
 #include "playlists/exportcommand.h"
 #include "playlists/m3uwriter.h"
 #include "playlists/plswriter.h"
@@ -35,7 +36,7 @@ TEST(RelativeSongPathTest, ClimbsOneStepPerLevelAndKeepsLetterCase) {
         {"/Song.mp3", "../../Song.mp3"},
         {"/music/lists/Song.mp3", "../lists/Song.mp3"},  // another directory on this system
         {"/other/Deep/Er/Song.mp3", "../../other/Deep/Er/Song.mp3"},
-        {"D:\\Song.mp3", "D:\\Song.mp3"},  // another drive: absolute
+        {"D:\\Song.mp3", "D:\\Song.mp3"},                      // another drive: absolute
         {"/music/ListsOld/Song.mp3", "../ListsOld/Song.mp3"},  // shares only letters of a name
         {"/music/Lists", "../Lists"},                          // the last name is the file's
         {"/music//Lists/Song.mp3", "Song.mp3"},                // empty names count for nothing
@@ -98,10 +99,56 @@ TEST_F(ExportTest, EachFormatTakesTheRowsExportWhichItemsNames) {
         SCOPED_TRACE(c.which);
         EXPECT_EQ(Export("list.m3u", c.which), c.m3u);
         EXPECT_EQ(Export("list.pls", c.which), c.pls);
-        // One text-table line for each playlist line, and one of blanks for the empty last row.
-        EXPECT_EQ(CrLfCount(Export("list.txt", c.which)),
-                  CrLfCount(c.m3u) + (c.which == 1 || c.which == 3 ? 1 : 0));
+        // One text-table line for each playlist line; none for the input row.
+        EXPECT_EQ(CrLfCount(Export("list.txt", c.which)), CrLfCount(c.m3u));
     }
+}
+
+// Whatever the sort key, and whether or not the table ends with its input row, every song's path
+// is written once and nothing else is.
+TEST_F(ExportTest, ASortedTableKeepsEveryPathInEveryFormat) {
+    ws.settings.UseAbsolutePath = false;
+    const std::vector<std::string> paths = {"/music/a.mp3", "/music/Sub/b.mp3", "C:\\Win\\c.mp3"};
+    for (const bool inputRow : {true, false}) {
+        if (!inputRow) ws.table.Remove(ws.table.LastRow());
+        for (const int key : {kArtist, kSongname, kAlbum}) {
+            SCOPED_TRACE(::testing::Message() << "key " << key << " input row " << inputRow);
+            SortBy(ws, ui, key, true, false);
+            std::vector<std::string> order;
+            for (int r = 1; r <= 3; ++r) order.emplace_back(ws.table.Cell(kPath, r));
+            EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), paths.begin()));
+            EXPECT_EQ(ws.table.IsInputRow(4), inputRow);
+
+            EXPECT_EQ(Export("list.m3u", 1),
+                      order[0] + "\r\n" + order[1] + "\r\n" + order[2] + "\r\n");
+            EXPECT_EQ(Export("list.pls", 1), "[playlist]\r\nFile1=" + order[0] +
+                                                 "\r\nFile2=" + order[1] + "\r\nFile3=" + order[2] +
+                                                 "\r\nNumberOfEntries=3\r\n");
+            const std::string table = Export("list.txt", 1);
+            EXPECT_EQ(CrLfCount(table), 3u);
+            std::size_t at = 0;
+            for (const std::string& path : order) {
+                at = table.find(path + "\r\n", at);
+                EXPECT_NE(at, std::string::npos) << path;
+            }
+        }
+    }
+    EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+// A path with a line break would become two entries; a row without a path names no song. The text
+// table, a listing of the cells, keeps the row typed in.
+TEST_F(ExportTest, PlaylistsPassOverPathsTheyCannotHoldAndSaySo) {
+    ws.settings.UseAbsolutePath = false;
+    ws.table.SetCell(kPath, 2, "/music/two\nlines.mp3");
+    PutRow(ws, ui, 1, RowCells{"Typed in"}, false, false, false, false);
+    EXPECT_EQ(Export("list.m3u", 1), "/music/a.mp3\r\nC:\\Win\\c.mp3\r\n");
+    EXPECT_EQ(Export("list.pls", 1),
+              "[playlist]\r\nFile1=/music/a.mp3\r\nFile2=C:\\Win\\c.mp3\r\nNumberOfEntries=2\r\n");
+    const std::string told = "Skipped /music/two\\nlines.mp3: a playlist cannot hold a line break";
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{told, told}));
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(CrLfCount(Export("list.txt", 1)), 4u);
 }
 
 TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
@@ -145,9 +192,11 @@ TEST_F(ExportTest, TextTableColumnsHaveFixedWidthsAndNoSeparators) {
     s.ExportArtistfield = s.ExportSongname = s.ExportPhysicalDrive = false;
     EXPECT_EQ(TextTableLine(s, row, row.cells[kPath]), "/music/x.mp3");
 
-    // The empty last row is a line of blanks.
+    // A row typed in without a path is a line of blanks; the input row makes none.
+    PutRow(ws, ui, 4, RowCells{}, false, false, false, false);
+    ws.table.SetFlag(4, kSelected);
     const std::string table = Export("all.TxT", 1);
-    EXPECT_TRUE(table.ends_with("\r\n" + std::string(155, ' ') + "\r\n"));
+    EXPECT_TRUE(table.ends_with("c.mp3\r\n" + std::string(155, ' ') + "\r\n"));
     // The drive column of the export comes from each row's full path.
     EXPECT_NE(table.find("C:  C:\\Win\\c.mp3\r\n"), std::string::npos);
     EXPECT_NE(table.find("    /music/a.mp3\r\n"), std::string::npos);
@@ -219,7 +268,6 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReported) {
 TEST_F(ExportTest, PlsValuesAreSpeltAsTheSettingsWriterSpellsThem) {
     EXPECT_EQ(PlsEntryLine(7, "/a b.mp3"), "File7=/a b.mp3\r\n");
     EXPECT_EQ(PlsEntryLine(1, " /lead.mp3"), "File1=\" /lead.mp3\"\r\n");
-    EXPECT_EQ(PlsEntryLine(2, "/x.mp3\r\nFile3=/injected"), "File2=/x.mp3\r\n");
 }
 
 }  // namespace
