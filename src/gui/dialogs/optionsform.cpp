@@ -65,32 +65,17 @@ OptionsForm::OptionsForm(Workspace& ws, UserInterface& ui, IniFile& settingsFile
 
 OptionsForm::~OptionsForm() = default;
 
-QCheckBox* OptionsForm::Check(const char* name) const {
-    auto* box = findChild<QCheckBox*>(QString::fromLatin1(name));
-    Q_ASSERT(box != nullptr);
-    return box;
-}
-
-QLineEdit* OptionsForm::Line(const char* name) const {
-    auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
-    Q_ASSERT(edit != nullptr);
-    return edit;
-}
-
 void OptionsForm::ConnectHandlers() {
-    connect(findChild<QPushButton*>(QStringLiteral("Exitandsavebutton")), &QPushButton::clicked,
-            this, &OptionsForm::ExitandsavebuttonClick);
-    connect(findChild<QPushButton*>(QStringLiteral("Button2")), &QPushButton::clicked, this,
-            &OptionsForm::Button2Click);
+    connect(saveButton_, &QPushButton::clicked, this, &OptionsForm::ExitandsavebuttonClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &OptionsForm::Button2Click);
     connect(browseButton_, &QPushButton::clicked, this, &OptionsForm::Button3Click);
-    connect(findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked, this,
-            &OptionsForm::Button1Click);
+    connect(stopPlayerButton_, &QPushButton::clicked, this, &OptionsForm::Button1Click);
     // Only the user's clicks act: filling the controls from the settings changes no setting.
-    connect(Check("CheckBox7"), &QCheckBox::clicked, this, &OptionsForm::CheckBox7Click);
-    connect(Check("CheckBox9"), &QCheckBox::clicked, this, &OptionsForm::CheckBox9Click);
-    connect(Check("CheckBox15"), &QCheckBox::clicked, this, &OptionsForm::CheckBox15Click);
-    connect(Check("CheckBox25"), &QCheckBox::clicked, this, &OptionsForm::CheckBox25Click);
-    connect(Check("CheckBox41"), &QCheckBox::clicked, this, &OptionsForm::CheckBox41Click);
+    connect(viewFileInfo_, &QCheckBox::clicked, this, &OptionsForm::CheckBox7Click);
+    connect(standardFileNames_, &QCheckBox::clicked, this, &OptionsForm::CheckBox9Click);
+    connect(readTagsOnAdd_, &QCheckBox::clicked, this, &OptionsForm::CheckBox15Click);
+    connect(detectMemoOnAdd_, &QCheckBox::clicked, this, &OptionsForm::CheckBox25Click);
+    connect(viewGridColors_, &QCheckBox::clicked, this, &OptionsForm::CheckBox41Click);
     connect(priorityCombo_, &QComboBox::activated, this, &OptionsForm::ComboBox4Click);
     connect(playerGroup_, &QButtonGroup::idClicked, this, &OptionsForm::PlayerButtonClick);
 
@@ -123,7 +108,7 @@ std::string OptionsForm::StartupSkinPath(const RandomIndex& random) const {
 
 void OptionsForm::EnablePlayerPath(bool on) {
     browseButton_->setEnabled(on);
-    Line("Edit4")->setEnabled(on);
+    playerPathEdit_->setEnabled(on);
 }
 
 void OptionsForm::FormActivate() {
@@ -174,7 +159,7 @@ void OptionsForm::ExitandsavebuttonClick() {
     }
     ui_.FilePanelChanged();
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
-    if (skinChangedInDialog_ && !Check("CheckBox37")->isChecked() && actions_.loadSkin) {
+    if (skinChangedInDialog_ && !loadSkinAtOnce_->isChecked() && actions_.loadSkin) {
         actions_.loadSkin(ws_.settings.DefaultSkinFilePath);
     }
     hide();
@@ -217,7 +202,7 @@ void OptionsForm::FileListBox1Click(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= skinFiles_.size()) return;
     const std::string path = skinFolder_ + skinFiles_[static_cast<std::size_t>(row)];
     skinChangedInDialog_ = true;
-    if (Check("CheckBox37")->isChecked() && actions_.loadSkin && !actions_.loadSkin(path)) return;
+    if (loadSkinAtOnce_->isChecked() && actions_.loadSkin && !actions_.loadSkin(path)) return;
     if (!ShowPreview(path)) return;
     ws_.settings.DefaultSkinFilePath = path;
 }
@@ -230,29 +215,25 @@ void OptionsForm::CheckBox7Click() {
 }
 
 void OptionsForm::CheckBox9Click() {
-    const bool free = !Check("CheckBox9")->isChecked();
-    for (const char* name : {"Edit1", "Edit6", "Edit7", "Edit8", "Edit9"}) {
-        Line(name)->setEnabled(free);
-    }
-    for (QComboBox* combo : partCombos_) combo->setEnabled(free);
+    const bool free = !standardFileNames_->isChecked();
+    excludeCharsEdit_->setEnabled(free);
+    for (QWidget* control : partControls_) control->setEnabled(free);
 }
 
 void OptionsForm::CheckBox15Click() {
-    QCheckBox* needsTag = Check("CheckBox4");
-    const bool reading = Check("CheckBox15")->isChecked();
-    if (!reading) needsTag->setChecked(false);
-    needsTag->setEnabled(reading);
+    const bool reading = readTagsOnAdd_->isChecked();
+    if (!reading) requireTag_->setChecked(false);
+    requireTag_->setEnabled(reading);
 }
 
 void OptionsForm::CheckBox25Click() {
-    QCheckBox* needsMemo = Check("CheckBox5");
-    const bool detecting = Check("CheckBox25")->isChecked();
-    if (!detecting) needsMemo->setChecked(false);
-    needsMemo->setEnabled(detecting);
+    const bool detecting = detectMemoOnAdd_->isChecked();
+    if (!detecting) requireMemo_->setChecked(false);
+    requireMemo_->setEnabled(detecting);
 }
 
 void OptionsForm::CheckBox41Click() {
-    ws_.settings.ViewColorsInGrid = Check("CheckBox41")->isChecked();
+    ws_.settings.ViewColorsInGrid = viewGridColors_->isChecked();
     if (actions_.repaintGrid) {
         actions_.repaintGrid();
     } else {
@@ -281,7 +262,7 @@ void OptionsForm::Button3Click() {
     request.filter = kPlayerFilter;
     request.initialDirectory = ws_.currentDirectory;
     if (const auto chosen = ui_.ChooseFileToOpen(request)) {
-        Line("Edit4")->setText(QString::fromStdString(*chosen));
+        playerPathEdit_->setText(QString::fromStdString(*chosen));
     }
 }
 
