@@ -167,7 +167,7 @@ void Id3Editor::CreateControls() {
     const std::array<std::pair<const char*, const char*>, 3> buttons = {
         {{"Button1", "&Close"}, {"Button2", "&Save"}, {"Button3", "&Remove"}}};
     const std::array<void (Id3Editor::*)(), 3> clicks = {
-        &Id3Editor::Image1Click, &Id3Editor::Button2Click, &Id3Editor::Button3Click};
+        &Id3Editor::CloseEditor, &Id3Editor::SaveTags, &Id3Editor::RemoveTags};
     const int buttonWidth = (kBoxWidth - 2 * 8) / 3;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(buttons[i].second), panel_);
@@ -247,11 +247,11 @@ void Id3Editor::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void Id3Editor::Image1Click() {
+void Id3Editor::CloseEditor() {
     hide();
 }
 
-void Id3Editor::Button2Click() {
+void Id3Editor::SaveTags() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
@@ -267,7 +267,7 @@ void Id3Editor::Button2Click() {
     RowsFollowTagWrite(ws_, ui_, path_);
 }
 
-void Id3Editor::Button3Click() {
+void Id3Editor::RemoveTags() {
     CommandGuard guard(ws_);
     if (!guard.Acquired()) return;
     const FileListSelection list = fileList_ ? fileList_() : FileListSelection{};

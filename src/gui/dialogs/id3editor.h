@@ -47,9 +47,9 @@ class Id3Editor : public QWidget {
     void setVisible(bool visible) override;
 
   public slots:
-    void Image1Click();   // &Close
-    void Button2Click();  // &Save
-    void Button3Click();  // &Remove
+    void CloseEditor();
+    void SaveTags();
+    void RemoveTags();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,16 +34,16 @@ class MemoEditor : public QWidget {
     void setVisible(bool visible) override;
 
   public slots:
-    void Button13Click();  // Exit/Close
-    void Button3Click();   // Load textfile
-    void Button5Click();   // Save textfile
-    void Button4Click();   // Insert textfile
-    void Button7Click();   // Clear all
-    void Button10Click();  // Cut
-    void Button8Click();   // Copy
-    void Button9Click();   // Paste
-    void Button11Click();  // Lowercase
-    void Button12Click();  // Uppercase
+    void CloseEditor();
+    void LoadTextFile();
+    void SaveTextFile();
+    void InsertTextFile();
+    void ClearAll();
+    void CutText();
+    void CopyText();
+    void PasteText();
+    void MakeLowercase();
+    void MakeUppercase();
 
   signals:
     // The window was closed by its own button or close box (not hidden from outside): the main

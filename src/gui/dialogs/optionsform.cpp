@@ -66,28 +66,29 @@ OptionsForm::OptionsForm(Workspace& ws, UserInterface& ui, IniFile& settingsFile
 OptionsForm::~OptionsForm() = default;
 
 void OptionsForm::ConnectHandlers() {
-    connect(saveButton_, &QPushButton::clicked, this, &OptionsForm::ExitandsavebuttonClick);
-    connect(cancelButton_, &QPushButton::clicked, this, &OptionsForm::Button2Click);
-    connect(browseButton_, &QPushButton::clicked, this, &OptionsForm::Button3Click);
-    connect(stopPlayerButton_, &QPushButton::clicked, this, &OptionsForm::Button1Click);
+    connect(saveButton_, &QPushButton::clicked, this, &OptionsForm::SaveAndClose);
+    connect(cancelButton_, &QPushButton::clicked, this, &OptionsForm::CancelAndClose);
+    connect(browseButton_, &QPushButton::clicked, this, &OptionsForm::BrowseForPlayer);
+    connect(stopPlayerButton_, &QPushButton::clicked, this, &OptionsForm::StopPlayer);
     // Only the user's clicks act: filling the controls from the settings changes no setting.
-    connect(viewFileInfo_, &QCheckBox::clicked, this, &OptionsForm::CheckBox7Click);
-    connect(standardFileNames_, &QCheckBox::clicked, this, &OptionsForm::CheckBox9Click);
-    connect(readTagsOnAdd_, &QCheckBox::clicked, this, &OptionsForm::CheckBox15Click);
-    connect(detectMemoOnAdd_, &QCheckBox::clicked, this, &OptionsForm::CheckBox25Click);
-    connect(viewGridColors_, &QCheckBox::clicked, this, &OptionsForm::CheckBox41Click);
-    connect(priorityCombo_, &QComboBox::activated, this, &OptionsForm::ComboBox4Click);
-    connect(playerGroup_, &QButtonGroup::idClicked, this, &OptionsForm::PlayerButtonClick);
+    connect(viewFileInfo_, &QCheckBox::clicked, this, &OptionsForm::ToggleFileInfo);
+    connect(standardFileNames_, &QCheckBox::clicked, this,
+            &OptionsForm::UpdateFileNamePatternControls);
+    connect(readTagsOnAdd_, &QCheckBox::clicked, this, &OptionsForm::UpdateRequireTag);
+    connect(detectMemoOnAdd_, &QCheckBox::clicked, this, &OptionsForm::UpdateRequireMemo);
+    connect(viewGridColors_, &QCheckBox::clicked, this, &OptionsForm::ApplyGridColors);
+    connect(priorityCombo_, &QComboBox::activated, this, &OptionsForm::ApplyPlayerPriority);
+    connect(playerGroup_, &QButtonGroup::idClicked, this, &OptionsForm::ChoosePlayer);
 
     connect(skinList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (fillingSkinList_ || row < 0) return;
         justPickedByChange_ = true;
-        FileListBox1Click(row);
+        PickSkin(row);
     });
     // A click on the skin already picked picks it again, as a click on any other does.
     connect(skinList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const bool already = std::exchange(justPickedByChange_, false);
-        if (!already) FileListBox1Click(skinList_->row(item));
+        if (!already) PickSkin(skinList_->row(item));
     });
 }
 
@@ -111,7 +112,7 @@ void OptionsForm::EnablePlayerPath(bool on) {
     playerPathEdit_->setEnabled(on);
 }
 
-void OptionsForm::FormActivate() {
+void OptionsForm::ReloadAndPlace() {
     skinChangedInDialog_ = false;
     // The database commands keep the current file and the recent list in memory; the file's
     // older values must not replace them, or the next save would go to another database.
@@ -144,10 +145,10 @@ void OptionsForm::Toggle() {
 void OptionsForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A minimised window coming back is no new showing of the dialog.
-    if (!event->spontaneous()) FormActivate();
+    if (!event->spontaneous()) ReloadAndPlace();
 }
 
-void OptionsForm::ExitandsavebuttonClick() {
+void OptionsForm::SaveAndClose() {
     try {
         ControlsToSettings();
         const int priority = actions_.playerPriority ? actions_.playerPriority()
@@ -165,7 +166,7 @@ void OptionsForm::ExitandsavebuttonClick() {
     hide();
 }
 
-void OptionsForm::Button2Click() {
+void OptionsForm::CancelAndClose() {
     hide();
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
 }
@@ -198,7 +199,7 @@ bool OptionsForm::ShowPreview(const std::string& path, bool report) {
     return true;
 }
 
-void OptionsForm::FileListBox1Click(int row) {
+void OptionsForm::PickSkin(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= skinFiles_.size()) return;
     const std::string path = skinFolder_ + skinFiles_[static_cast<std::size_t>(row)];
     skinChangedInDialog_ = true;
@@ -207,32 +208,32 @@ void OptionsForm::FileListBox1Click(int row) {
     ws_.settings.DefaultSkinFilePath = path;
 }
 
-void OptionsForm::CheckBox7Click() {
+void OptionsForm::ToggleFileInfo() {
     // The setting, not the box, decides: the box may have been clicked to the state the
     // setting already had.
     ws_.settings.FileSInfo = !ws_.settings.FileSInfo;
     if (actions_.fileInfoChanged) actions_.fileInfoChanged(ws_.settings.FileSInfo);
 }
 
-void OptionsForm::CheckBox9Click() {
+void OptionsForm::UpdateFileNamePatternControls() {
     const bool free = !standardFileNames_->isChecked();
     excludeCharsEdit_->setEnabled(free);
     for (QWidget* control : partControls_) control->setEnabled(free);
 }
 
-void OptionsForm::CheckBox15Click() {
+void OptionsForm::UpdateRequireTag() {
     const bool reading = readTagsOnAdd_->isChecked();
     if (!reading) requireTag_->setChecked(false);
     requireTag_->setEnabled(reading);
 }
 
-void OptionsForm::CheckBox25Click() {
+void OptionsForm::UpdateRequireMemo() {
     const bool detecting = detectMemoOnAdd_->isChecked();
     if (!detecting) requireMemo_->setChecked(false);
     requireMemo_->setEnabled(detecting);
 }
 
-void OptionsForm::CheckBox41Click() {
+void OptionsForm::ApplyGridColors() {
     ws_.settings.ViewColorsInGrid = viewGridColors_->isChecked();
     if (actions_.repaintGrid) {
         actions_.repaintGrid();
@@ -241,7 +242,7 @@ void OptionsForm::CheckBox41Click() {
     }
 }
 
-void OptionsForm::ComboBox4Click() {
+void OptionsForm::ApplyPlayerPriority() {
     const QString text = priorityCombo_->currentText();
     for (int i = 0; i < static_cast<int>(std::size(kPriorityNames)); ++i) {
         if (text == QLatin1String(kPriorityNames[i])) {
@@ -251,13 +252,13 @@ void OptionsForm::ComboBox4Click() {
     }
 }
 
-void OptionsForm::PlayerButtonClick(int choice) {
+void OptionsForm::ChoosePlayer(int choice) {
     if (choice < 1 || choice > 4) return;
     ws_.settings.PlayerChoice = static_cast<std::uint8_t>(choice);
     EnablePlayerPath(choice == 4);
 }
 
-void OptionsForm::Button3Click() {
+void OptionsForm::BrowseForPlayer() {
     FileDialogRequest request;
     request.filter = kPlayerFilter;
     request.initialDirectory = ws_.currentDirectory;
@@ -266,7 +267,7 @@ void OptionsForm::Button3Click() {
     }
 }
 
-void OptionsForm::Button1Click() {
+void OptionsForm::StopPlayer() {
     if (actions_.killPlayer) actions_.killPlayer();
 }
 

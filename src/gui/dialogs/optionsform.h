@@ -77,7 +77,7 @@ class OptionsForm : public QWidget {
 
     // Runs on every showing: reads the settings file again and places the dialog by the main
     // window.
-    void FormActivate();
+    void ReloadAndPlace();
     // The O button and the "Options..." menu item: shows the dialog, or hides it when shown.
     void Toggle();
 
@@ -88,18 +88,18 @@ class OptionsForm : public QWidget {
     bool SkinChangedInDialog() const { return skinChangedInDialog_; }
 
   public slots:
-    void ExitandsavebuttonClick();
-    void Button2Click();
-    void FileListBox1Click(int row);
-    void CheckBox7Click();
-    void CheckBox9Click();
-    void CheckBox15Click();
-    void CheckBox25Click();
-    void CheckBox41Click();
-    void ComboBox4Click();
-    void PlayerButtonClick(int choice);
-    void Button3Click();
-    void Button1Click();
+    void SaveAndClose();
+    void CancelAndClose();
+    void PickSkin(int row);
+    void ToggleFileInfo();
+    void UpdateFileNamePatternControls();
+    void UpdateRequireTag();
+    void UpdateRequireMemo();
+    void ApplyGridColors();
+    void ApplyPlayerPriority();
+    void ChoosePlayer(int choice);
+    void BrowseForPlayer();
+    void StopPlayer();
 
   protected:
     void showEvent(QShowEvent* event) override;

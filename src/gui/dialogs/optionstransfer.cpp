@@ -166,9 +166,9 @@ void OptionsForm::SettingsToControls() {
     skipDuplicates_->setChecked(s.CheckForDuplicates);
     Choose(nameLengthGroup_, s.JolietOrRomeo ? 1 : 0);
 
-    CheckBox15Click();
-    CheckBox25Click();
-    CheckBox9Click();
+    UpdateRequireTag();
+    UpdateRequireMemo();
+    UpdateFileNamePatternControls();
 }
 
 void OptionsForm::ControlsToSettings() {

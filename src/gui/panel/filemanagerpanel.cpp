@@ -115,10 +115,10 @@ void FileManagerPanel::CreateWidgets() {
     fileList_->setModel(fileModel_);
     fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fileList_, &PanelListView::entryClicked, this, &FileManagerPanel::FileListBox1Click);
+    connect(fileList_, &PanelListView::entryClicked, this, &FileManagerPanel::ShowFocusedFile);
     connect(fileList_, &PanelListView::entryDoubleClicked, this,
-            &FileManagerPanel::FileListBox1DblClick);
-    connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::FileListBox1Enter);
+            &FileManagerPanel::PlayOrAddSelectedFiles);
+    connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::PlayFocusedFile);
     connect(fileList_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ShowFileMenu(fileList_->viewport()->mapToGlobal(at)); });
 
@@ -276,7 +276,7 @@ void FileManagerPanel::BindSkinnedButtons() {
     bind(
         "FDButton",
         [this](Qt::MouseButton button) {
-            if (button == Qt::LeftButton) FDButtonToggle();
+            if (button == Qt::LeftButton) ToggleTreeWidth();
         },
         nullptr);
 }
@@ -384,7 +384,7 @@ void FileManagerPanel::ApplyLayout() {
         fileList_->setGeometry(kWideFilesX, kListTop, kWideFilesWidth, kListHeight);
 }
 
-void FileManagerPanel::FDButtonToggle() {
+void FileManagerPanel::ToggleTreeWidth() {
     narrowTree_ = !narrowTree_;
     ApplyLayout();
 }
@@ -408,7 +408,7 @@ void FileManagerPanel::ShowSize(std::int64_t size) {
     infoLabel_->setText(QStringLiteral("SIZE: ") + QString::number(size));
 }
 
-void FileManagerPanel::FileListBox1Click() {
+void FileManagerPanel::ShowFocusedFile() {
     CommandGuard guard(ctx_.ws);
     if (!guard.Acquired()) return;
     const FileListSelection list = Selection();
@@ -424,7 +424,7 @@ void FileManagerPanel::FileListBox1Click() {
     ctx_.ui.ShowId3Editor(path);
 }
 
-void FileManagerPanel::FileListBox1DblClick() {
+void FileManagerPanel::PlayOrAddSelectedFiles() {
     if (ctx_.ws.settings.DoubleClick) {
         emit playRequested(Selection());
         return;
@@ -442,12 +442,12 @@ void FileManagerPanel::AddSelectedFiles() {
     });
 }
 
-void FileManagerPanel::FileListBox1Enter() {
+void FileManagerPanel::PlayFocusedFile() {
     const FileListSelection list = Selection();
     if (list.FocusedPath().size() > 3) emit playRequested(list);
 }
 
-void FileManagerPanel::Kip4Click() {
+void FileManagerPanel::ToggleFileInfo() {
     Settings& settings = ctx_.ws.settings;
     if (settings.FileSInfo) {
         settings.FileSInfo = false;
@@ -472,7 +472,7 @@ bool FileManagerPanel::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             infoLabel_->rect().contains(mouse->position().toPoint())) {
-            Kip4Click();
+            ToggleFileInfo();
             return true;
         }
     }

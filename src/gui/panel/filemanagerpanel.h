@@ -63,12 +63,12 @@ class FileManagerPanel : public QObject {
     QMenu* DirectoryMenu() const { return directoryMenu_; }
 
     // The panel's event handlers, also callable directly.
-    void FileListBox1Click();
-    void FileListBox1DblClick();
-    void FileListBox1Enter();
-    void Kip4Click();
+    void ShowFocusedFile();
+    void PlayOrAddSelectedFiles();
+    void PlayFocusedFile();
+    void ToggleFileInfo();
     // The two layouts of the lists: the directory tree narrow (at start) or wide.
-    void FDButtonToggle();
+    void ToggleTreeWidth();
     void ShowFileMenu(QPoint globalPos);
     void ShowDirectoryMenu(QPoint globalPos);
 

@@ -259,7 +259,7 @@ TEST_F(PanelTest, InfoLabelClickSwitchesTheSizeDisplay) {
     EXPECT_FALSE(ws.settings.FileSInfo);
 
     Select({"[sub]"});
-    panel->Kip4Click();
+    panel->ToggleFileInfo();
     EXPECT_EQ(Info(), "SIZE: 0");
 }
 
@@ -271,10 +271,10 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
     panel->SetId3EditorShowing([&] { return showing; });
 
     Select({"tagged.mp3"});
-    panel->FileListBox1Click();
+    panel->ShowFocusedFile();
     EXPECT_EQ(ws.tagFields.Songname, "Night");
     Select({"plain.mp3"});
-    panel->FileListBox1Click();
+    panel->ShowFocusedFile();
     EXPECT_EQ(ws.tagFields, TagFields{});
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Id3 read success!", "No id3 tag!"}));
     EXPECT_EQ(ui.editorPaths,
@@ -283,7 +283,7 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
     for (const bool autoId3 : {false, true}) {
         ws.settings.AutoId3 = autoId3;
         showing = !autoId3;
-        panel->FileListBox1Click();
+        panel->ShowFocusedFile();
     }
     EXPECT_EQ(ui.editorPaths.size(), 2u);
 }
@@ -395,12 +395,12 @@ TEST_F(PanelTest, DoubleClickAndEnterFollowTheSettings) {
     Select({"song.mp3"});
 
     ws.settings.DoubleClick = true;
-    panel->FileListBox1DblClick();
+    panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_EQ(ws.table.LastRow(), 1);
 
     ws.settings.DoubleClick = false;
-    panel->FileListBox1DblClick();
+    panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_GT(RowWithPath(dir.File("song.mp3")), 0);
 
