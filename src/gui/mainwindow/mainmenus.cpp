@@ -18,6 +18,7 @@
 #include "database/remembertoggles.h"
 #include "database/selection.h"
 #include "database/sorting.h"
+#include "grid/songgrid.h"
 #include "mp3/filenames.h"
 #include "mp3/investigate.h"
 #include "mp3/tagcommands.h"
@@ -132,7 +133,7 @@ void Hint(QAction* action, const char* hint) {
 
 bool InsideGrid(const QObject* object) {
     for (; object; object = object->parent())
-        if (object->objectName() == QLatin1String("StringGrid1")) return true;
+        if (qobject_cast<const SongGrid*>(object)) return true;
     return false;
 }
 

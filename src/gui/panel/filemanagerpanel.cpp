@@ -137,13 +137,13 @@ void FileManagerPanel::CreateWidgets() {
     infoLabel_->installEventFilter(this);
 
     ApplyLayout();
-    // The grid at its full width covers the whole panel.
-    if (QWidget* grid =
-            window->findChild<QWidget*>(QStringLiteral("StringGrid1"), Qt::FindDirectChildrenOnly))
-        for (QWidget* widget :
-             {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
-              static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
-            widget->stackUnder(grid);
+}
+
+void FileManagerPanel::StackBeneath(QWidget& grid) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
+          static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
+        widget->stackUnder(&grid);
 }
 
 void FileManagerPanel::CreateFileMenu() {

@@ -62,6 +62,9 @@ class FileManagerPanel : public QObject {
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* DirectoryMenu() const { return directoryMenu_; }
 
+    // The grid at its full width covers the whole panel.
+    void StackBeneath(QWidget& grid);
+
     // The panel's event handlers, also callable directly.
     void ShowFocusedFile();
     void PlayOrAddSelectedFiles();

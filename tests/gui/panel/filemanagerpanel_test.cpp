@@ -135,8 +135,8 @@ class PanelTest : public ::testing::Test {
 
 TEST_F(PanelTest, WidgetsStandAtTheirPlacesBeneathTheGrid) {
     auto* grid = new QWidget(window.get());
-    grid->setObjectName("StringGrid1");
     MakePanel();
+    panel->StackBeneath(*grid);
     const std::vector<std::pair<const char*, QRect>> places{
         {"DriveComboBox1", {266, 97, 109, 20}},
         {"DirectoryListBox1", {266, 123, 111, 218}},
