@@ -31,7 +31,6 @@ constexpr int kButtonPitch = 16;
 const char* const kTextFilter = "Text files|*.txt|All files|*.*";
 
 struct ButtonText {
-    const char* name;
     const char* caption;
     const char* hint;
     void (MemoEditor::*click)();
@@ -39,17 +38,16 @@ struct ButtonText {
 
 // Top to bottom.
 const std::array<ButtonText, 10> kButtons = {{
-    {"Button13", "Exit/Close", "Close this window", &MemoEditor::CloseEditor},
-    {"Button3", "Load textfile", "Load all text from a TXT-file", &MemoEditor::LoadTextFile},
-    {"Button5", "Save textfile", "Save the text to a TXT-file", &MemoEditor::SaveTextFile},
-    {"Button4", "Insert textfile", "Insert textfile at current cursor pos.",
-     &MemoEditor::InsertTextFile},
-    {"Button7", "Clear all", "Clear all text, USE WITH CAUTION!", &MemoEditor::ClearAll},
-    {"Button10", "Cut", "Cut text to clipboard", &MemoEditor::CutText},
-    {"Button8", "Copy", "Copy text to clipboard", &MemoEditor::CopyText},
-    {"Button9", "Paste", "Paste text from clipboard", &MemoEditor::PasteText},
-    {"Button11", "Lowercase", "Makes all characters in text lowercase", &MemoEditor::MakeLowercase},
-    {"Button12", "Uppercase", "Makes all characters in text uppercase", &MemoEditor::MakeUppercase},
+    {"Exit/Close", "Close this window", &MemoEditor::CloseEditor},
+    {"Load textfile", "Load all text from a TXT-file", &MemoEditor::LoadTextFile},
+    {"Save textfile", "Save the text to a TXT-file", &MemoEditor::SaveTextFile},
+    {"Insert textfile", "Insert textfile at current cursor pos.", &MemoEditor::InsertTextFile},
+    {"Clear all", "Clear all text, USE WITH CAUTION!", &MemoEditor::ClearAll},
+    {"Cut", "Cut text to clipboard", &MemoEditor::CutText},
+    {"Copy", "Copy text to clipboard", &MemoEditor::CopyText},
+    {"Paste", "Paste text from clipboard", &MemoEditor::PasteText},
+    {"Lowercase", "Makes all characters in text lowercase", &MemoEditor::MakeLowercase},
+    {"Uppercase", "Makes all characters in text uppercase", &MemoEditor::MakeUppercase},
 }};
 
 QFont SystemFont() {
@@ -113,7 +111,6 @@ void MemoEditor::CreateButtons(QWidget& panel) {
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonText& text = kButtons[i];
         auto* button = new QPushButton(QString::fromLatin1(text.caption), &panel);
-        button->setObjectName(QString::fromLatin1(text.name));
         button->setToolTip(QString::fromLatin1(text.hint));
         QFont own = font;
         own.setBold(i == 0);
@@ -123,6 +120,16 @@ void MemoEditor::CreateButtons(QWidget& panel) {
         connect(button, &QPushButton::clicked, this, text.click);
         buttons_[i] = button;
     }
+    buttons_[0]->setObjectName(QStringLiteral("Button13"));
+    buttons_[1]->setObjectName(QStringLiteral("Button3"));
+    buttons_[2]->setObjectName(QStringLiteral("Button5"));
+    buttons_[3]->setObjectName(QStringLiteral("Button4"));
+    buttons_[4]->setObjectName(QStringLiteral("Button7"));
+    buttons_[5]->setObjectName(QStringLiteral("Button10"));
+    buttons_[6]->setObjectName(QStringLiteral("Button8"));
+    buttons_[7]->setObjectName(QStringLiteral("Button9"));
+    buttons_[8]->setObjectName(QStringLiteral("Button11"));
+    buttons_[9]->setObjectName(QStringLiteral("Button12"));
 }
 
 void MemoEditor::Refresh() {
