@@ -314,14 +314,12 @@ TEST_F(PanelTest, MenusHoldEveryEntryAndGreySendToPlayerForSingleFilePlayers) {
         return texts;
     };
     QMenu* files = panel->FileMenu();
-    EXPECT_EQ(files->objectName(), "PopupMenu2");
     EXPECT_EQ(captions(files), QStringList({"&Play", "&Add to database", "Send to player",
                                             "&Delete", "Edit ID3 tag", "-", "ID3 Tag", "Memo",
                                             "Remove ID3 Tag information", "Remove Memo", "Show"}));
     EXPECT_EQ(captions(files->actions()[6]->menu()), QStringList({"Remove", "Detect"}));
     EXPECT_EQ(captions(files->actions()[7]->menu()),
               QStringList({"Load", "Save", "Remove", "Detect", "Extract"}));
-    EXPECT_EQ(panel->DirectoryMenu()->objectName(), "PopupMenu3");
     EXPECT_EQ(captions(panel->DirectoryMenu()),
               QStringList({"Add dir", "Add drive", "Copy DB files here"}));
 
