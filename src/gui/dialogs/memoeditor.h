@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace trackfold {
 
-// The memo editor window (objectName "TForm2"): a plain text box for the workspace's memo lines
+// The memo editor window: a plain text box for the workspace's memo lines
 // and a column of buttons to load, save and insert text files, clear, use the clipboard and change
 // letter case. Its text is ws.memoText: every edit is written back at once, and a showing takes
 // up whatever a command put there meanwhile. Made once and then only shown and hidden; closing

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kListTop = 123;
 constexpr int kListHeight = 218;
-// The start-up layout and the one FDButton switches to.
+// The start-up layout and the one the tree-width button switches to.
 constexpr int kNarrowTreeWidth = 111;
 constexpr int kNarrowFilesX = 375;
 constexpr int kNarrowFilesWidth = 258;
