@@ -81,12 +81,10 @@ class MainMenus : public QObject {
     void BuildFieldMenu();
     void BindMenuBar();
     // An item that runs a core command; the grid shows the table again afterwards.
-    QAction* Command(QMenu* menu, const char* name, const char* caption,
-                     std::function<void()> command);
+    QAction* Command(QMenu* menu, const char* caption, std::function<void()> command);
     // An item that hands over to another window.
-    QAction* Callback(QMenu* menu, const char* name, const char* caption,
-                      std::function<void()> callback);
-    void Shortcut(QAction* action, const QKeySequence& keys);
+    QAction* Callback(QMenu* menu, const char* caption, std::function<void()> callback);
+    QAction* Shortcut(QAction* action, const QKeySequence& keys);
     // Runs `command` unless a long command is running, showing a platform error in the error
     // box.
     void Run(const std::function<void()>& command, bool showTable);

@@ -149,10 +149,8 @@ void FileManagerPanel::StackBeneath(QWidget& grid) {
 void FileManagerPanel::CreateFileMenu() {
     fileMenu_ = new QMenu(ctx_.window);
     fileMenu_->setObjectName(QStringLiteral("PopupMenu2"));
-    auto add = [this](QMenu* menu, const char* name, const char* caption,
-                      std::function<void()> command) {
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> command) {
         QAction* action = menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
         return action;
     };
@@ -174,51 +172,64 @@ void FileManagerPanel::CreateFileMenu() {
         };
     };
 
-    add(fileMenu_, "PlayFilefromList1", "&Play", [this] { emit playRequested(Selection()); });
-    add(fileMenu_, "AddFileToDataBase1", "&Add to database", [this] { AddSelectedFiles(); });
-    sendToPlayer_ = add(fileMenu_, "Addtoplayerplaylist1", "Send to player",
-                        [this] { emit sendToPlayerRequested(Selection()); });
-    add(fileMenu_, "Deleteselectedfiles1", "&Delete", [this] {
+    add(fileMenu_, "&Play", [this] {
+        emit playRequested(Selection());
+    })->setObjectName(QStringLiteral("PlayFilefromList1"));
+    add(fileMenu_, "&Add to database", [this] {
+        AddSelectedFiles();
+    })->setObjectName(QStringLiteral("AddFileToDataBase1"));
+    sendToPlayer_ =
+        add(fileMenu_, "Send to player", [this] { emit sendToPlayerRequested(Selection()); });
+    sendToPlayer_->setObjectName(QStringLiteral("Addtoplayerplaylist1"));
+    add(fileMenu_, "&Delete", [this] {
         RunCommand([this] { Deleteselectedfiles1Click(ctx_.ws, ctx_.ui, Selection(), *trash_); },
                    true);
-    });
-    add(fileMenu_, "Edit1", "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }));
+    })->setObjectName(QStringLiteral("Deleteselectedfiles1"));
+    add(fileMenu_, "Edit ID3 tag",
+        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }))
+        ->setObjectName(QStringLiteral("Edit1"));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
-    add(tag, "RemoveId3Tag1", "Remove", removeTags);
-    add(tag, "DetectId3Tag1", "Detect", detect(DetectId3TagButtonClick));
+    add(tag, "Remove", removeTags)->setObjectName(QStringLiteral("RemoveId3Tag1"));
+    add(tag, "Detect", detect(DetectId3TagButtonClick))
+        ->setObjectName(QStringLiteral("DetectId3Tag1"));
     QMenu* memo = fileMenu_->addMenu(QStringLiteral("Memo"));
     memo->setObjectName(QStringLiteral("Memo1"));
-    add(memo, "LoadMemo1", "Load", onSelection([&ws, &ui](const FileListSelection& list) {
+    add(memo, "Load", onSelection([&ws, &ui](const FileListSelection& list) {
             LoadMemoButtonClick(ws, ui, list);
-        }));
-    add(memo, "SaveMemo1", "Save", onSelection([&ws, &ui](const FileListSelection& list) {
+        }))
+        ->setObjectName(QStringLiteral("LoadMemo1"));
+    add(memo, "Save", onSelection([&ws, &ui](const FileListSelection& list) {
             SaveMemoButtonClick(ws, ui, list);
-        }));
-    add(memo, "RemoveMemo1", "Remove", removeMemos);
-    add(memo, "DetectMemo1", "Detect", detect(DetectMemoButtonClick));
-    add(memo, "ExtractMemo1", "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
+        }))
+        ->setObjectName(QStringLiteral("SaveMemo1"));
+    add(memo, "Remove", removeMemos)->setObjectName(QStringLiteral("RemoveMemo1"));
+    add(memo, "Detect", detect(DetectMemoButtonClick))
+        ->setObjectName(QStringLiteral("DetectMemo1"));
+    add(memo, "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
             ExtractMemoButtonClick(ws, ui, list);
-        }));
-    add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
-    add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
+        }))
+        ->setObjectName(QStringLiteral("ExtractMemo1"));
+    add(fileMenu_, "Remove ID3 Tag information", removeTags)
+        ->setObjectName(QStringLiteral("RemoveId3Taginformation1"));
+    add(fileMenu_, "Remove Memo", removeMemos)->setObjectName(QStringLiteral("RemoveMemo2"));
     // Which files the list shows: every song file, or the MPEG files alone.
     QMenu* show = fileMenu_->addMenu(QStringLiteral("Show"));
     show->setObjectName(QStringLiteral("FileFilter1"));
     auto* filters = new QActionGroup(show);
     for (std::size_t i = 0; i < kFileListFilters.size(); ++i) {
         const FileListFilter& filter = kFileListFilters[i];
-        QAction* action = add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
-                              std::string(filter.name).c_str(), [this, mask = filter.mask] {
-                                  fileModel_->SetMask(mask);
-                                  SetDirectory(fileModel_->Directory());
-                              });
+        QAction* action = add(show, std::string(filter.name).c_str(), [this, mask = filter.mask] {
+            fileModel_->SetMask(mask);
+            SetDirectory(fileModel_->Directory());
+        });
         action->setCheckable(true);
         action->setChecked(i == 0);
         filters->addAction(action);
     }
+    filters->actions()[0]->setObjectName(QStringLiteral("SongFiles1"));
+    filters->actions()[1]->setObjectName(QStringLiteral("MpegFiles1"));
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
@@ -230,20 +241,22 @@ void FileManagerPanel::CreateFileMenu() {
 void FileManagerPanel::CreateDirectoryMenu() {
     directoryMenu_ = new QMenu(ctx_.window);
     directoryMenu_->setObjectName(QStringLiteral("PopupMenu3"));
-    auto add = [this](const char* name, const char* caption, std::function<void()> command) {
+    auto add = [this](const char* caption, std::function<void()> command) {
         QAction* action = directoryMenu_->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
                 [this, command = std::move(command)] { RunCommand(command); });
+        return action;
     };
-    add("AddDirectory1", "Add dir",
-        [this] { AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory()); });
-    add("Adddrive1", "Add drive",
-        [this] { Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
-    add("CopyDBfileshere1", "Copy DB files here", [this] {
+    add("Add dir", [this] {
+        AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory());
+    })->setObjectName(QStringLiteral("AddDirectory1"));
+    add("Add drive", [this] {
+        Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive());
+    })->setObjectName(QStringLiteral("Adddrive1"));
+    add("Copy DB files here", [this] {
         rereadPending_ = true;
         CopyDBfileshere1Click(ctx_.ws, ctx_.ui, Directory());
-    });
+    })->setObjectName(QStringLiteral("CopyDBfileshere1"));
 }
 
 void FileManagerPanel::BindSkinnedButtons() {
