@@ -18,14 +18,20 @@
 #include "base/textencoding.h"
 #include "mp3/genres.h"
 #include "mp3/id3v2.h"
+#include "mp3/id3v2frames.h"
 #include "mp3/taglibmemoryfile.h"
 
 namespace trackfold {
 
 namespace {
 
+// A text that is only a byte-order mark (a UTF-16 mark in a frame that says Latin-1, as one
+// tagger wrote its empty years) is empty, and a mark before a text is no part of it.
 std::string Utf8(const TagLib::String& text) {
-    return text.to8Bit(true);
+    std::string utf8 = text.to8Bit(true);
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
+    if (utf8 == "\xC3\xBE\xC3\xBF" || utf8 == "\xC3\xBF\xC3\xBE") utf8.clear();
+    return utf8;
 }
 
 // The first frame `id` of the tag. The ids are made once: a map lookup by a text would build one
@@ -130,46 +136,39 @@ void Append(std::string& to, std::span<const unsigned char> bytes) {
 }
 
 // TagLib spends microseconds on every frame it parses, and files from shops and rippers carry
-// pictures, private, encoder and replay-gain frames by the dozen. For the plain layouts (2.3
-// and 2.4 without unsynchronisation or an extended header) TagLib gets a tag of only the frames
-// read here, and the others are not even read; any other layout, or one that cannot be walked,
-// it gets whole. The tag runs from `start` to `end`; what follows it up to `limit` is read with
-// its last frames.
+// pictures, private, encoder and replay-gain frames by the dozen. TagLib gets a tag of only the
+// frames read here, chosen by our own walk, and the others are not even read; the walk also goes
+// on past the empty and damaged frames at which TagLib would stop. The tag (free of
+// unsynchronisation) runs from `start` to `end`; what follows it up to `limit` is read with its
+// last frames.
 std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t start,
                                               std::uint64_t end, std::uint64_t limit) {
-    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER",
-                                                 "TDRC", "TCON", "COMM", "TRCK"};
-    if (end - start < kId3v2HeaderSize) return std::nullopt;
-    const auto header = file.At(start, kId3v2HeaderSize, limit);
-    if (!header) return std::nullopt;
-    const int version = (*header)[3];
-    const unsigned char flags = (*header)[5];
-    if ((version != 3 && version != 4) || (flags & 0xC0) != 0) return std::nullopt;
-    std::string tag(reinterpret_cast<const char*>(header->data()), 6);
-    tag[5] = static_cast<char>(flags & ~0x10);  // no footer
-    tag.resize(kId3v2HeaderSize);
-    for (std::uint64_t at = start + kId3v2HeaderSize; at + kId3v2HeaderSize <= end;) {
-        const auto frame = file.At(at, kId3v2HeaderSize, limit);
-        if (!frame) return std::nullopt;
-        if ((*frame)[0] == 0) break;  // padding
-        std::uint32_t size = 0;
-        for (std::size_t i = 4; i < 8; ++i) {
-            if (version == 4 && ((*frame)[i] & 0x80)) return std::nullopt;
-            size = version == 4 ? (size << 7) | (*frame)[i] : (size << 8) | (*frame)[i];
-        }
-        const std::uint64_t frameEnd = at + kId3v2HeaderSize + size;
-        if (frameEnd > end) return std::nullopt;
-        const std::string_view id(reinterpret_cast<const char*>(frame->data()), 4);
-        if (std::find(std::begin(kRead), std::end(kRead), id) != std::end(kRead)) {
-            const auto whole = file.At(at, static_cast<std::size_t>(frameEnd - at), limit);
-            if (!whole) return std::nullopt;
-            Append(tag, *whole);
-        }
-        at = frameEnd;
+    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER", "TDRC",
+                                                 "TCON", "COMM", "TRCK", "TT2",  "TP1",
+                                                 "TAL",  "TYE",  "TCO",  "COM",  "TRK"};
+    const std::uint64_t length = end - start;
+    const Id3v2FrameWalk walk = WalkId3v2Frames(
+        [&](std::uint64_t offset,
+            std::size_t n) -> std::optional<std::span<const unsigned char>> {
+            if (offset > length || n > length - offset) return std::nullopt;
+            return file.At(start + offset, n, limit);
+        });
+    if (walk.version == 0) return std::nullopt;
+    // 2.4 keeps unsynchronisation in each frame's own flags; nothing else of the header counts.
+    const char flags = static_cast<char>(walk.version == 4 ? walk.flags & 0x80 : 0);
+    std::string tag = std::string("ID3") + static_cast<char>(walk.version) + '\0' + flags +
+                      std::string(4, '\0');
+    for (const Id3v2FrameSpan& frame : walk.frames) {
+        if (frame.dataSize == 0 ||
+            std::find(std::begin(kRead), std::end(kRead), frame.id) == std::end(kRead))
+            continue;
+        const auto whole =
+            file.At(start + frame.offset, static_cast<std::size_t>(frame.end() - frame.offset), limit);
+        if (!whole) break;
+        tag += Id3v2FrameHeader(whole->first(frame.headerSize), walk, frame);
+        Append(tag, whole->subspan(frame.headerSize));
     }
-    const std::size_t frames = tag.size() - kId3v2HeaderSize;
-    for (std::size_t i = 0; i < 4; ++i)
-        tag[6 + i] = static_cast<char>((frames >> (21 - 7 * i)) & 0x7F);
+    tag.replace(6, 4, Id3v2SizeBytes(tag.size() - kId3v2HeaderSize, 4, true));
     return tag;
 }
 
@@ -215,10 +214,17 @@ TagReadResult ReadTags(TagBytes& file) {
         const std::uint64_t end = std::min(file.Size(), start + *tagSize);
         // The header of a tag that may follow comes with the end of this one.
         const std::uint64_t limit = std::min(file.Size(), end + kId3v2HeaderSize);
-        std::optional<std::string> reduced = WithReadFramesOnly(file, start, end, limit);
-        if (!reduced && !file.Failed()) {
+        std::optional<std::string> reduced;
+        if (IsUnsynchronisedTag(*header)) {
             const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
-            if (whole) Append(reduced.emplace(), *whole);
+            if (!whole) break;
+            const std::string plain = WithoutUnsynchronisation(*whole);
+            const auto bytes = std::span(reinterpret_cast<const unsigned char*>(plain.data()),
+                                         plain.size());
+            TagBytes decoded(-1, bytes.size(), bytes);
+            reduced = WithReadFramesOnly(decoded, 0, bytes.size(), bytes.size());
+        } else {
+            reduced = WithReadFramesOnly(file, start, end, limit);
         }
         if (!reduced) break;
         TagLib::ByteVectorStream stream(

@@ -27,10 +27,14 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         if (const int v2Track = ReadId3v2Tags(path).fields.Track; v2Track > 0 && v2Track <= 255)
             v1Track = v2Track;
     }
+    // The ID3v2 tag is read and made first: one that cannot be read whole stops the write before
+    // either tag changes.
+    const Id3v2Update v2 = PrepareId3v2Update(path, texts, track, settings.WriteID3v2);
+    if (!v2.result.ok()) return {TagWriteStatus::Failed, "Not written: " + path + ": " + v2.result.message};
     const std::string failure = WriteId3Tag(path, texts.Songname, texts.Artist, texts.Album,
                                             texts.Genre, texts.Comment, texts.Year, v1Track);
     if (!failure.empty()) return {TagWriteStatus::Failed, failure};
-    return Reported(path, UpdateId3v2Tag(path, texts, track, settings.WriteID3v2));
+    return Reported(path, WriteId3v2Update(path, v2));
 }
 
 TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
