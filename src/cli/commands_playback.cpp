@@ -29,7 +29,10 @@ int ProbeCommand(CliContext& c) {
         }
         decoder.SetStreamName(path);
         if (decoder.Open(c.ui)) {
-            c.out << name << '\t' << decoder.LengthMs() << '\t' << decoder.GetBitrate() << '\n';
+            // A length that cannot be known is left out.
+            const std::int64_t length = decoder.LengthMs();
+            c.out << name << '\t' << (length >= 0 ? std::to_string(length) : std::string())
+                  << '\t' << decoder.GetBitrate() << '\n';
             decoder.Close();
         } else {
             c.out << name << "\terror\t" << kInputStreamError << '\n';

@@ -78,7 +78,8 @@ class Decoder {
     // file) and has read from its ends: the stream is measured from `file`, and `path` is not
     // looked up again.
     bool Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file);
-    // The open stream's length and bit rate (bit/s), or 0 when none is open.
+    // The open stream's length (-1 when its container gives none that can be known) and bit
+    // rate (bit/s), or 0 when none is open.
     std::int64_t LengthMs() const { return lengthMs_; }
     std::int32_t GetBitrate() const;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "base/filedescriptor.h"
 #include "tags/adtsstream.h"
@@ -27,8 +28,11 @@ std::int64_t Milliseconds(std::uint64_t samples, int rate) {
 // Length and stated bit rate; exact from the sample count where the format states one.
 void Measure(const TagLibFile& file, SongFileReading& reading) {
     const TagLib::AudioProperties& audio = *file.file->audioProperties();
-    reading.lengthMs = audio.lengthInMilliseconds();
-    reading.bitrate = audio.bitrate() * 1000;
+    // A damaged Ogg stream's granule positions give TagLib any length, negative ones included,
+    // and any bit rate.
+    reading.lengthMs = audio.lengthInMilliseconds() >= 0 ? audio.lengthInMilliseconds() : -1;
+    const int kbits = audio.bitrate();
+    reading.bitrate = kbits > 0 && kbits <= INT32_MAX / 1000 ? kbits * 1000 : 0;
     switch (file.format) {
         case SongFormat::Flac: {
             const auto& flac = static_cast<const TagLib::FLAC::Properties&>(audio);

@@ -93,6 +93,16 @@ class InfoTextHandler : public TagLib::RIFF::Info::StringHandler {
     }
 };
 
+// TagLib 1.13 states a sample rate only for the MP4 codecs it knows (AAC and ALAC as iTunes
+// writes them); for the others (AC-3, E-AC-3, FLAC, Opus, ALAC as other muxers write it) the
+// sound track's media header still gives the length.
+bool HoldsAudio(SongFormat format, const TagLib::File& file) {
+    const TagLib::AudioProperties* audio = file.audioProperties();
+    if (!audio) return false;
+    if (audio->sampleRate() > 0) return true;
+    return format == SongFormat::Mp4 && audio->lengthInMilliseconds() > 0;
+}
+
 }  // namespace
 
 void PrepareTagLib() {
@@ -129,9 +139,7 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
         result.stream->seek(0);
         result.file = Make(tries[i], result.stream.get(), readProperties);
         if (!result.file || !result.file->isValid()) continue;
-        if (readProperties &&
-            (!result.file->audioProperties() || result.file->audioProperties()->sampleRate() <= 0))
-            continue;
+        if (readProperties && !HoldsAudio(tries[i], *result.file)) continue;
         result.format = tries[i];
         return result;
     }
