@@ -13,7 +13,9 @@
 #include <cstdint>
 
 #include "base/filedescriptor.h"
+#include "mp3/id3v2tags.h"
 #include "tags/adtsstream.h"
+#include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
 
 namespace trackfold {
@@ -77,6 +79,23 @@ void ReadAdts(int fd, SongFileReading& reading) {
     reading.bitrate = info->bitrate;
 }
 
+// The ID3v2 chunk of a WAV or AIFF file, read as an MP3's tag is: every frame, whatever TagLib
+// would make of it, with the same genre table.
+std::optional<SongTag> ReadChunkTag(int fd, std::uint64_t size, SongFormat format) {
+    const auto chunk = FindId3Chunk(fd, size, format);
+    if (!chunk) return std::nullopt;
+    const auto bytes = ReadId3Chunk(fd, *chunk);
+    if (!bytes) return std::nullopt;
+    const TagReadResult read = ParseId3v2Tags(
+        {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    if (!read.found()) return std::nullopt;
+    SongTag tag;
+    tag.fields = read.fields;
+    tag.fields.Track = 0;
+    if (read.fields.Track > 0) tag.track = std::to_string(read.fields.Track);
+    return tag;
+}
+
 }  // namespace
 
 std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat format,
@@ -103,10 +122,12 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
     reading.recognised = true;
     if (measure) Measure(*opened, reading);
     if (readTag) {
-        if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
+        if (auto id3 = ReadChunkTag(file.get(), reading.size, opened->format)) {
+            reading.tag = std::move(*id3);
+        } else if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
             reading.tag = ReadTagTexts(*tag);
-            reading.tagPresent = reading.tag != SongTag{};
         }
+        reading.tagPresent = reading.tag != SongTag{};
     }
     return reading;
 }

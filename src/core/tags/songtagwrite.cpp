@@ -1,10 +1,16 @@
 #include "tags/songtagwrite.h"
 
+#include <sys/stat.h>
 #include <taglib/tpropertymap.h>
 
 #include <array>
+#include <vector>
 
+#include "mp3/id3v2.h"
+#include "mp3/id3v2frames.h"
+#include "mp3/id3v2write.h"
 #include "tags/copyrewrite.h"
+#include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
 
 namespace trackfold {
@@ -44,14 +50,20 @@ std::optional<SongFormat> EditableFormat(const std::string& path, std::string& r
     return format;
 }
 
+// A new track number keeps the total of "3/12"; a total kept in a field of its own (Vorbis
+// comments' TRACKTOTAL) is not touched anyway.
+std::string WithTrackTotal(const std::string& track, const TagLib::PropertyMap& properties) {
+    const auto found = properties.find("TRACKNUMBER");
+    if (track.empty() || found == properties.end() || found->second.isEmpty()) return track;
+    const std::string old = found->second.front().to8Bit(true);
+    const auto slash = old.find('/');
+    return slash == std::string::npos ? track : track + old.substr(slash);
+}
+
 // Sets the fields of `wanted` that differ from the tag's, or removes all seven (`wanted` empty).
-std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
-    auto file = OpenTagLibFile(fd, 0, format, false, false);
-    if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
-    TagLib::Tag* tag = OwnTag(*file, wanted.has_value());
-    if (!tag) return {};
-    const SongTag current = ReadTagTexts(*tag);
-    TagLib::PropertyMap properties = TagProperties(*tag);
+void EditTag(TagLib::Tag& tag, const std::optional<SongTag>& wanted) {
+    const SongTag current = ReadTagTexts(tag);
+    TagLib::PropertyMap properties = TagProperties(tag);
     const TagLib::String commentKey = CommentKey(properties);
     for (const Field& field : kFields) {
         const TagLib::String key = field.text == &TagFields::Comment ? commentKey : field.key;
@@ -64,9 +76,37 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
         if (text.empty())
             properties.erase(key);
         else
-            properties.replace(key, TagLib::String(text, TagLib::String::UTF8));
+            properties.replace(key, TagLib::String(field.text ? text : WithTrackTotal(text, properties),
+                                                   TagLib::String::UTF8));
     }
-    SetTagProperties(*tag, properties);
+    SetTagProperties(tag, properties);
+}
+
+// TagLib rewrites a WAV's or AIFF's ID3v2 chunk from what it read of it: a chunk it reads only
+// in part is not given to it.
+bool ChunkTagSeenWhole(int fd, SongFormat format) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    const auto chunk = FindId3Chunk(fd, static_cast<std::uint64_t>(st.st_size), format);
+    if (!chunk) return true;
+    const auto bytes = ReadId3Chunk(fd, *chunk);
+    if (!bytes) return false;
+    const std::string plain = WithoutUnsynchronisation(
+        {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    return !Id3v2TagSize({reinterpret_cast<const unsigned char*>(plain.data()), plain.size()}) ||
+           TagLibSeesEveryFrame(
+               {reinterpret_cast<const unsigned char*>(plain.data()), plain.size()});
+}
+
+// Every tag of the format's own the file has (a WAV may hold an ID3v2 chunk and a RIFF INFO
+// list, kept in step), or the one made when it has none.
+std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
+    if (!ChunkTagSeenWhole(fd, format)) return std::string(kTagNotReadWhole);
+    auto file = OpenTagLibFile(fd, 0, format, false, false);
+    if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
+    const std::vector<TagLib::Tag*> tags = OwnTags(*file, wanted.has_value());
+    if (tags.empty()) return {};
+    for (TagLib::Tag* tag : tags) EditTag(*tag, wanted);
     if (!file->file->save()) return "the tag could not be written";
     return {};
 }

@@ -5,6 +5,7 @@
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
+#include "mp3/id3v2write.h"
 #include "mp3/tagview.h"
 #include "mp3/tagwrite.h"
 #include "tags/songtagwrite.h"
@@ -40,6 +41,7 @@ std::string SaveEditedTag(const std::string& path, const TagFields& texts,
     tag.fields = texts;
     if (track) tag.track = *track ? std::to_string(*track) : "";
     const std::string reason = WriteSongTag(path, tag);
+    if (reason == kTagNotReadWhole) return "Not written: " + path + ": " + reason;
     return reason.empty() ? reason : "Cannot write the tag of " + path + ": " + reason;
 }
 

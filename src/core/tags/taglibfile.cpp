@@ -170,6 +170,15 @@ TagLib::Tag* OwnTag(TagLibFile& file, bool create) {
     return nullptr;
 }
 
+std::vector<TagLib::Tag*> OwnTags(TagLibFile& file, bool create) {
+    if (file.format == SongFormat::Wav) {
+        auto& wav = static_cast<TagLib::RIFF::WAV::File&>(*file.file);
+        if (wav.hasID3v2Tag() && wav.hasInfoTag()) return {wav.ID3v2Tag(), wav.InfoTag()};
+    }
+    TagLib::Tag* tag = OwnTag(file, create);
+    return tag ? std::vector<TagLib::Tag*>{tag} : std::vector<TagLib::Tag*>{};
+}
+
 TagLib::PropertyMap TagProperties(const TagLib::Tag& tag) {
     if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(&tag))
         return xiph->properties();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tags/songfile.h"
 
@@ -32,6 +33,9 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
 // The format's own tag (see SongFileReading), made when missing with `create`; nullptr when the
 // file has none and `create` is false.
 TagLib::Tag* OwnTag(TagLibFile& file, bool create);
+// Every tag of the format's own the file holds (a WAV's ID3v2 chunk and its RIFF INFO list), or
+// with `create` the one OwnTag makes when it holds none.
+std::vector<TagLib::Tag*> OwnTags(TagLibFile& file, bool create);
 
 // All the fields of a tag and their replacement. TagLib's own Tag::properties is not virtual and
 // sees only the fields every format has; these reach the format's whole tag.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tags/songfile.h"
+
+namespace trackfold {
+
+// Where the ID3v2 tag of a WAV or AIFF file lies: the data of its top-level "id3 " or "ID3 "
+// chunk (RIFF sizes are little-endian, AIFF's big-endian).
+struct Id3Chunk {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The ID3 chunk of the WAV or AIFF file open as `fd` (`fileSize` bytes), or nothing when it has
+// none or is no such file. A chunk whose size runs past the end of the file is cut to it.
+std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat format);
+
+// The chunk's bytes; nothing when they cannot be read.
+std::optional<std::string> ReadId3Chunk(int fd, const Id3Chunk& chunk);
+
+}  // namespace trackfold
