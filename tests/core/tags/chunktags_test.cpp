@@ -1,0 +1,184 @@
+// The tags of WAV and AIFF files, which may hold an ID3v2 chunk (and in WAV a RIFF INFO list as
+// well), and the track totals every format keeps.
+
+#include <gtest/gtest.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mp4file.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <string>
+
+#include "formatfiles.h"
+#include "id3v2bytes.h"
+#include "tags/songtagwrite.h"
+#include "tags/tageditcommand.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::Id3Text;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::TextFrame;
+using testing::WriteFileBytes;
+
+std::uint32_t Size32(const std::string& bytes, std::size_t at, bool bigEndian) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[at + (bigEndian ? i : 3 - i)]);
+        v = v << 8 | b;
+    }
+    return v;
+}
+
+std::string Size32Bytes(std::uint32_t v, bool bigEndian) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<std::size_t>(bigEndian ? 3 - i : i)] = static_cast<char>(v >> (8 * i));
+    return out;
+}
+
+// The data of the first top-level chunk `id` of a RIFF or FORM file.
+std::string Chunk(const std::string& file, const std::string& id, bool bigEndian) {
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        const std::uint32_t size = Size32(file, at + 4, bigEndian);
+        if (file.compare(at, 4, id) == 0) return file.substr(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+std::string WithoutChunk(const std::string& file, const std::string& id, bool bigEndian) {
+    std::string out = file.substr(0, 12);
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        const std::uint32_t size = Size32(file, at + 4, bigEndian);
+        const std::size_t whole = 8 + size + (size & 1);
+        if (file.compare(at, 4, id) != 0) out += file.substr(at, whole);
+        at += whole;
+    }
+    out.replace(4, 4, Size32Bytes(static_cast<std::uint32_t>(out.size() - 8), bigEndian));
+    return out;
+}
+
+// `file` with a chunk `id` holding `data` appended, and the container's size made right.
+std::string WithChunk(std::string file, const std::string& id, const std::string& data,
+                      bool bigEndian) {
+    file += id + Size32Bytes(static_cast<std::uint32_t>(data.size()), bigEndian) + data;
+    if (data.size() & 1) file += '\0';
+    file.replace(4, 4, Size32Bytes(static_cast<std::uint32_t>(file.size() - 8), bigEndian));
+    return file;
+}
+
+std::string Id3(const std::vector<testing::Id3Frame>& frames) {
+    return testing::Id3TagBytes({3, frames, false, 16});
+}
+
+TEST(ChunkTags, WavKeepsItsId3ChunkAndInfoListInStep) {
+    TempDir dir;
+    const std::string path = dir.File("song.wav");
+    ASSERT_TRUE(testing::MakeFormatFile(path, ".wav", {{"artist", "Old"}, {"title", "Song"}}));
+    const std::string id3 = Id3({TextFrame("TPE1", Id3Text::Latin1, "Old"),
+                                 TextFrame("TIT2", Id3Text::Latin1, "Song"),
+                                 TextFrame("TCON", Id3Text::Latin1, "(67)"),
+                                 TextFrame("TRCK", Id3Text::Latin1, "3/12"),
+                                 TextFrame("TCOM", Id3Text::Latin1, "Composer")});
+    const struct {
+        const char* what;
+        bool info;
+        bool id3;
+    } cases[] = {{"both", true, true}, {"ID3 only", false, true}, {"INFO only", true, false}};
+    const std::string made = ReadFileBytes(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = made;
+        if (!c.info) {
+            TagLib::RIFF::WAV::File wav(path.c_str());
+            wav.strip(TagLib::RIFF::WAV::File::Info);
+            ASSERT_TRUE(wav.save());
+            bytes = ReadFileBytes(path);
+        }
+        if (c.id3) bytes = WithChunk(bytes, "id3 ", id3, false);
+        WriteFileBytes(path, bytes);
+        const std::string audio = Chunk(bytes, "data", false);
+        ASSERT_FALSE(audio.empty());
+        const auto before = ReadSongTag(path);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->fields.Artist, "Old");
+        // The genre table of MP3 tags, not TagLib's spelling.
+        if (c.id3) {
+            EXPECT_EQ(before->fields.Genre, "Psychadelic");
+        }
+
+        TagFields texts = before->fields;
+        texts.Artist = "New";
+        ASSERT_EQ(SaveEditedTag(path, texts, 7, Settings{}), "");
+
+        const std::string after = ReadFileBytes(path);
+        EXPECT_EQ(Chunk(after, "data", false), audio);
+        TagLib::RIFF::WAV::File wav(path.c_str());
+        EXPECT_EQ(wav.hasID3v2Tag(), c.id3);
+        EXPECT_EQ(wav.hasInfoTag(), c.info);
+        if (c.id3) {
+            EXPECT_EQ(wav.ID3v2Tag()->artist().to8Bit(true), "New");
+            EXPECT_EQ(wav.ID3v2Tag()->frameList("TRCK").front()->toString().to8Bit(true), "7/12");
+            EXPECT_FALSE(wav.ID3v2Tag()->frameList("TCOM").isEmpty());
+        }
+        if (c.info) {
+            EXPECT_EQ(wav.InfoTag()->artist().to8Bit(true), "New");
+        }
+        WriteFileBytes(path, made);
+    }
+}
+
+// TagLib stops at an empty frame: it must not rewrite such a chunk from what it read.
+TEST(ChunkTags, Id3ChunkTagLibReadsInPartIsReadWholeAndNotWritten) {
+    TempDir dir;
+    const std::string path = dir.File("song.aiff");
+    ASSERT_TRUE(testing::MakeFormatFile(path, ".aiff"));
+    std::string bytes = WithChunk(WithoutChunk(ReadFileBytes(path), "ID3 ", true), "ID3 ",
+                      Id3({{"TENC", ""}, TextFrame("TPE1", Id3Text::Latin1, "Artist"),
+                           TextFrame("TIT2", Id3Text::Latin1, "Song")}),
+                      true);
+    WriteFileBytes(path, bytes);
+    const auto read = ReadSongTag(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fields.Artist, "Artist");
+    EXPECT_EQ(read->fields.Songname, "Song");
+    TagFields texts = read->fields;
+    texts.Album = "Album";
+    EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}),
+              "Not written: " + path + ": its tag could not be read whole");
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST(ChunkTags, TrackTotalsStay) {
+    TempDir dir;
+    const std::string flac = dir.File("song.flac");
+    ASSERT_TRUE(testing::MakeFormatFile(flac, ".flac", {{"track", "3/12"}}));
+    const std::string m4a = dir.File("song.m4a");
+    ASSERT_TRUE(testing::MakeFormatFile(m4a, ".m4a", {{"track", "3/12"}}));
+    const std::string split = dir.File("split.flac");
+    ASSERT_TRUE(testing::MakeFormatFile(split, ".flac", {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "12"}}));
+    for (const std::string& path : {flac, m4a, split}) {
+        SCOPED_TRACE(path);
+        TagFields texts = ReadSongTag(path).value_or(SongTag{}).fields;
+        ASSERT_EQ(SaveEditedTag(path, texts, 7, Settings{}), "");
+        EXPECT_EQ(ReadSongTag(path).value_or(SongTag{}).track, "7");
+    }
+    TagLib::FLAC::File flacFile(flac.c_str());
+    EXPECT_EQ(flacFile.xiphComment()->fieldListMap()["TRACKNUMBER"].toString().to8Bit(true),
+              "7/12");
+    TagLib::FLAC::File splitFile(split.c_str());
+    EXPECT_EQ(splitFile.xiphComment()->fieldListMap()["TRACKNUMBER"].toString().to8Bit(true), "7");
+    EXPECT_EQ(splitFile.xiphComment()->fieldListMap()["TRACKTOTAL"].toString().to8Bit(true), "12");
+    TagLib::MP4::File mp4(m4a.c_str());
+    EXPECT_EQ(mp4.tag()->item("trkn").toIntPair().first, 7);
+    EXPECT_EQ(mp4.tag()->item("trkn").toIntPair().second, 12);
+}
+
+}  // namespace
+}  // namespace trackfold
