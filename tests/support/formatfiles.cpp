@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 extern char** environ;
@@ -51,6 +53,18 @@ bool Encode(const std::string& path, const std::string& rate, double seconds,
 }
 
 }  // namespace
+
+std::string AudioMd5(const std::string& path) {
+    const std::string out = path + ".md5";
+    if (RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-map", "0:a", "-c",
+                    "copy", "-f", "md5", out}) != 0)
+        return {};
+    std::ifstream file(out);
+    std::string md5;
+    std::getline(file, md5);
+    std::remove(out.c_str());
+    return md5;
+}
 
 bool MakeMp4File(const std::string& path, const std::string& codec, const TagTexts& tags) {
     return Encode(path, "48000", 1.0, tags, {"-c:a", codec, "-strict", "-2", "-f", "mp4"});

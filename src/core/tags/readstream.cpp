@@ -64,18 +64,28 @@ const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const 
     return nullptr;
 }
 
+void EndsCachedStream::Mend(std::uint64_t offset, std::string bytes) {
+    mendOffset_ = offset;
+    mend_ = std::move(bytes);
+}
+
 TagLib::ByteVector EndsCachedStream::readBlock(unsigned long length) {
     const auto offset = static_cast<std::uint64_t>(position_);
     if (offset >= size_ || length == 0) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    TagLib::ByteVector block;
     if (const char* cached = Cached(offset, n)) {
-        position_ += static_cast<long>(n);
-        return TagLib::ByteVector(cached, static_cast<unsigned int>(n));
+        block = TagLib::ByteVector(cached, static_cast<unsigned int>(n));
+    } else {
+        block.resize(static_cast<unsigned int>(n));
+        block.resize(static_cast<unsigned int>(ReadAt(fd_, block.data(), n, offset)));
     }
-    TagLib::ByteVector block(static_cast<unsigned int>(n));
-    const std::size_t got = ReadAt(fd_, block.data(), n, offset);
-    block.resize(static_cast<unsigned int>(got));
-    position_ += static_cast<long>(got);
+    position_ += static_cast<long>(block.size());
+    // The mended bytes that fall inside the block.
+    const std::uint64_t end = offset + block.size();
+    for (std::size_t i = 0; i < mend_.size(); ++i)
+        if (mendOffset_ + i >= offset && mendOffset_ + i < end)
+            block[static_cast<unsigned int>(mendOffset_ + i - offset)] = mend_[i];
     return block;
 }
 

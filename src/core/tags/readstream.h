@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace trackfold {
 
@@ -24,6 +25,10 @@ class EndsCachedStream : public TagLib::IOStream {
     ~EndsCachedStream() override;
     EndsCachedStream(const EndsCachedStream&) = delete;
     EndsCachedStream& operator=(const EndsCachedStream&) = delete;
+
+    // From now on the stream reads `bytes` at `offset` instead of what the file holds there: a
+    // mend of a field that would mislead TagLib, made without writing the file.
+    void Mend(std::uint64_t offset, std::string bytes);
 
     TagLib::FileName name() const override { return ""; }
     TagLib::ByteVector readBlock(unsigned long length) override;
@@ -51,6 +56,8 @@ class EndsCachedStream : public TagLib::IOStream {
     std::size_t headSize_ = 0;
     std::size_t tailSize_ = 0;
     std::uint64_t tailStart_ = 0;
+    std::uint64_t mendOffset_ = 0;
+    std::string mend_;
 };
 
 }  // namespace trackfold

@@ -1,15 +1,19 @@
 #include "tags/songtagwrite.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <taglib/tpropertymap.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "mp3/id3v2.h"
 #include "mp3/id3v2frames.h"
 #include "mp3/id3v2write.h"
 #include "tags/copyrewrite.h"
+#include "tags/flaccomment.h"
 #include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
 
@@ -98,10 +102,23 @@ bool ChunkTagSeenWhole(int fd, SongFormat format) {
                {reinterpret_cast<const unsigned char*>(plain.data()), plain.size()});
 }
 
+// A FLAC comment block whose length field is short is read by TagLib only in part: the field is
+// put right first, and TagLib then rewrites the whole comment. False when the mend cannot be
+// written (errno says why).
+bool MendFlacCommentLength(int fd, SongFormat format) {
+    struct stat st {};
+    if (format != SongFormat::Flac || ::fstat(fd, &st) != 0) return true;
+    const auto mend = ShortFlacCommentBlock(fd, static_cast<std::uint64_t>(st.st_size));
+    return !mend || ::pwrite(fd, mend->bytes.data(), mend->bytes.size(),
+                             static_cast<off_t>(mend->field)) ==
+                        static_cast<ssize_t>(mend->bytes.size());
+}
+
 // Every tag of the format's own the file has (a WAV may hold an ID3v2 chunk and a RIFF INFO
 // list, kept in step), or the one made when it has none.
 std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
     if (!ChunkTagSeenWhole(fd, format)) return std::string(kTagNotReadWhole);
+    if (!MendFlacCommentLength(fd, format)) return std::strerror(errno);
     auto file = OpenTagLibFile(fd, 0, format, false, false);
     if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
     const std::vector<TagLib::Tag*> tags = OwnTags(*file, wanted.has_value());

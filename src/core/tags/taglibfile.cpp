@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/textencoding.h"
+#include "tags/flaccomment.h"
 #include "tags/readstream.h"
 #include "tags/songtags.h"
 
@@ -121,7 +122,10 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
     PrepareTagLib();
     TagLibFile result;
     if (readOnly) {
-        result.stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+        auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+        if (format == SongFormat::Flac)
+            if (auto mend = ShortFlacCommentBlock(fd, size)) stream->Mend(mend->field, mend->bytes);
+        result.stream = std::move(stream);
     } else {
         // TagLib's own stream writes; it closes the copy of the descriptor it is given.
         const int copy = ::dup(fd);

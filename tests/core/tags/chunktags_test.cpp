@@ -180,5 +180,45 @@ TEST(ChunkTags, TrackTotalsStay) {
     EXPECT_EQ(mp4.tag()->item("trkn").toIntPair().second, 12);
 }
 
+// One tagger wrote Vorbis comment blocks whose length field is too short; the comment's own counts
+// say where it ends, and the next block begins there.
+TEST(FlacComment, BlockWhoseLengthIsShortIsReadAndWrittenWhole) {
+    TempDir dir;
+    const std::string path = dir.File("short.flac");
+    ASSERT_TRUE(testing::MakeFormatFile(
+        path, ".flac",
+        {{"artist", "Old"}, {"title", "Song"}, {"date", "1999-05-01"}, {"genre", "Rock"}}));
+    std::string bytes = ReadFileBytes(path);
+    const std::string md5 = testing::AudioMd5(path);
+    ASSERT_FALSE(md5.empty());
+    // The blocks after "fLaC": the comment block's length is cut by 20 bytes.
+    std::size_t at = 4;
+    while ((bytes[at] & 0x7F) != 4) {
+        ASSERT_FALSE(bytes[at] & 0x80) << "no comment block";
+        at += 4 + (Size32(bytes, at, true) & 0xFFFFFF);
+    }
+    const std::uint32_t length = Size32(bytes, at, true) & 0xFFFFFF;
+    bytes.replace(at + 1, 3, Size32Bytes(length - 20, true).substr(1));
+    WriteFileBytes(path, bytes);
+
+    const auto read = ReadSongTag(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fields.Artist, "Old");
+    EXPECT_EQ(read->fields.Year, "1999");
+    EXPECT_EQ(read->fields.Genre, "Rock");
+    TagFields texts = read->fields;
+    texts.Artist = "New";
+    ASSERT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}), "");
+
+    TagLib::FLAC::File flac(path.c_str());
+    ASSERT_TRUE(flac.isValid());
+    const auto fields = flac.xiphComment()->fieldListMap();
+    EXPECT_EQ(fields["ARTIST"].toString().to8Bit(true), "New");
+    EXPECT_EQ(fields["DATE"].toString().to8Bit(true), "1999-05-01");
+    EXPECT_EQ(fields["GENRE"].toString().to8Bit(true), "Rock");
+    EXPECT_EQ(fields["TITLE"].toString().to8Bit(true), "Song");
+    EXPECT_EQ(testing::AudioMd5(path), md5);
+}
+
 }  // namespace
 }  // namespace trackfold
