@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <taglib/mp4tag.h>
 #include <taglib/tpropertymap.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,16 +26,17 @@ namespace {
 struct Field {
     const char* key;
     std::string TagFields::*text;  // nullptr: the track
+    const char* mp4Atom;
 };
 
 constexpr std::array<Field, 7> kFields = {{
-    {"ARTIST", &TagFields::Artist},
-    {"TITLE", &TagFields::Songname},
-    {"ALBUM", &TagFields::Album},
-    {"DATE", &TagFields::Year},
-    {"GENRE", &TagFields::Genre},
-    {"COMMENT", &TagFields::Comment},
-    {"TRACKNUMBER", nullptr},
+    {"ARTIST", &TagFields::Artist, "\251ART"},
+    {"TITLE", &TagFields::Songname, "\251nam"},
+    {"ALBUM", &TagFields::Album, "\251alb"},
+    {"DATE", &TagFields::Year, "\251day"},
+    {"GENRE", &TagFields::Genre, "\251gen"},
+    {"COMMENT", &TagFields::Comment, "\251cmt"},
+    {"TRACKNUMBER", nullptr, "trkn"},
 }};
 
 const std::string& Text(const SongTag& tag, const Field& field) {
@@ -64,9 +67,33 @@ std::string WithTrackTotal(const std::string& track, const TagLib::PropertyMap& 
     return slash == std::string::npos ? track : track + old.substr(slash);
 }
 
+// MP4 atoms are set one by one: TagLib's property maps drop the free-form ("----") atoms they
+// name but cannot show as text.
+void EditMp4Tag(TagLib::MP4::Tag& tag, const SongTag& current, const std::optional<SongTag>& wanted) {
+    for (const Field& field : kFields) {
+        const std::string text = wanted ? Text(*wanted, field) : std::string();
+        if (wanted && text == Text(current, field)) continue;
+        // A genre by its number gives way to the one by name.
+        if (field.text == &TagFields::Genre) tag.removeItem("gnre");
+        if (text.empty()) {
+            tag.removeItem(field.mp4Atom);
+        } else if (!field.text) {
+            const int total = tag.contains("trkn") ? tag.item("trkn").toIntPair().second : 0;
+            tag.setItem(field.mp4Atom, TagLib::MP4::Item(std::atoi(text.c_str()), total));
+        } else {
+            tag.setItem(field.mp4Atom,
+                        TagLib::MP4::Item(TagLib::StringList(TagLib::String(text, TagLib::String::UTF8))));
+        }
+    }
+}
+
 // Sets the fields of `wanted` that differ from the tag's, or removes all seven (`wanted` empty).
 void EditTag(TagLib::Tag& tag, const std::optional<SongTag>& wanted) {
     const SongTag current = ReadTagTexts(tag);
+    if (auto* mp4 = dynamic_cast<TagLib::MP4::Tag*>(&tag)) {
+        EditMp4Tag(*mp4, current, wanted);
+        return;
+    }
     TagLib::PropertyMap properties = TagProperties(tag);
     const TagLib::String commentKey = CommentKey(properties);
     for (const Field& field : kFields) {

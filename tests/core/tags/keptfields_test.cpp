@@ -1,5 +1,5 @@
-// The tags of WAV and AIFF files, which may hold an ID3v2 chunk (and in WAV a RIFF INFO list as
-// well), and the track totals every format keeps.
+// What a tag write of the formats beside MPEG keeps: both tags of a WAV, ID3v2 chunks TagLib
+// reads only in part, track totals, MP4 free-form atoms, FLAC comments behind a short length.
 
 #include <gtest/gtest.h>
 #include <taglib/flacfile.h>
@@ -178,6 +178,36 @@ TEST(ChunkTags, TrackTotalsStay) {
     TagLib::MP4::File mp4(m4a.c_str());
     EXPECT_EQ(mp4.tag()->item("trkn").toIntPair().first, 7);
     EXPECT_EQ(mp4.tag()->item("trkn").toIntPair().second, 12);
+}
+
+TEST(Mp4Atoms, FreeFormAtomsSurviveAWrite) {
+    TempDir dir;
+    const std::string path = dir.File("song.m4a");
+    ASSERT_TRUE(testing::MakeFormatFile(path, ".m4a", {{"artist", "Old"}}));
+    const TagLib::String binaryKey("----:com.apple.iTunes:MusicBrainz Track Id");
+    const TagLib::String textKey("----:com.apple.iTunes:iTunNORM");
+    {
+        TagLib::MP4::File mp4(path.c_str());
+        TagLib::ByteVectorList data;
+        data.append(TagLib::ByteVector("\x01\x02id", 4));
+        TagLib::MP4::Item binary(data);
+        binary.setAtomDataType(TagLib::MP4::TypeImplicit);
+        mp4.tag()->setItem(binaryKey, binary);
+        mp4.tag()->setItem(textKey, TagLib::StringList(" 0000021A 00000226"));
+        ASSERT_TRUE(mp4.save());
+    }
+    const std::string md5 = testing::AudioMd5(path);
+    TagFields texts = ReadSongTag(path).value_or(SongTag{}).fields;
+    texts.Artist = "New";
+    texts.Genre = "Jazz";
+    ASSERT_EQ(SaveEditedTag(path, texts, 4, Settings{}), "");
+    TagLib::MP4::File mp4(path.c_str());
+    ASSERT_TRUE(mp4.tag()->contains(binaryKey));
+    EXPECT_EQ(mp4.tag()->item(binaryKey).toByteVectorList().front(), TagLib::ByteVector("\x01\x02id", 4));
+    EXPECT_EQ(mp4.tag()->item(textKey).toStringList().front().to8Bit(true), " 0000021A 00000226");
+    EXPECT_EQ(mp4.tag()->artist().to8Bit(true), "New");
+    EXPECT_EQ(ReadSongTag(path).value_or(SongTag{}).fields.Genre, "Jazz");
+    EXPECT_EQ(testing::AudioMd5(path), md5);
 }
 
 // One tagger wrote Vorbis comment blocks whose length field is too short; the comment's own counts
