@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tbytevectorstream.h>
 #include <unistd.h>
 
@@ -47,6 +48,20 @@ std::string FrameText(const TagLib::ID3v2::FrameListMap& frames, const TagLib::B
     return frame ? Utf8(frame->toString()) : std::string();
 }
 
+// Some encoders write the comment as a user text frame described "comment".
+std::string UserTextComment(const TagLib::ID3v2::FrameListMap& frames) {
+    static const TagLib::ByteVector kUserText("TXXX");
+    const auto found = frames.find(kUserText);
+    if (found == frames.end()) return {};
+    for (const TagLib::ID3v2::Frame* frame : found->second) {
+        const auto* text = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+        if (!text || text->description().upper() != "COMMENT") continue;
+        const TagLib::StringList values = text->fieldList();
+        if (values.size() > 1) return Utf8(values[1]);
+    }
+    return {};
+}
+
 void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     static const TagLib::ByteVector kArtist("TPE1"), kSongname("TIT2"), kAlbum("TALB"),
         kYear("TDRC"), kGenre("TCON"), kComment("COMM"), kTrack("TRCK");
@@ -62,6 +77,7 @@ void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     if (fields.Genre.empty()) fields.Genre = ResolveId3v2Genre(FrameText(frames, kGenre));
     // TagLib's own comment() would insert the key it looks up when it is missing.
     if (fields.Comment.empty() && frames.contains(kComment)) fields.Comment = Utf8(tag.comment());
+    if (fields.Comment.empty()) fields.Comment = UserTextComment(frames);
     // What TagLib's track() gives, from one lookup instead of its two.
     if (fields.Track != 0) return;
     if (const TagLib::ID3v2::Frame* track = FirstFrame(frames, kTrack))
@@ -143,9 +159,9 @@ void Append(std::string& to, std::span<const unsigned char> bytes) {
 // last frames.
 std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t start,
                                               std::uint64_t end, std::uint64_t limit) {
-    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER", "TDRC",
-                                                 "TCON", "COMM", "TRCK", "TT2",  "TP1",
-                                                 "TAL",  "TYE",  "TCO",  "COM",  "TRK"};
+    static constexpr std::string_view kRead[] = {
+        "TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "COMM", "TRCK", "TXXX",
+        "TT2",  "TP1",  "TAL",  "TYE",  "TCO",  "COM",  "TRK",  "TXX"};
     const std::uint64_t length = end - start;
     const Id3v2FrameWalk walk = WalkId3v2Frames(
         [&](std::uint64_t offset,
