@@ -1,7 +1,5 @@
 #include "mp3/id3v2frames.h"
 
-#include <algorithm>
-
 #include "mp3/id3v2.h"
 
 namespace trackfold {
@@ -80,13 +78,6 @@ Id3v2FrameWalk WalkId3v2Frames(std::span<const unsigned char> tag) {
             if (offset > tag.size() || n > tag.size() - offset) return std::nullopt;
             return tag.subspan(static_cast<std::size_t>(offset), n);
         });
-}
-
-bool TagLibSeesEveryFrame(std::span<const unsigned char> tag) {
-    const Id3v2FrameWalk walk = WalkId3v2Frames(tag);
-    if (!walk.whole || walk.version == 2 || (walk.version == 3 && (walk.flags & 0x40))) return false;
-    return std::none_of(walk.frames.begin(), walk.frames.end(),
-                        [](const Id3v2FrameSpan& frame) { return frame.dataSize == 0; });
 }
 
 bool IsUnsynchronisedTag(std::span<const unsigned char> tag) {

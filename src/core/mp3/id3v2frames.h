@@ -46,11 +46,6 @@ using Id3v2ByteSource =
 Id3v2FrameWalk WalkId3v2Frames(const Id3v2ByteSource& bytes);
 Id3v2FrameWalk WalkId3v2Frames(std::span<const unsigned char> tag);
 
-// True when TagLib sees every frame of `tag` (unsynchronisation undone), as it must for a tag it
-// rewrites itself: our walk reads the tag whole, no frame is empty, and it is neither a 2.3 tag
-// with an extended header nor a 2.2 tag, whose frames TagLib converts when it writes them.
-bool TagLibSeesEveryFrame(std::span<const unsigned char> tag);
-
 // True when the 2.2 or 2.3 tag `tag` begins with is unsynchronised as a whole.
 bool IsUnsynchronisedTag(std::span<const unsigned char> tag);
 // The tag with its unsynchronisation undone: the header's flag cleared and its size made the

@@ -1,5 +1,6 @@
 #include "tags/riffchunks.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,64 @@ std::uint32_t Size(const unsigned char* p, bool bigEndian) {
                            std::uint32_t{p[1]} << 8 | p[0];
 }
 
+bool WriteExactlyAt(int fd, const char* from, std::size_t n, std::uint64_t offset) {
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, from, n, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        from += put;
+        n -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
+std::string SizeBytes(std::uint64_t value, bool bigEndian) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<std::size_t>(bigEndian ? 3 - i : i)] = static_cast<char>(value >> (8 * i));
+    return out;
+}
+
+// Moves the `count` bytes at `from` to `to`, in pieces, from the end when they move up so that
+// no piece overwrites one still to be moved.
+bool MoveBytes(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t count) {
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::string piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kPiece)), '\0');
+    for (std::uint64_t done = 0; done < count;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPiece));
+        const std::uint64_t at = to > from ? count - done - n : done;
+        if (!ReadExactlyAt(fd, piece.data(), n, from + at) ||
+            !WriteExactlyAt(fd, piece.data(), n, to + at))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,
+                             std::string_view data) {
+    const bool bigEndian = format == SongFormat::Aiff;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t oldEnd = std::min(fileSize, chunk.offset + chunk.size + (chunk.size & 1));
+    const std::uint64_t newEnd = chunk.offset + data.size() + (data.size() & 1);
+    const std::uint64_t newSize = newEnd + (fileSize - oldEnd);
+    std::string padded(data);
+    if (padded.size() & 1) padded += '\0';
+    const std::string chunkSize = SizeBytes(data.size(), bigEndian);
+    const std::string containerSize = SizeBytes(newSize - 8, bigEndian);
+    if (!MoveBytes(fd, oldEnd, newEnd, fileSize - oldEnd) ||
+        !WriteExactlyAt(fd, padded.data(), padded.size(), chunk.offset) ||
+        !WriteExactlyAt(fd, chunkSize.data(), 4, chunk.offset - 4) ||
+        !WriteExactlyAt(fd, containerSize.data(), 4, 4) ||
+        (newSize < fileSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0))
+        return std::strerror(errno);
+    return {};
+}
 
 std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat format) {
     const bool aiff = format == SongFormat::Aiff;

@@ -2,17 +2,19 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mp4tag.h>
+#include <taglib/wavfile.h>
 #include <taglib/tpropertymap.h>
 
 #include <array>
+#include <span>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "mp3/id3v2.h"
-#include "mp3/id3v2frames.h"
 #include "mp3/id3v2write.h"
 #include "tags/copyrewrite.h"
 #include "tags/flaccomment.h"
@@ -113,20 +115,33 @@ void EditTag(TagLib::Tag& tag, const std::optional<SongTag>& wanted) {
     SetTagProperties(tag, properties);
 }
 
-// TagLib rewrites a WAV's or AIFF's ID3v2 chunk from what it read of it: a chunk it reads only
-// in part is not given to it.
-bool ChunkTagSeenWhole(int fd, SongFormat format) {
+// A WAV's or AIFF's ID3v2 chunk is rewritten by our own renderer, as an MP3's tag is: TagLib
+// would write it anew from what it read, and it reads only up to an empty frame, drops frames
+// 2.4 no longer has and converts 2.2 and 2.3 tags. The new chunk data, or nothing when the file
+// has no such chunk; kTagNotReadWhole when the old tag could not be read whole.
+std::optional<std::string> RenderChunkTag(int fd, SongFormat format,
+                                          const std::optional<SongTag>& wanted,
+                                          std::string& reason) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
     const auto chunk = FindId3Chunk(fd, static_cast<std::uint64_t>(st.st_size), format);
-    if (!chunk) return true;
-    const auto bytes = ReadId3Chunk(fd, *chunk);
-    if (!bytes) return false;
-    const std::string plain = WithoutUnsynchronisation(
-        {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
-    return !Id3v2TagSize({reinterpret_cast<const unsigned char*>(plain.data()), plain.size()}) ||
-           TagLibSeesEveryFrame(
-               {reinterpret_cast<const unsigned char*>(plain.data()), plain.size()});
+    if (!chunk) return std::nullopt;
+    const auto old = ReadId3Chunk(fd, *chunk);
+    if (!old) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(old->data()),
+                                               old->size());
+    if (!Id3v2TagSize(bytes)) return std::nullopt;
+    const TagFields texts = wanted ? wanted->fields : TagFields{};
+    const int track = wanted ? std::atoi(wanted->track.c_str()) : 0;
+    auto rendered = RenderId3v2Tag(bytes, texts, track, kNewId3v2Version);
+    if (!rendered) reason = std::string(kTagNotReadWhole);
+    return rendered;
 }
 
 // A FLAC comment block whose length field is short is read by TagLib only in part: the field is
@@ -144,15 +159,37 @@ bool MendFlacCommentLength(int fd, SongFormat format) {
 // Every tag of the format's own the file has (a WAV may hold an ID3v2 chunk and a RIFF INFO
 // list, kept in step), or the one made when it has none.
 std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
-    if (!ChunkTagSeenWhole(fd, format)) return std::string(kTagNotReadWhole);
     if (!MendFlacCommentLength(fd, format)) return std::strerror(errno);
-    auto file = OpenTagLibFile(fd, 0, format, false, false);
-    if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
-    const std::vector<TagLib::Tag*> tags = OwnTags(*file, wanted.has_value());
-    if (tags.empty()) return {};
-    for (TagLib::Tag* tag : tags) EditTag(*tag, wanted);
-    if (!file->file->save()) return "the tag could not be written";
-    return {};
+    std::string reason;
+    const std::optional<std::string> chunkTag = RenderChunkTag(fd, format, wanted, reason);
+    if (!reason.empty()) return reason;
+    {
+        auto file = OpenTagLibFile(fd, 0, format, false, false);
+        if (!file) return "the file holds no " + std::string(SongFormatName(format)) + " content";
+        // TagLib keeps to the RIFF INFO list of a WAV whose ID3v2 chunk is ours; an AIFF has
+        // no other tag.
+        if (!(chunkTag && format == SongFormat::Aiff)) {
+            bool edited = false;
+            for (TagLib::Tag* tag : OwnTags(*file, wanted.has_value())) {
+                if (chunkTag && dynamic_cast<TagLib::ID3v2::Tag*>(tag)) continue;
+                EditTag(*tag, wanted);
+                edited = true;
+            }
+            const bool saved =
+                !edited || (chunkTag ? static_cast<TagLib::RIFF::WAV::File&>(*file->file)
+                                           .save(TagLib::RIFF::WAV::File::Info,
+                                                 TagLib::File::StripNone)
+                                     : file->file->save());
+            if (!saved) return "the tag could not be written";
+        }
+    }
+    if (!chunkTag) return {};
+    // Found again: TagLib may have moved it when the INFO list before it changed size.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    const auto chunk = FindId3Chunk(fd, static_cast<std::uint64_t>(st.st_size), format);
+    if (!chunk) return "the ID3v2 chunk could not be found again";
+    return ReplaceChunkData(fd, format, *chunk, *chunkTag);
 }
 
 std::string Rewrite(const std::string& path, const std::optional<SongTag>& wanted) {

@@ -13,6 +13,7 @@
 
 #include "formatfiles.h"
 #include "id3v2bytes.h"
+#include "mp3/id3v2frames.h"
 #include "tags/songtagwrite.h"
 #include "tags/tageditcommand.h"
 #include "tempdir.h"
@@ -64,11 +65,13 @@ std::string WithoutChunk(const std::string& file, const std::string& id, bool bi
     return out;
 }
 
-// `file` with a chunk `id` holding `data` appended, and the container's size made right.
+// `file` with a chunk `id` holding `data` appended (or put first), and the container's size made
+// right.
 std::string WithChunk(std::string file, const std::string& id, const std::string& data,
-                      bool bigEndian) {
-    file += id + Size32Bytes(static_cast<std::uint32_t>(data.size()), bigEndian) + data;
-    if (data.size() & 1) file += '\0';
+                      bool bigEndian, bool first = false) {
+    std::string chunk = id + Size32Bytes(static_cast<std::uint32_t>(data.size()), bigEndian) + data;
+    if (data.size() & 1) chunk += '\0';
+    file.insert(first ? 12 : file.size(), chunk);
     file.replace(4, 4, Size32Bytes(static_cast<std::uint32_t>(file.size() - 8), bigEndian));
     return file;
 }
@@ -134,25 +137,62 @@ TEST(ChunkTags, WavKeepsItsId3ChunkAndInfoListInStep) {
     }
 }
 
-// TagLib stops at an empty frame: it must not rewrite such a chunk from what it read.
-TEST(ChunkTags, Id3ChunkTagLibReadsInPartIsReadWholeAndNotWritten) {
+// The frames of the first tag in `tag` as our walk sees them.
+std::vector<testing::Id3Frame> FramesOf(const std::string& tag) {
+    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(tag.data()), tag.size());
+    const Id3v2FrameWalk walk = WalkId3v2Frames(bytes);
+    EXPECT_TRUE(walk.whole);
+    std::vector<testing::Id3Frame> frames;
+    for (const Id3v2FrameSpan& f : walk.frames)
+        frames.push_back({f.id, tag.substr(f.offset + f.headerSize, f.dataSize)});
+    return frames;
+}
+
+// TagLib stops reading at an empty frame and drops the 2.3 frames 2.4 no longer has: an ID3v2
+// chunk is rewritten frame by frame, as an MP3's tag is, in AIFF and WAV alike. One whose frames
+// cannot all be read is not written.
+TEST(ChunkTags, Id3ChunkKeepsEveryFrame) {
     TempDir dir;
-    const std::string path = dir.File("song.aiff");
-    ASSERT_TRUE(testing::MakeFormatFile(path, ".aiff"));
-    std::string bytes = WithChunk(WithoutChunk(ReadFileBytes(path), "ID3 ", true), "ID3 ",
-                      Id3({{"TENC", ""}, TextFrame("TPE1", Id3Text::Latin1, "Artist"),
-                           TextFrame("TIT2", Id3Text::Latin1, "Song")}),
-                      true);
-    WriteFileBytes(path, bytes);
-    const auto read = ReadSongTag(path);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->fields.Artist, "Artist");
-    EXPECT_EQ(read->fields.Songname, "Song");
-    TagFields texts = read->fields;
-    texts.Album = "Album";
-    EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}),
-              "Not written: " + path + ": its tag could not be read whole");
-    EXPECT_EQ(ReadFileBytes(path), bytes);
+    const testing::Id3Frame empty{"TENC", ""};
+    const testing::Id3Frame volume{"RVAD", std::string("\x03\x10\x01\x00\x01\x00", 6)};
+    const testing::Id3Frame artist = TextFrame("TPE1", Id3Text::Latin1, "Artist");
+    const std::vector<testing::Id3Frame> before = {empty, artist, volume, testing::PictureFrame()};
+    std::vector<testing::Id3Frame> after = before;
+    // Longer than the padding: the chunk grows, and what follows it moves.
+    const std::string album(100, 'a');
+    after.push_back(TextFrame("TALB", Id3Text::Latin1, album));
+    for (const auto& [ext, first] : {std::pair{".aiff", false}, std::pair{".aiff", true},
+                                     std::pair{".wav", false}, std::pair{".wav", true}}) {
+        SCOPED_TRACE(std::string(ext) + (first ? ", the chunk first" : ", the chunk last"));
+        const bool aiff = std::string(ext) == ".aiff";
+        const std::string id = aiff ? "ID3 " : "id3 ";
+        const std::string path = dir.File(std::string("song") + ext);
+        ASSERT_TRUE(testing::MakeFormatFile(path, ext));
+        const std::string plain = WithoutChunk(ReadFileBytes(path), id, aiff);
+        const std::string md5 = testing::AudioMd5(path);
+
+        const std::string bytes = WithChunk(plain, id, Id3(before), aiff, first);
+        WriteFileBytes(path, bytes);
+        const auto read = ReadSongTag(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->fields.Artist, "Artist");
+        TagFields texts = read->fields;
+        texts.Album = album;
+        ASSERT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}), "");
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(FramesOf(Chunk(written, id, aiff)), after);
+        EXPECT_EQ(Size32(written, 4, aiff), written.size() - 8);
+        EXPECT_EQ(testing::AudioMd5(path), md5);
+
+        // A frame that runs past the end of the tag hides what follows it.
+        std::string damaged = Id3(before);
+        damaged[10 + 10 + 4 + 3] = '\x7F';  // TPE1's size
+        const std::string damagedFile = WithChunk(plain, id, damaged, aiff, first);
+        WriteFileBytes(path, damagedFile);
+        EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}),
+                  "Not written: " + path + ": its tag could not be read whole");
+        EXPECT_EQ(ReadFileBytes(path), damagedFile);
+    }
 }
 
 TEST(ChunkTags, TrackTotalsStay) {
