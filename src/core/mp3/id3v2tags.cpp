@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tbytevectorstream.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "mp3/genres.h"
 #include "mp3/id3v2.h"
 #include "mp3/id3v2frames.h"
-#include "mp3/taglibmemoryfile.h"
 
 namespace trackfold {
 
@@ -147,18 +147,15 @@ class TagBytes {
     bool failed_ = false;
 };
 
-void Append(std::string& to, std::span<const unsigned char> bytes) {
-    to.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // TagLib spends microseconds on every frame it parses, and files from shops and rippers carry
-// pictures, private, encoder and replay-gain frames by the dozen. TagLib gets a tag of only the
-// frames read here, chosen by our own walk, and the others are not even read; the walk also goes
-// on past the empty and damaged frames at which TagLib would stop. The tag (free of
-// unsynchronisation) runs from `start` to `end`; what follows it up to `limit` is read with its
-// last frames.
-std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t start,
-                                              std::uint64_t end, std::uint64_t limit) {
+// pictures, private, encoder and replay-gain frames by the dozen. Our own walk picks the frames
+// read here, and the others are not even read; TagLib parses each of them on its own, so that a
+// frame it refuses (an empty one, a damaged one) costs only itself, where its own parse of a
+// whole tag would stop there. The tag (free of unsynchronisation) runs from `start` to `end`;
+// what follows it up to `limit` is read with its last frames. False when the bytes begin with
+// no tag the walk can read.
+bool ReadFrames(TagBytes& file, std::uint64_t start, std::uint64_t end, std::uint64_t limit,
+                TagFields& fields) {
     static constexpr std::string_view kRead[] = {
         "TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "COMM", "TRCK", "TXXX",
         "TT2",  "TP1",  "TAL",  "TYE",  "TCO",  "COM",  "TRK",  "TXX"};
@@ -169,11 +166,14 @@ std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t star
             if (offset > length || n > length - offset) return std::nullopt;
             return file.At(start + offset, n, limit);
         });
-    if (walk.version == 0) return std::nullopt;
+    if (walk.version == 0) return false;
     // 2.4 keeps unsynchronisation in each frame's own flags; nothing else of the header counts.
     const char flags = static_cast<char>(walk.version == 4 ? walk.flags & 0x80 : 0);
-    std::string tag = std::string("ID3") + static_cast<char>(walk.version) + '\0' + flags +
-                      std::string(4, '\0');
+    const std::string headerBytes = std::string("ID3") + static_cast<char>(walk.version) + '\0' +
+                                    flags + std::string(4, '\0');
+    const TagLib::ID3v2::Header header(TagLib::ByteVector(headerBytes.data(), 10));
+    const TagLib::ID3v2::FrameFactory* factory = TagLib::ID3v2::FrameFactory::instance();
+    TagLib::ID3v2::Tag tag;
     for (const Id3v2FrameSpan& frame : walk.frames) {
         if (frame.dataSize == 0 ||
             std::find(std::begin(kRead), std::end(kRead), frame.id) == std::end(kRead))
@@ -181,11 +181,15 @@ std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t star
         const auto whole =
             file.At(start + frame.offset, static_cast<std::size_t>(frame.end() - frame.offset), limit);
         if (!whole) break;
-        tag += Id3v2FrameHeader(whole->first(frame.headerSize), walk, frame);
-        Append(tag, whole->subspan(frame.headerSize));
+        std::string bytes = Id3v2FrameHeader(whole->first(frame.headerSize), walk, frame);
+        bytes.append(reinterpret_cast<const char*>(whole->data()) + frame.headerSize,
+                     static_cast<std::size_t>(frame.dataSize));
+        TagLib::ID3v2::Frame* parsed = factory->createFrame(
+            TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size())), &header);
+        if (parsed) tag.addFrame(parsed);
     }
-    tag.replace(6, 4, Id3v2SizeBytes(tag.size() - kId3v2HeaderSize, 4, true));
-    return tag;
+    FillFrom(tag, fields);
+    return true;
 }
 
 TagReadResult Failure(const std::string& why) {
@@ -217,8 +221,7 @@ std::string ResolveId3v2Genre(std::string_view text) {
 
 namespace {
 
-// The tags at the start of `file`, each parsed by TagLib from what WithReadFramesOnly leaves of
-// it, or whole.
+// The tags at the start of `file`, each read by ReadFrames.
 TagReadResult ReadTags(TagBytes& file) {
     TagReadResult result;
     std::uint64_t start = 0;
@@ -230,7 +233,7 @@ TagReadResult ReadTags(TagBytes& file) {
         const std::uint64_t end = std::min(file.Size(), start + *tagSize);
         // The header of a tag that may follow comes with the end of this one.
         const std::uint64_t limit = std::min(file.Size(), end + kId3v2HeaderSize);
-        std::optional<std::string> reduced;
+        bool read = false;
         if (IsUnsynchronisedTag(*header)) {
             const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
             if (!whole) break;
@@ -238,16 +241,11 @@ TagReadResult ReadTags(TagBytes& file) {
             const auto bytes = std::span(reinterpret_cast<const unsigned char*>(plain.data()),
                                          plain.size());
             TagBytes decoded(-1, bytes.size(), bytes);
-            reduced = WithReadFramesOnly(decoded, 0, bytes.size(), bytes.size());
+            read = ReadFrames(decoded, 0, bytes.size(), bytes.size(), result.fields);
         } else {
-            reduced = WithReadFramesOnly(file, start, end, limit);
+            read = ReadFrames(file, start, end, limit, result.fields);
         }
-        if (!reduced) break;
-        TagLib::ByteVectorStream stream(
-            TagLib::ByteVector(reduced->data(), static_cast<unsigned>(reduced->size())));
-        TagLibMemoryFile tagFile(&stream);
-        const TagLib::ID3v2::Tag tag(&tagFile, 0);
-        FillFrom(tag, result.fields);
+        if (!read) break;
         result.status = TagReadStatus::Read;
         start = end;
     }
