@@ -56,6 +56,33 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool ReadAllAt(int fd, void* into, std::size_t n, std::uint64_t offset) {
+    auto* at = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, at, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = 0;
+            return false;
+        }
+        at += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
 bool ReadToEnd(int fd, std::string& out) {
     char buffer[65536];
     for (;;) {

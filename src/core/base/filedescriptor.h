@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,11 @@ std::string CannotOpenMessage(const std::string& path, int error);
 
 // Writes all of `bytes`, resuming after interruptions; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes);
+// Reads exactly `n` bytes at `offset` into `into`, resuming after interruptions; false when the
+// file ends first (errno 0) or a read fails (errno set).
+bool ReadAllAt(int fd, void* into, std::size_t n, std::uint64_t offset);
+// Writes all of `bytes` at `offset`; false with errno set on failure.
+bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset);
 // Reads from the current position to the end of the file into `out`; false with errno set.
 bool ReadToEnd(int fd, std::string& out);
 

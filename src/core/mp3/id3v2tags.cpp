@@ -84,18 +84,6 @@ void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
         fields.Track = static_cast<int>(static_cast<unsigned>(track->toString().toInt()));
 }
 
-bool ReadAt(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
 // The start of a file as the tags are read from it: the head already read serves what it holds,
 // anything past it is read in windows that reach at most `limit`, so the frames that are skipped
 // past the head, pictures above all, are never read.
@@ -123,7 +111,7 @@ class TagBytes {
                 window_ = large_.get();
             }
             windowSize_ = 0;
-            if (!ReadAt(fd_, window_, want, offset)) {
+            if (!ReadAllAt(fd_, window_, want, offset)) {
                 failed_ = true;
                 return std::nullopt;
             }
@@ -273,7 +261,7 @@ TagReadResult ReadId3v2Tags(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return Failure("not a regular file");
     unsigned char head[kId3v2HeaderSize];
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size < kId3v2HeaderSize || !ReadAt(file.get(), head, sizeof head, 0)) return {};
+    if (size < kId3v2HeaderSize || !ReadAllAt(file.get(), head, sizeof head, 0)) return {};
     return ReadId3v2Tags(file.get(), size, head);
 }
 

@@ -36,15 +36,7 @@ std::span<const unsigned char> Bytes(std::string_view s) {
 
 bool ReadAt(int fd, std::string& into, std::size_t n, std::uint64_t offset) {
     into.resize(n);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got =
-            ::pread(fd, into.data() + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return ReadAllAt(fd, into.data(), n, offset);
 }
 
 // Frame text encodings by their byte in the frame.

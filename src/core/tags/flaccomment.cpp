@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/filedescriptor.h"
 #include "mp3/id3v2.h"
 
 namespace trackfold {
@@ -23,7 +24,7 @@ class Reader {
         if (offset >= size_) return;
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
         window_.resize(n);
-        if (!ReadAt(window_.data(), n, offset)) n = 0;
+        if (!ReadAllAt(fd_, window_.data(), n, offset)) n = 0;
         window_.resize(n);
         windowStart_ = offset;
     }
@@ -34,24 +35,12 @@ class Reader {
             std::memcpy(into, window_.data() + (offset - windowStart_), n);
             return true;
         }
-        return ReadAt(reinterpret_cast<char*>(into), n, offset);
+        return ReadAllAt(fd_, into, n, offset);
     }
 
     std::uint64_t Size() const { return size_; }
 
   private:
-    bool ReadAt(char* into, std::size_t n, std::uint64_t offset) const {
-        while (n > 0) {
-            const ssize_t got = ::pread(fd_, into, n, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            into += got;
-            n -= static_cast<std::size_t>(got);
-            offset += static_cast<std::uint64_t>(got);
-        }
-        return true;
-    }
-
     int fd_;
     std::uint64_t size_;
     std::string window_;

@@ -7,39 +7,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/filedescriptor.h"
+
 namespace trackfold {
 
 namespace {
-
-bool ReadExactlyAt(int fd, char* into, std::size_t n, std::uint64_t offset) {
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
 
 std::uint32_t Size(const unsigned char* p, bool bigEndian) {
     return bigEndian ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
                            std::uint32_t{p[2]} << 8 | p[3]
                      : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
                            std::uint32_t{p[1]} << 8 | p[0];
-}
-
-bool WriteExactlyAt(int fd, const char* from, std::size_t n, std::uint64_t offset) {
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd, from, n, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        from += put;
-        n -= static_cast<std::size_t>(put);
-        offset += static_cast<std::uint64_t>(put);
-    }
-    return true;
 }
 
 std::string SizeBytes(std::uint64_t value, bool bigEndian) {
@@ -57,8 +35,8 @@ bool MoveBytes(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t count
     for (std::uint64_t done = 0; done < count;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPiece));
         const std::uint64_t at = to > from ? count - done - n : done;
-        if (!ReadExactlyAt(fd, piece.data(), n, from + at) ||
-            !WriteExactlyAt(fd, piece.data(), n, to + at))
+        if (!ReadAllAt(fd, piece.data(), n, from + at) ||
+            !WriteAllAt(fd, std::string_view(piece).substr(0, n), to + at))
             return false;
         done += n;
     }
@@ -81,9 +59,8 @@ std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,
     const std::string chunkSize = SizeBytes(data.size(), bigEndian);
     const std::string containerSize = SizeBytes(newSize - 8, bigEndian);
     if (!MoveBytes(fd, oldEnd, newEnd, fileSize - oldEnd) ||
-        !WriteExactlyAt(fd, padded.data(), padded.size(), chunk.offset) ||
-        !WriteExactlyAt(fd, chunkSize.data(), 4, chunk.offset - 4) ||
-        !WriteExactlyAt(fd, containerSize.data(), 4, 4) ||
+        !WriteAllAt(fd, padded, chunk.offset) || !WriteAllAt(fd, chunkSize, chunk.offset - 4) ||
+        !WriteAllAt(fd, containerSize, 4) ||
         (newSize < fileSize && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0))
         return std::strerror(errno);
     return {};
@@ -94,7 +71,7 @@ std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat 
     if (format != SongFormat::Wav && !aiff) return std::nullopt;
     unsigned char header[12];
     if (fileSize < sizeof header ||
-        !ReadExactlyAt(fd, reinterpret_cast<char*>(header), sizeof header, 0))
+        !ReadAllAt(fd, header, sizeof header, 0))
         return std::nullopt;
     const bool container = aiff ? std::memcmp(header, "FORM", 4) == 0 &&
                                       (std::memcmp(header + 8, "AIFF", 4) == 0 ||
@@ -105,7 +82,7 @@ std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat 
     // Every chunk takes at least its eight-byte header, so the walk ends within the file.
     for (std::uint64_t at = sizeof header; at + 8 <= fileSize;) {
         unsigned char chunk[8];
-        if (!ReadExactlyAt(fd, reinterpret_cast<char*>(chunk), sizeof chunk, at)) return std::nullopt;
+        if (!ReadAllAt(fd, chunk, sizeof chunk, at)) return std::nullopt;
         const std::uint64_t size = Size(chunk + 4, aiff);
         if (std::memcmp(chunk, "id3 ", 4) == 0 || std::memcmp(chunk, "ID3 ", 4) == 0)
             return Id3Chunk{at + 8, std::min(size, fileSize - at - 8)};
@@ -116,7 +93,7 @@ std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat 
 
 std::optional<std::string> ReadId3Chunk(int fd, const Id3Chunk& chunk) {
     std::string bytes(static_cast<std::size_t>(chunk.size), '\0');
-    if (!ReadExactlyAt(fd, bytes.data(), bytes.size(), chunk.offset)) return std::nullopt;
+    if (!ReadAllAt(fd, bytes.data(), bytes.size(), chunk.offset)) return std::nullopt;
     return bytes;
 }
 
