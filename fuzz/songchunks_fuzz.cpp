@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tags/flaccomment.h"
+#include "tags/readstream.h"
 #include "tags/riffchunks.h"
 
 using namespace trackfold;
@@ -16,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = ::memfd_create("song", MFD_CLOEXEC);
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
+        EndsCachedStream file(fd, size, {64, 64});
         for (const SongFormat format : {SongFormat::Wav, SongFormat::Aiff}) {
-            const auto chunk = FindId3Chunk(fd, size, format);
+            const auto chunk = FindId3Chunk(file, size, format);
             if (!chunk) continue;
             if (chunk->offset + chunk->size > size) std::abort();
-            if (!ReadId3Chunk(fd, *chunk)) std::abort();
+            if (!ReadId3Chunk(file, *chunk)) std::abort();
         }
-        if (const auto mend = ShortFlacCommentBlock(fd, size))
+        if (const auto mend = ShortFlacCommentBlock(file, size))
             if (mend->bytes.size() != 3 || mend->field + 3 > size) std::abort();
     }
     ::close(fd);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "tags/readstream.h"
+
 namespace trackfold {
 
 // The length field of a FLAC file's Vorbis comment block where it is shorter than the comment
@@ -16,8 +18,8 @@ struct FlacLengthMend {
     std::string bytes;
 };
 
-// The mend of the file open as `fd` (`size` bytes), or nothing when its comment block's length
+// The mend of the file `file` reads (`size` bytes), or nothing when its comment block's length
 // is right (or it is no FLAC file, or its comment cannot be read whole).
-std::optional<FlacLengthMend> ShortFlacCommentBlock(int fd, std::uint64_t size);
+std::optional<FlacLengthMend> ShortFlacCommentBlock(const EndsCachedStream& file, std::uint64_t size);
 
 }  // namespace trackfold

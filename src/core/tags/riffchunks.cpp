@@ -66,12 +66,13 @@ std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,
     return {};
 }
 
-std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat format) {
+std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                     SongFormat format) {
     const bool aiff = format == SongFormat::Aiff;
     if (format != SongFormat::Wav && !aiff) return std::nullopt;
     unsigned char header[12];
     if (fileSize < sizeof header ||
-        !ReadAllAt(fd, header, sizeof header, 0))
+        !file.CopyAt(0, header, sizeof header))
         return std::nullopt;
     const bool container = aiff ? std::memcmp(header, "FORM", 4) == 0 &&
                                       (std::memcmp(header + 8, "AIFF", 4) == 0 ||
@@ -82,7 +83,7 @@ std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat 
     // Every chunk takes at least its eight-byte header, so the walk ends within the file.
     for (std::uint64_t at = sizeof header; at + 8 <= fileSize;) {
         unsigned char chunk[8];
-        if (!ReadAllAt(fd, chunk, sizeof chunk, at)) return std::nullopt;
+        if (!file.CopyAt(at, chunk, sizeof chunk)) return std::nullopt;
         const std::uint64_t size = Size(chunk + 4, aiff);
         if (std::memcmp(chunk, "id3 ", 4) == 0 || std::memcmp(chunk, "ID3 ", 4) == 0)
             return Id3Chunk{at + 8, std::min(size, fileSize - at - 8)};
@@ -91,9 +92,9 @@ std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat 
     return std::nullopt;
 }
 
-std::optional<std::string> ReadId3Chunk(int fd, const Id3Chunk& chunk) {
+std::optional<std::string> ReadId3Chunk(const EndsCachedStream& file, const Id3Chunk& chunk) {
     std::string bytes(static_cast<std::size_t>(chunk.size), '\0');
-    if (!ReadAllAt(fd, bytes.data(), bytes.size(), chunk.offset)) return std::nullopt;
+    if (!file.CopyAt(chunk.offset, bytes.data(), bytes.size())) return std::nullopt;
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tags/readstream.h"
 #include "tags/songfile.h"
 
 namespace trackfold {
@@ -16,9 +17,10 @@ struct Id3Chunk {
     std::uint64_t size = 0;
 };
 
-// The ID3 chunk of the WAV or AIFF file open as `fd` (`fileSize` bytes), or nothing when it has
+// The ID3 chunk of the WAV or AIFF file `file` reads (`fileSize` bytes), or nothing when it has
 // none or is no such file. A chunk whose size runs past the end of the file is cut to it.
-std::optional<Id3Chunk> FindId3Chunk(int fd, std::uint64_t fileSize, SongFormat format);
+std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                     SongFormat format);
 
 // Makes `data` the data of `chunk` in the file open as `fd`, moving whatever follows the chunk
 // and making the chunk's and the container's sizes say so. Empty on success, else the reason.
@@ -26,6 +28,6 @@ std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,
                              std::string_view data);
 
 // The chunk's bytes; nothing when they cannot be read.
-std::optional<std::string> ReadId3Chunk(int fd, const Id3Chunk& chunk);
+std::optional<std::string> ReadId3Chunk(const EndsCachedStream& file, const Id3Chunk& chunk);
 
 }  // namespace trackfold

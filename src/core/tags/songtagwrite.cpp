@@ -18,6 +18,7 @@
 #include "mp3/id3v2write.h"
 #include "tags/copyrewrite.h"
 #include "tags/flaccomment.h"
+#include "tags/readstream.h"
 #include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
 
@@ -127,9 +128,10 @@ std::optional<std::string> RenderChunkTag(int fd, SongFormat format,
         reason = std::strerror(errno);
         return std::nullopt;
     }
-    const auto chunk = FindId3Chunk(fd, static_cast<std::uint64_t>(st.st_size), format);
+    EndsCachedStream file(fd, static_cast<std::uint64_t>(st.st_size), {});
+    const auto chunk = FindId3Chunk(file, static_cast<std::uint64_t>(st.st_size), format);
     if (!chunk) return std::nullopt;
-    const auto old = ReadId3Chunk(fd, *chunk);
+    const auto old = ReadId3Chunk(file, *chunk);
     if (!old) {
         reason = std::strerror(errno);
         return std::nullopt;
@@ -150,7 +152,8 @@ std::optional<std::string> RenderChunkTag(int fd, SongFormat format,
 bool MendFlacCommentLength(int fd, SongFormat format) {
     struct stat st {};
     if (format != SongFormat::Flac || ::fstat(fd, &st) != 0) return true;
-    const auto mend = ShortFlacCommentBlock(fd, static_cast<std::uint64_t>(st.st_size));
+    EndsCachedStream file(fd, static_cast<std::uint64_t>(st.st_size), {});
+    const auto mend = ShortFlacCommentBlock(file, static_cast<std::uint64_t>(st.st_size));
     return !mend || ::pwrite(fd, mend->bytes.data(), mend->bytes.size(),
                              static_cast<off_t>(mend->field)) ==
                         static_cast<ssize_t>(mend->bytes.size());
@@ -187,7 +190,8 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
     // Found again: TagLib may have moved it when the INFO list before it changed size.
     struct stat st {};
     if (::fstat(fd, &st) != 0) return std::strerror(errno);
-    const auto chunk = FindId3Chunk(fd, static_cast<std::uint64_t>(st.st_size), format);
+    EndsCachedStream file(fd, static_cast<std::uint64_t>(st.st_size), {});
+    const auto chunk = FindId3Chunk(file, static_cast<std::uint64_t>(st.st_size), format);
     if (!chunk) return "the ID3v2 chunk could not be found again";
     return ReplaceChunkData(fd, format, *chunk, *chunkTag);
 }

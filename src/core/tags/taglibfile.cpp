@@ -124,7 +124,9 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
     if (readOnly) {
         auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
         if (format == SongFormat::Flac)
-            if (auto mend = ShortFlacCommentBlock(fd, size)) stream->Mend(mend->field, mend->bytes);
+            if (auto mend = ShortFlacCommentBlock(*stream, size))
+                stream->Mend(mend->field, mend->bytes);
+        result.cached = stream.get();
         result.stream = std::move(stream);
     } else {
         // TagLib's own stream writes; it closes the copy of the descriptor it is given.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tags/readstream.h"
 #include "tags/songfile.h"
 
 namespace trackfold {
@@ -19,6 +20,8 @@ namespace trackfold {
 // opened and checked (a regular file).
 struct TagLibFile {
     std::unique_ptr<TagLib::IOStream> stream;
+    // The stream of a read-only open, for our own reads beside TagLib's.
+    const EndsCachedStream* cached = nullptr;
     std::unique_ptr<TagLib::File> file;
     // The format the content was read as: an ".ogg" may hold Opus.
     SongFormat format = SongFormat::OggVorbis;
