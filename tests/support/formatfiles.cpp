@@ -25,8 +25,8 @@ int RunProgram(const std::vector<std::string>& args) {
 
 namespace {
 
-bool Encode(const std::string& path, const std::string& rate, double seconds,
-            const TagTexts& tags, const std::vector<std::string>& codec) {
+bool Encode(const std::string& path, const std::string& rate, double seconds, const TagTexts& tags,
+            const std::vector<std::string>& codec) {
     std::vector<std::string> args = {
         "ffmpeg",
         "-nostdin",

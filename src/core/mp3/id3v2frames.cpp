@@ -12,7 +12,8 @@ bool IsFrameIdCharacter(unsigned char c) {
 
 std::uint64_t SizeField(std::span<const unsigned char> bytes, bool syncsafe) {
     std::uint64_t size = 0;
-    for (const unsigned char b : bytes) size = syncsafe ? (size << 7) | (b & 0x7F) : (size << 8) | b;
+    for (const unsigned char b : bytes)
+        size = syncsafe ? (size << 7) | (b & 0x7F) : (size << 8) | b;
     return size;
 }
 
@@ -73,11 +74,11 @@ Id3v2FrameWalk WalkId3v2Frames(const Id3v2ByteSource& bytes) {
 }
 
 Id3v2FrameWalk WalkId3v2Frames(std::span<const unsigned char> tag) {
-    return WalkId3v2Frames(
-        [tag](std::uint64_t offset, std::size_t n) -> std::optional<std::span<const unsigned char>> {
-            if (offset > tag.size() || n > tag.size() - offset) return std::nullopt;
-            return tag.subspan(static_cast<std::size_t>(offset), n);
-        });
+    return WalkId3v2Frames([tag](std::uint64_t offset,
+                                 std::size_t n) -> std::optional<std::span<const unsigned char>> {
+        if (offset > tag.size() || n > tag.size() - offset) return std::nullopt;
+        return tag.subspan(static_cast<std::size_t>(offset), n);
+    });
 }
 
 bool IsUnsynchronisedTag(std::span<const unsigned char> tag) {

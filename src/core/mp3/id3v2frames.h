@@ -37,8 +37,8 @@ struct Id3v2FrameWalk {
 };
 
 // `n` bytes of the tag at `offset` from its first byte, or nothing when they cannot be had.
-using Id3v2ByteSource =
-    std::function<std::optional<std::span<const unsigned char>>(std::uint64_t offset, std::size_t n)>;
+using Id3v2ByteSource = std::function<std::optional<std::span<const unsigned char>>(
+    std::uint64_t offset, std::size_t n)>;
 
 // The frames of the tag whose bytes `bytes` gives, reading only the headers. The tag must be
 // free of 2.2/2.3 unsynchronisation (WithoutUnsynchronisation). 2.4 frame sizes that are plain

@@ -144,21 +144,20 @@ class TagBytes {
 // no tag the walk can read.
 bool ReadFrames(TagBytes& file, std::uint64_t start, std::uint64_t end, std::uint64_t limit,
                 TagFields& fields) {
-    static constexpr std::string_view kRead[] = {
-        "TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "COMM", "TRCK", "TXXX",
-        "TT2",  "TP1",  "TAL",  "TYE",  "TCO",  "COM",  "TRK",  "TXX"};
+    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON",
+                                                 "COMM", "TRCK", "TXXX", "TT2",  "TP1",  "TAL",
+                                                 "TYE",  "TCO",  "COM",  "TRK",  "TXX"};
     const std::uint64_t length = end - start;
     const Id3v2FrameWalk walk = WalkId3v2Frames(
-        [&](std::uint64_t offset,
-            std::size_t n) -> std::optional<std::span<const unsigned char>> {
+        [&](std::uint64_t offset, std::size_t n) -> std::optional<std::span<const unsigned char>> {
             if (offset > length || n > length - offset) return std::nullopt;
             return file.At(start + offset, n, limit);
         });
     if (walk.version == 0) return false;
     // 2.4 keeps unsynchronisation in each frame's own flags; nothing else of the header counts.
     const char flags = static_cast<char>(walk.version == 4 ? walk.flags & 0x80 : 0);
-    const std::string headerBytes = std::string("ID3") + static_cast<char>(walk.version) + '\0' +
-                                    flags + std::string(4, '\0');
+    const std::string headerBytes =
+        std::string("ID3") + static_cast<char>(walk.version) + '\0' + flags + std::string(4, '\0');
     const TagLib::ID3v2::Header header(TagLib::ByteVector(headerBytes.data(), 10));
     const TagLib::ID3v2::FrameFactory* factory = TagLib::ID3v2::FrameFactory::instance();
     TagLib::ID3v2::Tag tag;
@@ -166,8 +165,8 @@ bool ReadFrames(TagBytes& file, std::uint64_t start, std::uint64_t end, std::uin
         if (frame.dataSize == 0 ||
             std::find(std::begin(kRead), std::end(kRead), frame.id) == std::end(kRead))
             continue;
-        const auto whole =
-            file.At(start + frame.offset, static_cast<std::size_t>(frame.end() - frame.offset), limit);
+        const auto whole = file.At(start + frame.offset,
+                                   static_cast<std::size_t>(frame.end() - frame.offset), limit);
         if (!whole) break;
         std::string bytes = Id3v2FrameHeader(whole->first(frame.headerSize), walk, frame);
         bytes.append(reinterpret_cast<const char*>(whole->data()) + frame.headerSize,
@@ -226,8 +225,8 @@ TagReadResult ReadTags(TagBytes& file) {
             const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
             if (!whole) break;
             const std::string plain = WithoutUnsynchronisation(*whole);
-            const auto bytes = std::span(reinterpret_cast<const unsigned char*>(plain.data()),
-                                         plain.size());
+            const auto bytes =
+                std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
             TagBytes decoded(-1, bytes.size(), bytes);
             read = ReadFrames(decoded, 0, bytes.size(), bytes.size(), result.fields);
         } else {

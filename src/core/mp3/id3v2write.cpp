@@ -256,8 +256,8 @@ std::optional<TagWriteResult> OpenForWriting(const std::string& path, OpenSong& 
 }  // namespace
 
 std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
-                                           const TagFields& texts, std::optional<int> track,
-                                           int newTagVersion) {
+                                          const TagFields& texts, std::optional<int> track,
+                                          int newTagVersion) {
     int version = newTagVersion;
     char flags = 0;
     std::vector<Frame> frames;
@@ -274,11 +274,11 @@ std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
             const auto header = bytes.subspan(static_cast<std::size_t>(f.offset), f.headerSize);
             const auto data = bytes.subspan(static_cast<std::size_t>(f.offset) + f.headerSize,
                                             static_cast<std::size_t>(f.dataSize));
-            frames.push_back({f.id,
-                              Id3v2FrameHeader(header, walk, f) +
-                                  std::string(reinterpret_cast<const char*>(data.data()),
-                                              data.size()),
-                              f.headerSize, false});
+            frames.push_back(
+                {f.id,
+                 Id3v2FrameHeader(header, walk, f) +
+                     std::string(reinterpret_cast<const char*>(data.data()), data.size()),
+                 f.headerSize, false});
         }
         now = ParseId3v2Tags(bytes).fields;
     }
@@ -290,8 +290,8 @@ std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
     if (oldTag.empty() && body.empty()) return std::string();
     // A tag that still fits its old room fills it, so that the audio stays where it was.
     const std::size_t used = kId3v2HeaderSize + body.size();
-    body.resize(used <= oldTag.size() ? oldTag.size() - kId3v2HeaderSize : body.size() + kNewPadding,
-                '\0');
+    body.resize(
+        used <= oldTag.size() ? oldTag.size() - kId3v2HeaderSize : body.size() + kNewPadding, '\0');
     if (body.size() >= (std::size_t{1} << 28)) return std::nullopt;
     return std::string("ID3") + static_cast<char>(version) + '\0' + flags +
            Id3v2SizeBytes(body.size(), 4, true) + body;

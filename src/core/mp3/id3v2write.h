@@ -39,8 +39,8 @@ inline constexpr int kNewId3v2Version = 3;
 // where its old one stood. A tag that still fits its old size fills it. Nothing when the old tag
 // could not be read whole; the empty text when there is nothing to write.
 std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
-                                           const TagFields& texts, std::optional<int> track,
-                                           int newTagVersion);
+                                          const TagFields& texts, std::optional<int> track,
+                                          int newTagVersion);
 
 // An ID3v2 write made ready before anything is written: the new tag and the size of the old.
 struct Id3v2Update {

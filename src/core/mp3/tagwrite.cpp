@@ -30,7 +30,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     // The ID3v2 tag is read and made first: one that cannot be read whole stops the write before
     // either tag changes.
     const Id3v2Update v2 = PrepareId3v2Update(path, texts, track, settings.WriteID3v2);
-    if (!v2.result.ok()) return {TagWriteStatus::Failed, "Not written: " + path + ": " + v2.result.message};
+    if (!v2.result.ok())
+        return {TagWriteStatus::Failed, "Not written: " + path + ": " + v2.result.message};
     const std::string failure = WriteId3Tag(path, texts.Songname, texts.Artist, texts.Album,
                                             texts.Genre, texts.Comment, texts.Year, v1Track);
     if (!failure.empty()) return {TagWriteStatus::Failed, failure};

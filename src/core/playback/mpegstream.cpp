@@ -398,8 +398,10 @@ std::optional<StreamInfo> Measure(ByteSource& src) {
     // frames it still has. (Some encoders count the tags before the audio too.)
     const std::uint64_t statedBytes = xing && xing->bytes ? *xing->bytes : vbri ? vbri->bytes : 0;
     const bool cutShort = statedBytes > end;
-    const std::uint64_t tagFrames =
-        cutShort ? 0 : xing && xing->frames ? *xing->frames : vbri ? vbri->frames : 0;
+    const std::uint64_t tagFrames = cutShort               ? 0
+                                    : xing && xing->frames ? *xing->frames
+                                    : vbri                 ? vbri->frames
+                                                           : 0;
     if (tagFrames > 0) {
         info.source = xing ? LengthSource::XingHeader : LengthSource::VbriHeader;
         info.frames = tagFrames;

@@ -20,6 +20,7 @@ struct FlacLengthMend {
 
 // The mend of the file `file` reads (`size` bytes), or nothing when its comment block's length
 // is right (or it is no FLAC file, or its comment cannot be read whole).
-std::optional<FlacLengthMend> ShortFlacCommentBlock(const EndsCachedStream& file, std::uint64_t size);
+std::optional<FlacLengthMend> ShortFlacCommentBlock(const EndsCachedStream& file,
+                                                    std::uint64_t size);
 
 }  // namespace trackfold

@@ -71,14 +71,11 @@ std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t
     const bool aiff = format == SongFormat::Aiff;
     if (format != SongFormat::Wav && !aiff) return std::nullopt;
     unsigned char header[12];
-    if (fileSize < sizeof header ||
-        !file.CopyAt(0, header, sizeof header))
-        return std::nullopt;
-    const bool container = aiff ? std::memcmp(header, "FORM", 4) == 0 &&
-                                      (std::memcmp(header + 8, "AIFF", 4) == 0 ||
-                                       std::memcmp(header + 8, "AIFC", 4) == 0)
-                                : std::memcmp(header, "RIFF", 4) == 0 &&
-                                      std::memcmp(header + 8, "WAVE", 4) == 0;
+    if (fileSize < sizeof header || !file.CopyAt(0, header, sizeof header)) return std::nullopt;
+    const bool container =
+        aiff ? std::memcmp(header, "FORM", 4) == 0 && (std::memcmp(header + 8, "AIFF", 4) == 0 ||
+                                                       std::memcmp(header + 8, "AIFC", 4) == 0)
+             : std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
     if (!container) return std::nullopt;
     // Every chunk takes at least its eight-byte header, so the walk ends within the file.
     for (std::uint64_t at = sizeof header; at + 8 <= fileSize;) {

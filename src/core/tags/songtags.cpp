@@ -87,8 +87,8 @@ std::optional<SongTag> ReadChunkTag(const EndsCachedStream& file, std::uint64_t 
     if (!chunk) return std::nullopt;
     const auto bytes = ReadId3Chunk(file, *chunk);
     if (!bytes) return std::nullopt;
-    const TagReadResult read = ParseId3v2Tags(
-        {reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    const TagReadResult read =
+        ParseId3v2Tags({reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
     if (!read.found()) return std::nullopt;
     SongTag tag;
     tag.fields = read.fields;

@@ -1,17 +1,17 @@
 #include "tags/songtagwrite.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4tag.h>
-#include <taglib/wavfile.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
+#include <unistd.h>
 
 #include <array>
-#include <span>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "mp3/id3v2.h"
@@ -72,7 +72,8 @@ std::string WithTrackTotal(const std::string& track, const TagLib::PropertyMap& 
 
 // MP4 atoms are set one by one: TagLib's property maps drop the free-form ("----") atoms they
 // name but cannot show as text.
-void EditMp4Tag(TagLib::MP4::Tag& tag, const SongTag& current, const std::optional<SongTag>& wanted) {
+void EditMp4Tag(TagLib::MP4::Tag& tag, const SongTag& current,
+                const std::optional<SongTag>& wanted) {
     for (const Field& field : kFields) {
         const std::string text = wanted ? Text(*wanted, field) : std::string();
         if (wanted && text == Text(current, field)) continue;
@@ -84,8 +85,9 @@ void EditMp4Tag(TagLib::MP4::Tag& tag, const SongTag& current, const std::option
             const int total = tag.contains("trkn") ? tag.item("trkn").toIntPair().second : 0;
             tag.setItem(field.mp4Atom, TagLib::MP4::Item(std::atoi(text.c_str()), total));
         } else {
-            tag.setItem(field.mp4Atom,
-                        TagLib::MP4::Item(TagLib::StringList(TagLib::String(text, TagLib::String::UTF8))));
+            tag.setItem(
+                field.mp4Atom,
+                TagLib::MP4::Item(TagLib::StringList(TagLib::String(text, TagLib::String::UTF8))));
         }
     }
 }
@@ -110,8 +112,9 @@ void EditTag(TagLib::Tag& tag, const std::optional<SongTag>& wanted) {
         if (text.empty())
             properties.erase(key);
         else
-            properties.replace(key, TagLib::String(field.text ? text : WithTrackTotal(text, properties),
-                                                   TagLib::String::UTF8));
+            properties.replace(key,
+                               TagLib::String(field.text ? text : WithTrackTotal(text, properties),
+                                              TagLib::String::UTF8));
     }
     SetTagProperties(tag, properties);
 }
@@ -154,9 +157,9 @@ bool MendFlacCommentLength(int fd, SongFormat format) {
     if (format != SongFormat::Flac || ::fstat(fd, &st) != 0) return true;
     EndsCachedStream file(fd, static_cast<std::uint64_t>(st.st_size), {});
     const auto mend = ShortFlacCommentBlock(file, static_cast<std::uint64_t>(st.st_size));
-    return !mend || ::pwrite(fd, mend->bytes.data(), mend->bytes.size(),
-                             static_cast<off_t>(mend->field)) ==
-                        static_cast<ssize_t>(mend->bytes.size());
+    return !mend ||
+           ::pwrite(fd, mend->bytes.data(), mend->bytes.size(), static_cast<off_t>(mend->field)) ==
+               static_cast<ssize_t>(mend->bytes.size());
 }
 
 // Every tag of the format's own the file has (a WAV may hold an ID3v2 chunk and a RIFF INFO
@@ -179,10 +182,10 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
                 edited = true;
             }
             const bool saved =
-                !edited || (chunkTag ? static_cast<TagLib::RIFF::WAV::File&>(*file->file)
-                                           .save(TagLib::RIFF::WAV::File::Info,
-                                                 TagLib::File::StripNone)
-                                     : file->file->save());
+                !edited ||
+                (chunkTag ? static_cast<TagLib::RIFF::WAV::File&>(*file->file)
+                                .save(TagLib::RIFF::WAV::File::Info, TagLib::File::StripNone)
+                          : file->file->save());
             if (!saved) return "the tag could not be written";
         }
     }

@@ -78,7 +78,10 @@ std::vector<Layout> Layouts() {
          {song, newArtist, empty, copyright, composer, comment, year, newTrack},
          read},
         {"2.3 with an extended header of size 6 and a padding size",
-         {3, {song, oldArtist, comment, year, oldTrack}, false, 100,
+         {3,
+          {song, oldArtist, comment, year, oldTrack},
+          false,
+          100,
           std::string("\0\0\0\x06\0\0\0\0\0\x64", 10)},
          {song, newArtist, comment, year, newTrack},
          read},
@@ -87,9 +90,13 @@ std::vector<Layout> Layouts() {
          {picture, song, newArtist, comment, year, newTrack},
          read},
         {"2.4 with plain frame sizes",
-         {4, {TextFrame("TXXX", Id3Text::Latin1, std::string(300, 'x')), song, oldArtist,
-              comment, TextFrame("TDRC", Id3Text::Latin1, "1999"), oldTrack},
-          false, 0, {}, true},
+         {4,
+          {TextFrame("TXXX", Id3Text::Latin1, std::string(300, 'x')), song, oldArtist, comment,
+           TextFrame("TDRC", Id3Text::Latin1, "1999"), oldTrack},
+          false,
+          0,
+          {},
+          true},
          {TextFrame("TXXX", Id3Text::Latin1, std::string(300, 'x')), song,
           TextFrame("TPE1", Id3Text::Utf8, "New"), comment,
           TextFrame("TDRC", Id3Text::Latin1, "1999"), TextFrame("TRCK", Id3Text::Utf8, "7/12")},
@@ -99,14 +106,17 @@ std::vector<Layout> Layouts() {
           {TextFrame("TT2", Id3Text::Latin1, "Song"), TextFrame("TP1", Id3Text::Latin1, "Old"),
            TextFrame("TYE", Id3Text::Latin1, "1999"), TextFrame("TDA", Id3Text::Latin1, "0105"),
            TextFrame("TIM", Id3Text::Latin1, "1200"), TextFrame("TRK", Id3Text::Latin1, "3/12")},
-          false, 0},
+          false,
+          0},
          {TextFrame("TT2", Id3Text::Latin1, "Song"), TextFrame("TP1", Id3Text::Latin1, "New"),
           TextFrame("TYE", Id3Text::Latin1, "1999"), TextFrame("TDA", Id3Text::Latin1, "0105"),
           TextFrame("TIM", Id3Text::Latin1, "1200"), TextFrame("TRK", Id3Text::Latin1, "7/12")},
          {"Song", "Old", "", "", "1999", ""}},
         {"2.3 whose year is only a byte-order mark",
          {3, {{"TYER", std::string("\0\xFE\xFF", 3)}, song, oldArtist}, false, 0},
-         {{"TYER", std::string("\0\xFE\xFF", 3)}, song, newArtist,
+         {{"TYER", std::string("\0\xFE\xFF", 3)},
+          song,
+          newArtist,
           TextFrame("TRCK", Id3Text::Latin1, "7")},
          {"Song", "Old", "", "", "", ""}},
     };
@@ -153,8 +163,10 @@ TEST(Id3v2EveryFrameKept, TagThatCannotBeReadWholeIsNotWritten) {
     TempDir dir;
     const std::string path = dir.File("damaged.mp3");
     const std::string good = Id3TagBytes(
-        {3, {TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TPE1", Id3Text::Latin1, "Old")},
-         false, 0});
+        {3,
+         {TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TPE1", Id3Text::Latin1, "Old")},
+         false,
+         0});
     std::string pastTheEnd = good;
     pastTheEnd[10 + 4 + 3] = '\x7F';  // TIT2's size
     std::string strangeId = good;
@@ -173,8 +185,8 @@ TEST(Id3v2EveryFrameKept, TagThatCannotBeReadWholeIsNotWritten) {
 
 // A new tag, and a tag that outgrows its room, hold what was asked in the version asked.
 TEST(Id3v2EveryFrameKept, RenderedTagsReadBack) {
-    const TagFields texts{"Song", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0", "Album", "Comment",
-                          "2001", "Rock"};
+    const TagFields texts{
+        "Song", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0", "Album", "Comment", "2001", "Rock"};
     for (const int version : {3, 4}) {
         SCOPED_TRACE(version);
         const auto made = RenderId3v2Tag({}, texts, 12, version);

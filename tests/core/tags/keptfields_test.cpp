@@ -84,11 +84,10 @@ TEST(ChunkTags, WavKeepsItsId3ChunkAndInfoListInStep) {
     TempDir dir;
     const std::string path = dir.File("song.wav");
     ASSERT_TRUE(testing::MakeFormatFile(path, ".wav", {{"artist", "Old"}, {"title", "Song"}}));
-    const std::string id3 = Id3({TextFrame("TPE1", Id3Text::Latin1, "Old"),
-                                 TextFrame("TIT2", Id3Text::Latin1, "Song"),
-                                 TextFrame("TCON", Id3Text::Latin1, "(67)"),
-                                 TextFrame("TRCK", Id3Text::Latin1, "3/12"),
-                                 TextFrame("TCOM", Id3Text::Latin1, "Composer")});
+    const std::string id3 =
+        Id3({TextFrame("TPE1", Id3Text::Latin1, "Old"), TextFrame("TIT2", Id3Text::Latin1, "Song"),
+             TextFrame("TCON", Id3Text::Latin1, "(67)"), TextFrame("TRCK", Id3Text::Latin1, "3/12"),
+             TextFrame("TCOM", Id3Text::Latin1, "Composer")});
     const struct {
         const char* what;
         bool info;
@@ -202,7 +201,8 @@ TEST(ChunkTags, TrackTotalsStay) {
     const std::string m4a = dir.File("song.m4a");
     ASSERT_TRUE(testing::MakeFormatFile(m4a, ".m4a", {{"track", "3/12"}}));
     const std::string split = dir.File("split.flac");
-    ASSERT_TRUE(testing::MakeFormatFile(split, ".flac", {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "12"}}));
+    ASSERT_TRUE(
+        testing::MakeFormatFile(split, ".flac", {{"TRACKNUMBER", "3"}, {"TRACKTOTAL", "12"}}));
     for (const std::string& path : {flac, m4a, split}) {
         SCOPED_TRACE(path);
         TagFields texts = ReadSongTag(path).value_or(SongTag{}).fields;
@@ -243,7 +243,8 @@ TEST(Mp4Atoms, FreeFormAtomsSurviveAWrite) {
     ASSERT_EQ(SaveEditedTag(path, texts, 4, Settings{}), "");
     TagLib::MP4::File mp4(path.c_str());
     ASSERT_TRUE(mp4.tag()->contains(binaryKey));
-    EXPECT_EQ(mp4.tag()->item(binaryKey).toByteVectorList().front(), TagLib::ByteVector("\x01\x02id", 4));
+    EXPECT_EQ(mp4.tag()->item(binaryKey).toByteVectorList().front(),
+              TagLib::ByteVector("\x01\x02id", 4));
     EXPECT_EQ(mp4.tag()->item(textKey).toStringList().front().to8Bit(true), " 0000021A 00000226");
     EXPECT_EQ(mp4.tag()->artist().to8Bit(true), "New");
     EXPECT_EQ(ReadSongTag(path).value_or(SongTag{}).fields.Genre, "Jazz");

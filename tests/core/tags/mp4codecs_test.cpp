@@ -15,8 +15,8 @@ class Mp4CodecTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(Mp4CodecTest, TagsAndLengthAreRead) {
     testing::TempDir dir;
     const std::string path = dir.File("song.m4a");
-    ASSERT_TRUE(testing::MakeMp4File(path, GetParam(),
-                                     {{"title", "Title"}, {"artist", "Artist"}, {"track", "3/12"}}));
+    ASSERT_TRUE(testing::MakeMp4File(
+        path, GetParam(), {{"title", "Title"}, {"artist", "Artist"}, {"track", "3/12"}}));
     const auto reading = ReadSongFile(path, SongFormat::Mp4, true, true);
     ASSERT_TRUE(reading);
     ASSERT_TRUE(reading->recognised);

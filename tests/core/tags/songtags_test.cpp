@@ -19,7 +19,8 @@ TEST(SongTags, LengthOfADamagedOggStreamIsUnknown) {
     std::string bytes = testing::ReadFileBytes(path);
     const auto last = bytes.rfind("OggS");
     ASSERT_NE(last, std::string::npos);
-    for (int i = 0; i < 8; ++i) bytes[last + 6 + static_cast<std::size_t>(i)] = i == 7 ? '\x3F' : '\xFF';
+    for (int i = 0; i < 8; ++i)
+        bytes[last + 6 + static_cast<std::size_t>(i)] = i == 7 ? '\x3F' : '\xFF';
     testing::WriteFileBytes(path, bytes);
     const auto reading = ReadSongFile(path, SongFormat::OggVorbis, true, true);
     ASSERT_TRUE(reading && reading->recognised);
