@@ -1,5 +1,6 @@
 // The walks over song files beside MPEG that we do ourselves, on arbitrary file contents: the
-// ID3v2 chunk of WAV and AIFF files, and the length of a FLAC file's Vorbis comment block.
+// ID3v2 chunk of WAV and AIFF files, the length of a FLAC file's Vorbis comment block, and the
+// MP4 tag list's items.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "tags/flaccomment.h"
+#include "tags/mp4atoms.h"
 #include "tags/readstream.h"
 #include "tags/riffchunks.h"
 
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (chunk->offset + chunk->size > size) std::abort();
             if (!ReadId3Chunk(file, *chunk)) std::abort();
         }
+        TagLibKeepsEveryMp4Item(file, size);
         if (const auto mend = ShortFlacCommentBlock(file, size))
             if (mend->bytes.size() != 3 || mend->field + 3 > size) std::abort();
     }

@@ -18,6 +18,7 @@
 #include "mp3/id3v2write.h"
 #include "tags/copyrewrite.h"
 #include "tags/flaccomment.h"
+#include "tags/mp4atoms.h"
 #include "tags/readstream.h"
 #include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
@@ -164,7 +165,16 @@ bool MendFlacCommentLength(int fd, SongFormat format) {
 
 // Every tag of the format's own the file has (a WAV may hold an ID3v2 chunk and a RIFF INFO
 // list, kept in step), or the one made when it has none.
+// An MP4 item TagLib would not write back is not given to it.
+bool Mp4ItemsKept(int fd, SongFormat format) {
+    struct stat st {};
+    if (format != SongFormat::Mp4 || ::fstat(fd, &st) != 0) return true;
+    const EndsCachedStream file(fd, static_cast<std::uint64_t>(st.st_size), {});
+    return TagLibKeepsEveryMp4Item(file, static_cast<std::uint64_t>(st.st_size));
+}
+
 std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted) {
+    if (!Mp4ItemsKept(fd, format)) return std::string(kTagNotReadWhole);
     if (!MendFlacCommentLength(fd, format)) return std::strerror(errno);
     std::string reason;
     const std::optional<std::string> chunkTag = RenderChunkTag(fd, format, wanted, reason);

@@ -251,6 +251,38 @@ TEST(Mp4Atoms, FreeFormAtomsSurviveAWrite) {
     EXPECT_EQ(testing::AudioMd5(path), md5);
 }
 
+// Items TagLib reads but cannot write back, or does not read at all: a free-form name with a ':'
+// in it, an item of a name TagLib does not know holding a number. Such a tag is not written.
+TEST(Mp4Atoms, ItemsTagLibWouldDropAreNotWritten) {
+    TempDir dir;
+    const std::string path = dir.File("song.m4a");
+    ASSERT_TRUE(testing::MakeFormatFile(path, ".m4a", {{"artist", "Old"}}));
+    {
+        TagLib::MP4::File mp4(path.c_str());
+        mp4.tag()->setItem("----:com.apple.iTunes:aXb", TagLib::StringList("kept"));
+        mp4.tag()->setItem("zzzz", TagLib::StringList("hello"));
+        ASSERT_TRUE(mp4.save());
+    }
+    const std::string made = ReadFileBytes(path);
+    std::string colon = made;
+    colon.replace(colon.find("aXb"), 3, "a:b");
+    std::string number = made;
+    // The data atom of "zzzz": its size, "data", then the type, 1 for text; 21 is a number.
+    number[number.find("zzzz") + 4 + 4 + 4 + 3] = '\x15';
+    for (const std::string& bytes : {colon, number}) {
+        WriteFileBytes(path, bytes);
+        TagFields texts;
+        texts.Artist = "New";
+        EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}),
+                  "Not written: " + path + ": its tag could not be read whole");
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+    }
+    WriteFileBytes(path, made);
+    TagFields texts;
+    texts.Artist = "New";
+    EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}), "");
+}
+
 // One tagger wrote Vorbis comment blocks whose length field is too short; the comment's own counts
 // say where it ends, and the next block begins there.
 TEST(FlacComment, BlockWhoseLengthIsShortIsReadAndWrittenWhole) {
