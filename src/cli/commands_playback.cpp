@@ -30,9 +30,9 @@ int ProbeCommand(CliContext& c) {
         decoder.SetStreamName(path);
         if (decoder.Open(c.ui)) {
             // A length that cannot be known is left out.
-            const std::int64_t length = decoder.LengthMs();
-            c.out << name << '\t' << (length >= 0 ? std::to_string(length) : std::string()) << '\t'
-                  << decoder.GetBitrate() << '\n';
+            c.out << name << '\t'
+                  << (decoder.LengthKnown() ? std::to_string(decoder.LengthMs()) : std::string())
+                  << '\t' << decoder.GetBitrate() << '\n';
             decoder.Close();
         } else {
             c.out << name << "\terror\t" << kInputStreamError << '\n';
