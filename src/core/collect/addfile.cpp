@@ -346,7 +346,7 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
     }
     if (measure && reading->recognised) {
         if (settings.AutoLength) {
-            found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
+            if (reading->lengthMs >= 0) found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
             found.size = static_cast<std::int64_t>(reading->size);
         }
         if (settings.AutoBitrate) found.bitrate = reading->bitrate;
@@ -403,6 +403,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
             }
             if (settings.AutoBitrate) found.bitrate = decoder.GetBitrate();
             decoder.Close();
+        } else {
+            ui.ShowStatus("No MPEG audio in " + FileNamePart(full));
         }
     }
     return FilterAndPut(ws, ui, full, options, session, std::move(found));
