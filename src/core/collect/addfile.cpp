@@ -16,6 +16,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "collect/addsession.h"
+#include "database/databaselock.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -379,6 +380,7 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         struct stat st {};
         if (::stat(full.c_str(), &st) != 0) return skip(UnreadableReason(errno));
         if (!S_ISREG(st.st_mode)) return skip("not a regular file");
+        if (IsDatabaseSideFile(full)) return false;
         if (!IsContainerFileName(full)) return skip("not a song file");
         ReadContainer(ws, ui, decoder, session, full, st, options);
         return false;
