@@ -190,8 +190,6 @@ class OptionsForm : public QWidget {
     QLineEdit* excludeCharsEdit_ = nullptr;
     // The file-name pattern in order: text, field, text, field, text, field, text.
     std::array<QWidget*, 7> partControls_{};
-    std::array<QLineEdit*, 4> partTexts_{};
-    std::array<QComboBox*, 3> partCombos_{};
 
     // Playing
     QLineEdit* playerPathEdit_ = nullptr;

@@ -282,9 +282,7 @@ void OptionsForm::BuildEditPage(QWidget* page) {
     int x = 8;
     for (std::size_t i = 0; i < partControls_.size(); ++i) {
         if (i % 2 == 0) {
-            QLineEdit* text = AddEdit(page, QString(), x, 216, 40);
-            partControls_[i] = text;
-            partTexts_[i / 2] = text;
+            partControls_[i] = AddEdit(page, QString(), x, 216, 40);
             x += 42;
             continue;
         }
@@ -296,16 +294,15 @@ void OptionsForm::BuildEditPage(QWidget* page) {
         combo->setEditText(QString());
         combo->setGeometry(x, 216, 80, 20);
         partControls_[i] = combo;
-        partCombos_[i / 2] = combo;
         x += 82;
     }
-    partTexts_[0]->setObjectName(QStringLiteral("Edit6"));
-    partCombos_[0]->setObjectName(QStringLiteral("ComboBox1"));
-    partTexts_[1]->setObjectName(QStringLiteral("Edit7"));
-    partCombos_[1]->setObjectName(QStringLiteral("ComboBox2"));
-    partTexts_[2]->setObjectName(QStringLiteral("Edit8"));
-    partCombos_[2]->setObjectName(QStringLiteral("ComboBox3"));
-    partTexts_[3]->setObjectName(QStringLiteral("Edit9"));
+    partControls_[0]->setObjectName(QStringLiteral("Edit6"));
+    partControls_[1]->setObjectName(QStringLiteral("ComboBox1"));
+    partControls_[2]->setObjectName(QStringLiteral("Edit7"));
+    partControls_[3]->setObjectName(QStringLiteral("ComboBox2"));
+    partControls_[4]->setObjectName(QStringLiteral("Edit8"));
+    partControls_[5]->setObjectName(QStringLiteral("ComboBox3"));
+    partControls_[6]->setObjectName(QStringLiteral("Edit9"));
 }
 
 void OptionsForm::BuildPlayingPage(QWidget* page) {
