@@ -18,57 +18,6 @@ namespace trackfold {
 
 namespace {
 
-struct BoolBox {
-    const char* name;
-    bool Settings::*field;
-};
-
-// Every check box that mirrors a boolean setting, in the order the controls are taken back.
-constexpr BoolBox kBoolBoxes[] = {
-    {"CheckBox23", &Settings::OutofViewPortCheck},
-    {"CheckBox24", &Settings::RandomizeSkins},
-    {"CheckBox19", &Settings::ViewSplash},
-    {"CheckBox22", &Settings::SnapToViewPort},
-    {"CheckBox10", &Settings::EasyMove},
-    {"CheckBox11", &Settings::XEasyMove},
-    {"CheckBox6", &Settings::RestrictToID3},
-    {"CheckBox15", &Settings::AutoID3},
-    {"CheckBox16", &Settings::AutoFE},
-    {"CheckBoxPreferID3v2", &Settings::PreferID3v2},
-    {"CheckBox18", &Settings::AutoLength},
-    {"CheckBox17", &Settings::AutoBitrate},
-    {"CheckBox25", &Settings::AutoMemo},
-    {"CheckBox26", &Settings::AutoSaveLoad},
-    {"CheckBox9", &Settings::StandardEnabled},
-    {"CheckBox4", &Settings::ID3},
-    {"CheckBox5", &Settings::Memo},
-    {"CheckBox13", &Settings::Stereo},
-    {"CheckBox14", &Settings::Kb128},
-    {"CheckBox2", &Settings::AutoInfo},
-    {"CheckBox7", &Settings::FileSInfo},
-    {"CheckBox41", &Settings::ViewColorsInGrid},
-    {"CheckBox8", &Settings::AutoId3},
-    {"CheckBox12", &Settings::AutoReadPLS},
-    {"CheckBox38", &Settings::AutoReadM3U},
-    {"CheckBox40", &Settings::AutoReadQTB},
-    {"CheckBox1", &Settings::DragDrop},
-    {"CheckBox3", &Settings::VolumeControl},
-    {"CheckBox20", &Settings::WAVFileOutPut},
-    {"CheckBox21", &Settings::ClearWAMPPlayList},
-};
-
-constexpr BoolBox kExportBoxes[] = {
-    {"CheckBox27", &Settings::ExportArtistfield}, {"CheckBox28", &Settings::ExportSongname},
-    {"CheckBox30", &Settings::ExportAlbum},       {"CheckBox31", &Settings::ExportStyle},
-    {"CheckBox32", &Settings::ExportComment},     {"CheckBox35", &Settings::ExportYear},
-    {"CheckBox29", &Settings::ExportDriveName},   {"CheckBox33", &Settings::ExportPhysicalDrive},
-    {"CheckBox34", &Settings::ExportFilePath},
-};
-
-// The file-name pattern's controls, FilenamePart1 … FilenamePart7 in order.
-constexpr const char* kPartControls[] = {"Edit6", "ComboBox1", "Edit7", "ComboBox2",
-                                         "Edit8", "ComboBox3", "Edit9"};
-
 // The bytes a text control was filled with ride along with it, so that a text the user left
 // alone goes back byte for byte even when it is no UTF-8 (shown as Windows-1252).
 constexpr const char* kBytesProperty = "trackfoldBytes";
@@ -128,27 +77,76 @@ void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictT
     }
 }
 
+std::vector<OptionsForm::SettingBox> OptionsForm::SettingBoxes() const {
+    return {
+        {keepOnScreen_, &Settings::OutofViewPortCheck},
+        {randomizeSkins_, &Settings::RandomizeSkins},
+        {viewSplash_, &Settings::ViewSplash},
+        {snapToScreen_, &Settings::SnapToViewPort},
+        {easyMove_, &Settings::EasyMove},
+        {acceleratedMove_, &Settings::XEasyMove},
+        {restrictToId3v1_, &Settings::RestrictToID3},
+        {readTagsOnAdd_, &Settings::AutoID3},
+        {nameFromFileOnAdd_, &Settings::AutoFE},
+        {preferId3v2_, &Settings::PreferID3v2},
+        {readLengthOnAdd_, &Settings::AutoLength},
+        {readBitrateOnAdd_, &Settings::AutoBitrate},
+        {detectMemoOnAdd_, &Settings::AutoMemo},
+        {autoLoadSaveDatabase_, &Settings::AutoSaveLoad},
+        {standardFileNames_, &Settings::StandardEnabled},
+        {requireTag_, &Settings::ID3},
+        {requireMemo_, &Settings::Memo},
+        {requireStereo_, &Settings::Stereo},
+        {require128Kbit_, &Settings::Kb128},
+        {autoUpdateTotals_, &Settings::AutoInfo},
+        {viewFileInfo_, &Settings::FileSInfo},
+        {viewGridColors_, &Settings::ViewColorsInGrid},
+        {editorReadsTags_, &Settings::AutoId3},
+        {autoReadPls_, &Settings::AutoReadPLS},
+        {autoReadM3u_, &Settings::AutoReadM3U},
+        {autoReadQtb_, &Settings::AutoReadQTB},
+        {dragToDatabase_, &Settings::DragDrop},
+        {volumeControl_, &Settings::VolumeControl},
+        {wavFileOutput_, &Settings::WAVFileOutPut},
+        {clearPlaylistFirst_, &Settings::ClearWAMPPlayList},
+    };
+}
+
+std::vector<OptionsForm::SettingBox> OptionsForm::ExportBoxes() const {
+    return {
+        {exportFields_[0], &Settings::ExportArtistfield},
+        {exportFields_[1], &Settings::ExportSongname},
+        {exportFields_[2], &Settings::ExportAlbum},
+        {exportFields_[3], &Settings::ExportStyle},
+        {exportFields_[4], &Settings::ExportComment},
+        {exportFields_[5], &Settings::ExportYear},
+        {exportFields_[6], &Settings::ExportDriveName},
+        {exportFields_[7], &Settings::ExportPhysicalDrive},
+        {exportFields_[8], &Settings::ExportFilePath},
+    };
+}
+
 void OptionsForm::ApplyEditLimits() {
     if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.RestrictToID3);
 }
 
 void OptionsForm::SettingsToControls() {
     const Settings& s = ws_.settings;
-    for (const BoolBox& box : kBoolBoxes) Check(box.name)->setChecked(s.*box.field);
-    for (std::size_t i = 0; i < std::size(kPartControls); ++i) {
-        ShowText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])), s.FilenamePart[i]);
+    for (const SettingBox& box : SettingBoxes()) box.box->setChecked(s.*box.setting);
+    for (std::size_t i = 0; i < partControls_.size(); ++i) {
+        ShowText(partControls_[i], s.FilenamePart[i]);
     }
-    ShowText(Line("Edit1"), s.ExcludeChars);
-    ShowText(Line("Edit4"), s.PlayerPath);
-    ShowText(Line("MprisPlayerEdit"), s.MprisPlayer);
+    ShowText(excludeCharsEdit_, s.ExcludeChars);
+    ShowText(playerPathEdit_, s.PlayerPath);
+    ShowText(mprisPlayerEdit_, s.MprisPlayer);
 
-    Line("Edit2")->setText(QString::number(s.DeviceID));
+    waveDeviceEdit_->setText(QString::number(s.DeviceID));
     // The box shows the priority the player runs at, which is the one saved.
     const int priority = actions_.playerPriority ? actions_.playerPriority() : s.Priority;
     if (priority >= 0 && priority < priorityCombo_->count())
         priorityCombo_->setCurrentIndex(priority);
-    Line("Edit5")->setText(QString::number(s.MaxSize));
-    Line("Edit10")->setText(QString::number(s.MinSize));
+    maxSizeEdit_->setText(QString::number(s.MaxSize));
+    minSizeEdit_->setText(QString::number(s.MinSize));
 
     Choose(doubleClickGroup_, s.DoubleClick ? 1 : 0);
 
@@ -160,33 +158,33 @@ void OptionsForm::SettingsToControls() {
 
     ApplyEditLimits();
 
-    for (const BoolBox& box : kExportBoxes) Check(box.name)->setChecked(s.*box.field);
+    for (const SettingBox& box : ExportBoxes()) box.box->setChecked(s.*box.setting);
     Choose(exportRowsGroup_,
            s.ExportWhichItems >= 1 && s.ExportWhichItems <= 3 ? s.ExportWhichItems : -1);
     Choose(pathGroup_, s.UseAbsolutePath ? 1 : 0);
     Choose(excludeGroup_, s.ExludeOrAbsolute ? 1 : 0);
-    Check("CheckBox36")->setChecked(s.CheckForDuplicates);
+    skipDuplicates_->setChecked(s.CheckForDuplicates);
     Choose(nameLengthGroup_, s.JolietOrRomeo ? 1 : 0);
 
-    CheckBox15Click();
-    CheckBox25Click();
-    CheckBox9Click();
+    UpdateRequireTag();
+    UpdateRequireMemo();
+    UpdateFileNamePatternControls();
 }
 
 void OptionsForm::ControlsToSettings() {
     Settings& s = ws_.settings;
-    for (const BoolBox& box : kBoolBoxes) s.*box.field = Check(box.name)->isChecked();
-    for (std::size_t i = 0; i < std::size(kPartControls); ++i)
-        s.FilenamePart[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
-    s.ExcludeChars = TakeText(Line("Edit1"));
-    s.PlayerPath = TakeText(Line("Edit4"));
-    s.MprisPlayer = TakeText(Line("MprisPlayerEdit"));
+    for (const SettingBox& box : SettingBoxes()) s.*box.setting = box.box->isChecked();
+    for (std::size_t i = 0; i < partControls_.size(); ++i)
+        s.FilenamePart[i] = TakeText(partControls_[i]);
+    s.ExcludeChars = TakeText(excludeCharsEdit_);
+    s.PlayerPath = TakeText(playerPathEdit_);
+    s.MprisPlayer = TakeText(mprisPlayerEdit_);
     s.DoubleClick = doubleClickGroup_->checkedId() == 1;
 
-    s.DeviceID = TakeInteger(Line("Edit2"));
+    s.DeviceID = TakeInteger(waveDeviceEdit_);
     if (actions_.setWaveDevice) actions_.setWaveDevice(s.DeviceID);
-    s.MaxSize = TakeInteger(Line("Edit5"));
-    s.MinSize = TakeInteger(Line("Edit10"));
+    s.MaxSize = TakeInteger(maxSizeEdit_);
+    s.MinSize = TakeInteger(minSizeEdit_);
 
     if (const int choice = playerGroup_->checkedId(); choice >= 1) {
         s.PlayerChoice = static_cast<std::uint8_t>(choice);
@@ -195,13 +193,13 @@ void OptionsForm::ControlsToSettings() {
 
     ApplyEditLimits();
 
-    for (const BoolBox& box : kExportBoxes) s.*box.field = Check(box.name)->isChecked();
+    for (const SettingBox& box : ExportBoxes()) s.*box.setting = box.box->isChecked();
     if (const int rows = exportRowsGroup_->checkedId(); rows >= 1) {
         s.ExportWhichItems = static_cast<std::uint8_t>(rows);
     }
     s.UseAbsolutePath = pathGroup_->checkedId() == 1;
     s.ExludeOrAbsolute = excludeGroup_->checkedId() == 1;
-    s.CheckForDuplicates = Check("CheckBox36")->isChecked();
+    s.CheckForDuplicates = skipDuplicates_->isChecked();
     s.JolietOrRomeo = nameLengthGroup_->checkedId() == 1;
 }
 
