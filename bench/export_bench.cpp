@@ -106,7 +106,7 @@ void BM_RemoveNonPresent(benchmark::State& state) {
         state.PauseTiming();
         ws = original;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Removenonpresentfiles1Click(ws, ui));
+        benchmark::DoNotOptimize(RemoveRowsOfMissingFiles(ws, ui));
     }
 }
 BENCHMARK(BM_RemoveNonPresent)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

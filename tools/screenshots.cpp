@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     window.Ui().CursorMoved();
     // The labels follow the table once a second and on a click; the picture cannot wait.
     StatisticsTick(ws, window.Ui());
-    StatisticsClick(ws, window.Ui());
+    RefreshStatistics(ws, window.Ui());
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
     window.FlipFileManager();

@@ -20,14 +20,14 @@ int Refresh(CliContext& c) {
         return 0;
     }
     if (c.Has("--selected"))
-        Refreshselected1Click(c.ws, c.ui);
+        RefreshSelectedRows(c.ws, c.ui);
     else
-        Refreshall1Click(c.ws, c.ui);
+        RefreshAllRows(c.ws, c.ui);
     return 0;
 }
 
 int Prune(CliContext& c) {
-    PrintRemovedRows(c, Removenonpresentfiles1Click(c.ws, c.ui));
+    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui));
     return 0;
 }
 

@@ -71,8 +71,8 @@ const CliCommand kCommands[] = {
 }  // namespace
 
 int SelectByFileBit(CliContext& c, const std::string& word) {
-    InvestigateOutcome outcome = word == "tags" ? InvestigateId3presence1Click(c.ws, c.ui)
-                                                : Investigatememopresence1Click(c.ws, c.ui);
+    InvestigateOutcome outcome =
+        word == "tags" ? SelectFilesWithTags(c.ws, c.ui) : SelectFilesWithMemos(c.ws, c.ui);
     if (!outcome.ran) return 1;
     for (char& ch : outcome.message)
         if (ch == '\r') ch = '\n';

@@ -45,7 +45,7 @@ void RefreshRow(Workspace& ws, int row) {
     SetBit(ws.table, row, kHasTag, IsMpegFileName(path) ? DetectTags(path) : DetectSongTag(path));
 }
 
-void Refreshall1Click(Workspace& ws, UserInterface& ui) {
+void RefreshAllRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.SetStatusLine(4, "Refreshing all");
@@ -60,7 +60,7 @@ void Refreshall1Click(Workspace& ws, UserInterface& ui) {
     ui.ShowStatus("Done");
 }
 
-void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
+void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.ShowStatus("Refreshing selected");
@@ -101,7 +101,7 @@ std::string FileExistanceLines(PresenceCount count) {
     return text;
 }
 
-PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
+PresenceCount SelectPresentFiles(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return {};
     PresenceCount count;
@@ -114,7 +114,7 @@ PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
     return count;
 }
 
-int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
+int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the

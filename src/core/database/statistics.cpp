@@ -54,7 +54,7 @@ void StatisticsTick(Workspace& ws, UserInterface& ui) {
         ShowFigures(ws, ui, ComputeStatistics(ws.table), Rewrite::kWhenChanged);
 }
 
-void StatisticsClick(Workspace& ws, UserInterface& ui) {
+void RefreshStatistics(Workspace& ws, UserInterface& ui) {
     ShowFigures(ws, ui, ComputeStatistics(ws.table), Rewrite::kAlways);
 }
 

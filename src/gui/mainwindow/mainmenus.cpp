@@ -306,21 +306,21 @@ void MainMenus::BuildGridMenu() {
     }
 
     QMenu* refresh = Submenu(grid_, "Refresh1", "Refresh");
-    Command(refresh, "Refreshall1", "Refresh all", [&ws, &ui] { Refreshall1Click(ws, ui); });
+    Command(refresh, "Refreshall1", "Refresh all", [&ws, &ui] { RefreshAllRows(ws, ui); });
     Command(refresh, "Refreshselected1", "Refresh selected only",
-            [&ws, &ui] { Refreshselected1Click(ws, ui); });
+            [&ws, &ui] { RefreshSelectedRows(ws, ui); });
     Hint(Command(refresh, "Rereadtags1", "Re-read tags (Selected)",
                  [&ws, &ui] { RereadTags(ws, ui, RereadRows::SelectedOrCurrent); }),
          "Read the texts of the rows from their files' tags again");
 
     QMenu* investigate = Submenu(grid_, "Investigate1", "Investigate");
     Command(investigate, "Fileexistance1", "File existence",
-            [&ws, &ui] { Fileexistance1Click(ws, ui); });
+            [&ws, &ui] { SelectPresentFiles(ws, ui); });
     Hint(Command(investigate, "InvestigateId3presence1", "Id3 tag presence",
-                 [&ws, &ui] { InvestigateId3presence1Click(ws, ui); }),
+                 [&ws, &ui] { SelectFilesWithTags(ws, ui); }),
          "Show in words how many files have ID3 tags and select them");
     Hint(Command(investigate, "Investigatememopresence1", "Memo presence",
-                 [&ws, &ui] { Investigatememopresence1Click(ws, ui); }),
+                 [&ws, &ui] { SelectFilesWithMemos(ws, ui); }),
          "Show in words how many files have memo tags");
 
     QMenu* duplicates = Submenu(grid_, "Removeduplicates1", "Remove duplicates");
@@ -335,7 +335,7 @@ void MainMenus::BuildGridMenu() {
     Command(format, "Allentries1", "All", [&ws, &ui] { Allentries1Click(ws, ui); });
     Command(format, "Selected1", "Selected", [&ws, &ui] { Selected1Click(ws, ui); });
     Command(fix, "Removenonpresentfiles1", "Remove non - present files",
-            [&ws, &ui] { Removenonpresentfiles1Click(ws, ui); });
+            [&ws, &ui] { RemoveRowsOfMissingFiles(ws, ui); });
 }
 
 void MainMenus::BuildFieldMenu() {

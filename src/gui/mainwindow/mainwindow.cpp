@@ -293,7 +293,7 @@ void MainWindow::BindButtons() {
 
     BindPressRun("IMPORT", [this] { Import1Click(ws_, ui_, decoder_); });
     BindPressRun("EXPORTt", [this] { EXPORTtMouseDown(ws_, ui_); });
-    BindPress("Refresh", [this] { Refreshall1Click(ws_, ui_); });
+    BindPress("Refresh", [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 
     BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
@@ -519,7 +519,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         type == QEvent::MouseButtonRelease)
         for (QLabel* label : statistics_)
             if (watched == label) {
-                if (type == QEvent::MouseButtonRelease) StatisticsClick(ws_, ui_);
+                if (type == QEvent::MouseButtonRelease) RefreshStatistics(ws_, ui_);
                 return true;
             }
     return QWidget::eventFilter(watched, event);

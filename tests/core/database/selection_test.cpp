@@ -169,20 +169,20 @@ TEST_F(MouseSelection, ShiftClickSelectsTheRangeEitherWayAndKeepsEarlierOnes) {
 
 TEST_F(MouseSelection, FirstCtrlClickAlsoSelectsTheRowTheCursorCameFrom) {
     Press(3);
-    GridSelectionKeyDown(ws, GridKey::kOther, true);  // Ctrl goes down
+    NoteGridKeyPress(ws, GridKey::kOther, true);  // Ctrl goes down
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{3, 7}));
     EXPECT_EQ(ui.cellEditorCloses, 1);
 
     // Ctrl stays down (its key repeats): only the clicked rows toggle from now on.
-    GridSelectionKeyDown(ws, GridKey::kOther, true);
+    NoteGridKeyPress(ws, GridKey::kOther, true);
     Press(5, true);
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{3, 5}));
 
     // After Ctrl is released and pressed again the rule is armed once more.
-    GridSelectionKeyUp(ws);
-    GridSelectionKeyDown(ws, GridKey::kOther, true);
+    NoteGridKeyRelease(ws);
+    NoteGridKeyPress(ws, GridKey::kOther, true);
     Press(1, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{1, 3, 5, 7}));
 }
@@ -190,8 +190,8 @@ TEST_F(MouseSelection, FirstCtrlClickAlsoSelectsTheRowTheCursorCameFrom) {
 TEST_F(MouseSelection, GridCtrlCommandsDoNotArmTheRule) {
     Press(3);
     for (GridKey key : {GridKey::kInsert, GridKey::kDelete, GridKey::kA, GridKey::kN, GridKey::kI})
-        GridSelectionKeyDown(ws, key, true);
-    GridSelectionKeyDown(ws, GridKey::kOther, false);
+        NoteGridKeyPress(ws, key, true);
+    NoteGridKeyPress(ws, GridKey::kOther, false);
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), std::vector<int>{7});
 }

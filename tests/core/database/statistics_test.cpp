@@ -96,8 +96,8 @@ TEST(Statistics, WithoutAutoInfoTheTickKeepsOnlyTheRowCount) {
 
     // A click shows the other three whatever changed, and leaves the row count alone.
     ui.statistics.clear();
-    StatisticsClick(ws, ui);
-    StatisticsClick(ws, ui);
+    RefreshStatistics(ws, ui);
+    RefreshStatistics(ws, ui);
     const Shown once = {{StatisticLabel::TotalTime, "00:01:00"},
                         {StatisticLabel::SelectedCount, "1"},
                         {StatisticLabel::SelectedTime, "00:01:00"}};

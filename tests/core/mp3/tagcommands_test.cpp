@@ -260,7 +260,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
                  RowFor("c", kHasTag | kHasMemo), RowFor("d", kSelected)});
 
     EditorRecordingUi ui;
-    InvestigateOutcome tags = InvestigateId3presence1Click(ws, ui);
+    InvestigateOutcome tags = SelectFilesWithTags(ws, ui);
     EXPECT_EQ(tags.count, 2);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 4 files, 2 had Id3 tags.\r"
                                                "The files with ID3 tags are now selected."));
@@ -271,7 +271,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
     EXPECT_EQ(ui.busyDepth, 0);
 
     ui.messages.clear();
-    InvestigateOutcome memos = Investigatememopresence1Click(ws, ui);
+    InvestigateOutcome memos = SelectFilesWithMemos(ws, ui);
     EXPECT_EQ(memos.count, 2);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 4 files, 2 had memos.\r"
                                                "The files with memos are now selected."));
@@ -285,7 +285,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
 TEST(Investigate, EmptyDatabaseCountsNoRow) {
     Workspace ws;
     EditorRecordingUi ui;
-    InvestigateId3presence1Click(ws, ui);
+    SelectFilesWithTags(ws, ui);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 0 files, 0 had Id3 tags.\r"
                                                "The files with ID3 tags are now selected."));
 }
@@ -299,7 +299,7 @@ TEST(RowCommands, DoNothingWhileAnotherCommandRuns) {
     ws.commandRunning = true;
     EditorRecordingUi ui;
     EXPECT_FALSE(RemoveDBId3Click(ws, ui).ran);
-    EXPECT_FALSE(InvestigateId3presence1Click(ws, ui).ran);
+    EXPECT_FALSE(SelectFilesWithTags(ws, ui).ran);
     EXPECT_EQ(ReadFileBytes(song), Audio() + Tag("Song"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.statuses.empty());
