@@ -56,7 +56,7 @@ int Export(CliContext& c) {
 }
 
 int CopySelected(CliContext& c) {
-    CopyDBfileshere1Click(c.ws, c.ui, c.args[0]);
+    CopyFilesOfSelectedRows(c.ws, c.ui, c.args[0]);
     return 0;
 }
 

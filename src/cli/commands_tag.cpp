@@ -205,7 +205,7 @@ int RenameCommand(CliContext& c) {
         paths.emplace_back(c.ws.table.Cell(kPath, row));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
     const RenameCount count =
-        c.Has("--selected") ? Selected1Click(c.ws, c.ui) : Allentries1Click(c.ws, c.ui);
+        c.Has("--selected") ? RenameSelectedFiles(c.ws, c.ui) : RenameAllFiles(c.ws, c.ui);
     c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
     return 0;
 }

@@ -17,23 +17,23 @@ int Status(const RowFileOutcome& outcome) {
 }
 
 int TagsSave(CliContext& c) {
-    const SaveTagsOutcome outcome = SaveDBid3Click(c.ws, c.ui);
+    const SaveTagsOutcome outcome = WriteTagsOfSelectedRows(c.ws, c.ui);
     if (!outcome.rows.ran) return 1;
     c.out << "written " << outcome.written << ", skipped " << outcome.skipped << '\n';
     return Status(outcome.rows);
 }
 
 int TagsRemove(CliContext& c) {
-    return Status(RemoveDBId3Click(c.ws, c.ui));
+    return Status(RemoveId3v1TagsOfSelectedRows(c.ws, c.ui));
 }
 
 int MemosSave(CliContext& c) {
     if (!TakeMemoText(c)) return 1;
-    return Status(Savecurrentmemotexttoselectedfiles1Click(c.ws, c.ui));
+    return Status(SaveMemoToSelectedRows(c.ws, c.ui));
 }
 
 int MemosRemove(CliContext& c) {
-    return Status(Deletecurrentmemo1Click(c.ws, c.ui));
+    return Status(RemoveMemosOfSelectedRows(c.ws, c.ui));
 }
 
 const CliCommand kCommands[] = {

@@ -71,7 +71,7 @@ int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSe
     return static_cast<int>(paths.size()) - refused;
 }
 
-int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& targetDirectory) {
+int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     BusyCursor busy(ui);

@@ -23,6 +23,6 @@ int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSe
 // through (CopyWholeFile). Lets events run after each file and keeps other
 // commands out meanwhile. A source that cannot be opened ends the command with CommandError.
 // Returns the number of files copied.
-int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);
+int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);
 
 }  // namespace trackfold

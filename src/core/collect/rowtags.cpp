@@ -86,7 +86,7 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
     return ui.AskYesNo(std::string(ws.table.Cell(kPath, row)) + kTagChangedQuestion);
 }
 
-RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
+RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
     FileTags written;
     TagWriteHooks hooks;
     hooks.mayWrite = [&](int row, const std::string& path) {
@@ -95,16 +95,16 @@ RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
     hooks.written = [&](int row, const std::string& path) {
         written.insert_or_assign(path, RowTagTexts(ws.table, row));
     };
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui, hooks).rows;
+    const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui, hooks).rows;
     RowsTakeFileTags(ws, ui, written);
     return outcome;
 }
 
-RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui) {
+RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui) {
     std::vector<std::string> changed;
     TagWriteHooks hooks;
     hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
-    const RowFileOutcome outcome = RemoveDBId3Click(ws, ui, hooks);
+    const RowFileOutcome outcome = RemoveId3v1TagsOfSelectedRows(ws, ui, hooks);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, changed));
     return outcome;
 }

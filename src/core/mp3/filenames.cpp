@@ -255,11 +255,11 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
 
 }  // namespace
 
-RenameCount Allentries1Click(Workspace& ws, UserInterface& ui) {
+RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui) {
     return RenameRows(ws, ui, [](int) { return true; });
 }
 
-RenameCount Selected1Click(Workspace& ws, UserInterface& ui) {
+RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui) {
     return RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
 }
 

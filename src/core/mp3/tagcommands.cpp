@@ -94,7 +94,8 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     return outcome;
 }
 
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                             const TagWriteHooks& hooks) {
     return Guarded(ws, ui, [&hooks](int row, const std::string& path) {
         RemoveId3Tag(path);
         if (hooks.written) hooks.written(row, path);
@@ -102,7 +103,7 @@ RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWrite
     });
 }
 
-RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui) {
+RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
     return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
@@ -110,13 +111,13 @@ RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInter
     });
 }
 
-RowFileOutcome Deletecurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui) {
     return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
         return MemoSucceeded(ui, RemoveMemo(ws, ui, path));
     });
 }
 
-void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {

@@ -8,7 +8,8 @@
 
 namespace trackfold {
 
-SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                        const TagWriteHooks& hooks) {
     SaveTagsOutcome outcome;
     CommandGuard guard(ws);
     if (!guard.Acquired()) return outcome;

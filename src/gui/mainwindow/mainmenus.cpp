@@ -281,21 +281,21 @@ void MainMenus::BuildGridMenu() {
     grid_->addSeparator();
     QMenu* id3 = Submenu(grid_, "Id31", "Id3");
     Hint(Command(id3, "RemoveDBId3", "Remove ID3 (Selected) F3=Current",
-                 [&ws, &ui] { RemoveRowTagsClick(ws, ui); }),
+                 [&ws, &ui] { RemoveId3v1TagsOfSelectedRowsAndReread(ws, ui); }),
          "Remove ID3 Ver. 1 TAG from file(s)");
     Hint(Command(id3, "SaveDBid3", "Save Id3 (Selected) F4=Current",
-                 [&ws, &ui] { SaveRowTagsClick(ws, ui); }),
+                 [&ws, &ui] { SaveTagsOfSelectedRows(ws, ui); }),
          "Save/Update/Create ID3 Tag in file(s)");
 
     QMenu* memo = Submenu(grid_, "Memo1", "Memo");
     Hint(Command(memo, "Savecurrentmemotexttoselectedfiles1", "Save memo text (Selected)",
-                 [&ws, &ui] { Savecurrentmemotexttoselectedfiles1Click(ws, ui); }),
+                 [&ws, &ui] { SaveMemoToSelectedRows(ws, ui); }),
          "Save/Update/Create memo text from Memo editor");
     Hint(Command(memo, "Deletecurrentmemo1", "Remove memo (Selected)",
-                 [&ws, &ui] { Deletecurrentmemo1Click(ws, ui); }),
+                 [&ws, &ui] { RemoveMemosOfSelectedRows(ws, ui); }),
          "Remove memo text from file(s)");
     Hint(Command(memo, "Editcurrentmemo1", "Load memo (Current)",
-                 [&ws, &ui] { Editcurrentmemo1Click(ws, ui); }),
+                 [&ws, &ui] { LoadMemoOfCurrentRow(ws, ui); }),
          "Load memo to editor from current (single) selected file");
 
     QMenu* same = Submenu(grid_, "Selectwithsame1", "Select with same");
@@ -332,8 +332,8 @@ void MainMenus::BuildGridMenu() {
 
     QMenu* fix = Submenu(grid_, "FiXfunctions1", "Fix functions");
     QMenu* format = Submenu(fix, "Formatfilenames1", "Format filenames");
-    Command(format, "Allentries1", "All", [&ws, &ui] { Allentries1Click(ws, ui); });
-    Command(format, "Selected1", "Selected", [&ws, &ui] { Selected1Click(ws, ui); });
+    Command(format, "Allentries1", "All", [&ws, &ui] { RenameAllFiles(ws, ui); });
+    Command(format, "Selected1", "Selected", [&ws, &ui] { RenameSelectedFiles(ws, ui); });
     Command(fix, "Removenonpresentfiles1", "Remove non - present files",
             [&ws, &ui] { RemoveRowsOfMissingFiles(ws, ui); });
 }

@@ -123,7 +123,8 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     CreateWindowKeys();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
-    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveRowTagsClick(ws_, ui_); });
+    connect(grid_, &SongGrid::saveTagsRequested, this,
+            [this] { SaveTagsOfSelectedRows(ws_, ui_); });
     move(layout.LeftPos, layout.Ypos);
 }
 

@@ -242,7 +242,7 @@ void FileManagerPanel::CreateDirectoryMenu() {
         [this] { Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
     add("CopyDBfileshere1", "Copy DB files here", [this] {
         rereadPending_ = true;
-        CopyDBfileshere1Click(ctx_.ws, ctx_.ui, Directory());
+        CopyFilesOfSelectedRows(ctx_.ws, ctx_.ui, Directory());
     });
 }
 

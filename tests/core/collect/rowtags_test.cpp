@@ -94,7 +94,7 @@ TEST_F(RowTags, RemovingTagsFromRowsOrFromTheFileListClearsTheRowsTagBits) {
     const std::string b = Song("b.mp3", "Blondie");
     const int rowA = Row(a, true);
     const int rowB = Row(b);
-    RemoveRowTagsClick(ws, ui);
+    RemoveId3v1TagsOfSelectedRowsAndReread(ws, ui);
     EXPECT_FALSE(ws.table.HasFlag(rowA, kHasTag));
     EXPECT_EQ(Artist(rowA), "Abba");
     EXPECT_TRUE(ws.table.HasFlag(rowB, kHasTag));
@@ -153,7 +153,7 @@ TEST_F(RowTags, F4AsksBeforeWritingOverATagThatChangedSinceTheRowWasRead) {
         if (c.editedTo) EditByHand(row, kArtist, c.editedTo);
         ui.yesNoAnswers = c.answers;
 
-        SaveRowTagsClick(ws, ui);
+        SaveTagsOfSelectedRows(ws, ui);
         ASSERT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(ui.questions[0].text, a + kTagChangedQuestion);

@@ -365,7 +365,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
     AddRow("", "one", "4.mp3");  // the name of the first
     ws.table.Append(SongRow{});  // the input row: no file, nothing to tell
 
-    const RenameCount selected = Selected1Click(ws, ui);
+    const RenameCount selected = RenameSelectedFiles(ws, ui);
     EXPECT_EQ(selected.renamed, 1);
     EXPECT_EQ(selected.skipped, 0);
     EXPECT_TRUE(Exists("1.mp3"));
@@ -374,7 +374,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
     EXPECT_TRUE(ui.messages.empty());
 
     // "two.mp3" has its name already; the second "one.mp3" is taken, and said so.
-    const RenameCount all = Allentries1Click(ws, ui);
+    const RenameCount all = RenameAllFiles(ws, ui);
     EXPECT_EQ(all.renamed, 2);
     EXPECT_EQ(all.skipped, 1);
     EXPECT_TRUE(Exists("one.mp3"));
@@ -388,7 +388,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
 TEST_F(FormatFileNameTest, SelectedWithNothingSelectedRenamesNothing) {
     WriteFileBytes(dir.File("old.mp3"), "audio");
     AddRow("Abc", "Xyz", "old.mp3");
-    Selected1Click(ws, ui);
+    RenameSelectedFiles(ws, ui);
     EXPECT_TRUE(Exists("old.mp3"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(ws.Modified);

@@ -104,7 +104,7 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     const std::pair<const char*, std::function<void()>> writes[] = {
         {"WriteId3Tag", [&] { WriteId3Tag(path, "Other", "", "", "", "", ""); }},
         {"WriteFileTags", [&] { WriteFileTags(path, Texts("New"), std::nullopt, ws.settings); }},
-        {"Save tags (Selected)", [&] { SaveDBid3Click(ws, ui); }},
+        {"Save tags (Selected)", [&] { WriteTagsOfSelectedRows(ws, ui); }},
     };
     for (const auto& [what, write] : writes) {
         SCOPED_TRACE(what);

@@ -60,7 +60,7 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
         // Pressed now and let go after the command, the menu button still does nothing.
         QTest::mousePress(menuButton, Qt::LeftButton, {}, {2, 2});
     });
-    const RowFileOutcome outcome = Savecurrentmemotexttoselectedfiles1Click(ws, window.Ui());
+    const RowFileOutcome outcome = SaveMemoToSelectedRows(ws, window.Ui());
     ASSERT_TRUE(userActed);
     QTest::mouseRelease(menuButton, Qt::LeftButton, {}, {2, 2});
     EXPECT_FALSE(window.Menus().MainMenu()->isVisible());
