@@ -194,8 +194,7 @@ void BM_AddIntoTable(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws = filled;
         state.ResumeTiming();
-        for (int c = 0; c < kCommands; ++c)
-            AddFileToDataBaseButtonClick(ws, ui, decoder, "", tree.files);
+        for (int c = 0; c < kCommands; ++c) AddSelectedListFiles(ws, ui, decoder, "", tree.files);
         if (ws.table.DataRowCount() != tableRows + 1 + kAdditions)
             state.SkipWithError("not every name was added");
     }

@@ -46,8 +46,8 @@ StatResult StatFile(const std::string& path) {
 
 }  // namespace
 
-int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list,
-                              FileTrash& trash) {
+int DeleteSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list,
+                            FileTrash& trash) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     PanelReread reread(ui);

@@ -109,10 +109,11 @@ RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterfa
     return outcome;
 }
 
-void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& ui,
+                                                 const FileListSelection& list) {
     // The rows are the running command's until it ends; it would not have removed anything.
     if (ws.commandRunning) return;
-    RemoveId3TagButtonClick(ws, ui, list);
+    RemoveId3v1TagsOfSelectedListFiles(ws, ui, list);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
 }
 

@@ -58,9 +58,10 @@ RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui);
 // "Remove ID3 (Selected)" in the desktop program: RemoveId3v1TagsOfSelectedRows, after which the
 // rows of every file it went through follow what the file holds now.
 RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui);
-// The file list's "Remove" of ID3 tags in the desktop program: RemoveId3TagButtonClick, after
-// which the catalogue's rows of the selected files follow what they hold now.
-void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+// The file list's "Remove" of ID3 tags in the desktop program: RemoveId3v1TagsOfSelectedListFiles,
+// after which the catalogue's rows of the selected files follow what they hold now.
+void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& ui,
+                                                 const FileListSelection& list);
 
 // Which rows "Re-read tags" reads.
 enum class RereadRows { All, Selected, SelectedOrCurrent };

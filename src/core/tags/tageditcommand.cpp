@@ -58,10 +58,10 @@ std::string RemoveEditedTag(const std::string& path) {
     return reason.empty() ? "Tag removed!" : "Tag remove error: " + reason;
 }
 
-void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     const std::string current = CurrentListFile(list);
     if (!IsOtherFormat(current)) {
-        Edit1Click(ws, ui, list);
+        EditMpegTagsOfCurrentListFile(ws, ui, list);
         return;
     }
     CommandGuard guard(ws);

@@ -161,10 +161,12 @@ void FileManagerPanel::CreateFileMenu() {
     auto onSelection = [this](auto command) {
         return [this, command] { RunCommand([&] { command(Selection()); }); };
     };
-    auto removeTags = onSelection(
-        [&ws, &ui](const FileListSelection& list) { RemoveListTagsClick(ws, ui, list); });
-    auto removeMemos = onSelection(
-        [&ws, &ui](const FileListSelection& list) { RemoveMemoButtonClick(ws, ui, list); });
+    auto removeTags = onSelection([&ws, &ui](const FileListSelection& list) {
+        RemoveId3v1TagsOfSelectedListFilesAndReread(ws, ui, list);
+    });
+    auto removeMemos = onSelection([&ws, &ui](const FileListSelection& list) {
+        RemoveMemosOfSelectedListFiles(ws, ui, list);
+    });
     auto detect = [this](DetectOutcome (*command)(Workspace&, UserInterface&, FileListSelection&)) {
         return [this, command] {
             RunCommand([&] {
@@ -179,28 +181,29 @@ void FileManagerPanel::CreateFileMenu() {
     sendToPlayer_ = add(fileMenu_, "Addtoplayerplaylist1", "Send to player",
                         [this] { emit sendToPlayerRequested(Selection()); });
     add(fileMenu_, "Deleteselectedfiles1", "&Delete", [this] {
-        RunCommand([this] { Deleteselectedfiles1Click(ctx_.ws, ctx_.ui, Selection(), *trash_); },
+        RunCommand([this] { DeleteSelectedListFiles(ctx_.ws, ctx_.ui, Selection(), *trash_); },
                    true);
     });
-    add(fileMenu_, "Edit1", "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }));
+    add(fileMenu_, "Edit1", "Edit ID3 tag", onSelection([&ws, &ui](const FileListSelection& list) {
+            EditTagsOfCurrentListFile(ws, ui, list);
+        }));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
     add(tag, "RemoveId3Tag1", "Remove", removeTags);
-    add(tag, "DetectId3Tag1", "Detect", detect(DetectId3TagButtonClick));
+    add(tag, "DetectId3Tag1", "Detect", detect(DetectTagsOfSelectedListFiles));
     QMenu* memo = fileMenu_->addMenu(QStringLiteral("Memo"));
     memo->setObjectName(QStringLiteral("Memo1"));
     add(memo, "LoadMemo1", "Load", onSelection([&ws, &ui](const FileListSelection& list) {
-            LoadMemoButtonClick(ws, ui, list);
+            LoadMemoOfCurrentListFile(ws, ui, list);
         }));
     add(memo, "SaveMemo1", "Save", onSelection([&ws, &ui](const FileListSelection& list) {
-            SaveMemoButtonClick(ws, ui, list);
+            SaveMemoToSelectedListFiles(ws, ui, list);
         }));
     add(memo, "RemoveMemo1", "Remove", removeMemos);
-    add(memo, "DetectMemo1", "Detect", detect(DetectMemoButtonClick));
+    add(memo, "DetectMemo1", "Detect", detect(DetectMemosOfSelectedListFiles));
     add(memo, "ExtractMemo1", "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
-            ExtractMemoButtonClick(ws, ui, list);
+            ExtractMemosOfSelectedListFiles(ws, ui, list);
         }));
     add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
     add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
@@ -237,9 +240,9 @@ void FileManagerPanel::CreateDirectoryMenu() {
                 [this, command = std::move(command)] { RunCommand(command); });
     };
     add("AddDirectory1", "Add dir",
-        [this] { AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory()); });
+        [this] { AddDirectory(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory()); });
     add("Adddrive1", "Add drive",
-        [this] { Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
+        [this] { AddDriveAskingItsName(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
     add("CopyDBfileshere1", "Copy DB files here", [this] {
         rereadPending_ = true;
         CopyFilesOfSelectedRows(ctx_.ws, ctx_.ui, Directory());
@@ -438,7 +441,7 @@ void FileManagerPanel::AddSelectedFiles() {
         std::vector<std::string> names;
         for (const FileListEntry& entry : list.entries)
             if (entry.selected) names.push_back(entry.name);
-        AddFileToDataBaseButtonClick(ctx_.ws, ctx_.ui, decoder_, list.directory, names);
+        AddSelectedListFiles(ctx_.ws, ctx_.ui, decoder_, list.directory, names);
     });
 }
 

@@ -227,7 +227,7 @@ struct FileDeleteTest : ::testing::Test {
 
 TEST_F(FileDeleteTest, OneSelectedFileGoesAtOnce) {
     list.entries[1].selected = true;
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 1);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 1);
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_EQ(trash.trashed, std::vector<std::string>{dir.File("b.mp3")});
     EXPECT_EQ(ui.panelRereads, 1);
@@ -235,7 +235,7 @@ TEST_F(FileDeleteTest, OneSelectedFileGoesAtOnce) {
     trash.refuse = {dir.File("c.mp3")};
     list.entries[1].selected = false;
     list.entries[2].selected = true;
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 0);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Error! " + dir.File("c.mp3") + " not deleted!"});
     EXPECT_EQ(ui.panelRereads, 2);
@@ -245,7 +245,7 @@ TEST_F(FileDeleteTest, SeveralFilesAreDeletedOnlyAfterYes) {
     list.entries[0].selected = true;
     list.entries[2].selected = true;
     ui.yesNoAnswers = {false};
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 0);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 0);
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0].text, "Are you sure you want to delete 2 file(s)?");
     EXPECT_EQ(ui.questions[0].where, std::nullopt);  // centred
@@ -256,7 +256,7 @@ TEST_F(FileDeleteTest, SeveralFilesAreDeletedOnlyAfterYes) {
     fs::remove(dir.File("a.mp3"));
     trash.refuse = {dir.File("b.mp3")};
     ui.yesNoAnswers = {true};
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 1);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 1);
     EXPECT_EQ(ui.questions.back().text, "Are you sure you want to delete 3 file(s)?");
     EXPECT_EQ(trash.trashed, std::vector<std::string>{dir.File("c.mp3")});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Error! 2 files not deleted!"});

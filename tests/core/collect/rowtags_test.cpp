@@ -103,7 +103,7 @@ TEST_F(RowTags, RemovingTagsFromRowsOrFromTheFileListClearsTheRowsTagBits) {
     list.directory = dir.path().string();
     list.entries = {{"a.mp3", false}, {"b.mp3", true}};
     list.focused = 1;
-    RemoveListTagsClick(ws, ui, list);
+    RemoveId3v1TagsOfSelectedListFilesAndReread(ws, ui, list);
     EXPECT_EQ(FileArtist(b), "(no tag)");
     EXPECT_FALSE(ws.table.HasFlag(rowB, kHasTag));
     EXPECT_EQ(Artist(rowB), "Blondie");
