@@ -43,7 +43,7 @@ int Export(CliContext& c) {
     if (auto which = c.Value("--which"))
         c.ws.settings.ExportWhichItems = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
-    switch (Export1Click(c.ws, c.ui)) {
+    switch (ExportToChosenFile(c.ws, c.ui)) {
         case ExportOutcome::Written:
             return 0;
         case ExportOutcome::NoFormat:

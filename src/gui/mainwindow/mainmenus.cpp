@@ -234,8 +234,9 @@ void MainMenus::BuildMainMenu() {
     Command(database, "Save2", "Save", [&ws, &ui] { SaveCommand(ws, ui); });
     Command(database, "Saveas1", "Save as...", [&ws, &ui] { SaveAsCommand(ws, ui); });
     database->addSeparator();
-    Command(database, "Import1", "Import...", [this, &ws, &ui] { Import1Click(ws, ui, decoder_); });
-    Command(database, "Export1", "Export...", [&ws, &ui] { Export1Click(ws, ui); });
+    Command(database, "Import1", "Import...",
+            [this, &ws, &ui] { ImportChosenPlaylist(ws, ui, decoder_); });
+    Command(database, "Export1", "Export...", [&ws, &ui] { ExportToChosenFile(ws, ui); });
 
     QMenu* quick = Submenu(main_, "Quickoptions1", "Quick options");
     // Ctrl+S sorts by song name, so this item has no key.

@@ -292,8 +292,8 @@ void MainWindow::BindButtons() {
         onPress(kRememberToggles[static_cast<std::size_t>(column)],
                 [this, column] { FlipRememberToggle(ws_, ui_, column); });
 
-    BindPressRun("IMPORT", [this] { Import1Click(ws_, ui_, decoder_); });
-    BindPressRun("EXPORTt", [this] { EXPORTtMouseDown(ws_, ui_); });
+    BindPressRun("IMPORT", [this] { ImportChosenPlaylist(ws_, ui_, decoder_); });
+    BindPressRun("EXPORTt", [this] { ExportToChosenFileFromButton(ws_, ui_); });
     BindPress("Refresh", [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 

@@ -73,7 +73,7 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
         {"PLS import",
          [](ReplacingCommands& t) {
              t.ui.fileAnswers = {t.dir.File("empty.pls")};
-             Import1Click(t.ws, t.ui, t.decoder);
+             ImportChosenPlaylist(t.ws, t.ui, t.decoder);
          },
          ""},
         {"database opened from the desktop",
@@ -121,7 +121,7 @@ TEST_F(ReplacingCommands, AnM3uImportAppendsWithoutAQuestion) {
     WriteFileBytes(dir.File("list.m3u"), "");
     Edited(dir.File("mine.qtb"));
     ui.fileAnswers = {dir.File("list.m3u")};
-    Import1Click(ws, ui, decoder);
+    ImportChosenPlaylist(ws, ui, decoder);
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_EQ(ws.table.Cell(kArtist, 1), "Mine");
 }

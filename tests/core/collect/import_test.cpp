@@ -135,7 +135,7 @@ class ImportTest : public ::testing::Test {
     }
     void Import(const std::string& file) {
         ui.fileAnswers.push_back(file);
-        Import1Click(ws, ui, decoder);
+        ImportChosenPlaylist(ws, ui, decoder);
     }
     std::vector<std::string> Artists() const {
         std::vector<std::string> artists;
@@ -292,7 +292,7 @@ TEST_F(ImportTest, OneImportAddsAFileOnceAndWithCheckForDuplicatesNotAtAll) {
 
 TEST_F(ImportTest, CancelAndOtherExtensionsDoNothing) {
     WriteFileBytes(dir.File("list.txt"), "Alpha - One.mp3\r\n");
-    Import1Click(ws, ui, decoder);
+    ImportChosenPlaylist(ws, ui, decoder);
     Import(dir.File("list.txt"));
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_TRUE(ui.statuses.empty());

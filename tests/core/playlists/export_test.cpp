@@ -221,10 +221,10 @@ TEST_F(ExportTest, TheExtensionChoosesTheFormatInAnyLetterCase) {
 
 TEST_F(ExportTest, DialogTitleFilterAndStatusTexts) {
     ui.fileAnswers = {std::nullopt, dir.File("a.m3u"), dir.File("b.txt"), dir.File("c.pls")};
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Cancelled);
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Written);
-    EXPECT_EQ(EXPORTtMouseDown(ws, ui), ExportOutcome::Written);
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFileFromButton(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Written);
     ASSERT_EQ(ui.dialogs.size(), 4u);
     EXPECT_EQ(ui.dialogs[0].title, "Save M3U file...");
     EXPECT_EQ(ui.dialogs[1].title, "Save M3U file...");
