@@ -90,7 +90,7 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
 void WindowMover::Image2MouseDown(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
     const bool right = event.button() == Qt::RightButton;
-    const auto outcome = placement_.Image2MouseDown(right, at, OnScreen(), context_.ws.settings);
+    const auto outcome = placement_.StartDrag(right, at, OnScreen(), context_.ws.settings);
     if (outcome.startTimer && canPlaceItself_) moveTimer_.start();
     if (outcome.openMenu) {
         emit menuRequested(event.globalPosition().toPoint());
@@ -101,7 +101,7 @@ void WindowMover::Image2MouseDown(QMouseEvent& event) {
 
 void WindowMover::FormMouseDown(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
-    placement_.FormMouseDown(at);
+    placement_.StartDragWithoutGlide(at);
     if (event.button() == Qt::LeftButton) StartSystemMove(at);
 }
 
@@ -116,15 +116,15 @@ void WindowMover::Image2MouseMove(QMouseEvent& event, bool overSkin) {
     if (!pickListOpen && canPlaceItself_ && window_) {
         const bool onlyLeft =
             event.buttons() == Qt::LeftButton && event.modifiers() == Qt::NoModifier;
-        if (auto to = placement_.Image2MouseMove(onlyLeft, WindowLocal(event), OnScreen(),
-                                                 window_->width(), context_.ws.settings))
+        if (auto to = placement_.DragTo(onlyLeft, WindowLocal(event), OnScreen(), window_->width(),
+                                        context_.ws.settings))
             MoveTo(*to);
     }
     if (closePickList_ && overSkin) closePickList_();
 }
 
 void WindowMover::Image2MouseUp() {
-    placement_.Image2MouseUp();
+    placement_.EndDrag();
 }
 
 void WindowMover::GlideTick() {
