@@ -144,7 +144,7 @@ void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
     ForEachSelectedFile(ui, list, [](const std::string& path) {
-        if (DetectId3Tag(path)) RemoveId3Tag(path);
+        if (DetectId3v1Tag(path)) RemoveId3v1Tag(path);
     });
 }
 

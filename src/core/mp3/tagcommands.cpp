@@ -97,7 +97,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
 RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
                                              const TagWriteHooks& hooks) {
     return Guarded(ws, ui, [&hooks](int row, const std::string& path) {
-        RemoveId3Tag(path);
+        RemoveId3v1Tag(path);
         if (hooks.written) hooks.written(row, path);
         return true;
     });

@@ -51,7 +51,7 @@ TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
 
 std::string RemoveEditedTag(const std::string& path) {
     if (!IsOtherFormat(path)) {
-        RemoveId3Tag(path);
+        RemoveId3v1Tag(path);
         return "Id3 tag removed!";
     }
     const std::string reason = RemoveSongTag(path);

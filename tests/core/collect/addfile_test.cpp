@@ -243,8 +243,8 @@ TEST_F(AddFileTest, TagAndMemoBitsAgreeWithTheDetectors) {
         const std::string path = dir.File("case" + std::to_string(i++) + ".mp3");
         ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
         TagFields read;
-        ReadId3Tag(path, read);
-        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? read.Artist : "");
+        ReadId3v1Tag(path, read);
+        EXPECT_EQ(Cell(kArtist), DetectId3v1Tag(path) ? read.Artist : "");
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(AddFileTest, OneReadOfTheEndsServesTagMemoAndMeasuring) {
         SCOPED_TRACE(name);
         const std::string path = dir.File("song.mp3");
         ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
-        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? "X" : "");
+        EXPECT_EQ(Cell(kArtist), DetectId3v1Tag(path) ? "X" : "");
         const int beeps = ui.beeps;
 
         Decoder own;

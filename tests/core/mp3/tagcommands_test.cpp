@@ -87,7 +87,7 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     EXPECT_EQ(outcome.applied, 1);
     EXPECT_EQ(ReadFileBytes(other), Audio());
     TagFields fields;
-    ASSERT_TRUE(ReadId3Tag(current, fields));
+    ASSERT_TRUE(ReadId3v1Tag(current, fields));
     EXPECT_EQ(fields, (TagFields{"Title", "Artist", "Album", "Comment", "1999", ""}));
     EXPECT_EQ(static_cast<unsigned char>(ReadFileBytes(current).back()), kNoGenre);
     EXPECT_TRUE(ui.messages.empty());
@@ -120,7 +120,7 @@ TEST(RowFileCommand, SaveTagsWritesEachFormatsOwnTag) {
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->fields.Artist, "New");
     EXPECT_EQ(tag->track, "4");
-    EXPECT_TRUE(DetectId3Tag(mp3));
+    EXPECT_TRUE(DetectId3v1Tag(mp3));
     EXPECT_EQ(ReadFileBytes(text), "notes");
     EXPECT_EQ(ReadFileBytes(broken), "no Ogg page");
     EXPECT_THAT(ui.MessageTexts(),

@@ -75,10 +75,10 @@ TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "written 2, skipped 0\n");
     TagFields fields;
-    EXPECT_FALSE(ReadId3Tag(one, fields));
-    ASSERT_TRUE(ReadId3Tag(two, fields));
+    EXPECT_FALSE(ReadId3v1Tag(one, fields));
+    ASSERT_TRUE(ReadId3v1Tag(two, fields));
     EXPECT_EQ(fields, (TagFields{"Two", "Artist of Two", "", "", "2001", "Rock"}));
-    ASSERT_TRUE(ReadId3Tag(three, fields));
+    ASSERT_TRUE(ReadId3v1Tag(three, fields));
     EXPECT_EQ(fields.Songname, "Three");
 
     // The rows still say untagged: only a refresh reads the files again.
@@ -89,12 +89,12 @@ TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
     EXPECT_THAT(StoredFlags(), ElementsAre(0, 0, 0));
 
     EXPECT_EQ(Cli({"tags", "save"}).status, 0);
-    ASSERT_TRUE(ReadId3Tag(one, fields));
+    ASSERT_TRUE(ReadId3v1Tag(one, fields));
     EXPECT_EQ(fields.Songname, "One");
 
     EXPECT_EQ(Cli({"tags", "remove"}).status, 0);
-    EXPECT_FALSE(ReadId3Tag(one, fields));
-    EXPECT_TRUE(ReadId3Tag(two, fields));
+    EXPECT_FALSE(ReadId3v1Tag(one, fields));
+    EXPECT_TRUE(ReadId3v1Tag(two, fields));
 }
 
 // Files passed over are counted, and with -v each is named with its reason.
