@@ -43,7 +43,7 @@ constexpr int kFramesPerFile = 200;  // about five seconds, some 80 KB at 128 kb
 std::string Id3v2Bytes(int i) {
     using testing::Id3Text;
     using testing::TextFrame;
-    testing::Id3Tag tag{
+    testing::Id3v2TagParts tag{
         3,
         {TextFrame("TIT2", Id3Text::Utf16Bom, "Title " + std::to_string(i)),
          TextFrame("TPE1", Id3Text::Utf16Bom, "Artist " + std::to_string(i % 50)),
@@ -55,7 +55,7 @@ std::string Id3v2Bytes(int i) {
     if (i % 6 == 1)
         tag.frames.push_back(
             {"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(20000, '\x42')});
-    return testing::Id3TagBytes(tag);
+    return testing::Id3v2TagBytes(tag);
 }
 
 std::string SongBytes(int i) {

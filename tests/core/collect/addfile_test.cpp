@@ -127,12 +127,12 @@ TEST_F(AddFileTest, TagOrFileNameGiveTheNames) {
 TEST_F(AddFileTest, Id3v2TextsComeFirstFieldByField) {
     using testing::Id3Text;
     using testing::TextFrame;
-    const std::string v2 = testing::Id3TagBytes(
+    const std::string v2 = testing::Id3v2TagBytes(
         {3,
          {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Utf16Bom, "Bj\xc3\xb6rk"),
           TextFrame("TIT2", Id3Text::Utf16Bom, "J\xc3\xb3ga"),
           TextFrame("TCON", Id3Text::Latin1, "(17)")}});
-    const std::string v2Empty = testing::Id3TagBytes({4, {testing::PictureFrame()}});
+    const std::string v2Empty = testing::Id3v2TagBytes({4, {testing::PictureFrame()}});
     struct Case {
         const char* what;
         std::string id3v2;

@@ -26,9 +26,9 @@
 namespace trackfold {
 namespace {
 
-using testing::Id3Tag;
-using testing::Id3TagBytes;
 using testing::Id3Text;
+using testing::Id3v2TagBytes;
+using testing::Id3v2TagParts;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::TextFrame;
@@ -44,7 +44,7 @@ std::string V1(const std::string& songname, int track) {
 }
 
 std::string V2(int version, const std::string& artist, std::size_t padding = 0) {
-    return Id3TagBytes(
+    return Id3v2TagBytes(
         {version,
          {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Latin1, artist),
           TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TRCK", Id3Text::Latin1, "5/9"),
