@@ -16,14 +16,14 @@ int Status(const RowFileOutcome& outcome) {
     return outcome.ok() ? 0 : 1;
 }
 
-int TagsSave(CliContext& c) {
+int WriteTags(CliContext& c) {
     const SaveTagsOutcome outcome = WriteTagsOfSelectedRows(c.ws, c.ui);
     if (!outcome.rows.ran) return 1;
     c.out << "written " << outcome.written << ", skipped " << outcome.skipped << '\n';
     return Status(outcome.rows);
 }
 
-int TagsRemove(CliContext& c) {
+int RemoveTags(CliContext& c) {
     return Status(RemoveId3v1TagsOfSelectedRows(c.ws, c.ui));
 }
 
@@ -37,20 +37,22 @@ int MemosRemove(CliContext& c) {
 }
 
 const CliCommand kCommands[] = {
-    {.name = "tags save",
+    {.name = "write-tags",
+     .formerName = "tags save",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Write the tags of the selected rows' files (else row 1's) from their cells, "
                 "each format its own tag (MPEG: ID3v1 with ID3v2 in step); print how many files "
                 "were written and skipped (-v: each skipped file and why).",
-     .example = "--db songs.qtb tags save",
-     .run = TagsSave},
-    {.name = "tags remove",
+     .example = "--db songs.qtb write-tags",
+     .run = WriteTags},
+    {.name = "remove-tags",
+     .formerName = "tags remove",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the ID3v1 tags of the selected rows' files (else row 1's).",
-     .example = "--db songs.qtb tags remove",
-     .run = TagsRemove},
+     .example = "--db songs.qtb remove-tags",
+     .run = RemoveTags},
     {.name = "memos save",
      .table = TableUse::Reads,
      .options = kMemoTextOptions,
