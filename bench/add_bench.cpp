@@ -183,8 +183,8 @@ void BM_AddIntoTable(benchmark::State& state) {
     Workspace filled;
     filled.table.ResizeDataRows(tableRows + 1);
     for (int r = 1; r <= tableRows; ++r) {
-        filled.table.SetCell(kArtist, r, "Artist " + std::to_string(r % 5000));
-        filled.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        filled.table.SetCell(r, kArtist, "Artist " + std::to_string(r % 5000));
+        filled.table.SetCell(r, kPath, "/music/" + std::to_string(r) + ".mp3");
         filled.table.SetFlag(r, kPresent);
     }
     SilentUi ui;

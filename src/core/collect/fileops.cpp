@@ -84,7 +84,7 @@ int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string&
     // row count is read each time round.
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         if (!ws.table.HasFlag(r, kSelected)) continue;
-        const std::string cell(ws.table.Cell(kPath, r));
+        const std::string cell(ws.table.Cell(r, kPath));
         if (cell.empty()) continue;
         const std::string source = AbsolutePath(ws.currentDirectory, cell);
         const StatResult from = StatFile(source);

@@ -31,7 +31,7 @@ bool ShowsProgress(int done, int total) {
 
 void RefreshRow(Workspace& ws, int row) {
     if (!ws.table.IsDataRow(row)) return;
-    const std::string cell(ws.table.Cell(kPath, row));
+    const std::string cell(ws.table.Cell(row, kPath));
     if (cell.empty()) return;
     const std::string path = AbsolutePath(ws.currentDirectory, cell);
     if (!IsExistingFile(path)) {
@@ -54,7 +54,7 @@ void RefreshAllRows(Workspace& ws, UserInterface& ui) {
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
         RefreshRow(ws, r);
-        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(kPath, r)))) break;
+        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(r, kPath)))) break;
     }
     ui.RepaintGrid();
     ui.ShowStatus("Done");
@@ -74,7 +74,7 @@ void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
         ++count;
         if (ShowsProgress(count, selected))
             ui.SetStatusLine(5, std::to_string(count) + " refreshed");
-        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(kPath, r)))) break;
+        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
     }
     ui.RepaintGrid();
 }

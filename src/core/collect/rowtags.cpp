@@ -14,7 +14,7 @@ namespace trackfold {
 
 namespace {
 
-constexpr int kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, kComment};
+constexpr Column kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, kComment};
 
 std::string_view TextOf(const TagFields& texts, int column) {
     switch (column) {
@@ -47,7 +47,7 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     int changed = 0;
     bool textsChanged = false;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
-        const std::string_view cell = ws.table.Cell(kPath, row);
+        const std::string_view cell = ws.table.Cell(row, kPath);
         if (cell.empty()) continue;
         // Rows hold full paths; only another spelling needs the full path made.
         auto file = cell.front() == '/' ? files.find(cell) : files.find(RowFullPath(ws, row));
@@ -56,10 +56,10 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
         RefreshRow(ws, row);
         bool rowChanged = ws.table.Flag(row) != flag;
         if (const auto& texts = file->second) {
-            for (int column : kTagColumns) {
+            for (Column column : kTagColumns) {
                 const std::string_view text = TextOf(*texts, column);
-                if (ws.table.Cell(column, row) == text) continue;
-                ws.table.SetCell(column, row, text);
+                if (ws.table.Cell(row, column) == text) continue;
+                ws.table.SetCell(row, column, text);
                 rowChanged = textsChanged = true;
             }
         }
@@ -83,7 +83,7 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
     if (!now || SameTagTexts(*now, TextsAsRead(ws, row)) ||
         SameTagTexts(*now, RowTagTexts(ws.table, row)))
         return true;
-    return ui.AskYesNo(std::string(ws.table.Cell(kPath, row)) + kTagChangedQuestion);
+    return ui.AskYesNo(std::string(ws.table.Cell(row, kPath)) + kTagChangedQuestion);
 }
 
 RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
@@ -131,7 +131,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     {
         BusyCursor busy(ui);
         for (int row : rows) {
-            if (ws.table.Cell(kPath, row).empty()) continue;
+            if (ws.table.Cell(row, kPath).empty()) continue;
             ++outcome.rows;
             std::string path = RowFullPath(ws, row);
             if (!files.contains(path)) {

@@ -34,7 +34,7 @@ TableStatistics ComputeStatistics(const SongTable& table) {
     result.rowCount = table.CatalogueRowCount();
     for (int row = 1; row <= result.rowCount; ++row) {
         const bool selected = table.HasFlag(row, kSelected);
-        const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(kTime, row)).value_or(0);
+        const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(row, kTime)).value_or(0);
         result.totalMilliseconds += milliseconds;
         if (selected) {
             ++result.selectedCount;

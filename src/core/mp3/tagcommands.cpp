@@ -58,7 +58,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
             const std::string path =
-                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
+                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(row, kPath)));
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
                 continue;
@@ -73,7 +73,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         }
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
-            const std::string cell(ws.table.Cell(kPath, current));
+            const std::string cell(ws.table.Cell(current, kPath));
             const std::string path = AbsolutePath(ws.currentDirectory, cell);
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
@@ -122,7 +122,7 @@ void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
         const std::string path =
-            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, ws.cursor.row)));
+            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(ws.cursor.row, kPath)));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

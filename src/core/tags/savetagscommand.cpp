@@ -27,9 +27,9 @@ SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
         [&](int row, const std::string& path) {
             const SongTable& t = ws.table;
             const TagFields texts{
-                std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
-                std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
-                std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
+                std::string(t.Cell(row, kSongname)), std::string(t.Cell(row, kArtist)),
+                std::string(t.Cell(row, kAlbum)),    std::string(t.Cell(row, kComment)),
+                std::string(t.Cell(row, kYear)),     std::string(t.Cell(row, kMusicStyle))};
             const auto format = SongFormatOf(path);
             if (!format || *format == SongFormat::Aac) {
                 skip(path, format ? "AAC streams carry no tag" : "not a song file");

@@ -43,7 +43,7 @@ class AddDirectoryTest : public ::testing::Test {
     std::vector<SongRow> FileRows() const {
         std::vector<SongRow> rows;
         for (int r = 1; r <= ws.table.LastRow(); ++r)
-            if (!ws.table.Cell(kPath, r).empty()) rows.push_back(ws.table.Row(r));
+            if (!ws.table.Cell(r, kPath).empty()) rows.push_back(ws.table.Row(r));
         return rows;
     }
     std::vector<std::string> Paths() const {
@@ -51,9 +51,9 @@ class AddDirectoryTest : public ::testing::Test {
         for (const SongRow& row : FileRows()) paths.push_back(row.cells[kPath]);
         return paths;
     }
-    int CountRows(int column, const std::string& text) const {
+    int CountRows(Column column, const std::string& text) const {
         int n = 0;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) n += ws.table.Cell(column, r) == text;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) n += ws.table.Cell(r, column) == text;
         return n;
     }
     // A row standing in the table before a command, selected.
@@ -128,7 +128,7 @@ TEST_F(AddDirectoryTest, AddToDatabaseSelectsExactlyTheNewRowsAndCountsThem) {
     EXPECT_EQ(ui.statusLines, (std::vector<std::pair<int, std::string>>{{5, "1"}, {5, "2"}}));
     ASSERT_EQ(ws.table.DataRowCount(), 5);
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const bool added = !ws.table.Cell(kPath, r).empty();
+        const bool added = !ws.table.Cell(r, kPath).empty();
         EXPECT_EQ(ws.table.HasFlag(r, kSelected), added) << r;
     }
     EXPECT_EQ(ui.busyDepth, 0);
@@ -146,7 +146,7 @@ TEST_F(AddDirectoryTest, AddDirKeepsTheSelectionAndSaysDone) {
     // Resorted on the artist: Abba before Earlier.
     std::vector<std::string> selected;
     for (int r = 1; r <= ws.table.LastRow(); ++r)
-        if (ws.table.HasFlag(r, kSelected)) selected.emplace_back(ws.table.Cell(kArtist, r));
+        if (ws.table.HasFlag(r, kSelected)) selected.emplace_back(ws.table.Cell(r, kArtist));
     EXPECT_EQ(selected, (std::vector<std::string>{"Abba", "Earlier"}));
     EXPECT_EQ(ui.paintSuspension, 0);
 }

@@ -34,8 +34,8 @@ class AddFileTest : public ::testing::Test {
         ws.currentDirectory = dir.path().string();
     }
     bool Add(const std::string& path) { return AddFile(ws, ui, decoder, path); }
-    std::string Cell(int column, int row = 1) const {
-        return std::string(ws.table.Cell(column, row));
+    std::string Cell(Column column, int row = 1) const {
+        return std::string(ws.table.Cell(row, column));
     }
     // Adds `bytes` as the only row of a fresh workspace; its memo and tag bits must say what the
     // detectors say of the file.
@@ -407,7 +407,7 @@ TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
     WriteSong(dir.File("z.mp3"));
     SongTable rows;
     for (const char* artist : {"Db1", "Db2", "Db3"}) {
-        rows.SetCell(kArtist, rows.LastRow(), artist);
+        rows.SetCell(rows.LastRow(), kArtist, artist);
         rows.Append(SongRow{});
     }
     const std::string good = RenderQtb(rows);
@@ -437,12 +437,12 @@ TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
         WriteFileBytes(dir.File("m.qtb"), c.bytes);
         for (const char* name : {"a.mp3", "m.qtb", "z.mp3"}) Add(dir.File(name));
         std::vector<std::string> paths;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) paths.emplace_back(ws.table.Cell(kPath, r));
+        for (int r = 1; r <= ws.table.LastRow(); ++r) paths.emplace_back(ws.table.Cell(r, kPath));
         std::erase(paths, "");
         EXPECT_EQ(paths, (std::vector<std::string>{dir.File("a.mp3"), dir.File("z.mp3")}));
         std::vector<std::string> artists;
         for (int r = 1; r <= ws.table.LastRow(); ++r)
-            artists.emplace_back(ws.table.Cell(kArtist, r));
+            artists.emplace_back(ws.table.Cell(r, kArtist));
         EXPECT_EQ(std::count(artists.begin(), artists.end(), "Db2"), c.fault.empty() ? 1 : 0);
         if (c.fault.empty()) {
             EXPECT_TRUE(ui.messages.empty());

@@ -71,15 +71,15 @@ TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRowButTheInputR
     EXPECT_EQ(Flag(3), kSelected | kHasTag);  // absent: memo and tag bits kept
     EXPECT_EQ(Flag(4), kPresent | kHasMemo);  // empty Path: never changed
     EXPECT_EQ(Flag(5), 0);                    // the input row
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Tagged");
-    EXPECT_EQ(ws.table.Cell(kTime, 1), "");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Tagged");
+    EXPECT_EQ(ws.table.Cell(1, kTime), "");
     EXPECT_FALSE(ws.Modified);
     EXPECT_GE(ui.repaints, 1);
 }
 
 TEST_F(RefreshTest, ProgressIsShownForTheFirstEveryThousandTwentyFourthAndLastRow) {
     ws.table.ResizeDataRows(2049);
-    ws.table.SetCell(kArtist, 2049, "typed");  // no input row
+    ws.table.SetCell(2049, kArtist, "typed");  // no input row
     RefreshAllRows(ws, ui);
     EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"},
                                            {5, "1 (2049)"},
@@ -145,8 +145,8 @@ TEST_F(RefreshTest, RemoveNonPresentKeepsPresentRowsInOrderAndGoesToRowOne) {
 
     EXPECT_EQ(RemoveRowsOfMissingFiles(ws, ui), 1);  // B; the input row stays
     ASSERT_EQ(ws.table.DataRowCount(), 3);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "A");
-    EXPECT_EQ(ws.table.Cell(kArtist, 2), "C");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "A");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "C");
     EXPECT_TRUE(ws.table.IsInputRow(3));
     EXPECT_EQ(ws.cursor.row, 1);
     EXPECT_TRUE(ws.Modified);

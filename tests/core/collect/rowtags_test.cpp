@@ -51,14 +51,14 @@ struct RowTags : ::testing::Test {
         PutRow(ws, ui, at, std::move(cells), true, selected, false, texts.has_value());
         return at;
     }
-    std::string Artist(int row) { return std::string(ws.table.Cell(kArtist, row)); }
+    std::string Artist(int row) { return std::string(ws.table.Cell(row, kArtist)); }
     std::string FileArtist(const std::string& path) {
         const auto texts = ReadRowTexts(ws.settings, path);
         return texts ? texts->Artist : "(no tag)";
     }
-    void EditByHand(int row, int column, const std::string& text) {
+    void EditByHand(int row, Column column, const std::string& text) {
         KeepTextsBeforeEdit(ws, row, column);
-        ws.table.SetCell(column, row, text);
+        ws.table.SetCell(row, column, text);
     }
 };
 

@@ -25,7 +25,7 @@ Workspace TableOf(const std::vector<TimedRow>& rows) {
     ws.table.ResizeDataRows(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const TimedRow& r = rows[static_cast<std::size_t>(i)];
-        ws.table.SetCell(kTime, i + 1, r.time);
+        ws.table.SetCell(i + 1, kTime, r.time);
         ws.table.SetFlag(i + 1, r.selected ? kSelected | kPresent : kPresent);
     }
     return ws;

@@ -253,7 +253,7 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
     ASSERT_TRUE(LoadDatabase(reloaded, ui, db, true));
     std::vector<std::string> paths;
     for (int row = 1; row <= reloaded.table.LastRow(); ++row)
-        paths.emplace_back(reloaded.table.Cell(kPath, row));
+        paths.emplace_back(reloaded.table.Cell(row, kPath));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
 }

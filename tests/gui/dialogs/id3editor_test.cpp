@@ -193,16 +193,16 @@ TEST_F(Id3EditorTest, SaveAndRemoveBringTheFilesRowsInStep) {
     editor.ShowFor(song);
     editor.ArtistBox().setText("New artist");
     Click("Button2");
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
-    EXPECT_EQ(ws.table.Cell(kSongname, 1), "Old song");
-    EXPECT_EQ(ws.table.Cell(kArtist, 2), "Old artist");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "New artist");
+    EXPECT_EQ(ws.table.Cell(1, kSongname), "Old song");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "Old artist");
     EXPECT_TRUE(ws.Modified);
 
     list.entries[1].selected = true;
     list.focused = 1;
     Click("Button3");
     EXPECT_FALSE(ws.table.HasFlag(1, kHasTag));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "New artist");
     EXPECT_TRUE(ws.table.HasFlag(2, kHasTag));
 }
 
