@@ -43,7 +43,7 @@ constexpr int kFramesPerFile = 200;  // about five seconds, some 80 KB at 128 kb
 std::string Id3v2Bytes(int i) {
     using testing::Id3Text;
     using testing::TextFrame;
-    testing::Id3Tag tag{
+    testing::Id3v2TagParts tag{
         3,
         {TextFrame("TIT2", Id3Text::Utf16Bom, "Title " + std::to_string(i)),
          TextFrame("TPE1", Id3Text::Utf16Bom, "Artist " + std::to_string(i % 50)),
@@ -55,7 +55,7 @@ std::string Id3v2Bytes(int i) {
     if (i % 6 == 1)
         tag.frames.push_back(
             {"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(20000, '\x42')});
-    return testing::Id3TagBytes(tag);
+    return testing::Id3v2TagBytes(tag);
 }
 
 std::string SongBytes(int i) {
@@ -183,8 +183,8 @@ void BM_AddIntoTable(benchmark::State& state) {
     Workspace filled;
     filled.table.ResizeDataRows(tableRows + 1);
     for (int r = 1; r <= tableRows; ++r) {
-        filled.table.SetCell(kArtist, r, "Artist " + std::to_string(r % 5000));
-        filled.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        filled.table.SetCell(r, kArtist, "Artist " + std::to_string(r % 5000));
+        filled.table.SetCell(r, kPath, "/music/" + std::to_string(r) + ".mp3");
         filled.table.SetFlag(r, kPresent);
     }
     SilentUi ui;
@@ -194,8 +194,7 @@ void BM_AddIntoTable(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws = filled;
         state.ResumeTiming();
-        for (int c = 0; c < kCommands; ++c)
-            AddFileToDataBaseButtonClick(ws, ui, decoder, "", tree.files);
+        for (int c = 0; c < kCommands; ++c) AddSelectedListFiles(ws, ui, decoder, "", tree.files);
         if (ws.table.DataRowCount() != tableRows + 1 + kAdditions)
             state.SkipWithError("not every name was added");
     }

@@ -39,14 +39,14 @@ void Generate(Workspace& ws, int rows, std::mt19937& random) {
         const std::string& artist = artists[random() % artists.size()];
         const std::string album = Words(random, 1 + random() % 3);
         const std::string song = Words(random, 1 + random() % 4);
-        ws.table.SetCell(kArtist, r, artist);
-        ws.table.SetCell(kSongname, r, song);
-        ws.table.SetCell(kAlbum, r, album);
-        ws.table.SetCell(kDrive, r, "Disk " + std::to_string(1 + random() % 40));
-        ws.table.SetCell(kYear, r, std::to_string(1960 + random() % 65));
-        ws.table.SetCell(kMusicStyle, r, random() % 3 ? "Rock" : "Jazz");
-        ws.table.SetCell(kPath, r, "/home/music/" + artist + "/" + album + "/" + song + ".mp3");
-        ws.table.SetCell(kTime, r,
+        ws.table.SetCell(r, kArtist, artist);
+        ws.table.SetCell(r, kSongname, song);
+        ws.table.SetCell(r, kAlbum, album);
+        ws.table.SetCell(r, kDrive, "Disk " + std::to_string(1 + random() % 40));
+        ws.table.SetCell(r, kYear, std::to_string(1960 + random() % 65));
+        ws.table.SetCell(r, kMusicStyle, random() % 3 ? "Rock" : "Jazz");
+        ws.table.SetCell(r, kPath, "/home/music/" + artist + "/" + album + "/" + song + ".mp3");
+        ws.table.SetCell(r, kTime,
                          MakeTimeCell(static_cast<std::int32_t>(90000 + random() % 400000)));
         ws.table.SetFlag(r, static_cast<std::uint8_t>(kPresent | (random() % 8 ? 0 : kHasTag)));
     }

@@ -208,7 +208,7 @@ void BM_StdSortKeys(benchmark::State& state) {
         keys.shrink_to_fit();
         ReleaseFreedMemory();
         keys.reserve(static_cast<std::size_t>(ws.table.DataRowCount()));
-        for (int r = 1; r <= ws.table.LastRow(); ++r) keys.emplace_back(ws.table.Cell(kArtist, r));
+        for (int r = 1; r <= ws.table.LastRow(); ++r) keys.emplace_back(ws.table.Cell(r, kArtist));
         state.ResumeTiming();
         std::sort(keys.begin(), keys.end());
     }
@@ -221,7 +221,7 @@ void BM_FindRow(benchmark::State& state) {
     std::mt19937 random(1);
     for (auto _ : state) {
         const std::string_view probe =
-            ws.table.Cell(kArtist, 1 + static_cast<int>(random() % ws.table.LastRow()));
+            ws.table.Cell(1 + static_cast<int>(random() % ws.table.LastRow()), kArtist);
         benchmark::DoNotOptimize(FindRow(ws, probe.substr(0, 5)));
     }
 }

@@ -28,9 +28,9 @@ Workspace BigTable(int rows) {
         const std::string song = "Song " + std::to_string(row);
         std::string path = "/music/";
         path.append(artist).append("/Album/").append(song).append(".mp3");
-        ws.table.SetCell(kArtist, row, artist);
-        ws.table.SetCell(kSongname, row, song);
-        ws.table.SetCell(kPath, row, path);
+        ws.table.SetCell(row, kArtist, artist);
+        ws.table.SetCell(row, kSongname, song);
+        ws.table.SetCell(row, kPath, path);
         ws.table.SetFlag(row, row % 3 ? kPresent : 0);
     }
     return ws;
@@ -106,7 +106,7 @@ void BM_RemoveNonPresent(benchmark::State& state) {
         state.PauseTiming();
         ws = original;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Removenonpresentfiles1Click(ws, ui));
+        benchmark::DoNotOptimize(RemoveRowsOfMissingFiles(ws, ui));
     }
 }
 BENCHMARK(BM_RemoveNonPresent)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
@@ -121,7 +121,7 @@ void BM_RowsFollowTagWrites(benchmark::State& state) {
     FileTags written;
     for (int i = 0; i < state.range(0); ++i) {
         const int row = 1 + i * 997;
-        written.emplace(std::string(ws.table.Cell(kPath, row)),
+        written.emplace(std::string(ws.table.Cell(row, kPath)),
                         TagFields{"New song", "New artist", "Album", "", "2001", "Rock"});
     }
     RowsTakeFileTags(ws, ui, written);  // the first pass changes the rows; the others find them

@@ -23,20 +23,20 @@ std::string MakeTaggedFile(off_t size) {
     return path;
 }
 
-void BM_DetectId3Tag(benchmark::State& state) {
+void BM_DetectId3v1Tag(benchmark::State& state) {
     const std::string path = MakeTaggedFile(static_cast<off_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(trackfold::DetectId3Tag(path));
+    for (auto _ : state) benchmark::DoNotOptimize(trackfold::DetectId3v1Tag(path));
     ::unlink(path.c_str());
 }
-BENCHMARK(BM_DetectId3Tag)->Arg(4 << 10)->Arg(1 << 30);
+BENCHMARK(BM_DetectId3v1Tag)->Arg(4 << 10)->Arg(1 << 30);
 
-void BM_ReadId3Tag(benchmark::State& state) {
+void BM_ReadId3v1Tag(benchmark::State& state) {
     const std::string path = MakeTaggedFile(static_cast<off_t>(state.range(0)));
     trackfold::TagFields fields;
-    for (auto _ : state) benchmark::DoNotOptimize(trackfold::ReadId3Tag(path, fields));
+    for (auto _ : state) benchmark::DoNotOptimize(trackfold::ReadId3v1Tag(path, fields));
     ::unlink(path.c_str());
 }
-BENCHMARK(BM_ReadId3Tag)->Arg(4 << 10)->Arg(1 << 30);
+BENCHMARK(BM_ReadId3v1Tag)->Arg(4 << 10)->Arg(1 << 30);
 
 }  // namespace
 

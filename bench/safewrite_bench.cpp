@@ -65,7 +65,7 @@ BENCHMARK(BM_WriteMemoLargeFile)
 void BM_WriteTagLargeFile(benchmark::State& state) {
     const Song song(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
-        if (!WriteId3Tag(song.path, "Song", "Artist", "Album", "Rock", "", "2001").empty())
+        if (!WriteId3v1Tag(song.path, "Song", "Artist", "Album", "Rock", "", "2001").empty())
             state.SkipWithError("tag write failed");
     }
 }

@@ -19,12 +19,13 @@ void Require(bool condition) {
 void CheckInvariants(const trackfold::SongTable& table) {
     Require(table.RowCount() >= 2);
     for (int c = 0; c < trackfold::kColumnCount; ++c)
-        Require(table.Cell(c, 0) == trackfold::kColumnTitles[c]);
+        Require(table.Cell(0, static_cast<trackfold::Column>(c)) == trackfold::kColumnTitles[c]);
     for (int r = 1; r <= table.LastRow(); ++r) {
-        const auto& time = table.Cell(trackfold::kTime, r);
+        const auto& time = table.Cell(r, trackfold::kTime);
         Require(time.empty() || time.size() == 4);
         for (int c = 0; c <= trackfold::kPath; ++c)
-            Require(table.Cell(c, r).find('\0') == std::string::npos);
+            Require(table.Cell(r, static_cast<trackfold::Column>(c)).find('\0') ==
+                    std::string::npos);
     }
 }
 

@@ -43,15 +43,15 @@ void FillDemoTable(Workspace& ws) {
     ws.table.ResizeDataRows(kRows);
     for (int r = 1; r <= kRows; ++r) {
         const int i = r - 1;
-        ws.table.SetCell(kArtist, r, artists[i % 5]);
-        ws.table.SetCell(kSongname, r, "Track " + std::to_string(r));
-        ws.table.SetCell(kAlbum, r, "Demo Album " + std::to_string(i / 6 + 1));
-        ws.table.SetCell(kDrive, r, i % 2 ? "CD-07" : "Music");
-        ws.table.SetCell(kYear, r, std::to_string(1970 + i));
-        ws.table.SetCell(kMusicStyle, r, styles[i % 5]);
-        ws.table.SetCell(kComment, r, i % 3 ? "" : "live");
-        ws.table.SetCell(kPath, r, "/music/demo/track" + std::to_string(r) + ".mp3");
-        ws.table.SetCell(kTime, r, MakeTimeCell(90000 + i * 7300));
+        ws.table.SetCell(r, kArtist, artists[i % 5]);
+        ws.table.SetCell(r, kSongname, "Track " + std::to_string(r));
+        ws.table.SetCell(r, kAlbum, "Demo Album " + std::to_string(i / 6 + 1));
+        ws.table.SetCell(r, kDrive, i % 2 ? "CD-07" : "Music");
+        ws.table.SetCell(r, kYear, std::to_string(1970 + i));
+        ws.table.SetCell(r, kMusicStyle, styles[i % 5]);
+        ws.table.SetCell(r, kComment, i % 3 ? "" : "live");
+        ws.table.SetCell(r, kPath, "/music/demo/track" + std::to_string(r) + ".mp3");
+        ws.table.SetCell(r, kTime, MakeTimeCell(90000 + i * 7300));
         ws.table.SetFlag(r, static_cast<std::uint8_t>((i % 16) << 4));
     }
 }
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     window.Ui().CursorMoved();
     // The labels follow the table once a second and on a click; the picture cannot wait.
     StatisticsTick(ws, window.Ui());
-    StatisticsClick(ws, window.Ui());
+    RefreshStatistics(ws, window.Ui());
     window.Ui().ShowStatus("30 rows of demo data");
     ok = Save(window, out, "mainwindow-demo") && ok;
     window.FlipFileManager();

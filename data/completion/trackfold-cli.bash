@@ -6,8 +6,8 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        equalize clear-field add import refresh prune export copy-selected rename tags memos
-        tag memo genres names probe play settings help"
+        equalize clear-field add import refresh prune export copy-selected rename write-tags
+        remove-tags memos tag memo genres names probe play settings help"
     local columns="artist songname album drive year style comment path time"
 
     case $prev in
@@ -65,7 +65,6 @@ _trackfold_cli() {
             esac ;;
         memo) subcommands="show detect write remove extract"
             [[ $sub == write ]] && options+=" --text --from" ;;
-        tags) subcommands="save remove" ;;
         memos) subcommands="save remove"
             [[ $sub == save ]] && options+=" --text --from" ;;
         settings) subcommands="path get set" ;;

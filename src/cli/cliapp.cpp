@@ -262,16 +262,16 @@ bool IsGroup(std::string_view word) {
 
 const CliCommand* FindCommand(std::string_view name) {
     for (const CliCommand* c : AllCommands())
-        if (c->name == name) return c;
+        if (c->name == name || (!c->formerName.empty() && c->formerName == name)) return c;
     return nullptr;
 }
 
 std::vector<std::string_view> Subcommands(std::string_view group) {
     std::vector<std::string_view> words;
     for (const CliCommand* c : AllCommands())
-        if (c->name.size() > group.size() && c->name.starts_with(group) &&
-            c->name[group.size()] == ' ')
-            words.push_back(c->name.substr(group.size() + 1));
+        for (std::string_view name : {c->name, c->formerName})
+            if (name.size() > group.size() && name.starts_with(group) && name[group.size()] == ' ')
+                words.push_back(name.substr(group.size() + 1));
     return words;
 }
 

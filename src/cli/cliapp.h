@@ -45,6 +45,8 @@ struct CliContext;
 // prints the synopsis and help from it, and checks the input files before the handler runs.
 struct CliCommand {
     std::string_view name;  // one word, or a group and a word ("tag show")
+    // The name the command had before, still accepted so that scripts keep working.
+    std::string_view formerName = {};
     TableUse table = TableUse::None;
     std::string_view operands = {};  // the synopsis after the options: "FILE", "PATH..."
     std::size_t minOperands = 0;

@@ -118,7 +118,8 @@ void PrintCommandHelp(const CliCommand& command, std::ostream& out) {
 void PrintGroupHelp(std::string_view group, std::ostream& out) {
     out << "usage:\n";
     for (const CliCommand* c : AllCommands())
-        if (c->name.starts_with(std::string(group) + " "))
+        if (c->name.starts_with(std::string(group) + " ") ||
+            c->formerName.starts_with(std::string(group) + " "))
             out << "  trackfold-cli [GLOBAL OPTIONS] " << Synopsis(*c) << '\n';
     out << "'trackfold-cli help " << group << " COMMAND' describes one of them.\n";
 }

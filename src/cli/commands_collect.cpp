@@ -66,7 +66,8 @@ int ImportCommand(CliContext& c) {
         return 1;
     Decoder& decoder = LoadedDecoder(c);
     c.ui.SetFileAnswer(path);
-    if (Import1Click(c.ws, c.ui, decoder) && ImportReplacesTable(path)) PrintRemovedRows(c, rows);
+    if (ImportChosenPlaylist(c.ws, c.ui, decoder) && ImportReplacesTable(path))
+        PrintRemovedRows(c, rows);
     return 0;
 }
 

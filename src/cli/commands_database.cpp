@@ -65,7 +65,8 @@ int Sort(CliContext& c) {
 // A miss prints nothing and fails, so scripts can test for a row.
 int Find(CliContext& c) {
     const int row = FindRow(c.ws, c.args[0]);
-    if (!c.ws.table.Cell(c.ws.SortColumn, row).starts_with(c.args[0])) return 1;
+    if (!c.ws.table.Cell(row, static_cast<Column>(c.ws.SortColumn)).starts_with(c.args[0]))
+        return 1;
     c.out << row << '\n';
     return 0;
 }

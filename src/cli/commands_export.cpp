@@ -20,14 +20,14 @@ int Refresh(CliContext& c) {
         return 0;
     }
     if (c.Has("--selected"))
-        Refreshselected1Click(c.ws, c.ui);
+        RefreshSelectedRows(c.ws, c.ui);
     else
-        Refreshall1Click(c.ws, c.ui);
+        RefreshAllRows(c.ws, c.ui);
     return 0;
 }
 
 int Prune(CliContext& c) {
-    PrintRemovedRows(c, Removenonpresentfiles1Click(c.ws, c.ui));
+    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui));
     return 0;
 }
 
@@ -43,7 +43,7 @@ int Export(CliContext& c) {
     if (auto which = c.Value("--which"))
         c.ws.settings.ExportWhichItems = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
-    switch (Export1Click(c.ws, c.ui)) {
+    switch (ExportToChosenFile(c.ws, c.ui)) {
         case ExportOutcome::Written:
             return 0;
         case ExportOutcome::NoFormat:
@@ -56,7 +56,7 @@ int Export(CliContext& c) {
 }
 
 int CopySelected(CliContext& c) {
-    CopyDBfileshere1Click(c.ws, c.ui, c.args[0]);
+    CopyFilesOfSelectedRows(c.ws, c.ui, c.args[0]);
     return 0;
 }
 

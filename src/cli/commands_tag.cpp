@@ -188,12 +188,12 @@ void UndoRenames(CliContext& c, const std::vector<std::string>& paths) {
     for (int row = 1; row <= table.LastRow() && static_cast<std::size_t>(row) < paths.size();
          ++row) {
         const std::string& old = paths[static_cast<std::size_t>(row)];
-        const std::string now(table.Cell(kPath, row));
+        const std::string now(table.Cell(row, kPath));
         if (now == old) continue;
         const std::string from = AbsolutePath(c.ws.currentDirectory, now);
         const std::string to = AbsolutePath(c.ws.currentDirectory, old);
         if (RenameWithoutReplacing(from, to))
-            table.SetCell(kPath, row, old);
+            table.SetCell(row, kPath, old);
         else
             c.ui.ShowMessage("Cannot rename " + from + " back to " + to, MessageKind::Error);
     }
@@ -202,10 +202,10 @@ void UndoRenames(CliContext& c, const std::vector<std::string>& paths) {
 int RenameCommand(CliContext& c) {
     std::vector<std::string> paths(1);
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
-        paths.emplace_back(c.ws.table.Cell(kPath, row));
+        paths.emplace_back(c.ws.table.Cell(row, kPath));
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
     const RenameCount count =
-        c.Has("--selected") ? Selected1Click(c.ws, c.ui) : Allentries1Click(c.ws, c.ui);
+        c.Has("--selected") ? RenameSelectedFiles(c.ws, c.ui) : RenameAllFiles(c.ws, c.ui);
     c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
     return 0;
 }

@@ -16,41 +16,43 @@ int Status(const RowFileOutcome& outcome) {
     return outcome.ok() ? 0 : 1;
 }
 
-int TagsSave(CliContext& c) {
-    const SaveTagsOutcome outcome = SaveDBid3Click(c.ws, c.ui);
+int WriteTags(CliContext& c) {
+    const SaveTagsOutcome outcome = WriteTagsOfSelectedRows(c.ws, c.ui);
     if (!outcome.rows.ran) return 1;
     c.out << "written " << outcome.written << ", skipped " << outcome.skipped << '\n';
     return Status(outcome.rows);
 }
 
-int TagsRemove(CliContext& c) {
-    return Status(RemoveDBId3Click(c.ws, c.ui));
+int RemoveTags(CliContext& c) {
+    return Status(RemoveId3v1TagsOfSelectedRows(c.ws, c.ui));
 }
 
 int MemosSave(CliContext& c) {
     if (!TakeMemoText(c)) return 1;
-    return Status(Savecurrentmemotexttoselectedfiles1Click(c.ws, c.ui));
+    return Status(SaveMemoToSelectedRows(c.ws, c.ui));
 }
 
 int MemosRemove(CliContext& c) {
-    return Status(Deletecurrentmemo1Click(c.ws, c.ui));
+    return Status(RemoveMemosOfSelectedRows(c.ws, c.ui));
 }
 
 const CliCommand kCommands[] = {
-    {.name = "tags save",
+    {.name = "write-tags",
+     .formerName = "tags save",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Write the tags of the selected rows' files (else row 1's) from their cells, "
                 "each format its own tag (MPEG: ID3v1 with ID3v2 in step); print how many files "
                 "were written and skipped (-v: each skipped file and why).",
-     .example = "--db songs.qtb tags save",
-     .run = TagsSave},
-    {.name = "tags remove",
+     .example = "--db songs.qtb write-tags",
+     .run = WriteTags},
+    {.name = "remove-tags",
+     .formerName = "tags remove",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the ID3v1 tags of the selected rows' files (else row 1's).",
-     .example = "--db songs.qtb tags remove",
-     .run = TagsRemove},
+     .example = "--db songs.qtb remove-tags",
+     .run = RemoveTags},
     {.name = "memos save",
      .table = TableUse::Reads,
      .options = kMemoTextOptions,
@@ -71,8 +73,8 @@ const CliCommand kCommands[] = {
 }  // namespace
 
 int SelectByFileBit(CliContext& c, const std::string& word) {
-    InvestigateOutcome outcome = word == "tags" ? InvestigateId3presence1Click(c.ws, c.ui)
-                                                : Investigatememopresence1Click(c.ws, c.ui);
+    InvestigateOutcome outcome =
+        word == "tags" ? SelectFilesWithTags(c.ws, c.ui) : SelectFilesWithMemos(c.ws, c.ui);
     if (!outcome.ran) return 1;
     for (char& ch : outcome.message)
         if (ch == '\r') ch = '\n';

@@ -201,9 +201,10 @@ void AppendTextRow(std::string& out, const SongTable& table, int row, const List
         if (column == kFlagsColumn)
             AppendNumber(out, int{table.Flag(row)});
         else if (column == kTime)
-            AppendTime(out, table.Cell(kTime, row), format, "");
+            AppendTime(out, table.Cell(row, kTime), format, "");
         else
-            AppendField(out, table.Cell(column, row), format.kind, format.bytes);
+            AppendField(out, table.Cell(row, static_cast<Column>(column)), format.kind,
+                        format.bytes);
     }
     out += csv ? "\r\n" : "\n";
 }
@@ -251,7 +252,8 @@ bool AppendPlainTextRow(ListingBuffer& out, const SongTable& table, int row,
     std::size_t room = 2 + kBlock;
     for (std::size_t i = 0; i < count; ++i) {
         const int column = columns[i];
-        texts[i] = column == kFlagsColumn ? std::string_view() : table.Cell(column, row);
+        texts[i] = column == kFlagsColumn ? std::string_view()
+                                          : table.Cell(row, static_cast<Column>(column));
         room += 1 + (column < kTime ? texts[i].size() : kNumberRoom);
     }
     const int flag = table.Flag(row);
@@ -302,10 +304,11 @@ void AppendJsonRow(std::string& out, const SongTable& table, int row, const List
             out.append(", \"tag\": ").append(flag(kHasTag));
         } else if (column == kTime) {
             out += format.human ? "\"time\": " : "\"time_ms\": ";
-            AppendTime(out, table.Cell(kTime, row), format, "null");
+            AppendTime(out, table.Cell(row, kTime), format, "null");
         } else {
             out.append("\"").append(kColumnNames[column]).append("\": \"");
-            AppendField(out, table.Cell(column, row), ListFormat::Kind::Json, false);
+            AppendField(out, table.Cell(row, static_cast<Column>(column)), ListFormat::Kind::Json,
+                        false);
             out += '"';
         }
     }

@@ -92,8 +92,8 @@ TEST_F(Cli, LongListingKeepsEveryRow) {
     const int rows = 3000;
     table.ResizeDataRows(rows);
     for (int r = 1; r <= rows; ++r) {
-        table.SetCell(kArtist, r, "Artist " + std::to_string(r) + std::string(40, 'a'));
-        table.SetCell(kComment, r, r % 2 ? "back\\slash" : "two\r\nlines");
+        table.SetCell(r, kArtist, "Artist " + std::to_string(r) + std::string(40, 'a'));
+        table.SetCell(r, kComment, r % 2 ? "back\\slash" : "two\r\nlines");
     }
     testing::WriteFileBytes(db, RenderQtb(table));
     CliRun tsv = Invoke({"--sort", "none", "list"});
@@ -121,7 +121,7 @@ TEST_F(Cli, RowsLongerThanTheOutputBufferStayWhole) {
     SongTable table;
     table.ResizeDataRows(static_cast<int>(cells.size()));
     for (std::size_t i = 0; i < cells.size(); ++i)
-        table.SetCell(kComment, static_cast<int>(i) + 1, cells[i]);
+        table.SetCell(static_cast<int>(i) + 1, kComment, cells[i]);
     testing::WriteFileBytes(db, RenderQtb(table));
     std::string wantTsv, wantCsv = "comment,flags\r\n";
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -53,7 +53,7 @@ class InputSafety : public ::testing::Test {
 // Each of these would wait for a writer for ever, or read /dev/zero without end.
 TEST_F(InputSafety, NonRegularInputsAreRefusedWithoutWaiting) {
     SongTable table;
-    table.SetCell(kPath, 1, Path("pipe.mp3"));
+    table.SetCell(1, kPath, Path("pipe.mp3"));
     table.SetFlag(1, kSelected);
     WriteFileBytes(Path("rows.qtb"), RenderQtb(table));
     const std::string ini = Path("TRKFOLD.INI");

@@ -84,7 +84,7 @@ inline Id3Frame PictureFrame() {
     return {"APIC", std::string("\0image/jpeg\0\x03\0\xFF\xD8\xFF\xE0picture\xFF\xD9", 26)};
 }
 
-struct Id3Tag {
+struct Id3v2TagParts {
     int version = 3;  // 2, 3 or 4
     std::vector<Id3Frame> frames;
     bool unsynchronised = false;
@@ -95,7 +95,7 @@ struct Id3Tag {
     bool plainSizes = false;
 };
 
-inline std::string Id3TagBytes(const Id3Tag& tag) {
+inline std::string Id3v2TagBytes(const Id3v2TagParts& tag) {
     std::string body;
     for (const Id3Frame& f : tag.frames) {
         if (tag.version == 2) {

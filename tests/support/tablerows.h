@@ -22,9 +22,9 @@ inline void FillTable(SongTable& table, const std::vector<TestRow>& rows) {
     table.ResizeDataRows(static_cast<int>(rows.size()));
     for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
         const TestRow& row = rows[static_cast<std::size_t>(r - 1)];
-        table.SetCell(kArtist, r, row.artist);
-        table.SetCell(kSongname, r, row.songname);
-        table.SetCell(kAlbum, r, row.album);
+        table.SetCell(r, kArtist, row.artist);
+        table.SetCell(r, kSongname, row.songname);
+        table.SetCell(r, kAlbum, row.album);
         table.SetFlag(r, row.flag);
     }
 }

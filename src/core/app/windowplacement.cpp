@@ -16,9 +16,9 @@ int ApplyFriction(int velocity) {
 
 }  // namespace
 
-WindowPlacement::PressOutcome WindowPlacement::Image2MouseDown(bool rightButton, WindowPoint at,
-                                                               WindowPoint window,
-                                                               const Settings& settings) {
+WindowPlacement::PressOutcome WindowPlacement::StartDrag(bool rightButton, WindowPoint at,
+                                                         WindowPoint window,
+                                                         const Settings& settings) {
     PressOutcome outcome;
     if (settings.XEasyMove) {
         outcome.startTimer = true;
@@ -37,21 +37,21 @@ WindowPlacement::PressOutcome WindowPlacement::Image2MouseDown(bool rightButton,
     return outcome;
 }
 
-void WindowPlacement::FormMouseDown(WindowPoint at) {
+void WindowPlacement::StartDragWithoutGlide(WindowPoint at) {
     dragStart_ = at;
     released_ = false;
 }
 
-std::optional<WindowPoint> WindowPlacement::Image2MouseMove(bool onlyLeftHeld, WindowPoint at,
-                                                            WindowPoint window, int windowWidth,
-                                                            const Settings& settings) const {
+std::optional<WindowPoint> WindowPlacement::DragTo(bool onlyLeftHeld, WindowPoint at,
+                                                   WindowPoint window, int windowWidth,
+                                                   const Settings& settings) const {
     if (!onlyLeftHeld || at == dragStart_) return std::nullopt;
     if (!settings.EasyMove && !(dragStart_.x < windowWidth && dragStart_.y < kDragStripHeight))
         return std::nullopt;
     return WindowPoint{window.x + at.x - dragStart_.x, window.y + at.y - dragStart_.y};
 }
 
-void WindowPlacement::Image2MouseUp() {
+void WindowPlacement::EndDrag() {
     dragging_ = false;
     released_ = true;
 }

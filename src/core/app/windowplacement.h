@@ -61,16 +61,15 @@ class WindowPlacement {
     };
 
     // A press on the skin background or a control that drags like it.
-    PressOutcome Image2MouseDown(bool rightButton, WindowPoint at, WindowPoint window,
-                                 const Settings& settings);
+    PressOutcome StartDrag(bool rightButton, WindowPoint at, WindowPoint window,
+                           const Settings& settings);
     // A press on the bare window: a drag may start from here, a glide may not.
-    void FormMouseDown(WindowPoint at);
+    void StartDragWithoutGlide(WindowPoint at);
     // Where the window goes for the mouse at `at`, or nothing when it stays. `onlyLeftHeld`:
     // the left button is the one button held and no modifier key is down.
-    std::optional<WindowPoint> Image2MouseMove(bool onlyLeftHeld, WindowPoint at,
-                                               WindowPoint window, int windowWidth,
-                                               const Settings& settings) const;
-    void Image2MouseUp();
+    std::optional<WindowPoint> DragTo(bool onlyLeftHeld, WindowPoint at, WindowPoint window,
+                                      int windowWidth, const Settings& settings) const;
+    void EndDrag();
 
     // One tick of the glide timer. While the mouse is held it samples the window's speed;
     // after release it moves the window on with friction and bounces it off the screen edges,

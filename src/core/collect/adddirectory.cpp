@@ -142,9 +142,8 @@ int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const s
     return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws.currentDirectory, dir));
 }
 
-void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                                  const std::string& directory,
-                                  const std::vector<std::string>& names) {
+void AddSelectedListFiles(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                          const std::string& directory, const std::vector<std::string>& names) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     RunReportingErrors(ui, [&] {
@@ -169,8 +168,8 @@ void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& dec
     });
 }
 
-void AddDirectoryButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                             const std::string& directory) {
+void AddDirectory(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                  const std::string& directory) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     const std::string path = AbsolutePath(ws.currentDirectory, directory);
@@ -185,8 +184,8 @@ void AddDirectoryButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
     });
 }
 
-void Adddrive1Click(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                    const std::string& volumeRoot) {
+void AddDriveAskingItsName(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                           const std::string& volumeRoot) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     const auto name = ui.AskDriveName(VolumeLabel(AbsolutePath(ws.currentDirectory, volumeRoot)));

@@ -23,18 +23,16 @@ int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const s
 // The file list's "Add to database": adds the selected `names` of the file list showing
 // `directory`. Every earlier selection is cleared first, so afterwards exactly the rows just
 // added are selected; the bottom status line counts them as they come.
-void AddFileToDataBaseButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                                  const std::string& directory,
-                                  const std::vector<std::string>& names);
+void AddSelectedListFiles(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                          const std::string& directory, const std::vector<std::string>& names);
 
 // The directory list's "Add dir": adds the tree below `directory`; the earlier selection stays.
-void AddDirectoryButtonClick(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                             const std::string& directory);
+void AddDirectory(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& directory);
 
 // The directory list's "Add drive" for the mounted volume whose root is `volumeRoot`: proposes
 // the volume's label in the drive-name prompt and, unless it is cancelled, adds the volume.
-void Adddrive1Click(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                    const std::string& volumeRoot);
+void AddDriveAskingItsName(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                           const std::string& volumeRoot);
 
 // Adds every file of the volume below `volumeRoot` without entering the other file systems
 // mounted inside it; the rows of this walk, and only they, get `driveName` as their Drive.

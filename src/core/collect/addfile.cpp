@@ -61,7 +61,7 @@ bool ReadExactly(int fd, unsigned char* into, std::size_t n, std::uint64_t offse
 // up by its path once, which counts when a whole disc is added. Both ends are read once, in the
 // sizes the measuring wants (one read when they meet), and each check takes its part: the tag's
 // windows are the last 256 bytes, the memo's start is judged from the first 255; they are judged
-// by the rules of DetectId3Tag, ReadId3Tag and DetectMemo. An ID3v2 tag is read only when the
+// by the rules of DetectId3v1Tag, ReadId3v1Tag and DetectMemo. An ID3v2 tag is read only when the
 // first ten bytes are its header, so a file without one costs no read more.
 class Probe {
   public:

@@ -35,7 +35,7 @@ void AddSession::Added(const std::string& fullPath) {
 void AddSession::RowsLoaded() {
     if (!ws_.adding.tablePathsKnown) return;
     for (int r = 1; r <= ws_.table.LastRow(); ++r) {
-        const std::string path(ws_.table.Cell(kPath, r));
+        const std::string path(ws_.table.Cell(r, kPath));
         if (!path.empty()) ws_.adding.paths.insert(path);
     }
 }

@@ -46,8 +46,8 @@ StatResult StatFile(const std::string& path) {
 
 }  // namespace
 
-int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list,
-                              FileTrash& trash) {
+int DeleteSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list,
+                            FileTrash& trash) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     PanelReread reread(ui);
@@ -71,7 +71,7 @@ int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSe
     return static_cast<int>(paths.size()) - refused;
 }
 
-int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& targetDirectory) {
+int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     BusyCursor busy(ui);
@@ -84,7 +84,7 @@ int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& t
     // row count is read each time round.
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         if (!ws.table.HasFlag(r, kSelected)) continue;
-        const std::string cell(ws.table.Cell(kPath, r));
+        const std::string cell(ws.table.Cell(r, kPath));
         if (cell.empty()) continue;
         const std::string source = AbsolutePath(ws.currentDirectory, cell);
         const StatResult from = StatFile(source);

@@ -13,8 +13,8 @@ namespace trackfold {
 // Files go to `trash`; directory entries are never deleted. Refusals are reported. The database
 // is not touched: a row keeps its present bit until the next refresh. Returns the number of files
 // moved to the trash.
-int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list,
-                              FileTrash& trash);
+int DeleteSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list,
+                            FileTrash& trash);
 
 // "Copy DB files here": copies the file of every selected row whose file exists into
 // `targetDirectory` under its own name, replacing a file there without asking; a row whose
@@ -23,6 +23,6 @@ int Deleteselectedfiles1Click(Workspace& ws, UserInterface& ui, const FileListSe
 // through (CopyWholeFile). Lets events run after each file and keeps other
 // commands out meanwhile. A source that cannot be opened ends the command with CommandError.
 // Returns the number of files copied.
-int CopyDBfileshere1Click(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);
+int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);
 
 }  // namespace trackfold

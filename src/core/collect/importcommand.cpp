@@ -73,7 +73,7 @@ bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
     return true;
 }
 
-bool Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder) {
+bool ImportChosenPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return false;
     FileDialogRequest request;

@@ -15,7 +15,7 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 // one, as the system's dialogs make it, so the playlist's relative entries are found beside it.
 // Before a PLS replaces a changed table, its changes are offered for saving (OfferToSaveChanges);
 // a save that fails or is cancelled ends the import. True when a playlist was read.
-bool Import1Click(Workspace& ws, UserInterface& ui, Decoder& decoder);
+bool ImportChosenPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder);
 
 // Whether importing `fileName` replaces the table: a PLS playlist does.
 bool ImportReplacesTable(const std::string& fileName);

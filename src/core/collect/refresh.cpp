@@ -31,7 +31,7 @@ bool ShowsProgress(int done, int total) {
 
 void RefreshRow(Workspace& ws, int row) {
     if (!ws.table.IsDataRow(row)) return;
-    const std::string cell(ws.table.Cell(kPath, row));
+    const std::string cell(ws.table.Cell(row, kPath));
     if (cell.empty()) return;
     const std::string path = AbsolutePath(ws.currentDirectory, cell);
     if (!IsExistingFile(path)) {
@@ -45,7 +45,7 @@ void RefreshRow(Workspace& ws, int row) {
     SetBit(ws.table, row, kHasTag, IsMpegFileName(path) ? DetectTags(path) : DetectSongTag(path));
 }
 
-void Refreshall1Click(Workspace& ws, UserInterface& ui) {
+void RefreshAllRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.SetStatusLine(4, "Refreshing all");
@@ -54,13 +54,13 @@ void Refreshall1Click(Workspace& ws, UserInterface& ui) {
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
         RefreshRow(ws, r);
-        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(kPath, r)))) break;
+        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(r, kPath)))) break;
     }
     ui.RepaintGrid();
     ui.ShowStatus("Done");
 }
 
-void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
+void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.ShowStatus("Refreshing selected");
@@ -74,7 +74,7 @@ void Refreshselected1Click(Workspace& ws, UserInterface& ui) {
         ++count;
         if (ShowsProgress(count, selected))
             ui.SetStatusLine(5, std::to_string(count) + " refreshed");
-        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(kPath, r)))) break;
+        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
     }
     ui.RepaintGrid();
 }
@@ -101,7 +101,7 @@ std::string FileExistanceLines(PresenceCount count) {
     return text;
 }
 
-PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
+PresenceCount SelectPresentFiles(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return {};
     PresenceCount count;
@@ -114,7 +114,7 @@ PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui) {
     return count;
 }
 
-int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui) {
+int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the

@@ -21,9 +21,9 @@ void RefreshRow(Workspace& ws, int row);
 inline constexpr int kRefreshProgressInterval = 1024;
 
 // "Refresh all": every row before the input row, with "r (n)" progress and "Done".
-void Refreshall1Click(Workspace& ws, UserInterface& ui);
+void RefreshAllRows(Workspace& ws, UserInterface& ui);
 // "Refresh selected only": the selected rows, counting "k refreshed" on status line 5.
-void Refreshselected1Click(Workspace& ws, UserInterface& ui);
+void RefreshSelectedRows(Workspace& ws, UserInterface& ui);
 
 // How many rows there are before the input row and how many are marked present.
 struct PresenceCount {
@@ -38,11 +38,11 @@ std::string FileExistanceText(PresenceCount count);
 // The same text for a terminal, its two lines joined by a line feed.
 std::string FileExistanceLines(PresenceCount count);
 // "File existance": SelectPresentRows under the hourglass, then the report in a message box.
-PresenceCount Fileexistance1Click(Workspace& ws, UserInterface& ui);
+PresenceCount SelectPresentFiles(Workspace& ws, UserInterface& ui);
 
 // "Remove non - present files": deletes every row without the present bit (rows typed in by hand
 // too, but not the input row), keeping at least one data row, and makes row 1 current. Returns
 // the number of rows removed.
-int Removenonpresentfiles1Click(Workspace& ws, UserInterface& ui);
+int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

@@ -14,7 +14,7 @@ namespace trackfold {
 
 namespace {
 
-constexpr int kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, kComment};
+constexpr Column kTagColumns[] = {kArtist, kSongname, kAlbum, kYear, kMusicStyle, kComment};
 
 std::string_view TextOf(const TagFields& texts, int column) {
     switch (column) {
@@ -47,7 +47,7 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     int changed = 0;
     bool textsChanged = false;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
-        const std::string_view cell = ws.table.Cell(kPath, row);
+        const std::string_view cell = ws.table.Cell(row, kPath);
         if (cell.empty()) continue;
         // Rows hold full paths; only another spelling needs the full path made.
         auto file = cell.front() == '/' ? files.find(cell) : files.find(RowFullPath(ws, row));
@@ -56,10 +56,10 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
         RefreshRow(ws, row);
         bool rowChanged = ws.table.Flag(row) != flag;
         if (const auto& texts = file->second) {
-            for (int column : kTagColumns) {
+            for (Column column : kTagColumns) {
                 const std::string_view text = TextOf(*texts, column);
-                if (ws.table.Cell(column, row) == text) continue;
-                ws.table.SetCell(column, row, text);
+                if (ws.table.Cell(row, column) == text) continue;
+                ws.table.SetCell(row, column, text);
                 rowChanged = textsChanged = true;
             }
         }
@@ -83,10 +83,10 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
     if (!now || SameTagTexts(*now, TextsAsRead(ws, row)) ||
         SameTagTexts(*now, RowTagTexts(ws.table, row)))
         return true;
-    return ui.AskYesNo(std::string(ws.table.Cell(kPath, row)) + kTagChangedQuestion);
+    return ui.AskYesNo(std::string(ws.table.Cell(row, kPath)) + kTagChangedQuestion);
 }
 
-RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
+RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
     FileTags written;
     TagWriteHooks hooks;
     hooks.mayWrite = [&](int row, const std::string& path) {
@@ -95,24 +95,25 @@ RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui) {
     hooks.written = [&](int row, const std::string& path) {
         written.insert_or_assign(path, RowTagTexts(ws.table, row));
     };
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui, hooks).rows;
+    const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui, hooks).rows;
     RowsTakeFileTags(ws, ui, written);
     return outcome;
 }
 
-RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui) {
+RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui) {
     std::vector<std::string> changed;
     TagWriteHooks hooks;
     hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
-    const RowFileOutcome outcome = RemoveDBId3Click(ws, ui, hooks);
+    const RowFileOutcome outcome = RemoveId3v1TagsOfSelectedRows(ws, ui, hooks);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, changed));
     return outcome;
 }
 
-void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& ui,
+                                                 const FileListSelection& list) {
     // The rows are the running command's until it ends; it would not have removed anything.
     if (ws.commandRunning) return;
-    RemoveId3TagButtonClick(ws, ui, list);
+    RemoveId3v1TagsOfSelectedListFiles(ws, ui, list);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
 }
 
@@ -130,7 +131,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     {
         BusyCursor busy(ui);
         for (int row : rows) {
-            if (ws.table.Cell(kPath, row).empty()) continue;
+            if (ws.table.Cell(row, kPath).empty()) continue;
             ++outcome.rows;
             std::string path = RowFullPath(ws, row);
             if (!files.contains(path)) {

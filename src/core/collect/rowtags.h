@@ -51,16 +51,17 @@ inline constexpr const char* kTagChangedQuestion =
 // whose tag holds the row's texts already, asks nothing.
 bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::string& path);
 
-// F4 and "Save Id3 (Selected)" in the desktop program: SaveDBid3Click with the question of
+// F4 and "Save Id3 (Selected)" in the desktop program: WriteTagsOfSelectedRows with the question of
 // MayWriteRowTags, after which every row of a written file holds the texts written.
-RowFileOutcome SaveRowTagsClick(Workspace& ws, UserInterface& ui);
+RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui);
 
-// "Remove ID3 (Selected)" in the desktop program: RemoveDBId3Click, after which the rows of
-// every file it went through follow what the file holds now.
-RowFileOutcome RemoveRowTagsClick(Workspace& ws, UserInterface& ui);
-// The file list's "Remove" of ID3 tags in the desktop program: RemoveId3TagButtonClick, after
-// which the catalogue's rows of the selected files follow what they hold now.
-void RemoveListTagsClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+// "Remove ID3 (Selected)" in the desktop program: RemoveId3v1TagsOfSelectedRows, after which the
+// rows of every file it went through follow what the file holds now.
+RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui);
+// The file list's "Remove" of ID3 tags in the desktop program: RemoveId3v1TagsOfSelectedListFiles,
+// after which the catalogue's rows of the selected files follow what they hold now.
+void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& ui,
+                                                 const FileListSelection& list);
 
 // Which rows "Re-read tags" reads.
 enum class RereadRows { All, Selected, SelectedOrCurrent };

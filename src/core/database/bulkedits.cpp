@@ -45,7 +45,7 @@ bool IsDuplicateColumn(int column) {
 namespace {
 
 // Per row number (0 and the rows past the last unused): whether a later row has its text.
-std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
+std::vector<bool> DuplicateMarks(const SongTable& table, Column column) {
     // A row survives exactly when no later row has its text, so walking up from the last row a
     // text seen before marks a row to go. An open-addressed set of (part of the hash, row number)
     // keeps this to about one probe per row, with no node per text and a text compare only on
@@ -61,12 +61,12 @@ std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
     const std::hash<std::string_view> hasher;
     // The input row holds no value to keep in place of a song's.
     for (int row = table.CatalogueRowCount(); row >= 1; --row) {
-        const std::string_view text = table.Cell(column, row);
+        const std::string_view text = table.Cell(row, column);
         const std::size_t hash = hasher(text);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t at = hash & (capacity - 1);
         while (seen[at].row != 0 &&
-               (seen[at].hash != tag || table.Cell(column, seen[at].row) != text))
+               (seen[at].hash != tag || table.Cell(seen[at].row, column) != text))
             at = (at + 1) & (capacity - 1);
         if (seen[at].row != 0) remove[static_cast<std::size_t>(row)] = true;
         // The next row with the text is compared with this one: in a table sorted on the column
@@ -81,7 +81,7 @@ std::vector<bool> DuplicateMarks(const SongTable& table, int column) {
 std::vector<int> DuplicateRows(const SongTable& table, int column) {
     std::vector<int> rows;
     if (!IsDuplicateColumn(column)) return rows;
-    const std::vector<bool> marks = DuplicateMarks(table, column);
+    const std::vector<bool> marks = DuplicateMarks(table, static_cast<Column>(column));
     for (int r = 1; r <= table.LastRow(); ++r)
         if (marks[static_cast<std::size_t>(r)]) rows.push_back(r);
     return rows;
@@ -90,7 +90,7 @@ std::vector<int> DuplicateRows(const SongTable& table, int column) {
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
     if (!IsDuplicateColumn(column)) return std::nullopt;
     SongTable& table = ws.table;
-    const std::vector<bool> remove = DuplicateMarks(table, column);
+    const std::vector<bool> remove = DuplicateMarks(table, static_cast<Column>(column));
     const int removed =
         table.RemoveRowsIf([&](int row) { return remove[static_cast<std::size_t>(row)]; });
     if (removed > 0) {
@@ -128,7 +128,7 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
         KeepTextsBeforeEdit(ws, row, column);
-        ws.table.SetCell(column, row, text);
+        ws.table.SetCell(row, static_cast<Column>(column), text);
         changed = true;
     }
     // The grid's own edits mark the table changed on the press that opened the field menu; the
@@ -145,7 +145,7 @@ void ClearFields(Workspace& ws, int column) {
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
         KeepTextsBeforeEdit(ws, row, column);
-        ws.table.SetCell(column, row, std::string());
+        ws.table.SetCell(row, static_cast<Column>(column), std::string());
         changed = true;
     }
     if (changed) ws.Modified = true;

@@ -6,7 +6,7 @@
 
 namespace trackfold {
 
-void GridSelectionKeyDown(Workspace& ws, GridKey key, bool ctrlHeld) {
+void NoteGridKeyPress(Workspace& ws, GridKey key, bool ctrlHeld) {
     if (!ctrlHeld || !ws.selection.firstCtrlClickPending) return;
     switch (key) {
         case GridKey::kInsert:
@@ -21,7 +21,7 @@ void GridSelectionKeyDown(Workspace& ws, GridKey key, bool ctrlHeld) {
     }
 }
 
-void GridSelectionKeyUp(Workspace& ws) {
+void NoteGridKeyRelease(Workspace& ws) {
     ws.selection.firstCtrlClickPending = true;
     ws.selection.ctrlPressed = false;
 }

@@ -19,9 +19,9 @@ struct GridPress {
 
 // Key down in the grid. A Ctrl key that is not one of the grid's own Ctrl commands (Insert,
 // Delete, A, N, I) arms the rule that makes the first Ctrl-click also select the anchor row.
-void GridSelectionKeyDown(Workspace& ws, GridKey key, bool ctrlHeld);
+void NoteGridKeyPress(Workspace& ws, GridKey key, bool ctrlHeld);
 // Key up in the grid: the next Ctrl press arms the rule again.
-void GridSelectionKeyUp(Workspace& ws);
+void NoteGridKeyRelease(Workspace& ws);
 // The selection rules of a press: Ctrl toggles the pressed row (the first Ctrl-click of a press of
 // Ctrl also the anchor row), Shift selects the rows from the anchor to the current row, a plain
 // left press on a data row deselects everything. The current row becomes the anchor.

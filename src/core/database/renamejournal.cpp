@@ -160,7 +160,7 @@ int ApplyRenameJournal(const std::string& databasePath, SongTable& table) {
     // The rows each journalled path names, found in one pass over the table.
     std::unordered_map<std::string, std::vector<int>> rowsByPath;
     for (int row = 1; row <= table.LastRow(); ++row) {
-        const std::string_view cell = table.Cell(kPath, row);
+        const std::string_view cell = table.Cell(row, kPath);
         if (oldCells.contains(cell)) rowsByPath[std::string(cell)].push_back(row);
     }
     int changed = 0;
@@ -172,7 +172,7 @@ int ApplyRenameJournal(const std::string& databasePath, SongTable& table) {
             continue;
         std::vector<int> rows = std::move(found->second);
         rowsByPath.erase(found);
-        for (int row : rows) table.SetCell(kPath, row, r.newCell);
+        for (int row : rows) table.SetCell(row, kPath, r.newCell);
         changed += static_cast<int>(rows.size());
         auto& renamedRows = rowsByPath[r.newCell];
         renamedRows.insert(renamedRows.end(), rows.begin(), rows.end());

@@ -41,16 +41,18 @@ void LoadCurrentRow(Workspace& ws, UserInterface& ui) {
     const int column = ws.cursor.column;
     if (!ws.table.IsDataRow(row)) return;
     if (ws.settings.RestrictToID3 && column >= 0 && column < kFieldCount &&
-        CharacterCount(ws.table.Cell(column, row)) >=
+        CharacterCount(ws.table.Cell(row, static_cast<Column>(column))) >=
             static_cast<std::size_t>(FieldLimits[column])) {
         ui.Beep();
     }
     std::vector<std::string> texts;
     texts.reserve(kFieldCount);
-    for (int c = 0; c < kFieldCount; ++c) texts.emplace_back(ws.table.Cell(c, row));
+    for (int c = 0; c < kFieldCount; ++c)
+        texts.emplace_back(ws.table.Cell(row, static_cast<Column>(c)));
     ui.ShowFieldTexts(texts);
     for (int c = 0; c < kFieldCount; ++c)
-        ws.RememberedValues[c] = ws.rememberToggles[c] ? ws.table.Cell(c, row) : std::string();
+        ws.RememberedValues[c] =
+            ws.rememberToggles[c] ? ws.table.Cell(row, static_cast<Column>(c)) : std::string();
 }
 
 bool FlagAccess(SongTable& table, int row, RowFlag bit, bool toggle, bool write, bool value) {

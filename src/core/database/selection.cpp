@@ -50,11 +50,11 @@ int DeleteSelected(Workspace& ws, UserInterface& ui) {
 
 bool SelectWithSame(Workspace& ws, UserInterface& ui, int column) {
     if (column < 0 || column >= kFieldCount || !ws.table.IsDataRow(ws.cursor.row)) return false;
-    const std::string wanted(ws.table.Cell(column, ws.cursor.row));
+    const auto same = static_cast<Column>(column);
+    const std::string wanted(ws.table.Cell(ws.cursor.row, same));
     const int rows = ws.table.CatalogueRowCount();
     for (int row = 1; row < ws.table.RowCount(); ++row)
-        SelectedFlag(ws.table, row, false, true,
-                     row <= rows && ws.table.Cell(column, row) == wanted);
+        SelectedFlag(ws.table, row, false, true, row <= rows && ws.table.Cell(row, same) == wanted);
     ui.RepaintGrid();
     return true;
 }

@@ -110,8 +110,8 @@ void SongTable::Replace(int row, Record stored) {
     record = stored;
 }
 
-void SongTable::SetCell(int column, int row, std::string_view text) {
-    const std::string_view old = Cell(column, row);
+void SongTable::SetCell(int row, Column column, std::string_view text) {
+    const std::string_view old = Cell(row, column);
     if (text.size() == old.size()) {
         // memmove: the text may be this very cell, or part of it.
         if (!text.empty())

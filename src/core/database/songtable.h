@@ -54,7 +54,7 @@ class SongTable {
     // numbered 1 to this count.
     int CatalogueRowCount() const { return IsEmptyRow(LastRow()) ? LastRow() - 1 : LastRow(); }
 
-    std::string_view Cell(int column, int row) const {
+    std::string_view Cell(int row, Column column) const {
         const Record& record = rows_[Index(row)];
         if (column == kTime && record.hasTime) return {record.time, kTimeSize};
         if (record.layout == Layout::Narrow)
@@ -62,7 +62,7 @@ class SongTable {
         if (record.layout == Layout::Empty) return kNoText;
         return CellOf<std::uint32_t>(arena_.data() + record.offset, column);
     }
-    void SetCell(int column, int row, std::string_view text);
+    void SetCell(int row, Column column, std::string_view text);
     // A copy of the row's cells and flag; const, so that a change to the copy cannot be mistaken
     // for a change to the table.
     const SongRow Row(int row) const;

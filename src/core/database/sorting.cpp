@@ -57,13 +57,13 @@ class SortKeys {
     SortKeys(const SongTable& table, int column) {
         const int rows = table.DataRowCount();
         std::size_t total = 0;
-        for (int r = 1; r <= rows; ++r) total += table.Cell(column, r).size();
+        for (int r = 1; r <= rows; ++r) total += table.Cell(r, static_cast<Column>(column)).size();
         buffer_.resize(2 * total);
         offsets_.reserve(static_cast<std::size_t>(rows) + 1);
         std::size_t at = 0;
         for (int r = 1; r <= rows; ++r) {
             offsets_.push_back(at);
-            const std::string_view cell = table.Cell(column, r);
+            const std::string_view cell = table.Cell(r, static_cast<Column>(column));
             for (char c : cell) buffer_[at++] = static_cast<char>(Lower(c));
             // An empty cell's view may have no data at all, which memcpy must not be given.
             std::copy(cell.begin(), cell.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -214,7 +214,8 @@ bool RowsInKeyOrder(const SongTable& table, int column, int first, int last) {
             continue;
         }
         if (table.IsEmptyRow(r + 1)) continue;
-        const std::string_view key = table.Cell(column, r), next = table.Cell(column, r + 1);
+        const std::string_view key = table.Cell(r, static_cast<Column>(column)),
+                               next = table.Cell(r + 1, static_cast<Column>(column));
         // Most neighbours in a catalogue share their artist or album.
         if (key != next && CompareKeys(key, next) > 0) return false;
     }
@@ -267,7 +268,7 @@ void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsIn
     const int column = ws.SortColumn;
     bool anyText = false;
     for (int r = 1; r <= ws.table.LastRow() && !anyText; ++r)
-        anyText = !ws.table.Cell(column, r).empty();
+        anyText = !ws.table.Cell(r, static_cast<Column>(column)).empty();
     // An empty key column still sorts when an empty row stands above a song (a table saved
     // while empty rows sorted first): the input row goes back to the end.
     const bool emptyRowsOutOfPlace = !anyText && !rowsInOrder && column < kSortNone &&
@@ -281,7 +282,7 @@ int FindRow(const Workspace& ws, std::string_view text) {
     if (text.empty()) return 1;
     const int column = ws.SortColumn;
     auto prefix = [&](int row) {
-        std::string_view cell = ws.table.Cell(column, row);
+        std::string_view cell = ws.table.Cell(row, static_cast<Column>(column));
         return cell.substr(0, std::min(cell.size(), text.size()));
     };
     int lo = 1, hi = ws.table.LastRow(), mid = 1;

@@ -34,7 +34,7 @@ TableStatistics ComputeStatistics(const SongTable& table) {
     result.rowCount = table.CatalogueRowCount();
     for (int row = 1; row <= result.rowCount; ++row) {
         const bool selected = table.HasFlag(row, kSelected);
-        const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(kTime, row)).value_or(0);
+        const std::int64_t milliseconds = TimeCellMilliseconds(table.Cell(row, kTime)).value_or(0);
         result.totalMilliseconds += milliseconds;
         if (selected) {
             ++result.selectedCount;
@@ -54,7 +54,7 @@ void StatisticsTick(Workspace& ws, UserInterface& ui) {
         ShowFigures(ws, ui, ComputeStatistics(ws.table), Rewrite::kWhenChanged);
 }
 
-void StatisticsClick(Workspace& ws, UserInterface& ui) {
+void RefreshStatistics(Workspace& ws, UserInterface& ui) {
     ShowFigures(ws, ui, ComputeStatistics(ws.table), Rewrite::kAlways);
 }
 

@@ -25,6 +25,6 @@ TableStatistics ComputeStatistics(const SongTable& table);
 void StatisticsTick(Workspace& ws, UserInterface& ui);
 // A click on a statistics label: recomputes and shows the total time, the selected count and the
 // selected time whatever AutoInfo says, rewriting all three (the click is the user's "update").
-void StatisticsClick(Workspace& ws, UserInterface& ui);
+void RefreshStatistics(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

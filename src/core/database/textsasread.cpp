@@ -18,18 +18,18 @@ bool SameTagTexts(const TagFields& a, const TagFields& b) {
 }
 
 TagFields RowTagTexts(const SongTable& table, int row) {
-    auto cell = [&](int column) { return std::string(table.Cell(column, row)); };
+    auto cell = [&](Column column) { return std::string(table.Cell(row, column)); };
     return {cell(kSongname), cell(kArtist), cell(kAlbum),
             cell(kComment),  cell(kYear),   cell(kMusicStyle)};
 }
 
 std::string RowFullPath(const Workspace& ws, int row) {
-    return AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
+    return AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(row, kPath)));
 }
 
 void KeepTextsBeforeEdit(Workspace& ws, int row, int column) {
     const bool tagColumn = column >= 0 && column < kFieldCount && column != kDrive;
-    if (!tagColumn || !ws.table.IsDataRow(row) || ws.table.Cell(kPath, row).empty() ||
+    if (!tagColumn || !ws.table.IsDataRow(row) || ws.table.Cell(row, kPath).empty() ||
         ws.textsAsRead.size() >= kMostKeptRows)
         return;
     ws.textsAsRead.try_emplace(RowFullPath(ws, row), RowTagTexts(ws.table, row));

@@ -116,7 +116,8 @@ std::string CurrentListFile(const FileListSelection& list) {
     return {};
 }
 
-void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void EditMpegTagsOfCurrentListFile(Workspace& ws, UserInterface& ui,
+                                   const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ws.tagFields = TagFields{};
@@ -128,30 +129,34 @@ void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list)
     ui.ShowId3Editor(current);
 }
 
-DetectOutcome DetectId3TagButtonClick(Workspace& ws, UserInterface& ui, FileListSelection& list) {
+DetectOutcome DetectTagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                            FileListSelection& list) {
     return Detect(ws, ui, list, kTagTexts);
 }
 
-DetectOutcome DetectMemoButtonClick(Workspace& ws, UserInterface& ui, FileListSelection& list) {
+DetectOutcome DetectMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                             FileListSelection& list) {
     return Detect(ws, ui, list, kMemoTexts);
 }
 
-void RemoveId3TagButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                        const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
     ForEachSelectedFile(ui, list, [](const std::string& path) {
-        if (DetectId3Tag(path)) RemoveId3Tag(path);
+        if (DetectId3v1Tag(path)) RemoveId3v1Tag(path);
     });
 }
 
-void SaveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void SaveMemoToSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0 || !ValidateMemoText(ws, ui)) return;
     ForEachSelectedFile(
         ui, list, [&](const std::string& path) { ReportMemoFailure(ui, WriteMemo(ws, ui, path)); });
 }
 
-void RemoveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                    const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
     ForEachSelectedFile(ui, list, [&](const std::string& path) {
@@ -159,14 +164,15 @@ void RemoveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelec
     });
 }
 
-void LoadMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void LoadMemoOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
     LoadIntoEditor(ws, CurrentListFile(list));
     ui.ShowMemoEditor();
 }
 
-int ExtractMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+int ExtractMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                    const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
     const int selected = list.SelectedCount();

@@ -16,7 +16,7 @@ std::string CurrentListFile(const FileListSelection& list);
 
 // "Edit ID3 tag": the tag fields are cleared, filled from the current file's tag when a file is
 // selected, and shown in the ID3 tag editor.
-void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+void EditMpegTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list);
 
 struct DetectOutcome {
     int selected = 0;  // files selected when the command began
@@ -26,22 +26,27 @@ struct DetectOutcome {
 // "ID3 Tag" > "Detect" and "Memo" > "Detect". One selected file: the current file is tested and
 // the answer goes to the status display. Several: each is tested, those that fail are deselected
 // in `list`, and a message box sums up.
-DetectOutcome DetectId3TagButtonClick(Workspace& ws, UserInterface& ui, FileListSelection& list);
-DetectOutcome DetectMemoButtonClick(Workspace& ws, UserInterface& ui, FileListSelection& list);
+DetectOutcome DetectTagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                            FileListSelection& list);
+DetectOutcome DetectMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                             FileListSelection& list);
 
 // "ID3 Tag" > "Remove": removes the tag of every selected file that has one.
-void RemoveId3TagButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                        const FileListSelection& list);
 // "Memo" > "Save": writes the memo editor's lines into every selected file, unless they hold a
 // byte 255.
-void SaveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+void SaveMemoToSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list);
 // "Memo" > "Remove".
-void RemoveMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                    const FileListSelection& list);
 // "Memo" > "Load": the memo editor gets the current file's memo (or is emptied) and is shown.
-void LoadMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+void LoadMemoOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list);
 
 // "Memo" > "Extract": asks once for a target name and writes the memo of the current file there,
 // or, with several files selected, the memo of each selected file that has one to the name
 // followed by 000, 001, … in list order. Returns the number of memo files written.
-int ExtractMemoButtonClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+int ExtractMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
+                                    const FileListSelection& list);
 
 }  // namespace trackfold

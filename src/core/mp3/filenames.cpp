@@ -223,7 +223,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     if (!RenameWithoutReplacing(source, target))
         return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
-    ws.table.SetCell(kPath, row, cell);
+    ws.table.SetCell(row, kPath, cell);
     ws.Modified = true;
     return {.renamed = true};
 }
@@ -239,14 +239,14 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
     int done = 0;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
-        const std::string before(ws.table.Cell(kPath, row));
+        const std::string before(ws.table.Cell(row, kPath));
         const RowRename outcome = FormatFileName(ws, ui, row);
         count.renamed += outcome.renamed;
         if (!outcome.skipped.empty()) {
             ++count.skipped;
             skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);
         }
-        if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(kPath, row)))) break;
+        if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(row, kPath)))) break;
     }
     if (count.renamed > 0) ui.RepaintGrid();
     skipped.Report(ui);
@@ -255,11 +255,11 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
 
 }  // namespace
 
-RenameCount Allentries1Click(Workspace& ws, UserInterface& ui) {
+RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui) {
     return RenameRows(ws, ui, [](int) { return true; });
 }
 
-RenameCount Selected1Click(Workspace& ws, UserInterface& ui) {
+RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui) {
     return RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
 }
 

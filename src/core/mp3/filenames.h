@@ -56,8 +56,8 @@ struct RenameCount {
 };
 // FormatFileName for every data row, first to last; the files passed over are named, with the
 // reason, in one message at the end ("Skipped FILE: NAME exists").
-RenameCount Allentries1Click(Workspace& ws, UserInterface& ui);
+RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui);
 // The same for every selected row.
-RenameCount Selected1Click(Workspace& ws, UserInterface& ui);
+RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

@@ -235,7 +235,7 @@ std::optional<std::uint64_t> TagCutOffset(std::span<const unsigned char> window,
     return *offset + *marker;
 }
 
-bool DetectId3Tag(const std::string& path) {
+bool DetectId3v1Tag(const std::string& path) {
     if (!IsMpegFileName(path)) return false;
     OpenFile file;
     if (!file.Open(path, O_RDONLY) || file.size() <= kId3v1TagSize - 2) return false;
@@ -244,7 +244,7 @@ bool DetectId3Tag(const std::string& path) {
     return IsWholeWindow(window, offset) && LastTagMarker(window).has_value();
 }
 
-bool ReadId3Tag(const std::string& path, TagFields& fields) {
+bool ReadId3v1Tag(const std::string& path, TagFields& fields) {
     OpenFile file;
     if (!file.Open(path, O_RDONLY)) return false;
     auto window = file.ReadWindow(ReadingWindowOffset(file.size()));
@@ -254,9 +254,10 @@ bool ReadId3Tag(const std::string& path, TagFields& fields) {
     return true;
 }
 
-std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
-                        std::string_view album, std::string_view genre, std::string_view comment,
-                        std::string_view year, std::optional<int> track) {
+std::string WriteId3v1Tag(const std::string& path, std::string_view songname,
+                          std::string_view artist, std::string_view album, std::string_view genre,
+                          std::string_view comment, std::string_view year,
+                          std::optional<int> track) {
     OpenFile file;
     if (!OpenForWriting(file, path) || file.size() <= kId3v1TagSize) return {};
     auto window = file.ReadWindow(DetectionWindowOffset(file.size()));
@@ -277,8 +278,8 @@ std::string WriteId3Tag(const std::string& path, std::string_view songname, std:
     return "Cannot write " + path + ": " + std::strerror(error);
 }
 
-void RemoveId3Tag(const std::string& path) {
-    if (!DetectId3Tag(path)) return;
+void RemoveId3v1Tag(const std::string& path) {
+    if (!DetectId3v1Tag(path)) return;
     OpenFile file;
     if (!OpenForWriting(file, path)) return;
     auto cut = TagCutOffset(file.ReadWindow(ReadingWindowOffset(file.size())), file.size());

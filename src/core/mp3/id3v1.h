@@ -26,21 +26,22 @@ bool IsMpegFileName(std::string_view path);
 // error: a file that cannot be used behaves as untagged.
 
 // True when `path` has an MPEG file name and a tag marker lies in the detection window.
-bool DetectId3Tag(const std::string& path);
+bool DetectId3v1Tag(const std::string& path);
 // Reads the tag into `fields` and returns true; leaves `fields` untouched when there is none.
 // The file name is not looked at.
-bool ReadId3Tag(const std::string& path, TagFields& fields);
+bool ReadId3v1Tag(const std::string& path, TagFields& fields);
 // Writes a tag over the one that is there, or appends one. Files of 128 bytes or fewer, and
 // read-only files, are left alone without a word; the file name is not looked at. Without `track`
 // the tag keeps the track number of the one it replaces; 0 writes none. The new file is written
 // beside the old one and renamed over it (a file with several hard links is written in place), so
 // a failure leaves the old bytes and size. Empty on success (or when left alone), else the reason
 // for the user.
-std::string WriteId3Tag(const std::string& path, std::string_view songname, std::string_view artist,
-                        std::string_view album, std::string_view genre, std::string_view comment,
-                        std::string_view year, std::optional<int> track = std::nullopt);
+std::string WriteId3v1Tag(const std::string& path, std::string_view songname,
+                          std::string_view artist, std::string_view album, std::string_view genre,
+                          std::string_view comment, std::string_view year,
+                          std::optional<int> track = std::nullopt);
 // Cuts the file at its tag marker; only for tagged files with an MPEG file name.
-void RemoveId3Tag(const std::string& path);
+void RemoveId3v1Tag(const std::string& path);
 
 // The byte-level rules, free of any file. The detection window D is the 255 bytes that end one
 // byte before the end of the file; the reading window R is the last 255 bytes. `window` is what a

@@ -32,12 +32,12 @@ InvestigateOutcome SelectByBit(Workspace& ws, UserInterface& ui, RowFlag bit,
 
 }  // namespace
 
-InvestigateOutcome InvestigateId3presence1Click(Workspace& ws, UserInterface& ui) {
+InvestigateOutcome SelectFilesWithTags(Workspace& ws, UserInterface& ui) {
     return SelectByBit(ws, ui, kHasTag, " had Id3 tags.",
                        "The files with ID3 tags are now selected.");
 }
 
-InvestigateOutcome Investigatememopresence1Click(Workspace& ws, UserInterface& ui) {
+InvestigateOutcome SelectFilesWithMemos(Workspace& ws, UserInterface& ui) {
     return SelectByBit(ws, ui, kHasMemo, " had memos.", "The files with memos are now selected.");
 }
 

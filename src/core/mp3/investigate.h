@@ -17,7 +17,7 @@ struct InvestigateOutcome {
 // "Investigate" > "Id3 tag presence" and "Memo presence": the selection becomes exactly the rows
 // whose stored tag (memo) bit is set, and a message box says how many there are. The files are
 // not looked at, so a tag written since the last refresh is not counted.
-InvestigateOutcome InvestigateId3presence1Click(Workspace& ws, UserInterface& ui);
-InvestigateOutcome Investigatememopresence1Click(Workspace& ws, UserInterface& ui);
+InvestigateOutcome SelectFilesWithTags(Workspace& ws, UserInterface& ui);
+InvestigateOutcome SelectFilesWithMemos(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

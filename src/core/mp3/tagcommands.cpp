@@ -58,7 +58,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
             const std::string path =
-                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, row)));
+                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(row, kPath)));
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
                 continue;
@@ -73,7 +73,7 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         }
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
-            const std::string cell(ws.table.Cell(kPath, current));
+            const std::string cell(ws.table.Cell(current, kPath));
             const std::string path = AbsolutePath(ws.currentDirectory, cell);
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
@@ -94,15 +94,16 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     return outcome;
 }
 
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                             const TagWriteHooks& hooks) {
     return Guarded(ws, ui, [&hooks](int row, const std::string& path) {
-        RemoveId3Tag(path);
+        RemoveId3v1Tag(path);
         if (hooks.written) hooks.written(row, path);
         return true;
     });
 }
 
-RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui) {
+RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
     return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
@@ -110,18 +111,18 @@ RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInter
     });
 }
 
-RowFileOutcome Deletecurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui) {
     return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
         return MemoSucceeded(ui, RemoveMemo(ws, ui, path));
     });
 }
 
-void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui) {
+void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
         const std::string path =
-            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(kPath, ws.cursor.row)));
+            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(ws.cursor.row, kPath)));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

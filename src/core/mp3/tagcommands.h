@@ -47,14 +47,15 @@ struct TagWriteHooks {
 };
 
 // "Remove ID3 (Selected)"; hooks.written is told of each file whose tag was removed.
-RowFileOutcome RemoveDBId3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
+RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                             const TagWriteHooks& hooks = {});
 // "Save memo text (Selected)": writes the memo editor's lines, unless they hold a byte 255.
-RowFileOutcome Savecurrentmemotexttoselectedfiles1Click(Workspace& ws, UserInterface& ui);
+RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui);
 // "Remove memo (Selected)".
-RowFileOutcome Deletecurrentmemo1Click(Workspace& ws, UserInterface& ui);
+RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui);
 
 // "Load memo (Current)": the memo editor gets the current row's memo (or is emptied when its file
 // has none; it keeps its text when the file is missing) and is shown.
-void Editcurrentmemo1Click(Workspace& ws, UserInterface& ui);
+void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

@@ -14,13 +14,13 @@ namespace trackfold {
 
 TagReadResult ReadId3v1Tags(const std::string& path) {
     TagReadResult result;
-    if (ReadId3Tag(path, result.fields)) result.status = TagReadStatus::Read;
+    if (ReadId3v1Tag(path, result.fields)) result.status = TagReadStatus::Read;
     return result;
 }
 
 bool DetectTags(const std::string& path) {
     if (!IsMpegFileName(path)) return false;
-    if (DetectId3Tag(path)) return true;
+    if (DetectId3v1Tag(path)) return true;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     unsigned char head[kId3v2HeaderSize];

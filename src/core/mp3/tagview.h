@@ -26,7 +26,7 @@ bool DetectTags(const std::string& path);
 TagFields MergeTags(const TagReadResult& preferred, const TagReadResult& other);
 TagView MakeTagView(TagReadResult id3v1, TagReadResult id3v2, bool preferId3v2);
 TagView ReadTagView(const std::string& path, bool preferId3v2);
-// The merged texts into `fields`, in the shape of ReadId3Tag: false, leaving `fields` as it was,
+// The merged texts into `fields`, in the shape of ReadId3v1Tag: false, leaving `fields` as it was,
 // when the file has neither tag. Where the ID3v1 field holds only the start of the ID3v2 text
 // (its 30 bytes cut from it), the whole ID3v2 text is taken, whichever tag is preferred.
 bool ReadFileTags(const std::string& path, bool preferId3v2, TagFields& fields);

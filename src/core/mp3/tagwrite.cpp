@@ -190,7 +190,7 @@ TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
     if (kinds == TagKinds::Both && layout.ape)
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, {}});
     if (kinds != TagKinds::Id3v2 && IsMpegFileName(path) && layout.id3v1) {
-        // Removal cuts at the marker of the last window, as RemoveId3Tag does.
+        // Removal cuts at the marker of the last window, as RemoveId3v1Tag does.
         std::string window;
         const auto offset = ReadingWindowOffset(layout.size);
         if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset))

@@ -27,7 +27,7 @@ bool AppendToLink(UserInterface& ui, PlayerLink& link, const std::string& path) 
 
 std::string CurrentRowPath(const Workspace& ws) {
     const int row = ws.cursor.row;
-    return ws.table.IsDataRow(row) ? std::string(ws.table.Cell(kPath, row)) : std::string();
+    return ws.table.IsDataRow(row) ? std::string(ws.table.Cell(row, kPath)) : std::string();
 }
 
 bool IsSelected(Workspace& ws, int row) {
@@ -102,9 +102,9 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
             for (int row = 1; row < ws.table.RowCount(); ++row) {
                 if (!IsSelected(ws, row)) continue;
                 ++count;
-                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
-                         std::string(ws.table.Cell(kSongname, row)),
-                         std::string(ws.table.Cell(kPath, row)), false);
+                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(row, kArtist)),
+                         std::string(ws.table.Cell(row, kSongname)),
+                         std::string(ws.table.Cell(row, kPath)), false);
             }
             if (count == 0) PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
         } else if (choice == kDesktopPlayer || choice == kUserPlayer) {
@@ -122,9 +122,9 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!IsSelected(ws, row)) continue;
             allDelivered &=
-                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(kArtist, row)),
-                         std::string(ws.table.Cell(kSongname, row)),
-                         std::string(ws.table.Cell(kPath, row)), false);
+                PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(row, kArtist)),
+                         std::string(ws.table.Cell(row, kSongname)),
+                         std::string(ws.table.Cell(row, kPath)), false);
             ++count;
         }
         ui.RepaintGrid();

@@ -42,7 +42,7 @@ ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& 
     return written ? ExportOutcome::Written : ExportOutcome::Failed;
 }
 
-ExportOutcome Export1Click(Workspace& ws, UserInterface& ui) {
+ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return ExportOutcome::Cancelled;
     const FileDialogRequest request{ws.exportDialogTitle, kExportFilter, kExportDefaultExtension,
@@ -56,10 +56,10 @@ ExportOutcome Export1Click(Workspace& ws, UserInterface& ui) {
     return ExportToFile(ws, ui, path);
 }
 
-ExportOutcome EXPORTtMouseDown(Workspace& ws, UserInterface& ui) {
+ExportOutcome ExportToChosenFileFromButton(Workspace& ws, UserInterface& ui) {
     if (ws.commandRunning) return ExportOutcome::Cancelled;
     ws.exportDialogTitle = kExportButtonTitle;
-    return Export1Click(ws, ui);
+    return ExportToChosenFile(ws, ui);
 }
 
 }  // namespace trackfold

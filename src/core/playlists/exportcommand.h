@@ -33,8 +33,8 @@ ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& 
 
 // The database menu's "Export...": asks for a file under the dialog's current title, then
 // exports to it. The chosen file's directory becomes the current one.
-ExportOutcome Export1Click(Workspace& ws, UserInterface& ui);
+ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui);
 // The EXPORT button: the same, after setting the dialog's title for good.
-ExportOutcome EXPORTtMouseDown(Workspace& ws, UserInterface& ui);
+ExportOutcome ExportToChosenFileFromButton(Workspace& ws, UserInterface& ui);
 
 }  // namespace trackfold

@@ -50,7 +50,7 @@ template <typename Write>
 void ForEachPlaylistPath(const Workspace& ws, CollectedNotes& skipped, Write write) {
     const int which = ws.settings.ExportWhichItems;
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const std::string_view path = ws.table.Cell(kPath, r);
+        const std::string_view path = ws.table.Cell(r, kPath);
         if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;
         if (PlaylistCanHold(path))
             write(path);

@@ -86,8 +86,8 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
         for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r) {
             if (!ExportTakesRow(ws.table, r, which)) continue;
             AppendTextTableLine(
-                lines, ws.settings, [&](int c) { return ws.table.Cell(c, r); },
-                FullPathDrive(ws, ws.table.Cell(kPath, r), scratch));
+                lines, ws.settings, [&](int c) { return ws.table.Cell(r, static_cast<Column>(c)); },
+                FullPathDrive(ws, ws.table.Cell(r, kPath), scratch));
             lines += "\r\n";
             WriteWhenLarge(file, lines);
         }

@@ -8,7 +8,8 @@
 
 namespace trackfold {
 
-SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks) {
+SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                        const TagWriteHooks& hooks) {
     SaveTagsOutcome outcome;
     CommandGuard guard(ws);
     if (!guard.Acquired()) return outcome;
@@ -26,9 +27,9 @@ SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteH
         [&](int row, const std::string& path) {
             const SongTable& t = ws.table;
             const TagFields texts{
-                std::string(t.Cell(kSongname, row)), std::string(t.Cell(kArtist, row)),
-                std::string(t.Cell(kAlbum, row)),    std::string(t.Cell(kComment, row)),
-                std::string(t.Cell(kYear, row)),     std::string(t.Cell(kMusicStyle, row))};
+                std::string(t.Cell(row, kSongname)), std::string(t.Cell(row, kArtist)),
+                std::string(t.Cell(row, kAlbum)),    std::string(t.Cell(row, kComment)),
+                std::string(t.Cell(row, kYear)),     std::string(t.Cell(row, kMusicStyle))};
             const auto format = SongFormatOf(path);
             if (!format || *format == SongFormat::Aac) {
                 skip(path, format ? "AAC streams carry no tag" : "not a song file");

@@ -19,6 +19,7 @@ struct SaveTagsOutcome {
 // the track and every other field. Each file passed over goes to the status line with its reason
 // ("Skipped FILE: REASON"), and the command ends with "written N, skipped M" there. `hooks` may
 // keep a file's tag as it is and hears of each file written.
-SaveTagsOutcome SaveDBid3Click(Workspace& ws, UserInterface& ui, const TagWriteHooks& hooks = {});
+SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                        const TagWriteHooks& hooks = {});
 
 }  // namespace trackfold

@@ -52,17 +52,17 @@ TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
 
 std::string RemoveEditedTag(const std::string& path) {
     if (!IsOtherFormat(path)) {
-        RemoveId3Tag(path);
+        RemoveId3v1Tag(path);
         return "Id3 tag removed!";
     }
     const std::string reason = RemoveSongTag(path);
     return reason.empty() ? "Tag removed!" : "Tag remove error: " + reason;
 }
 
-void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
+void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     const std::string current = CurrentListFile(list);
     if (!IsOtherFormat(current)) {
-        Edit1Click(ws, ui, list);
+        EditMpegTagsOfCurrentListFile(ws, ui, list);
         return;
     }
     CommandGuard guard(ws);

@@ -25,9 +25,10 @@ TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
 // Removes the tag the tag editor edits in `path` and returns the status line that says so.
 std::string RemoveEditedTag(const std::string& path);
 
-// The file list's "Edit ID3 tag", for every song file: an MPEG file's tags as Edit1Click
-// reads them, any other format's own tag through TagLib. The tag fields are cleared, filled from
-// the current file's tag when a file is selected, and shown in the tag editor.
-void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+// The file list's "Edit ID3 tag", for every song file: an MPEG file's tags as
+// EditMpegTagsOfCurrentListFile reads them, any other format's own tag through TagLib. The tag
+// fields are cleared, filled from the current file's tag when a file is selected, and shown in the
+// tag editor.
+void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list);
 
 }  // namespace trackfold

@@ -218,7 +218,7 @@ bool SongGrid::KeyDown(QKeyEvent* event, QWidget* editor) {
 
     ws_.Modified = true;
     LoadCurrentRow(ws_, ui_);
-    GridSelectionKeyDown(ws_, ToGridKey(key), ctrl);
+    NoteGridKeyPress(ws_, ToGridKey(key), ctrl);
 
     bool used = true;
     if (ctrl && key == Qt::Key_Insert) {
@@ -266,7 +266,7 @@ bool SongGrid::KeyDown(QKeyEvent* event, QWidget* editor) {
 
 void SongGrid::KeyUp() {
     LoadCurrentRow(ws_, ui_);
-    GridSelectionKeyUp(ws_);
+    NoteGridKeyRelease(ws_);
 }
 
 void SongGrid::CommitAndClose(QWidget* editor) {

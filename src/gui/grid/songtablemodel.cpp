@@ -34,7 +34,8 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return CellText(ws_.table.Cell(index.column(), row), index.column());
+            return CellText(ws_.table.Cell(row, static_cast<Column>(index.column())),
+                            index.column());
         case kFlagRole:
             return static_cast<int>(ws_.table.Flag(row));
         default:
@@ -46,7 +47,7 @@ QVariant SongTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kColumnCount)
         return {};
-    return ShownText(ws_.table.Cell(section, 0));
+    return ShownText(ws_.table.Cell(0, static_cast<Column>(section)));
 }
 
 Qt::ItemFlags SongTableModel::flags(const QModelIndex& index) const {
@@ -59,7 +60,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const int column = index.column();
     if (role != Qt::EditRole || !index.isValid() || !ws_.table.IsDataRow(row)) return false;
     const QString text = value.toString();
-    const std::string old(ws_.table.Cell(column, row));
+    const std::string old(ws_.table.Cell(row, static_cast<Column>(column)));
     // An editor opened and closed without a change must not rewrite Windows-1252 bytes as UTF-8.
     if (text == CellText(old, column)) return true;
     std::string bytes = text.toStdString();
@@ -72,7 +73,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
         bytes = std::move(*cell);
     }
     KeepTextsBeforeEdit(ws_, row, column);
-    ws_.table.SetCell(column, row, std::move(bytes));
+    ws_.table.SetCell(row, static_cast<Column>(column), std::move(bytes));
     ws_.Modified = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;

@@ -184,7 +184,7 @@ void FieldBoxes::FollowCurrentRow(bool tableChanged) {
     std::vector<std::string> texts(edits_.size());
     if (ws.table.IsDataRow(ws.cursor.row))
         for (std::size_t i = 0; i < texts.size(); ++i)
-            texts[i] = ws.table.Cell(static_cast<int>(i), ws.cursor.row);
+            texts[i] = ws.table.Cell(ws.cursor.row, static_cast<Column>(i));
     Fill(texts);
 }
 

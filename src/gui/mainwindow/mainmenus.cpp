@@ -253,10 +253,10 @@ void MainMenus::BuildMainMenu() {
     })->setObjectName(QStringLiteral("Saveas1"));
     database->addSeparator();
     Command(database, "Import...", [this, &ws, &ui] {
-        Import1Click(ws, ui, decoder_);
+        ImportChosenPlaylist(ws, ui, decoder_);
     })->setObjectName(QStringLiteral("Import1"));
     Command(database, "Export...", [&ws, &ui] {
-        Export1Click(ws, ui);
+        ExportToChosenFile(ws, ui);
     })->setObjectName(QStringLiteral("Export1"));
 
     QMenu* quick = Submenu(main_, "Quick options");
@@ -324,23 +324,23 @@ void MainMenus::BuildGridMenu() {
     QMenu* id3 = Submenu(grid_, "Id3");
     id3->setObjectName(QStringLiteral("Id31"));
     Hint(Command(id3, "Remove ID3 (Selected) F3=Current",
-                 [&ws, &ui] { RemoveRowTagsClick(ws, ui); }),
+                 [&ws, &ui] { RemoveId3v1TagsOfSelectedRowsAndReread(ws, ui); }),
          "Remove ID3 Ver. 1 TAG from file(s)")
         ->setObjectName(QStringLiteral("RemoveDBId3"));
-    Hint(Command(id3, "Save Id3 (Selected) F4=Current", [&ws, &ui] { SaveRowTagsClick(ws, ui); }),
+    Hint(Command(id3, "Save Id3 (Selected) F4=Current", [&ws, &ui] { SaveTagsOfSelectedRows(ws, ui); }),
          "Save/Update/Create ID3 Tag in file(s)")
         ->setObjectName(QStringLiteral("SaveDBid3"));
 
     QMenu* memo = Submenu(grid_, "Memo");
     memo->setObjectName(QStringLiteral("Memo1"));
     Hint(Command(memo, "Save memo text (Selected)",
-                 [&ws, &ui] { Savecurrentmemotexttoselectedfiles1Click(ws, ui); }),
+                 [&ws, &ui] { SaveMemoToSelectedRows(ws, ui); }),
          "Save/Update/Create memo text from Memo editor")
         ->setObjectName(QStringLiteral("Savecurrentmemotexttoselectedfiles1"));
-    Hint(Command(memo, "Remove memo (Selected)", [&ws, &ui] { Deletecurrentmemo1Click(ws, ui); }),
+    Hint(Command(memo, "Remove memo (Selected)", [&ws, &ui] { RemoveMemosOfSelectedRows(ws, ui); }),
          "Remove memo text from file(s)")
         ->setObjectName(QStringLiteral("Deletecurrentmemo1"));
-    Hint(Command(memo, "Load memo (Current)", [&ws, &ui] { Editcurrentmemo1Click(ws, ui); }),
+    Hint(Command(memo, "Load memo (Current)", [&ws, &ui] { LoadMemoOfCurrentRow(ws, ui); }),
          "Load memo to editor from current (single) selected file")
         ->setObjectName(QStringLiteral("Editcurrentmemo1"));
 
@@ -361,10 +361,10 @@ void MainMenus::BuildGridMenu() {
     QMenu* refresh = Submenu(grid_, "Refresh");
     refresh->setObjectName(QStringLiteral("Refresh1"));
     Command(refresh, "Refresh all", [&ws, &ui] {
-        Refreshall1Click(ws, ui);
+        RefreshAllRows(ws, ui);
     })->setObjectName(QStringLiteral("Refreshall1"));
     Command(refresh, "Refresh selected only", [&ws, &ui] {
-        Refreshselected1Click(ws, ui);
+        RefreshSelectedRows(ws, ui);
     })->setObjectName(QStringLiteral("Refreshselected1"));
     Hint(Command(refresh, "Re-read tags (Selected)",
                  [&ws, &ui] { RereadTags(ws, ui, RereadRows::SelectedOrCurrent); }),
@@ -374,14 +374,14 @@ void MainMenus::BuildGridMenu() {
     QMenu* investigate = Submenu(grid_, "Investigate");
     investigate->setObjectName(QStringLiteral("Investigate1"));
     Command(investigate, "File existence", [&ws, &ui] {
-        Fileexistance1Click(ws, ui);
+        SelectPresentFiles(ws, ui);
     })->setObjectName(QStringLiteral("Fileexistance1"));
     Hint(Command(investigate, "Id3 tag presence",
-                 [&ws, &ui] { InvestigateId3presence1Click(ws, ui); }),
+                 [&ws, &ui] { SelectFilesWithTags(ws, ui); }),
          "Show in words how many files have ID3 tags and select them")
         ->setObjectName(QStringLiteral("InvestigateId3presence1"));
     Hint(Command(investigate, "Memo presence",
-                 [&ws, &ui] { Investigatememopresence1Click(ws, ui); }),
+                 [&ws, &ui] { SelectFilesWithMemos(ws, ui); }),
          "Show in words how many files have memo tags")
         ->setObjectName(QStringLiteral("Investigatememopresence1"));
 
@@ -403,13 +403,13 @@ void MainMenus::BuildGridMenu() {
     QMenu* format = Submenu(fix, "Format filenames");
     format->setObjectName(QStringLiteral("Formatfilenames1"));
     Command(format, "All", [&ws, &ui] {
-        Allentries1Click(ws, ui);
+        RenameAllFiles(ws, ui);
     })->setObjectName(QStringLiteral("Allentries1"));
     Command(format, "Selected", [&ws, &ui] {
-        Selected1Click(ws, ui);
+        RenameSelectedFiles(ws, ui);
     })->setObjectName(QStringLiteral("Selected1"));
     Command(fix, "Remove non - present files", [&ws, &ui] {
-        Removenonpresentfiles1Click(ws, ui);
+        RemoveRowsOfMissingFiles(ws, ui);
     })->setObjectName(QStringLiteral("Removenonpresentfiles1"));
 }
 

@@ -124,7 +124,8 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     CreateWindowKeys();
     connect(grid_, &SongGrid::playRequested, this, &MainWindow::playRowsRequested);
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
-    connect(grid_, &SongGrid::saveTagsRequested, this, [this] { SaveRowTagsClick(ws_, ui_); });
+    connect(grid_, &SongGrid::saveTagsRequested, this,
+            [this] { SaveTagsOfSelectedRows(ws_, ui_); });
     move(layout.LeftPos, layout.Ypos);
 }
 
@@ -292,9 +293,9 @@ void MainWindow::BindButtons() {
         onPress(kRememberToggles[static_cast<std::size_t>(column)],
                 [this, column] { FlipRememberToggle(ws_, ui_, column); });
 
-    BindPressRun("IMPORT", [this] { Import1Click(ws_, ui_, decoder_); });
-    BindPressRun("EXPORTt", [this] { EXPORTtMouseDown(ws_, ui_); });
-    BindPress("Refresh", [this] { Refreshall1Click(ws_, ui_); });
+    BindPressRun("IMPORT", [this] { ImportChosenPlaylist(ws_, ui_, decoder_); });
+    BindPressRun("EXPORTt", [this] { ExportToChosenFileFromButton(ws_, ui_); });
+    BindPress("Refresh", [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 
     BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
@@ -520,7 +521,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         type == QEvent::MouseButtonRelease)
         for (QLabel* label : statistics_)
             if (watched == label) {
-                if (type == QEvent::MouseButtonRelease) StatisticsClick(ws_, ui_);
+                if (type == QEvent::MouseButtonRelease) RefreshStatistics(ws_, ui_);
                 return true;
             }
     return QWidget::eventFilter(watched, event);

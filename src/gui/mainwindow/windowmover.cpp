@@ -90,7 +90,7 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
 void WindowMover::PressHandle(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
     const bool right = event.button() == Qt::RightButton;
-    const auto outcome = placement_.Image2MouseDown(right, at, OnScreen(), context_.ws.settings);
+    const auto outcome = placement_.StartDrag(right, at, OnScreen(), context_.ws.settings);
     if (outcome.startTimer && canPlaceItself_) moveTimer_.start();
     if (outcome.openMenu) {
         emit menuRequested(event.globalPosition().toPoint());
@@ -101,7 +101,7 @@ void WindowMover::PressHandle(QMouseEvent& event) {
 
 void WindowMover::PressWindow(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
-    placement_.FormMouseDown(at);
+    placement_.StartDragWithoutGlide(at);
     if (event.button() == Qt::LeftButton) StartSystemMove(at);
 }
 
@@ -116,7 +116,7 @@ void WindowMover::DragHandle(QMouseEvent& event, bool overSkin) {
     if (!pickListOpen && canPlaceItself_ && window_) {
         const bool onlyLeft =
             event.buttons() == Qt::LeftButton && event.modifiers() == Qt::NoModifier;
-        if (auto to = placement_.Image2MouseMove(onlyLeft, WindowLocal(event), OnScreen(),
+        if (auto to = placement_.DragTo(onlyLeft, WindowLocal(event), OnScreen(),
                                                  window_->width(), context_.ws.settings))
             MoveTo(*to);
     }
@@ -124,7 +124,7 @@ void WindowMover::DragHandle(QMouseEvent& event, bool overSkin) {
 }
 
 void WindowMover::ReleaseHandle() {
-    placement_.Image2MouseUp();
+    placement_.EndDrag();
 }
 
 void WindowMover::GlideTick() {

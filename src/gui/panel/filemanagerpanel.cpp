@@ -160,9 +160,9 @@ void FileManagerPanel::CreateFileMenu() {
         return [this, command] { RunCommand([&] { command(Selection()); }); };
     };
     auto removeTags = onSelection(
-        [&ws, &ui](const FileListSelection& list) { RemoveListTagsClick(ws, ui, list); });
+        [&ws, &ui](const FileListSelection& list) { RemoveId3v1TagsOfSelectedListFilesAndReread(ws, ui, list); });
     auto removeMemos = onSelection(
-        [&ws, &ui](const FileListSelection& list) { RemoveMemoButtonClick(ws, ui, list); });
+        [&ws, &ui](const FileListSelection& list) { RemoveMemosOfSelectedListFiles(ws, ui, list); });
     auto detect = [this](DetectOutcome (*command)(Workspace&, UserInterface&, FileListSelection&)) {
         return [this, command] {
             RunCommand([&] {
@@ -182,33 +182,33 @@ void FileManagerPanel::CreateFileMenu() {
         add(fileMenu_, "Send to player", [this] { emit sendToPlayerRequested(Selection()); });
     sendToPlayer_->setObjectName(QStringLiteral("Addtoplayerplaylist1"));
     add(fileMenu_, "&Delete", [this] {
-        RunCommand([this] { Deleteselectedfiles1Click(ctx_.ws, ctx_.ui, Selection(), *trash_); },
+        RunCommand([this] { DeleteSelectedListFiles(ctx_.ws, ctx_.ui, Selection(), *trash_); },
                    true);
     })->setObjectName(QStringLiteral("Deleteselectedfiles1"));
     add(fileMenu_, "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }))
+        onSelection([&ws, &ui](const FileListSelection& list) { EditTagsOfCurrentListFile(ws, ui, list); }))
         ->setObjectName(QStringLiteral("Edit1"));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
     add(tag, "Remove", removeTags)->setObjectName(QStringLiteral("RemoveId3Tag1"));
-    add(tag, "Detect", detect(DetectId3TagButtonClick))
+    add(tag, "Detect", detect(DetectTagsOfSelectedListFiles))
         ->setObjectName(QStringLiteral("DetectId3Tag1"));
     QMenu* memo = fileMenu_->addMenu(QStringLiteral("Memo"));
     memo->setObjectName(QStringLiteral("Memo1"));
     add(memo, "Load", onSelection([&ws, &ui](const FileListSelection& list) {
-            LoadMemoButtonClick(ws, ui, list);
+            LoadMemoOfCurrentListFile(ws, ui, list);
         }))
         ->setObjectName(QStringLiteral("LoadMemo1"));
     add(memo, "Save", onSelection([&ws, &ui](const FileListSelection& list) {
-            SaveMemoButtonClick(ws, ui, list);
+            SaveMemoToSelectedListFiles(ws, ui, list);
         }))
         ->setObjectName(QStringLiteral("SaveMemo1"));
     add(memo, "Remove", removeMemos)->setObjectName(QStringLiteral("RemoveMemo1"));
-    add(memo, "Detect", detect(DetectMemoButtonClick))
+    add(memo, "Detect", detect(DetectMemosOfSelectedListFiles))
         ->setObjectName(QStringLiteral("DetectMemo1"));
     add(memo, "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
-            ExtractMemoButtonClick(ws, ui, list);
+            ExtractMemosOfSelectedListFiles(ws, ui, list);
         }))
         ->setObjectName(QStringLiteral("ExtractMemo1"));
     add(fileMenu_, "Remove ID3 Tag information", removeTags)
@@ -248,14 +248,14 @@ void FileManagerPanel::CreateDirectoryMenu() {
         return action;
     };
     add("Add dir", [this] {
-        AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory());
+        AddDirectory(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory());
     })->setObjectName(QStringLiteral("AddDirectory1"));
     add("Add drive", [this] {
-        Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive());
+        AddDriveAskingItsName(ctx_.ws, ctx_.ui, decoder_, SelectedDrive());
     })->setObjectName(QStringLiteral("Adddrive1"));
     add("Copy DB files here", [this] {
         rereadPending_ = true;
-        CopyDBfileshere1Click(ctx_.ws, ctx_.ui, Directory());
+        CopyFilesOfSelectedRows(ctx_.ws, ctx_.ui, Directory());
     })->setObjectName(QStringLiteral("CopyDBfileshere1"));
 }
 
@@ -451,7 +451,7 @@ void FileManagerPanel::AddSelectedFiles() {
         std::vector<std::string> names;
         for (const FileListEntry& entry : list.entries)
             if (entry.selected) names.push_back(entry.name);
-        AddFileToDataBaseButtonClick(ctx_.ws, ctx_.ui, decoder_, list.directory, names);
+        AddSelectedListFiles(ctx_.ws, ctx_.ui, decoder_, list.directory, names);
     });
 }
 

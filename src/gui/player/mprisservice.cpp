@@ -139,12 +139,12 @@ int MprisService::PlayingRow() const {
     if (stream.empty()) return 0;
     const SongTable& table = ws_.table;
     if (stream == rowStream_ && table.IsDataRow(rowOfStream_) &&
-        table.Cell(kPath, rowOfStream_) == stream)
+        table.Cell(rowOfStream_, kPath) == stream)
         return rowOfStream_;
     rowStream_ = stream;
     rowOfStream_ = 0;
     for (int row = 1; row < table.RowCount(); ++row) {
-        if (table.Cell(kPath, row) == stream) {
+        if (table.Cell(row, kPath) == stream) {
             rowOfStream_ = row;
             break;
         }
@@ -167,13 +167,13 @@ QVariantMap MprisService::PlayingMetadata() const {
     const SongTable& table = ws_.table;
     metadata.insert(QStringLiteral("mpris:length"),
                     QVariant::fromValue(qlonglong{players_.decoder.LengthMs() * 1000}));
-    metadata.insert(QStringLiteral("xesam:title"), ShownText(table.Cell(kSongname, row)));
+    metadata.insert(QStringLiteral("xesam:title"), ShownText(table.Cell(row, kSongname)));
     metadata.insert(QStringLiteral("xesam:artist"),
-                    QStringList{ShownText(table.Cell(kArtist, row))});
-    metadata.insert(QStringLiteral("xesam:album"), ShownText(table.Cell(kAlbum, row)));
+                    QStringList{ShownText(table.Cell(row, kArtist))});
+    metadata.insert(QStringLiteral("xesam:album"), ShownText(table.Cell(row, kAlbum)));
     metadata.insert(
         QStringLiteral("xesam:url"),
-        QUrl::fromLocalFile(QString::fromLocal8Bit(std::string(table.Cell(kPath, row)).c_str()))
+        QUrl::fromLocalFile(QString::fromLocal8Bit(std::string(table.Cell(row, kPath)).c_str()))
             .toString(QUrl::FullyEncoded));
     return metadata;
 }
@@ -235,9 +235,9 @@ void MprisService::Step(int rows) {
 
 void MprisService::PlayRow(int row) {
     try {
-        PlayFile(ws_, ui_, players_, kInternalPlayer, std::string(ws_.table.Cell(kArtist, row)),
-                 std::string(ws_.table.Cell(kSongname, row)),
-                 std::string(ws_.table.Cell(kPath, row)), true);
+        PlayFile(ws_, ui_, players_, kInternalPlayer, std::string(ws_.table.Cell(row, kArtist)),
+                 std::string(ws_.table.Cell(row, kSongname)),
+                 std::string(ws_.table.Cell(row, kPath)), true);
     } catch (const CommandError& error) {
         ui_.ShowMessage(error.what(), MessageKind::Error);
     }

@@ -32,14 +32,14 @@ struct ReplacingCommands : ::testing::Test {
         ws.currentDirectory = dir.path().string();
         other = dir.File("other.qtb");
         Workspace saved;
-        saved.table.SetCell(kArtist, 1, "Other");
+        saved.table.SetCell(1, kArtist, "Other");
         RecordingUi quiet;
         EXPECT_TRUE(SaveDatabase(saved, quiet, other));
         WriteFileBytes(dir.File("empty.pls"), "[playlist]\r\nNumberOfEntries=0\r\n");
     }
     // The table the user changed and has not saved.
     void Edited(const std::string& file) {
-        ws.table.SetCell(kArtist, 1, "Mine");
+        ws.table.SetCell(1, kArtist, "Mine");
         ws.settings.DBFile = file;
         ws.Modified = true;
     }
@@ -47,7 +47,7 @@ struct ReplacingCommands : ::testing::Test {
         Workspace read;
         RecordingUi quiet;
         if (!LoadDatabase(read, quiet, file, true)) return "(none)";
-        return std::string(read.table.Cell(kArtist, 1));
+        return std::string(read.table.Cell(1, kArtist));
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
         {"PLS import",
          [](ReplacingCommands& t) {
              t.ui.fileAnswers = {t.dir.File("empty.pls")};
-             Import1Click(t.ws, t.ui, t.decoder);
+             ImportChosenPlaylist(t.ws, t.ui, t.decoder);
          },
          ""},
         {"database opened from the desktop",
@@ -90,7 +90,7 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
         c.run(*this);
         ASSERT_EQ(ui.questions.size(), 1u);
         EXPECT_EQ(ui.questions[0].text, "Do you want to save changes to mine.qtb?");
-        EXPECT_EQ(ws.table.Cell(kArtist, 1), c.artistAfterNo);
+        EXPECT_EQ(ws.table.Cell(1, kArtist), c.artistAfterNo);
         EXPECT_FALSE(std::filesystem::exists(mine));
 
         Edited(mine);
@@ -98,14 +98,14 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
         ui.yesNoAnswers = {true};
         c.run(*this);
         EXPECT_EQ(SavedArtist(mine), "Mine");
-        EXPECT_EQ(ws.table.Cell(kArtist, 1), c.artistAfterNo);
+        EXPECT_EQ(ws.table.Cell(1, kArtist), c.artistAfterNo);
 
         // A save that fails keeps the table and its changes.
         Edited(dir.File("missing/mine.qtb"));
         ui.questions.clear();
         ui.yesNoAnswers = {true};
         c.run(*this);
-        EXPECT_EQ(ws.table.Cell(kArtist, 1), "Mine");
+        EXPECT_EQ(ws.table.Cell(1, kArtist), "Mine");
         EXPECT_TRUE(ws.Modified);
 
         // An unchanged table asks nothing.
@@ -113,7 +113,7 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
         ui.questions.clear();
         c.run(*this);
         EXPECT_TRUE(ui.questions.empty());
-        EXPECT_EQ(ws.table.Cell(kArtist, 1), c.artistAfterNo);
+        EXPECT_EQ(ws.table.Cell(1, kArtist), c.artistAfterNo);
     }
 }
 
@@ -121,9 +121,9 @@ TEST_F(ReplacingCommands, AnM3uImportAppendsWithoutAQuestion) {
     WriteFileBytes(dir.File("list.m3u"), "");
     Edited(dir.File("mine.qtb"));
     ui.fileAnswers = {dir.File("list.m3u")};
-    Import1Click(ws, ui, decoder);
+    ImportChosenPlaylist(ws, ui, decoder);
     EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Mine");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Mine");
 }
 
 TEST_F(ReplacingCommands, FilesOpenedFromTheDesktopAreLoadedOrAddedInTheirOrder) {
@@ -135,7 +135,7 @@ TEST_F(ReplacingCommands, FilesOpenedFromTheDesktopAreLoadedOrAddedInTheirOrder)
         {"Abba - SOS.mp3", "other.qtb", "Blondie - Atomic.mp3", song, "Abba - SOS.mp3"}));
     const SongTable& table = ws.table;
     std::vector<std::string> artists;
-    for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(kArtist, r));
+    for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(r, kArtist));
     EXPECT_EQ(artists, (std::vector<std::string>{"Abba", "Blondie", "Other"}));
     EXPECT_EQ(ws.settings.DBFile, other);
 

@@ -68,7 +68,7 @@ TEST_F(QuitAfterAnAdd, AChangedTableAsksAndLosesNoRowUnlessToldTo) {
         WriteFileBytes(db, withAdd);
         ui = RecordingUi();
         ASSERT_TRUE(LoadDatabase(ws, ui, db, true));
-        ws.table.SetCell(kArtist, 1, "Edited");
+        ws.table.SetCell(1, kArtist, "Edited");
         ws.Modified = true;
         // The added row is taken away and brought back: the file is another one than was read.
         ASSERT_EQ(RunProgram(TRACKFOLD_CLI_PATH, {"--settings", dir.File("none.ini"), "--db", db,
@@ -84,7 +84,7 @@ TEST_F(QuitAfterAnAdd, AChangedTableAsksAndLosesNoRowUnlessToldTo) {
         EXPECT_TRUE(ui.threeWayQuestions[0].text.starts_with(
             db + " was changed by another program since it was opened."));
         EXPECT_EQ(ReadFileBytes(db), c.answer == 1 ? RenderQtb(ws.table) : theirs);
-        EXPECT_EQ(ws.table.Cell(kArtist, 1) == "Edited", c.answer != 0);
+        EXPECT_EQ(ws.table.Cell(1, kArtist) == "Edited", c.answer != 0);
         // A later end of the program saves nothing the user did not choose to.
         SaveDatabaseAtExit(ws, ui);
         EXPECT_EQ(ui.threeWayQuestions.size(), c.answer == 2 ? 2u : 1u);

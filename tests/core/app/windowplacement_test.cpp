@@ -23,10 +23,10 @@ Settings PlacementSettings(bool snap, bool check, bool easyMove = true, bool xEa
 // starts at the speed of that last step.
 void Throw(WindowPlacement& placement, WindowPoint from, WindowPoint to, ScreenSize screen) {
     const Settings settings = PlacementSettings(false, false);
-    EXPECT_TRUE(placement.Image2MouseDown(false, {5, 5}, from, settings).startTimer);
+    EXPECT_TRUE(placement.StartDrag(false, {5, 5}, from, settings).startTimer);
     placement.GlideTick({from.x, from.y}, screen, false);
     placement.GlideTick({to.x, to.y}, screen, false);
-    placement.Image2MouseUp();
+    placement.EndDrag();
 }
 
 // Ticks until the glide asks for the timer to stop; the x positions it moved the window to.
@@ -89,9 +89,9 @@ TEST(WindowPlacementTest, AClickWithoutMovingDoesNotThrowTheWindow) {
     // The first sample after a press measures from the pressed place, not from wherever an
     // earlier drag left off.
     WindowPlacement placement;
-    placement.Image2MouseDown(false, {5, 5}, {200, 300}, PlacementSettings(false, false));
+    placement.StartDrag(false, {5, 5}, {200, 300}, PlacementSettings(false, false));
     EXPECT_FALSE(placement.GlideTick({200, 300}, kScreen, false).stopTimer);
-    placement.Image2MouseUp();
+    placement.EndDrag();
     const auto outcome = placement.GlideTick({200, 300}, kScreen, false);
     EXPECT_TRUE(outcome.stopTimer);
     EXPECT_EQ(outcome.position, (WindowPoint{200, 300}));
@@ -131,7 +131,7 @@ TEST(WindowPlacementTest, IdleChecksPullAndSnapTheReleasedWindowByTheSkinSize) {
 TEST(WindowPlacementTest, IdleChecksWaitForTheReleaseAndForTheGlideToEnd) {
     const Settings settings = PlacementSettings(true, true);
     WindowPlacement placement;
-    placement.FormMouseDown({5, 5});
+    placement.StartDragWithoutGlide({5, 5});
     EXPECT_EQ(placement.PlacementIdle({10, 10}, kScreen, settings), std::nullopt);
 
     Throw(placement, {500, 300}, {520, 300}, kScreen);
@@ -149,27 +149,25 @@ TEST(WindowPlacementTest, DraggingFollowsTheMouseFromWhereItWasPressed) {
     for (const Case& c : {Case{false, 25, false}, Case{false, 20, true}, Case{true, 25, true}}) {
         const Settings settings = PlacementSettings(false, false, c.easyMove, false);
         WindowPlacement placement;
-        EXPECT_FALSE(
-            placement.Image2MouseDown(false, {40, c.pressY}, {100, 100}, settings).startTimer);
-        const auto moved =
-            placement.Image2MouseMove(true, {50, c.pressY + 5}, {100, 100}, 645, settings);
+        EXPECT_FALSE(placement.StartDrag(false, {40, c.pressY}, {100, 100}, settings).startTimer);
+        const auto moved = placement.DragTo(true, {50, c.pressY + 5}, {100, 100}, 645, settings);
         EXPECT_EQ(moved, c.moves ? std::optional(WindowPoint{110, 105}) : std::nullopt)
             << "easy " << c.easyMove << " y " << c.pressY;
     }
 
     const Settings settings = PlacementSettings(false, false);
     WindowPlacement placement;
-    placement.Image2MouseDown(false, {40, 40}, {100, 100}, settings);
-    EXPECT_EQ(placement.Image2MouseMove(false, {50, 50}, {100, 100}, 645, settings), std::nullopt);
-    EXPECT_EQ(placement.Image2MouseMove(true, {40, 40}, {100, 100}, 645, settings), std::nullopt);
+    placement.StartDrag(false, {40, 40}, {100, 100}, settings);
+    EXPECT_EQ(placement.DragTo(false, {50, 50}, {100, 100}, 645, settings), std::nullopt);
+    EXPECT_EQ(placement.DragTo(true, {40, 40}, {100, 100}, 645, settings), std::nullopt);
 }
 
 TEST(WindowPlacementTest, ARightPressAsksForTheMenuAndKeepsTheDragStartColumn) {
     WindowPlacement placement;
     const Settings settings = PlacementSettings(false, false);
-    placement.Image2MouseDown(false, {40, 40}, {100, 100}, settings);
-    placement.Image2MouseUp();
-    EXPECT_TRUE(placement.Image2MouseDown(true, {70, 60}, {100, 100}, settings).openMenu);
+    placement.StartDrag(false, {40, 40}, {100, 100}, settings);
+    placement.EndDrag();
+    EXPECT_TRUE(placement.StartDrag(true, {70, 60}, {100, 100}, settings).openMenu);
     EXPECT_EQ(placement.DragStart(), (WindowPoint{40, 60}));
     EXPECT_FALSE(placement.Released());
 }

@@ -43,7 +43,7 @@ class AddDirectoryTest : public ::testing::Test {
     std::vector<SongRow> FileRows() const {
         std::vector<SongRow> rows;
         for (int r = 1; r <= ws.table.LastRow(); ++r)
-            if (!ws.table.Cell(kPath, r).empty()) rows.push_back(ws.table.Row(r));
+            if (!ws.table.Cell(r, kPath).empty()) rows.push_back(ws.table.Row(r));
         return rows;
     }
     std::vector<std::string> Paths() const {
@@ -51,9 +51,9 @@ class AddDirectoryTest : public ::testing::Test {
         for (const SongRow& row : FileRows()) paths.push_back(row.cells[kPath]);
         return paths;
     }
-    int CountRows(int column, const std::string& text) const {
+    int CountRows(Column column, const std::string& text) const {
         int n = 0;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) n += ws.table.Cell(column, r) == text;
+        for (int r = 1; r <= ws.table.LastRow(); ++r) n += ws.table.Cell(r, column) == text;
         return n;
     }
     // A row standing in the table before a command, selected.
@@ -120,15 +120,15 @@ TEST_F(AddDirectoryTest, AddToDatabaseSelectsExactlyTheNewRowsAndCountsThem) {
     WriteSong(D("two.mp3"));
     WriteSong(D("three.mp3"));
     WriteFileBytes(D("list.m3u"), "three.mp3\r");
-    AddFileToDataBaseButtonClick(ws, ui, decoder, dir.path().string(),
-                                 {"one.mp3", "list.m3u", "missing.mp3", "two.mp3"});
+    AddSelectedListFiles(ws, ui, decoder, dir.path().string(),
+                         {"one.mp3", "list.m3u", "missing.mp3", "two.mp3"});
 
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Adding 4 files", ""}));
     // The playlist's row is added but not counted.
     EXPECT_EQ(ui.statusLines, (std::vector<std::pair<int, std::string>>{{5, "1"}, {5, "2"}}));
     ASSERT_EQ(ws.table.DataRowCount(), 5);
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const bool added = !ws.table.Cell(kPath, r).empty();
+        const bool added = !ws.table.Cell(r, kPath).empty();
         EXPECT_EQ(ws.table.HasFlag(r, kSelected), added) << r;
     }
     EXPECT_EQ(ui.busyDepth, 0);
@@ -140,13 +140,13 @@ TEST_F(AddDirectoryTest, AddDirKeepsTheSelectionAndSaysDone) {
     PutSelectedRow();
     fs::create_directory(D("tree"));
     WriteSong(D("tree/Abba - Song.mp3"));
-    AddDirectoryButtonClick(ws, ui, decoder, "tree/");
+    AddDirectory(ws, ui, decoder, "tree/");
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Adding " + D("tree"), "Done"}));
     ASSERT_EQ(ws.table.DataRowCount(), 3);
     // Resorted on the artist: Abba before Earlier.
     std::vector<std::string> selected;
     for (int r = 1; r <= ws.table.LastRow(); ++r)
-        if (ws.table.HasFlag(r, kSelected)) selected.emplace_back(ws.table.Cell(kArtist, r));
+        if (ws.table.HasFlag(r, kSelected)) selected.emplace_back(ws.table.Cell(r, kArtist));
     EXPECT_EQ(selected, (std::vector<std::string>{"Abba", "Earlier"}));
     EXPECT_EQ(ui.paintSuspension, 0);
 }
@@ -164,7 +164,7 @@ TEST_F(AddDirectoryTest, AddDriveNamesExactlyTheRowsOfItsWalk) {
     WriteSong(D("volume/later.mp3"));
 
     ui.driveName = "CD1";
-    Adddrive1Click(ws, ui, decoder, D("volume"));
+    AddDriveAskingItsName(ws, ui, decoder, D("volume"));
     // A directory that is no mount point has no label to propose.
     EXPECT_EQ(ui.proposedLabels, std::vector<std::string>{""});
     EXPECT_EQ(ui.statuses.front(), "Adding " + D("volume") + " ...");
@@ -174,13 +174,13 @@ TEST_F(AddDirectoryTest, AddDriveNamesExactlyTheRowsOfItsWalk) {
     EXPECT_EQ(ws.RememberedValues[kDrive], "");
 
     // Later additions take the remembered value again; cancelling the prompt adds nothing.
-    AddDirectoryButtonClick(ws, ui, decoder, D("volume"));
+    AddDirectory(ws, ui, decoder, D("volume"));
     EXPECT_EQ(CountRows(kDrive, "CD1"), 2);
     EXPECT_EQ(FileRows().size(), 4u);
     const int rows = ws.table.DataRowCount();
     ui.driveName.reset();
     ui.statuses.clear();
-    Adddrive1Click(ws, ui, decoder, D("volume"));
+    AddDriveAskingItsName(ws, ui, decoder, D("volume"));
     EXPECT_EQ(ws.table.DataRowCount(), rows);
     EXPECT_TRUE(ui.statuses.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(AddDirectoryTest, RememberedDriveOfTheCurrentRowGoesToFilesFromTheList) {
     ws.rememberToggles[kDrive] = true;
     LoadCurrentRow(ws, ui);
     WriteSong(D("song.mp3"));
-    AddFileToDataBaseButtonClick(ws, ui, decoder, dir.path().string(), {"song.mp3"});
+    AddSelectedListFiles(ws, ui, decoder, dir.path().string(), {"song.mp3"});
     ASSERT_EQ(FileRows().size(), 1u);
     EXPECT_EQ(FileRows()[0].cells[kDrive], "CD1");
 }
@@ -208,9 +208,9 @@ TEST_F(AddDirectoryTest, AddDriveDoesNotEnterOtherFileSystems) {
     WriteSong(D("near.mp3"));
 
     ui.driveName = "USB";
-    Adddrive1Click(ws, ui, decoder, dir.path().string());
+    AddDriveAskingItsName(ws, ui, decoder, dir.path().string());
     EXPECT_EQ(Paths(), std::vector<std::string>{D("near.mp3")});
-    AddDirectoryButtonClick(ws, ui, decoder, dir.path().string());
+    AddDirectory(ws, ui, decoder, dir.path().string());
     EXPECT_EQ(FileRows().size(), 3u);
     fs::remove_all(other);
 }
@@ -225,8 +225,7 @@ TEST_F(AddDirectoryTest, DecoderErrorEndsTheCommandKeepingEarlierRows) {
     }
     WriteSong(D("b.mp3"));
     WriteSong(D("c.mp3"));
-    AddFileToDataBaseButtonClick(ws, ui, unloaded, dir.path().string(),
-                                 {"a.qtb", "b.mp3", "c.mp3"});
+    AddSelectedListFiles(ws, ui, unloaded, dir.path().string(), {"a.qtb", "b.mp3", "c.mp3"});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"MPEG library not loaded"});
     EXPECT_EQ(CountRows(kArtist, "Db"), 1);
     EXPECT_TRUE(FileRows().empty());
@@ -238,10 +237,10 @@ TEST_F(AddDirectoryTest, DecoderErrorEndsTheCommandKeepingEarlierRows) {
 TEST_F(AddDirectoryTest, NoCommandStartsWhileAnotherRuns) {
     WriteSong(D("song.mp3"));
     ws.commandRunning = true;
-    AddFileToDataBaseButtonClick(ws, ui, decoder, dir.path().string(), {"song.mp3"});
-    AddDirectoryButtonClick(ws, ui, decoder, dir.path().string());
+    AddSelectedListFiles(ws, ui, decoder, dir.path().string(), {"song.mp3"});
+    AddDirectory(ws, ui, decoder, dir.path().string());
     ui.driveName = "X";
-    Adddrive1Click(ws, ui, decoder, dir.path().string());
+    AddDriveAskingItsName(ws, ui, decoder, dir.path().string());
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_TRUE(ui.statuses.empty());
 }

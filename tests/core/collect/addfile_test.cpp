@@ -34,8 +34,8 @@ class AddFileTest : public ::testing::Test {
         ws.currentDirectory = dir.path().string();
     }
     bool Add(const std::string& path) { return AddFile(ws, ui, decoder, path); }
-    std::string Cell(int column, int row = 1) const {
-        return std::string(ws.table.Cell(column, row));
+    std::string Cell(Column column, int row = 1) const {
+        return std::string(ws.table.Cell(row, column));
     }
     // Adds `bytes` as the only row of a fresh workspace; its memo and tag bits must say what the
     // detectors say of the file.
@@ -127,12 +127,12 @@ TEST_F(AddFileTest, TagOrFileNameGiveTheNames) {
 TEST_F(AddFileTest, Id3v2TextsComeFirstFieldByField) {
     using testing::Id3Text;
     using testing::TextFrame;
-    const std::string v2 = testing::Id3TagBytes(
+    const std::string v2 = testing::Id3v2TagBytes(
         {3,
          {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Utf16Bom, "Bj\xc3\xb6rk"),
           TextFrame("TIT2", Id3Text::Utf16Bom, "J\xc3\xb3ga"),
           TextFrame("TCON", Id3Text::Latin1, "(17)")}});
-    const std::string v2Empty = testing::Id3TagBytes({4, {testing::PictureFrame()}});
+    const std::string v2Empty = testing::Id3v2TagBytes({4, {testing::PictureFrame()}});
     struct Case {
         const char* what;
         std::string id3v2;
@@ -243,8 +243,8 @@ TEST_F(AddFileTest, TagAndMemoBitsAgreeWithTheDetectors) {
         const std::string path = dir.File("case" + std::to_string(i++) + ".mp3");
         ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
         TagFields read;
-        ReadId3Tag(path, read);
-        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? read.Artist : "");
+        ReadId3v1Tag(path, read);
+        EXPECT_EQ(Cell(kArtist), DetectId3v1Tag(path) ? read.Artist : "");
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(AddFileTest, OneReadOfTheEndsServesTagMemoAndMeasuring) {
         SCOPED_TRACE(name);
         const std::string path = dir.File("song.mp3");
         ASSERT_NO_FATAL_FAILURE(AddAloneAndCompareFlags(path, bytes));
-        EXPECT_EQ(Cell(kArtist), DetectId3Tag(path) ? "X" : "");
+        EXPECT_EQ(Cell(kArtist), DetectId3v1Tag(path) ? "X" : "");
         const int beeps = ui.beeps;
 
         Decoder own;
@@ -408,7 +408,7 @@ TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
     WriteSong(dir.File("z.mp3"));
     SongTable rows;
     for (const char* artist : {"Db1", "Db2", "Db3"}) {
-        rows.SetCell(kArtist, rows.LastRow(), artist);
+        rows.SetCell(rows.LastRow(), kArtist, artist);
         rows.Append(SongRow{});
     }
     const std::string good = RenderQtb(rows);
@@ -438,12 +438,12 @@ TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
         WriteFileBytes(dir.File("m.qtb"), c.bytes);
         for (const char* name : {"a.mp3", "m.qtb", "z.mp3"}) Add(dir.File(name));
         std::vector<std::string> paths;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) paths.emplace_back(ws.table.Cell(kPath, r));
+        for (int r = 1; r <= ws.table.LastRow(); ++r) paths.emplace_back(ws.table.Cell(r, kPath));
         std::erase(paths, "");
         EXPECT_EQ(paths, (std::vector<std::string>{dir.File("a.mp3"), dir.File("z.mp3")}));
         std::vector<std::string> artists;
         for (int r = 1; r <= ws.table.LastRow(); ++r)
-            artists.emplace_back(ws.table.Cell(kArtist, r));
+            artists.emplace_back(ws.table.Cell(r, kArtist));
         EXPECT_EQ(std::count(artists.begin(), artists.end(), "Db2"), c.fault.empty() ? 1 : 0);
         if (c.fault.empty()) {
             EXPECT_TRUE(ui.messages.empty());

@@ -64,8 +64,8 @@ class SongFormatAddTest : public ::testing::TestWithParam<FormatCase> {
     }
 
     void SetUp() override { decoder.Load(); }
-    std::string Cell(int column, int row = 1) const {
-        return std::string(ws.table.Cell(column, row));
+    std::string Cell(Column column, int row = 1) const {
+        return std::string(ws.table.Cell(row, column));
     }
 
     static TempDir* files;
@@ -123,8 +123,8 @@ class SongFormatEdgeTest : public ::testing::Test {
         decoder.Load();
         ws.settings.AutoFE = false;
     }
-    std::string Cell(int column, int row = 1) const {
-        return std::string(ws.table.Cell(column, row));
+    std::string Cell(Column column, int row = 1) const {
+        return std::string(ws.table.Cell(row, column));
     }
 
     TempDir dir;

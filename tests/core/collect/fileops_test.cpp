@@ -134,7 +134,7 @@ TEST_F(FileCopyTest, CopyDbFilesHereCopiesSelectedExistingFilesUnderTheirWholeNa
     add(dir.File("music/unselected.mp3"), false);
     add(inTarget, true);  // its target is the file itself
 
-    EXPECT_EQ(CopyDBfileshere1Click(ws, ui, dir.File("backup")), 1);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 1);
     EXPECT_EQ(ReadFileBytes(dir.File("backup/Artist - Song.mp3")), Pattern(10000));
     EXPECT_FALSE(fs::exists(dir.File("backup/unselected.mp3")));
     EXPECT_EQ(ReadFileBytes(inTarget), "mine");
@@ -148,7 +148,7 @@ TEST_F(FileCopyTest, CopyDbFilesHereCopiesSelectedExistingFilesUnderTheirWholeNa
     // Started by an event that a running command let through: nothing happens.
     ws.commandRunning = true;
     fs::remove(dir.File("backup/Artist - Song.mp3"));
-    EXPECT_EQ(CopyDBfileshere1Click(ws, ui, dir.File("backup")), 0);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 0);
     EXPECT_FALSE(fs::exists(dir.File("backup/Artist - Song.mp3")));
 }
 
@@ -172,7 +172,7 @@ TEST_F(FileCopyTest, CopiesNeverWriteThroughLinksNorCopySpecialFilesNorCutTarget
     };
     for (const char* name : {"song.mp3", "zero.mp3", "fifo.mp3"}) add(name);
 
-    EXPECT_EQ(CopyDBfileshere1Click(ws, ui, dir.File("backup")), 1);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 1);
     EXPECT_EQ(ReadFileBytes(precious), "precious");
     EXPECT_FALSE(fs::is_symlink(dir.File("backup/song.mp3")));
     EXPECT_EQ(ReadFileBytes(dir.File("backup/song.mp3")), Pattern(50000));
@@ -227,7 +227,7 @@ struct FileDeleteTest : ::testing::Test {
 
 TEST_F(FileDeleteTest, OneSelectedFileGoesAtOnce) {
     list.entries[1].selected = true;
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 1);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 1);
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_EQ(trash.trashed, std::vector<std::string>{dir.File("b.mp3")});
     EXPECT_EQ(ui.panelRereads, 1);
@@ -235,7 +235,7 @@ TEST_F(FileDeleteTest, OneSelectedFileGoesAtOnce) {
     trash.refuse = {dir.File("c.mp3")};
     list.entries[1].selected = false;
     list.entries[2].selected = true;
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 0);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Error! " + dir.File("c.mp3") + " not deleted!"});
     EXPECT_EQ(ui.panelRereads, 2);
@@ -245,7 +245,7 @@ TEST_F(FileDeleteTest, SeveralFilesAreDeletedOnlyAfterYes) {
     list.entries[0].selected = true;
     list.entries[2].selected = true;
     ui.yesNoAnswers = {false};
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 0);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 0);
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0].text, "Are you sure you want to delete 2 file(s)?");
     EXPECT_EQ(ui.questions[0].where, std::nullopt);  // centred
@@ -256,7 +256,7 @@ TEST_F(FileDeleteTest, SeveralFilesAreDeletedOnlyAfterYes) {
     fs::remove(dir.File("a.mp3"));
     trash.refuse = {dir.File("b.mp3")};
     ui.yesNoAnswers = {true};
-    EXPECT_EQ(Deleteselectedfiles1Click(ws, ui, list, trash), 1);
+    EXPECT_EQ(DeleteSelectedListFiles(ws, ui, list, trash), 1);
     EXPECT_EQ(ui.questions.back().text, "Are you sure you want to delete 3 file(s)?");
     EXPECT_EQ(trash.trashed, std::vector<std::string>{dir.File("c.mp3")});
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Error! 2 files not deleted!"});

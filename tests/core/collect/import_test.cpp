@@ -135,12 +135,12 @@ class ImportTest : public ::testing::Test {
     }
     void Import(const std::string& file) {
         ui.fileAnswers.push_back(file);
-        Import1Click(ws, ui, decoder);
+        ImportChosenPlaylist(ws, ui, decoder);
     }
     std::vector<std::string> Artists() const {
         std::vector<std::string> artists;
         for (int r = 1; r < ws.table.LastRow(); ++r)
-            artists.emplace_back(ws.table.Cell(kArtist, r));
+            artists.emplace_back(ws.table.Cell(r, kArtist));
         return artists;
     }
 
@@ -258,7 +258,7 @@ TEST_F(ImportTest, PlaylistsNamingEachOtherManyTimesAreReadOnceEach) {
         Import(dir.File(c.top));
         std::vector<int> songs;
         for (int r = 1; r < ws.table.LastRow(); ++r)
-            songs.emplace_back(std::stoi(std::string(ws.table.Cell(kSongname, r))));
+            songs.emplace_back(std::stoi(std::string(ws.table.Cell(r, kSongname))));
         std::sort(songs.begin(), songs.end());
         std::vector<int> expected(static_cast<std::size_t>(c.reached));
         for (int i = 0; i < c.reached; ++i) expected[static_cast<std::size_t>(i)] = i;
@@ -292,7 +292,7 @@ TEST_F(ImportTest, OneImportAddsAFileOnceAndWithCheckForDuplicatesNotAtAll) {
 
 TEST_F(ImportTest, CancelAndOtherExtensionsDoNothing) {
     WriteFileBytes(dir.File("list.txt"), "Alpha - One.mp3\r\n");
-    Import1Click(ws, ui, decoder);
+    ImportChosenPlaylist(ws, ui, decoder);
     Import(dir.File("list.txt"));
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_TRUE(ui.statuses.empty());

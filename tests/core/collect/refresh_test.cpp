@@ -62,7 +62,7 @@ TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRowButTheInputR
     std::filesystem::remove(dir.File("gone.mp3"));
     ws.Modified = false;
 
-    Refreshall1Click(ws, ui);
+    RefreshAllRows(ws, ui);
 
     EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"}, {5, "1 (4)"}, {5, "4 (4)"}}));
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"Done"});
@@ -71,16 +71,16 @@ TEST_F(RefreshTest, RefreshAllRenewsOnlyTheFileBitsAndCountsEveryRowButTheInputR
     EXPECT_EQ(Flag(3), kSelected | kHasTag);  // absent: memo and tag bits kept
     EXPECT_EQ(Flag(4), kPresent | kHasMemo);  // empty Path: never changed
     EXPECT_EQ(Flag(5), 0);                    // the input row
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Tagged");
-    EXPECT_EQ(ws.table.Cell(kTime, 1), "");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Tagged");
+    EXPECT_EQ(ws.table.Cell(1, kTime), "");
     EXPECT_FALSE(ws.Modified);
     EXPECT_GE(ui.repaints, 1);
 }
 
 TEST_F(RefreshTest, ProgressIsShownForTheFirstEveryThousandTwentyFourthAndLastRow) {
     ws.table.ResizeDataRows(2049);
-    ws.table.SetCell(kArtist, 2049, "typed");  // no input row
-    Refreshall1Click(ws, ui);
+    ws.table.SetCell(2049, kArtist, "typed");  // no input row
+    RefreshAllRows(ws, ui);
     EXPECT_EQ(ui.statusLines, (StatusLines{{4, "Refreshing all"},
                                            {5, "1 (2049)"},
                                            {5, "1024 (2049)"},
@@ -94,7 +94,7 @@ TEST_F(RefreshTest, RefreshSelectedCountsOnlyTheSelectedRows) {
     AddRow("B", dir.File("a.mp3"), 0);
     AddRow("C", dir.File("missing.mp3"), kSelected | kPresent);
 
-    Refreshselected1Click(ws, ui);
+    RefreshSelectedRows(ws, ui);
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Refreshing selected", "0"}));
     EXPECT_EQ(ui.statusLines, (StatusLines{{5, "1 refreshed"}, {5, "2 refreshed"}}));
     EXPECT_EQ(Flag(1), kSelected | kPresent | kHasTag);
@@ -104,7 +104,7 @@ TEST_F(RefreshTest, RefreshSelectedCountsOnlyTheSelectedRows) {
     RecordingUi none;
     SelectedFlag(ws.table, 1, false, true, false);
     SelectedFlag(ws.table, 3, false, true, false);
-    Refreshselected1Click(ws, none);
+    RefreshSelectedRows(ws, none);
     EXPECT_EQ(none.statuses, (std::vector<std::string>{"Refreshing selected", "0"}));
     EXPECT_TRUE(none.statusLines.empty());
 }
@@ -123,7 +123,7 @@ TEST_F(RefreshTest, FileExistanceSelectsExactlyThePresentRowsFromTheStoredBits) 
     AddRow("B", dir.File("b.mp3"), kSelected);
     AddRow("C", dir.File("c.mp3"), kPresent | kSelected);
 
-    const PresenceCount count = Fileexistance1Click(ws, ui);
+    const PresenceCount count = SelectPresentFiles(ws, ui);
     EXPECT_EQ(count.files, 3);  // not the input row
     EXPECT_EQ(count.valid, 2);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -143,10 +143,10 @@ TEST_F(RefreshTest, RemoveNonPresentKeepsPresentRowsInOrderAndGoesToRowOne) {
     ws.cursor.row = 4;
     ws.Modified = false;
 
-    EXPECT_EQ(Removenonpresentfiles1Click(ws, ui), 1);  // B; the input row stays
+    EXPECT_EQ(RemoveRowsOfMissingFiles(ws, ui), 1);  // B; the input row stays
     ASSERT_EQ(ws.table.DataRowCount(), 3);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "A");
-    EXPECT_EQ(ws.table.Cell(kArtist, 2), "C");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "A");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "C");
     EXPECT_TRUE(ws.table.IsInputRow(3));
     EXPECT_EQ(ws.cursor.row, 1);
     EXPECT_TRUE(ws.Modified);
@@ -157,7 +157,7 @@ TEST_F(RefreshTest, RemoveNonPresentKeepsPresentRowsInOrderAndGoesToRowOne) {
     allAbsent.SetFlag(1, kSelected);
     allAbsent.Append(SongRow{});
     ws.table = allAbsent;
-    Removenonpresentfiles1Click(ws, ui);
+    RemoveRowsOfMissingFiles(ws, ui);
     ASSERT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_EQ(ws.table.Row(1), SongRow{});
 }
@@ -165,8 +165,8 @@ TEST_F(RefreshTest, RemoveNonPresentKeepsPresentRowsInOrderAndGoesToRowOne) {
 TEST_F(RefreshTest, CommandsDoNothingWhileAnotherCommandRuns) {
     AddRow("A", "/a.mp3", 0);
     ws.commandRunning = true;
-    Refreshall1Click(ws, ui);
-    Removenonpresentfiles1Click(ws, ui);
+    RefreshAllRows(ws, ui);
+    RemoveRowsOfMissingFiles(ws, ui);
     EXPECT_TRUE(ui.statusLines.empty());
     EXPECT_EQ(ws.table.DataRowCount(), 2);
 }

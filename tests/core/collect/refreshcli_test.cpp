@@ -102,8 +102,8 @@ TEST_F(MaintenanceCli, RefreshTagsReadsTheTextsAgain) {
     ws.SortColumn = kSortNone;
     RecordingUi ui;
     ASSERT_TRUE(LoadDatabase(ws, ui, db, true));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(30, 't'));
-    EXPECT_EQ(ws.table.Cell(kArtist, 2), "B");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), std::string(30, 't'));
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "B");
     EXPECT_EQ(Flags(), (std::vector<int>{kPresent | kHasTag, kSelected, 0}));
 }
 

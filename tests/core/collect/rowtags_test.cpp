@@ -51,14 +51,14 @@ struct RowTags : ::testing::Test {
         PutRow(ws, ui, at, std::move(cells), true, selected, false, texts.has_value());
         return at;
     }
-    std::string Artist(int row) { return std::string(ws.table.Cell(kArtist, row)); }
+    std::string Artist(int row) { return std::string(ws.table.Cell(row, kArtist)); }
     std::string FileArtist(const std::string& path) {
         const auto texts = ReadRowTexts(ws.settings, path);
         return texts ? texts->Artist : "(no tag)";
     }
-    void EditByHand(int row, int column, const std::string& text) {
+    void EditByHand(int row, Column column, const std::string& text) {
         KeepTextsBeforeEdit(ws, row, column);
-        ws.table.SetCell(column, row, text);
+        ws.table.SetCell(row, column, text);
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(RowTags, RemovingTagsFromRowsOrFromTheFileListClearsTheRowsTagBits) {
     const std::string b = Song("b.mp3", "Blondie");
     const int rowA = Row(a, true);
     const int rowB = Row(b);
-    RemoveRowTagsClick(ws, ui);
+    RemoveId3v1TagsOfSelectedRowsAndReread(ws, ui);
     EXPECT_FALSE(ws.table.HasFlag(rowA, kHasTag));
     EXPECT_EQ(Artist(rowA), "Abba");
     EXPECT_TRUE(ws.table.HasFlag(rowB, kHasTag));
@@ -103,7 +103,7 @@ TEST_F(RowTags, RemovingTagsFromRowsOrFromTheFileListClearsTheRowsTagBits) {
     list.directory = dir.path().string();
     list.entries = {{"a.mp3", false}, {"b.mp3", true}};
     list.focused = 1;
-    RemoveListTagsClick(ws, ui, list);
+    RemoveId3v1TagsOfSelectedListFilesAndReread(ws, ui, list);
     EXPECT_EQ(FileArtist(b), "(no tag)");
     EXPECT_FALSE(ws.table.HasFlag(rowB, kHasTag));
     EXPECT_EQ(Artist(rowB), "Blondie");
@@ -153,7 +153,7 @@ TEST_F(RowTags, F4AsksBeforeWritingOverATagThatChangedSinceTheRowWasRead) {
         if (c.editedTo) EditByHand(row, kArtist, c.editedTo);
         ui.yesNoAnswers = c.answers;
 
-        SaveRowTagsClick(ws, ui);
+        SaveTagsOfSelectedRows(ws, ui);
         ASSERT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(ui.questions[0].text, a + kTagChangedQuestion);

@@ -15,15 +15,15 @@ using testing::RecordingUi;
 
 struct Rows {
     std::vector<std::string> texts;  // one row per text, in `column`
-    int column = kArtist;
+    Column column = kArtist;
 };
 
 Workspace TableOf(const Rows& rows) {
     Workspace ws;
     ws.table.ResizeDataRows(static_cast<int>(rows.texts.size()));
     for (int i = 0; i < static_cast<int>(rows.texts.size()); ++i) {
-        ws.table.SetCell(rows.column, i + 1, rows.texts[static_cast<std::size_t>(i)]);
-        ws.table.SetCell(kComment, i + 1, "row " + std::to_string(i + 1));
+        ws.table.SetCell(i + 1, rows.column, rows.texts[static_cast<std::size_t>(i)]);
+        ws.table.SetCell(i + 1, kComment, "row " + std::to_string(i + 1));
     }
     return ws;
 }
@@ -31,7 +31,7 @@ Workspace TableOf(const Rows& rows) {
 std::vector<std::string> Column(const Workspace& ws, int column) {
     std::vector<std::string> texts;
     for (int row = 1; row < ws.table.RowCount(); ++row)
-        texts.emplace_back(ws.table.Cell(column, row));
+        texts.emplace_back(ws.table.Cell(row, static_cast<trackfold::Column>(column)));
     return texts;
 }
 
@@ -116,11 +116,11 @@ TEST_F(Equalize, CutsToTheFieldLengthsOnlyUnderRestrictToId3) {
     EXPECT_EQ(Column(ws, kYear), (std::vector<std::string>{"1999", "", "1999"}));
     const std::string longPath(300, 'p');
     ASSERT_TRUE(EqualizeWith(ws, ui, kPath, longPath));
-    EXPECT_EQ(ws.table.Cell(kPath, 3), longPath);
+    EXPECT_EQ(ws.table.Cell(3, kPath), longPath);
 
     ws.settings.RestrictToID3 = false;
     ASSERT_TRUE(EqualizeWith(ws, ui, kYear, "19999"));
-    EXPECT_EQ(ws.table.Cell(kYear, 1), "19999");
+    EXPECT_EQ(ws.table.Cell(1, kYear), "19999");
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_EQ(ui.repaints, 3);
     EXPECT_TRUE(ws.Modified);
@@ -132,7 +132,7 @@ TEST_F(Equalize, RestrictToId3CountsCharacters) {
     std::string e31;
     for (int i = 0; i < 31; ++i) e31 += "\xc3\xa9";
     ASSERT_TRUE(EqualizeWith(ws, ui, kAlbum, e31));
-    EXPECT_EQ(ws.table.Cell(kAlbum, 1), e31.substr(0, 60));
+    EXPECT_EQ(ws.table.Cell(1, kAlbum), e31.substr(0, 60));
 }
 
 TEST_F(Equalize, OnTheSortColumnSortsAgainAndRefreshesTheEditBoxes) {
@@ -163,12 +163,12 @@ TEST_F(Equalize, ReadsTimeTextAsALength) {
         {"abcd", std::nullopt},
     };
     for (const Case& c : cases) {
-        ws.table.SetCell(kTime, 1, MakeTimeCell(1000));
-        ws.table.SetCell(kTime, 2, MakeTimeCell(2000));
+        ws.table.SetCell(1, kTime, MakeTimeCell(1000));
+        ws.table.SetCell(2, kTime, MakeTimeCell(2000));
         RecordingUi ui2;
         EXPECT_EQ(EqualizeWith(ws, ui2, kTime, c.text), c.cell.has_value()) << c.text;
-        EXPECT_EQ(ws.table.Cell(kTime, 1), c.cell.value_or(MakeTimeCell(1000))) << c.text;
-        EXPECT_EQ(ws.table.Cell(kTime, 2), MakeTimeCell(2000)) << c.text;
+        EXPECT_EQ(ws.table.Cell(1, kTime), c.cell.value_or(MakeTimeCell(1000))) << c.text;
+        EXPECT_EQ(ws.table.Cell(2, kTime), MakeTimeCell(2000)) << c.text;
         EXPECT_EQ(ui2.beeps, c.cell ? 0 : 1) << c.text;
     }
 }

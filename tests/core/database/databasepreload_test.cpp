@@ -26,7 +26,7 @@ using testing::WriteFileBytes;
 
 std::string FileOf(const std::vector<std::string>& artists) {
     SongTable table;
-    table.SetCell(kArtist, 1, artists.at(0));
+    table.SetCell(1, kArtist, artists.at(0));
     for (std::size_t i = 1; i < artists.size(); ++i) {
         SongRow row;
         row.cells[kArtist] = artists[i];
@@ -140,7 +140,7 @@ TEST(DatabasePreload, ATakenReadHoldsTheFilesRows) {
     EXPECT_EQ(read.result.status, QtbStatus::Ok);
     EXPECT_EQ(read.table.DataRowCount(), 3);
     EXPECT_EQ(read.sortedOn, kArtist);
-    EXPECT_EQ(read.table.Cell(kArtist, 1), "a");
+    EXPECT_EQ(read.table.Cell(1, kArtist), "a");
     EXPECT_EQ(read.table.Flag(1), 1);
     EXPECT_EQ(read.file, DatabasePreload::StateOf(file));
 
@@ -148,7 +148,7 @@ TEST(DatabasePreload, ATakenReadHoldsTheFilesRows) {
     WriteFileBytes(file, FileOf({"", "b", "a"}));
     DatabasePreload again(file, kArtist);
     read = again.Take();
-    EXPECT_EQ(read.table.Cell(kArtist, 1), "a");
+    EXPECT_EQ(read.table.Cell(1, kArtist), "a");
     EXPECT_TRUE(read.table.IsInputRow(3));
 }
 

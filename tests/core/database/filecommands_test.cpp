@@ -26,11 +26,11 @@ struct FileCommands : ::testing::Test {
         ws.FirstActivation = false;
         ws.currentDirectory = "/";
         SongTable table;
-        table.SetCell(kArtist, 1, "Saved");
+        table.SetCell(1, kArtist, "Saved");
         saved = RenderQtb(table);
     }
     void SomeRows() {
-        ws.table.SetCell(kArtist, 1, "A");
+        ws.table.SetCell(1, kArtist, "A");
         ws.table.Append(SongRow{});
         ws.cursor.row = 2;
     }
@@ -59,7 +59,7 @@ TEST_F(FileCommands, LoadAsksAndShiftsTheRecentFilesWhateverTheOutcome) {
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].title, "Load QTB file...");
     EXPECT_EQ(ui.dialogs[0].filter, "QTB Files|*.qtb;*.QTB|All files|*.*");
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Saved");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Saved");
     EXPECT_EQ(ws.settings.DBFile, dir.File("a.qtb"));
     EXPECT_EQ(ws.currentDirectory, dir.path().string());  // the dialog's directory is current
 
@@ -80,14 +80,14 @@ TEST_F(FileCommands, LoadRecentKeepsTheListsOrder) {
     ws.settings.Recent = {"/gone.qtb", dir.File("b.qtb"), "", "", ""};
     const auto before = ws.settings.Recent;
     EXPECT_TRUE(LoadRecent(ws, ui, 2));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Saved");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Saved");
     EXPECT_EQ(ws.settings.DBFile, dir.File("b.qtb"));
 
     SomeRows();
     ui.statuses.clear();
     EXPECT_FALSE(LoadRecent(ws, ui, 1));
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"Error! File not found..."});
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "A");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "A");
     EXPECT_EQ(ws.settings.DBFile, dir.File("b.qtb"));
 
     ui.statuses.clear();
@@ -114,7 +114,7 @@ TEST_F(FileCommands, SaveWithoutAFileAsksForOne) {
     EXPECT_FALSE(ws.Modified);
 
     // Now it has a file: no question, and Recent is never touched by saving.
-    ws.table.SetCell(kArtist, 1, "changed");
+    ws.table.SetCell(1, kArtist, "changed");
     EXPECT_TRUE(SaveCommand(ws, ui));
     EXPECT_EQ(ui.dialogs.size(), 2u);
     EXPECT_EQ(ReadFileBytes(dir.File("songs.qtb")), RenderQtb(ws.table));

@@ -51,7 +51,7 @@ std::string FileOf(const std::vector<SongRow>& rows) {
 
 std::vector<std::string> ArtistColumn(const SongTable& table) {
     std::vector<std::string> artists;
-    for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(kArtist, r));
+    for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(r, kArtist));
     return artists;
 }
 

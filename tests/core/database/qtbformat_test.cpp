@@ -137,7 +137,7 @@ TEST(QtbFormat, RowsBeyondTheCountAreNotRead) {
     QtbReadResult result = ReadQtb(bytes, table, true);
     EXPECT_EQ(result.status, QtbStatus::Ok);
     ASSERT_EQ(table.DataRowCount(), 2);
-    EXPECT_EQ(table.Cell(kArtist, 2), "b");
+    EXPECT_EQ(table.Cell(2, kArtist), "b");
 }
 
 TEST(QtbFormat, ARowEndsAtTheFilesLastByte) {

@@ -20,7 +20,7 @@ Workspace TableOf(const std::vector<std::string>& artists) {
     Workspace ws;
     ws.table.ResizeDataRows(static_cast<int>(artists.size()));
     for (int i = 0; i < static_cast<int>(artists.size()); ++i)
-        ws.table.SetCell(kArtist, i + 1, artists[static_cast<std::size_t>(i)]);
+        ws.table.SetCell(i + 1, kArtist, artists[static_cast<std::size_t>(i)]);
     return ws;
 }
 
@@ -34,7 +34,7 @@ std::vector<int> SelectedRows(const Workspace& ws) {
 std::vector<std::string> Artists(const Workspace& ws) {
     std::vector<std::string> artists;
     for (int row = 1; row < ws.table.RowCount(); ++row)
-        artists.emplace_back(ws.table.Cell(kArtist, row));
+        artists.emplace_back(ws.table.Cell(row, kArtist));
     return artists;
 }
 
@@ -132,7 +132,7 @@ TEST(Selection, SelectWithSameReplacesTheSelectionByExactText) {
     EXPECT_TRUE(ui.statuses.empty());
 
     // An empty Album matches every other empty Album.
-    ws.table.SetCell(kAlbum, 4, "Gold");
+    ws.table.SetCell(4, kAlbum, "Gold");
     ws.cursor.row = 2;
     ASSERT_TRUE(SelectWithSame(ws, ui, kAlbum));
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{1, 2, 3}));
@@ -169,20 +169,20 @@ TEST_F(MouseSelection, ShiftClickSelectsTheRangeEitherWayAndKeepsEarlierOnes) {
 
 TEST_F(MouseSelection, FirstCtrlClickAlsoSelectsTheRowTheCursorCameFrom) {
     Press(3);
-    GridSelectionKeyDown(ws, GridKey::kOther, true);  // Ctrl goes down
+    NoteGridKeyPress(ws, GridKey::kOther, true);  // Ctrl goes down
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{3, 7}));
     EXPECT_EQ(ui.cellEditorCloses, 1);
 
     // Ctrl stays down (its key repeats): only the clicked rows toggle from now on.
-    GridSelectionKeyDown(ws, GridKey::kOther, true);
+    NoteGridKeyPress(ws, GridKey::kOther, true);
     Press(5, true);
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{3, 5}));
 
     // After Ctrl is released and pressed again the rule is armed once more.
-    GridSelectionKeyUp(ws);
-    GridSelectionKeyDown(ws, GridKey::kOther, true);
+    NoteGridKeyRelease(ws);
+    NoteGridKeyPress(ws, GridKey::kOther, true);
     Press(1, true);
     EXPECT_EQ(SelectedRows(ws), (std::vector<int>{1, 3, 5, 7}));
 }
@@ -190,8 +190,8 @@ TEST_F(MouseSelection, FirstCtrlClickAlsoSelectsTheRowTheCursorCameFrom) {
 TEST_F(MouseSelection, GridCtrlCommandsDoNotArmTheRule) {
     Press(3);
     for (GridKey key : {GridKey::kInsert, GridKey::kDelete, GridKey::kA, GridKey::kN, GridKey::kI})
-        GridSelectionKeyDown(ws, key, true);
-    GridSelectionKeyDown(ws, GridKey::kOther, false);
+        NoteGridKeyPress(ws, key, true);
+    NoteGridKeyPress(ws, GridKey::kOther, false);
     Press(7, true);
     EXPECT_EQ(SelectedRows(ws), std::vector<int>{7});
 }

@@ -47,7 +47,7 @@ std::string FileOf(const std::vector<std::string>& paths) {
 
 std::vector<std::string> PathColumn(const SongTable& table) {
     std::vector<std::string> paths;
-    for (int r = 1; r <= table.LastRow(); ++r) paths.emplace_back(table.Cell(kPath, r));
+    for (int r = 1; r <= table.LastRow(); ++r) paths.emplace_back(table.Cell(r, kPath));
     return paths;
 }
 
@@ -59,7 +59,7 @@ class SharedDatabase : public ::testing::Test {
     void LoadAndChange(const std::vector<std::string>& paths) {
         WriteFileBytes(file, FileOf(paths));
         ASSERT_TRUE(LoadDatabase(ws, ui, file, true));
-        ws.table.SetCell(kPath, 1, "/music/edited.mp3");
+        ws.table.SetCell(1, kPath, "/music/edited.mp3");
         ws.Modified = true;
     }
 

@@ -22,8 +22,8 @@ RowCells Cells(const std::string& artist) {
 TEST(SongTable, EmptyTableHasOneEmptyDataRow) {
     SongTable table;
     EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.Cell(kArtist, 0), "Artist");
-    EXPECT_EQ(table.Cell(kTime, 0), "Time");
+    EXPECT_EQ(table.Cell(0, kArtist), "Artist");
+    EXPECT_EQ(table.Cell(0, kTime), "Time");
     EXPECT_EQ(table.Row(1), SongRow{});
 }
 
@@ -33,7 +33,7 @@ TEST(SongTable, PutRowBeforeTheEmptyRowKeepsItLast) {
     PutRow(ws, ui, 1, Cells("A"), true, true, false, true);
     EXPECT_TRUE(ws.Modified);
     ASSERT_EQ(ws.table.RowCount(), 3);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "A");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "A");
     EXPECT_EQ(ws.table.Flag(1), kPresent | kSelected | kHasTag);
     EXPECT_EQ(ws.table.Row(2), SongRow{});
 }
@@ -56,7 +56,7 @@ TEST(SongTable, DeletingRows) {
     EXPECT_EQ(ws.table.RowCount(), 2);
     EXPECT_EQ(ws.table.Row(1), SongRow{});
 
-    ws.table.SetCell(kArtist, 1, "B");
+    ws.table.SetCell(1, kArtist, "B");
     ws.table.SetFlag(1, kSelected);
     DeleteRow(ws, 1);  // the only data row becomes the empty row
     EXPECT_EQ(ws.table.RowCount(), 2);
@@ -80,8 +80,8 @@ TEST(SongTable, FlagAccessors) {
 TEST(SongTable, LoadCurrentRowRemembersToggledColumnsAndBeepsAtTheLimit) {
     Workspace ws;
     RecordingUi ui;
-    ws.table.SetCell(kYear, 1, "1999");
-    ws.table.SetCell(kArtist, 1, "Abba");
+    ws.table.SetCell(1, kYear, "1999");
+    ws.table.SetCell(1, kArtist, "Abba");
     ws.rememberToggles[kArtist] = true;
     ws.settings.RestrictToID3 = true;
     ws.cursor = {1, kYear};
@@ -93,13 +93,13 @@ TEST(SongTable, LoadCurrentRowRemembersToggledColumnsAndBeepsAtTheLimit) {
     EXPECT_EQ(ui.fieldTexts[0][kYear], "1999");
 
     ws.cursor.column = kPath;
-    ws.table.SetCell(kPath, 1, std::string(400, 'p'));
+    ws.table.SetCell(1, kPath, std::string(400, 'p'));
     LoadCurrentRow(ws, ui);
     EXPECT_EQ(ui.beeps, 1);
 
     InsertRememberedRow(ws, ui);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Abba");
-    EXPECT_EQ(ws.table.Cell(kYear, 1), "");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Abba");
+    EXPECT_EQ(ws.table.Cell(1, kYear), "");
     EXPECT_EQ(ws.table.Flag(1), 0);
 }
 
@@ -112,13 +112,13 @@ TEST(SongTable, EditsAgreeWithAPlainVectorOfRows) {
         ASSERT_EQ(table.DataRowCount(), static_cast<int>(model.size())) << step;
         for (int r = 1; r <= table.LastRow(); ++r)
             ASSERT_EQ(table.Row(r), model[static_cast<std::size_t>(r - 1)]) << step << " " << r;
-        EXPECT_EQ(table.Cell(kArtist, 0), "Artist") << step;
+        EXPECT_EQ(table.Cell(0, kArtist), "Artist") << step;
     };
     std::mt19937 random(7);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int step = 0; step < 3000; ++step) {
         const int row = 1 + pick(table.DataRowCount());
-        const int column = pick(kColumnCount);
+        const auto column = static_cast<Column>(pick(kColumnCount));
         auto& cell =
             model[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column)];
         switch (pick(8)) {
@@ -129,21 +129,21 @@ TEST(SongTable, EditsAgreeWithAPlainVectorOfRows) {
                                                                    : pick(40);
                 const std::string text(static_cast<std::size_t>(length),
                                        static_cast<char>('a' + pick(26)));
-                table.SetCell(column, row, text);
+                table.SetCell(row, column, text);
                 cell = text;
                 break;
             }
             case 2: {  // a part of the cell itself
-                const std::string_view own = table.Cell(column, row);
+                const std::string_view own = table.Cell(row, column);
                 const std::size_t from =
                     own.empty() ? 0 : static_cast<std::size_t>(pick(static_cast<int>(own.size())));
-                table.SetCell(column, row, own.substr(from));
+                table.SetCell(row, column, own.substr(from));
                 cell = cell.substr(from);
                 break;
             }
             case 3: {  // another row's cell, longer than this one
                 const int other = 1 + pick(table.DataRowCount());
-                table.SetCell(column, row, table.Cell(kPath, other));
+                table.SetCell(row, column, table.Cell(other, kPath));
                 cell = model[static_cast<std::size_t>(other - 1)].cells[kPath];
                 break;
             }
@@ -190,7 +190,7 @@ TEST(SongTable, EditsAgreeWithAPlainVectorOfRows) {
     table.Clear();
     EXPECT_EQ(table.RowCount(), 2);
     EXPECT_EQ(table.Row(1), SongRow{});
-    EXPECT_EQ(table.Cell(kTime, 0), "Time");
+    EXPECT_EQ(table.Cell(0, kTime), "Time");
 }
 
 }  // namespace

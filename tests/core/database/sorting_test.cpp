@@ -15,18 +15,18 @@ using testing::RecordingUi;
 
 // Fills the table with one data row per text in the given column, flag = the row's original
 // number, so a test can see where each record went.
-void Fill(Workspace& ws, int column, const std::vector<std::string>& texts) {
+void Fill(Workspace& ws, Column column, const std::vector<std::string>& texts) {
     ws.table.ResizeDataRows(static_cast<int>(texts.size()));
     for (int r = 1; r <= static_cast<int>(texts.size()); ++r) {
-        ws.table.SetCell(column, r, texts[static_cast<std::size_t>(r - 1)]);
-        ws.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+        ws.table.SetCell(r, column, texts[static_cast<std::size_t>(r - 1)]);
+        ws.table.SetCell(r, kPath, "/music/" + std::to_string(r) + ".mp3");
         ws.table.SetFlag(r, static_cast<std::uint8_t>(r));
     }
 }
 
-std::vector<std::string> ColumnTexts(const Workspace& ws, int column) {
+std::vector<std::string> ColumnTexts(const Workspace& ws, Column column) {
     std::vector<std::string> texts;
-    for (int r = 1; r <= ws.table.LastRow(); ++r) texts.emplace_back(ws.table.Cell(column, r));
+    for (int r = 1; r <= ws.table.LastRow(); ++r) texts.emplace_back(ws.table.Cell(r, column));
     return texts;
 }
 
@@ -63,7 +63,7 @@ TEST(SortBy, OrdersByKeyWithUpperCaseFirst) {
     EXPECT_EQ(ColumnTexts(ws, kArtist),
               (std::vector<std::string>{"", "ALPHA", "Alpha", "alpha", "beta"}));
     // Every record keeps its cells and flag together.
-    EXPECT_EQ(ws.table.Cell(kPath, 3), "/music/2.mp3");
+    EXPECT_EQ(ws.table.Cell(3, kPath), "/music/2.mp3");
     EXPECT_EQ(ws.table.Flag(3), kSelected);
     EXPECT_TRUE(ws.Modified);
     EXPECT_TRUE(ws.sortIndicators.on[0]);
@@ -89,14 +89,14 @@ TEST(SortBy, NoneKeyMovesNothingAndHidesTheSearchBox) {
 }
 
 // The sort as one would write it on the grid itself: the reference for the order of ties.
-void ReferenceSortRows(SongTable& t, int column, int lo, int hi) {
+void ReferenceSortRows(SongTable& t, Column column, int lo, int hi) {
     int i = lo, j = hi;
-    const std::string pivot(t.Cell(column, (lo + hi) / 2));
+    const std::string pivot(t.Cell((lo + hi) / 2, column));
     do {
-        while (CompareKeys(t.Cell(column, i), pivot) < 0) ++i;
-        while (CompareKeys(t.Cell(column, j), pivot) > 0) --j;
+        while (CompareKeys(t.Cell(i, column), pivot) < 0) ++i;
+        while (CompareKeys(t.Cell(j, column), pivot) > 0) --j;
         if (i <= j) {
-            if (t.Cell(column, i) != t.Cell(column, j)) t.SwapRows(i, j);
+            if (t.Cell(i, column) != t.Cell(j, column)) t.SwapRows(i, j);
             ++i;
             --j;
         }
@@ -134,7 +134,7 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
     std::mt19937 random(11);
     const std::vector<std::string> pool = {"", "a", "A", "b", "\xE9"};
     for (int round = 0; round < 200; ++round) {
-        const int key = round % kSortNone;
+        const auto key = static_cast<Column>(round % kSortNone);
         Workspace ws;
         RecordingUi ui;
         const int rows = 1 + static_cast<int>(random() % 30);
@@ -143,20 +143,20 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
             ws.table.SetFlag(r, static_cast<std::uint8_t>(r));
             if (random() % 4 == 0) continue;  // an empty row
             // A key cell may be empty in a row that holds a path.
-            ws.table.SetCell(key, r, pool[random() % pool.size()]);
-            ws.table.SetCell(kPath, r, "/music/" + std::to_string(r) + ".mp3");
+            ws.table.SetCell(r, key, pool[random() % pool.size()]);
+            ws.table.SetCell(r, kPath, "/music/" + std::to_string(r) + ".mp3");
         }
         SortBy(ws, ui, key, false, false);
         ASSERT_TRUE(RowsInKeyOrder(ws.table, key, 1, rows)) << "round " << round;
         std::vector<bool> seen(static_cast<std::size_t>(rows) + 1, false);
         bool emptySeen = false;
         for (int r = 1; r <= rows; ++r) {
-            const bool empty = ws.table.Cell(kPath, r).empty();
+            const bool empty = ws.table.Cell(r, kPath).empty();
             ASSERT_EQ(empty, ws.table.IsEmptyRow(r));
             ASSERT_FALSE(emptySeen && !empty) << "round " << round << " row " << r;
             emptySeen = emptySeen || empty;
             if (!empty && r > 1 && !ws.table.IsEmptyRow(r - 1)) {
-                ASSERT_LE(CompareKeys(ws.table.Cell(key, r - 1), ws.table.Cell(key, r)), 0);
+                ASSERT_LE(CompareKeys(ws.table.Cell(r - 1, key), ws.table.Cell(r, key)), 0);
             }
             seen[ws.table.Flag(r)] = true;
         }
@@ -167,8 +167,8 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
     Workspace ws;
     RecordingUi ui;
     ws.table.ResizeDataRows(3);
-    ws.table.SetCell(kArtist, 2, "b");
-    ws.table.SetCell(kArtist, 3, "a");
+    ws.table.SetCell(2, kArtist, "b");
+    ws.table.SetCell(3, kArtist, "a");
     EXPECT_FALSE(RowsInKeyOrder(ws.table, kArtist, 1, 3));
     SortBy(ws, ui, kArtist, false, false);
     EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b", ""}));
@@ -182,7 +182,7 @@ TEST(SortBy, FollowCurrentRowKeepsTheCursorOnItsRecord) {
     Fill(ws, kArtist, {"c", "a", "b", "a"});
     ws.cursor.row = 1;  // "c"
     SortBy(ws, ui, kArtist, false, true);
-    EXPECT_EQ(ws.table.Cell(kArtist, ws.cursor.row), "c");
+    EXPECT_EQ(ws.table.Cell(ws.cursor.row, kArtist), "c");
 
     Fill(ws, kArtist, {"c", "a", "b"});
     ws.cursor.row = 1;
@@ -238,7 +238,7 @@ TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
     for (int i = 0; i < 4; ++i) ws.table.Append(SongRow{});
     for (const Case& c : cases) {
         const int row = FindRow(ws, c.text);
-        if (ws.table.Cell(kArtist, c.row).starts_with(c.text)) {
+        if (ws.table.Cell(c.row, kArtist).starts_with(c.text)) {
             EXPECT_EQ(row, c.row) << c.text;
         }
         EXPECT_LE(row, 6) << c.text;

@@ -25,7 +25,7 @@ Workspace TableOf(const std::vector<TimedRow>& rows) {
     ws.table.ResizeDataRows(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const TimedRow& r = rows[static_cast<std::size_t>(i)];
-        ws.table.SetCell(kTime, i + 1, r.time);
+        ws.table.SetCell(i + 1, kTime, r.time);
         ws.table.SetFlag(i + 1, r.selected ? kSelected | kPresent : kPresent);
     }
     return ws;
@@ -96,8 +96,8 @@ TEST(Statistics, WithoutAutoInfoTheTickKeepsOnlyTheRowCount) {
 
     // A click shows the other three whatever changed, and leaves the row count alone.
     ui.statistics.clear();
-    StatisticsClick(ws, ui);
-    StatisticsClick(ws, ui);
+    RefreshStatistics(ws, ui);
+    RefreshStatistics(ws, ui);
     const Shown once = {{StatisticLabel::TotalTime, "00:01:00"},
                         {StatisticLabel::SelectedCount, "1"},
                         {StatisticLabel::SelectedTime, "00:01:00"}};

@@ -97,12 +97,13 @@ TEST_P(FileListDetect, OneFileGoesToTheStatusSeveralToAMessageAndDeselection) {
 
 INSTANTIATE_TEST_SUITE_P(
     TagAndMemo, FileListDetect,
-    ::testing::Values(DetectCase{"Tag", DetectId3TagButtonClick, Audio() + Tag("x"),
+    ::testing::Values(DetectCase{"Tag", DetectTagsOfSelectedListFiles, Audio() + Tag("x"),
                                  "Id3 detected!", "No id3 tag found!",
                                  "Of 3 selected files,\r1 have id3 tags.\r"
                                  "The file(s) with tags (if any) is now selected."},
-                      DetectCase{"Memo", DetectMemoButtonClick, MemoBlock({"memo"}) + Audio(),
-                                 "Memo detected!", "No memo found...",
+                      DetectCase{"Memo", DetectMemosOfSelectedListFiles,
+                                 MemoBlock({"memo"}) + Audio(), "Memo detected!",
+                                 "No memo found...",
                                  "Of 3 selected files,\r1 have memos.\r"
                                  "The file(s) with memos (if any) is now selected."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -121,7 +122,7 @@ TEST(FileListExtract, SeveralFilesGoToNumberedTargetsSkippingFilesWithoutMemo) {
     ui.fileAnswers.push_back("out/memo.txt");
     const FileListSelection list =
         List(dir, {{"1.mp3", true}, {"2.mp3", true}, {"3.mp3", true}, {"4.mp3", true}});
-    EXPECT_EQ(ExtractMemoButtonClick(ws, ui, list), 3);
+    EXPECT_EQ(ExtractMemosOfSelectedListFiles(ws, ui, list), 3);
 
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].filter, "Text files|*.txt|All files|*.*");
@@ -144,10 +145,10 @@ TEST(FileListExtract, OneFileAsksOnlyWhenItHasAMemo) {
     Workspace ws;
     EditorRecordingUi ui;
     ui.fileAnswers.push_back(dir.File("target"));  // the default extension is added
-    EXPECT_EQ(ExtractMemoButtonClick(ws, ui, List(dir, {{"memo.mp3", true}})), 1);
+    EXPECT_EQ(ExtractMemosOfSelectedListFiles(ws, ui, List(dir, {{"memo.mp3", true}})), 1);
     EXPECT_EQ(ReadFileBytes(dir.File("target.txt")), MemoBlock({"only"}));
 
-    EXPECT_EQ(ExtractMemoButtonClick(ws, ui, List(dir, {{"plain.mp3", true}})), 0);
+    EXPECT_EQ(ExtractMemosOfSelectedListFiles(ws, ui, List(dir, {{"plain.mp3", true}})), 0);
     EXPECT_EQ(ui.dialogs.size(), 1u);
 }
 
@@ -162,19 +163,19 @@ TEST(FileListMemo, SaveWritesEverySelectedFileAndRemoveTakesItOff) {
     Workspace ws;
     ws.memoText = {"bad \xFF"};
     EditorRecordingUi ui;
-    SaveMemoButtonClick(ws, ui, list);
+    SaveMemoToSelectedListFiles(ws, ui, list);
     EXPECT_EQ(ReadFileBytes(dir.File("a.mp3")), Audio());
     EXPECT_EQ(ui.messages.size(), 1u);  // where the byte 255 stands
 
     ui.messages.clear();
     ws.memoText = {"good"};
-    SaveMemoButtonClick(ws, ui, list);
+    SaveMemoToSelectedListFiles(ws, ui, list);
     EXPECT_EQ(ReadFileBytes(dir.File("a.mp3")), MemoBlock({"good"}) + Audio());
     EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")), Audio());
     EXPECT_EQ(ReadFileBytes(dir.File("c.mp3")), MemoBlock({"good"}) + Audio());
     EXPECT_EQ(ReadFileBytes(dir.File("locked.mp3")), Audio());
 
-    RemoveMemoButtonClick(ws, ui, list);
+    RemoveMemosOfSelectedListFiles(ws, ui, list);
     EXPECT_EQ(ReadFileBytes(dir.File("a.mp3")), Audio());
     EXPECT_EQ(ReadFileBytes(dir.File("c.mp3")), Audio());
     EXPECT_THAT(ui.messages, IsEmpty());  // the read-only file goes unmentioned
@@ -188,12 +189,12 @@ TEST(FileListMemo, LoadFillsOrClearsTheEditorFromTheFocusedFile) {
 
     Workspace ws;
     EditorRecordingUi ui;
-    LoadMemoButtonClick(ws, ui, List(dir, {{"memo.mp3", false}}));
+    LoadMemoOfCurrentListFile(ws, ui, List(dir, {{"memo.mp3", false}}));
     EXPECT_EQ(ui.memoEditorShows, 0);
 
-    LoadMemoButtonClick(ws, ui, List(dir, {{"plain.mp3", true}, {"memo.mp3", true}}, 1));
+    LoadMemoOfCurrentListFile(ws, ui, List(dir, {{"plain.mp3", true}, {"memo.mp3", true}}, 1));
     EXPECT_THAT(ws.memoText, ElementsAre("one", "two"));
-    LoadMemoButtonClick(ws, ui, List(dir, {{"plain.mp3", true}}));
+    LoadMemoOfCurrentListFile(ws, ui, List(dir, {{"plain.mp3", true}}));
     EXPECT_THAT(ws.memoText, IsEmpty());
     EXPECT_EQ(ui.memoEditorShows, 2);
 }
@@ -207,7 +208,7 @@ TEST(FileListTag, RemoveTakesTheTagOffSelectedTaggedFiles) {
 
     Workspace ws;
     EditorRecordingUi ui;
-    RemoveId3TagButtonClick(
+    RemoveId3v1TagsOfSelectedListFiles(
         ws, ui, List(dir, {{"tagged.mp3", true}, {"kept.mp3", false}, {"locked.mp3", true}}));
     EXPECT_EQ(ReadFileBytes(dir.File("tagged.mp3")), Audio());
     EXPECT_EQ(ReadFileBytes(dir.File("kept.mp3")), Audio() + Tag("x"));
@@ -234,7 +235,7 @@ TEST(FileListTag, EditReadsTheFocusedFileIntoTheTagFields) {
         Workspace ws;
         ws.tagFields.Artist = "left over";
         EditorRecordingUi ui;
-        Edit1Click(ws, ui, c.list);
+        EditMpegTagsOfCurrentListFile(ws, ui, c.list);
         EXPECT_EQ(ws.tagFields, (TagFields{c.songname, "", "", "", "", ""}));
         EXPECT_EQ(ui.statuses, c.statuses);
         EXPECT_THAT(ui.id3Editors, ElementsAre(c.list.FocusedPath()));

@@ -239,7 +239,7 @@ class FormatFileNameTest : public ::testing::Test {
                bool selected = false) {
         SongRow row = Row(artist, songname, "", dir.File(file));
         row.flag = selected ? kSelected : 0;
-        if (ws.table.Cell(kPath, 1).empty() && ws.table.DataRowCount() == 1)
+        if (ws.table.Cell(1, kPath).empty() && ws.table.DataRowCount() == 1)
             ws.table.SetRow(1, row);
         else
             ws.table.Append(row);
@@ -260,7 +260,7 @@ TEST_F(FormatFileNameTest, FixedFormShowsTheNameAndStoresTheNewPath) {
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Information);
     EXPECT_FALSE(Exists("old name.mp3"));
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "audio");
-    EXPECT_EQ(ws.table.Cell(kPath, row), dir.File("Abc - Xyz.mp3"));
+    EXPECT_EQ(ws.table.Cell(row, kPath), dir.File("Abc - Xyz.mp3"));
     EXPECT_TRUE(ws.Modified);
 }
 
@@ -271,7 +271,7 @@ TEST_F(FormatFileNameTest, PatternRenamesInsideTheFilesDirectory) {
     EXPECT_TRUE(FormatFileName(ws, ui, row).renamed);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadFileBytes(dir.File("Abc - Xyz.mp3")), "audio");
-    EXPECT_EQ(ws.table.Cell(kPath, row), dir.File("Abc - Xyz.mp3"));
+    EXPECT_EQ(ws.table.Cell(row, kPath), dir.File("Abc - Xyz.mp3"));
 }
 
 TEST_F(FormatFileNameTest, ExistingTargetIsNeverReplaced) {
@@ -347,11 +347,11 @@ TEST_F(FormatFileNameTest, TraversalStaysInTheDirectory) {
 
 TEST_F(FormatFileNameTest, RelativePathResolvesAgainstTheWorkspaceDirectory) {
     WriteFileBytes(dir.File("old.mp3"), "audio");
-    ws.table.SetCell(kArtist, 1, "Abc");
-    ws.table.SetCell(kSongname, 1, "Xyz");
-    ws.table.SetCell(kPath, 1, "old.mp3");
+    ws.table.SetCell(1, kArtist, "Abc");
+    ws.table.SetCell(1, kSongname, "Xyz");
+    ws.table.SetCell(1, kPath, "old.mp3");
     EXPECT_TRUE(FormatFileName(ws, ui, 1).renamed);
-    EXPECT_EQ(ws.table.Cell(kPath, 1), "Abc - Xyz.mp3");
+    EXPECT_EQ(ws.table.Cell(1, kPath), "Abc - Xyz.mp3");
     EXPECT_TRUE(Exists("Abc - Xyz.mp3"));
 }
 
@@ -365,7 +365,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
     AddRow("", "one", "4.mp3");  // the name of the first
     ws.table.Append(SongRow{});  // the input row: no file, nothing to tell
 
-    const RenameCount selected = Selected1Click(ws, ui);
+    const RenameCount selected = RenameSelectedFiles(ws, ui);
     EXPECT_EQ(selected.renamed, 1);
     EXPECT_EQ(selected.skipped, 0);
     EXPECT_TRUE(Exists("1.mp3"));
@@ -374,7 +374,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
     EXPECT_TRUE(ui.messages.empty());
 
     // "two.mp3" has its name already; the second "one.mp3" is taken, and said so.
-    const RenameCount all = Allentries1Click(ws, ui);
+    const RenameCount all = RenameAllFiles(ws, ui);
     EXPECT_EQ(all.renamed, 2);
     EXPECT_EQ(all.skipped, 1);
     EXPECT_TRUE(Exists("one.mp3"));
@@ -388,7 +388,7 @@ TEST_F(FormatFileNameTest, AllAndSelectedCommands) {
 TEST_F(FormatFileNameTest, SelectedWithNothingSelectedRenamesNothing) {
     WriteFileBytes(dir.File("old.mp3"), "audio");
     AddRow("Abc", "Xyz", "old.mp3");
-    Selected1Click(ws, ui);
+    RenameSelectedFiles(ws, ui);
     EXPECT_TRUE(Exists("old.mp3"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(ws.Modified);

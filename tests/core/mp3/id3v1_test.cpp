@@ -85,10 +85,10 @@ TEST(Id3v1Read, LayoutsTable) {
         TempDir dir;
         const std::string path = dir.File(c.name);
         WriteFileBytes(path, c.bytes);
-        EXPECT_EQ(DetectId3Tag(path), c.detected);
+        EXPECT_EQ(DetectId3v1Tag(path), c.detected);
         const TagFields untouched{"keep", "keep", "keep", "keep", "keep", "keep"};
         TagFields fields = untouched;
-        EXPECT_EQ(ReadId3Tag(path, fields), c.read.has_value());
+        EXPECT_EQ(ReadId3v1Tag(path, fields), c.read.has_value());
         EXPECT_EQ(fields, c.read.value_or(untouched));
     }
 }
@@ -96,11 +96,11 @@ TEST(Id3v1Read, LayoutsTable) {
 TEST(Id3v1Read, MissingFileAndDirectoryReadAsUntagged) {
     TempDir dir;
     TagFields fields;
-    EXPECT_FALSE(ReadId3Tag(dir.File("missing.mp3"), fields));
-    EXPECT_FALSE(DetectId3Tag(dir.File("missing.mp3")));
+    EXPECT_FALSE(ReadId3v1Tag(dir.File("missing.mp3"), fields));
+    EXPECT_FALSE(DetectId3v1Tag(dir.File("missing.mp3")));
     std::filesystem::create_directory(dir.File("folder.mp3"));
-    EXPECT_FALSE(DetectId3Tag(dir.File("folder.mp3")));
-    EXPECT_FALSE(ReadId3Tag(dir.File("folder.mp3"), fields));
+    EXPECT_FALSE(DetectId3v1Tag(dir.File("folder.mp3")));
+    EXPECT_FALSE(ReadId3v1Tag(dir.File("folder.mp3"), fields));
 }
 
 struct WriteCase {
@@ -133,7 +133,7 @@ TEST(Id3v1Write, WhereTheTagGoes) {
             const std::string path = dir.File("a.mp3");
             WriteFileBytes(path, c.before);
             if (linked) std::filesystem::create_hard_link(path, dir.File("b.mp3"));
-            EXPECT_EQ(WriteId3Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001"), "");
+            EXPECT_EQ(WriteId3v1Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001"), "");
             EXPECT_EQ(ReadFileBytes(path), c.after);
             if (linked) {
                 EXPECT_EQ(ReadFileBytes(dir.File("b.mp3")), c.after);
@@ -169,7 +169,7 @@ TEST(Id3v1Write, AFullDiskOrAKillLeavesTheOldBytesAndSize) {
         const testing::ChildEnd end = testing::RunInChild(
             [&] {
                 const std::string failure =
-                    WriteId3Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001");
+                    WriteId3v1Tag(path, "New", "Artist", "Album", "Rock", "Note", "2001");
                 return failure == "Cannot write " + path + ": " + std::strerror(EFBIG) ? 0 : 1;
             },
             {.fileSizeLimit = limit, .killAtLimit = c.killed});
@@ -186,12 +186,12 @@ TEST(Id3v1Write, FieldsAreCutAndPadded) {
     const std::string path = dir.File("a.txt");  // the writer ignores the name
     WriteFileBytes(path, Audio(300));
     const std::string artist35 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789";
-    WriteId3Tag(path, "", artist35, "", "", "", "99");
+    WriteId3v1Tag(path, "", artist35, "", "", "", "99");
     const std::string tag = ReadFileBytes(path).substr(300);
     EXPECT_EQ(tag, Tag("", artist35.substr(0, 30), "", "99", "", 255));
 
     TagFields fields;
-    ASSERT_TRUE(ReadId3Tag(path, fields));
+    ASSERT_TRUE(ReadId3v1Tag(path, fields));
     EXPECT_EQ(fields.Artist, artist35.substr(0, 30));
     EXPECT_EQ(fields.Year, "99");
 }
@@ -206,7 +206,7 @@ TEST(Id3v1Write, GenreByteIsTheExactNamesNumber) {
     WriteFileBytes(path, Audio(300));
     for (const auto& [name, number] : cases) {
         SCOPED_TRACE(name);
-        WriteId3Tag(path, "S", "", "", name, "", "");
+        WriteId3v1Tag(path, "S", "", "", name, "", "");
         const std::string bytes = ReadFileBytes(path);
         ASSERT_EQ(bytes.size(), 428u);
         EXPECT_EQ(static_cast<unsigned char>(bytes.back()), number);
@@ -234,7 +234,7 @@ TEST(Id3v1Remove, CutsAtTheMarkerOfMpegFilesOnly) {
         TempDir dir;
         const std::string path = dir.File(c.name);
         WriteFileBytes(path, c.before);
-        RemoveId3Tag(path);
+        RemoveId3v1Tag(path);
         EXPECT_EQ(ReadFileBytes(path), c.after);
     }
 }
@@ -243,8 +243,8 @@ TEST(Id3v1Remove, SecondRemovalChangesNothing) {
     TempDir dir;
     const std::string path = dir.File("a.mp3");
     WriteFileBytes(path, Audio(300) + kStandardTag);
-    RemoveId3Tag(path);
-    RemoveId3Tag(path);
+    RemoveId3v1Tag(path);
+    RemoveId3v1Tag(path);
     EXPECT_EQ(ReadFileBytes(path), Audio(300));
 }
 
@@ -257,19 +257,19 @@ TEST(Id3v1ReadOnly, ReadButNeverChanged) {
     WriteFileBytes(path, bytes);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
 
-    EXPECT_TRUE(DetectId3Tag(path));
+    EXPECT_TRUE(DetectId3v1Tag(path));
     TagFields fields;
-    EXPECT_TRUE(ReadId3Tag(path, fields));
+    EXPECT_TRUE(ReadId3v1Tag(path, fields));
     EXPECT_EQ(fields, kStandardFields);
 
-    WriteId3Tag(path, "New", "", "", "", "", "");
-    RemoveId3Tag(path);
+    WriteId3v1Tag(path, "New", "", "", "", "", "");
+    RemoveId3v1Tag(path);
     EXPECT_EQ(ReadFileBytes(path), bytes);
 
     const std::string untagged = dir.File("b.mp3");
     WriteFileBytes(untagged, Audio(300));
     ASSERT_EQ(::chmod(untagged.c_str(), 0400), 0);
-    WriteId3Tag(untagged, "New", "", "", "", "", "");
+    WriteId3v1Tag(untagged, "New", "", "", "", "", "");
     EXPECT_EQ(ReadFileBytes(untagged), Audio(300));
 }
 

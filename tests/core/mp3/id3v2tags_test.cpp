@@ -15,9 +15,9 @@ namespace {
 
 using testing::CommentFrame;
 using testing::Id3Frame;
-using testing::Id3Tag;
-using testing::Id3TagBytes;
 using testing::Id3Text;
+using testing::Id3v2TagBytes;
+using testing::Id3v2TagParts;
 using testing::PictureFrame;
 using testing::TextFrame;
 
@@ -26,7 +26,7 @@ TagReadResult Parse(const std::string& bytes) {
 }
 
 // The tag every case of the table writes, in its own version and encoding.
-Id3Tag SongTag(int version, Id3Text e) {
+Id3v2TagParts SongTag(int version, Id3Text e) {
     if (version == 2)
         return {2,
                 {{"TT2", testing::Id3TextPayload(e, "Caf\xc3\xa9 song")},
@@ -50,7 +50,7 @@ class Id3v2Encodings : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(Id3v2Encodings, TextsReadAsUtf8) {
     const auto [version, encoding] = GetParam();
-    const TagReadResult read = Parse(Id3TagBytes(SongTag(version, encoding)));
+    const TagReadResult read = Parse(Id3v2TagBytes(SongTag(version, encoding)));
     ASSERT_TRUE(read.found());
     EXPECT_EQ(read.fields.Songname, "Caf\xc3\xa9 song");
     EXPECT_EQ(read.fields.Artist, "Art\xc3\xaflla");
@@ -80,22 +80,22 @@ TEST(Id3v2Tags, GenresResolveToTheTableNames) {
         {4, "Synthwave", "Synthwave"}, {4, "(31)Trance", "Trance"}, {3, "(200)", ""},
     };
     for (const auto& c : cases) {
-        const Id3Tag tag{c.version, {TextFrame("TCON", Id3Text::Latin1, c.tcon)}};
-        EXPECT_EQ(Parse(Id3TagBytes(tag)).fields.Genre, c.genre) << c.tcon;
+        const Id3v2TagParts tag{c.version, {TextFrame("TCON", Id3Text::Latin1, c.tcon)}};
+        EXPECT_EQ(Parse(Id3v2TagBytes(tag)).fields.Genre, c.genre) << c.tcon;
     }
 }
 
 TEST(Id3v2Tags, LayoutsOtherTaggersWrite) {
-    const std::string picturedFirst = Id3TagBytes(
+    const std::string picturedFirst = Id3v2TagBytes(
         {3, {PictureFrame(), TextFrame("TIT2", Id3Text::Latin1, "Pictured")}, false, 64});
     // 0xFF bytes in the text and the picture are unsynchronised in the whole tag (2.3 style).
-    const std::string unsynchronised = Id3TagBytes(
+    const std::string unsynchronised = Id3v2TagBytes(
         {3, {PictureFrame(), TextFrame("TIT2", Id3Text::Latin1, "\xc3\xbfy\xc3\xbf")}, true});
     // Two tags in a row: the first one's fields win, the second fills the rest.
-    const std::string twoTags = Id3TagBytes({4, {TextFrame("TIT2", Id3Text::Utf8, "First")}}) +
-                                Id3TagBytes({3,
-                                             {TextFrame("TIT2", Id3Text::Latin1, "Second"),
-                                              TextFrame("TPE1", Id3Text::Latin1, "Only here")}});
+    const std::string twoTags = Id3v2TagBytes({4, {TextFrame("TIT2", Id3Text::Utf8, "First")}}) +
+                                Id3v2TagBytes({3,
+                                               {TextFrame("TIT2", Id3Text::Latin1, "Second"),
+                                                TextFrame("TPE1", Id3Text::Latin1, "Only here")}});
     EXPECT_EQ(Parse(picturedFirst).fields.Songname, "Pictured");
     EXPECT_EQ(Parse(unsynchronised).fields.Songname, "\xc3\xbfy\xc3\xbf");
     const TagFields both = Parse(twoTags).fields;
@@ -107,11 +107,11 @@ TEST(Id3v2Tags, LayoutsOtherTaggersWrite) {
 // itself here.
 TEST(Id3v2Tags, FrameTagLibRefusesHidesNothingAfterIt) {
     // An empty song name; a user text frame whose flags promise a data length it has no room for.
-    std::string refused = Id3TagBytes(
+    std::string refused = Id3v2TagBytes(
         {4, {{"TXXX", std::string("\x03x\0y", 4)}, TextFrame("TPE1", Id3Text::Utf8, "Artist")}});
     refused[10 + 9] = '\x01';
     const std::string cases[] = {
-        Id3TagBytes({3, {{"TIT2", ""}, TextFrame("TPE1", Id3Text::Latin1, "Artist")}}),
+        Id3v2TagBytes({3, {{"TIT2", ""}, TextFrame("TPE1", Id3Text::Latin1, "Artist")}}),
         refused,
     };
     for (const std::string& tag : cases) EXPECT_EQ(Parse(tag).fields.Artist, "Artist");
@@ -120,15 +120,15 @@ TEST(Id3v2Tags, FrameTagLibRefusesHidesNothingAfterIt) {
 TEST(Id3v2Tags, CommentWithoutDescriptionWinsOverOthers) {
     Id3Frame described = CommentFrame(Id3Text::Latin1, "eng", "Normalised");
     described.payload = std::string("\0eng", 4) + "iTunNORM" + std::string(1, '\0') + "00 11";
-    const Id3Tag tag{3, {described, CommentFrame(Id3Text::Latin1, "deu", "Gut")}};
-    EXPECT_EQ(Parse(Id3TagBytes(tag)).fields.Comment, "Gut");
+    const Id3v2TagParts tag{3, {described, CommentFrame(Id3Text::Latin1, "deu", "Gut")}};
+    EXPECT_EQ(Parse(Id3v2TagBytes(tag)).fields.Comment, "Gut");
 }
 
 TEST(Id3v2Tags, BytesWithoutHeaderOrCutShortAreSafe) {
     EXPECT_EQ(Parse("").status, TagReadStatus::NoTag);
     EXPECT_EQ(Parse("ID3\x03").status, TagReadStatus::NoTag);
     EXPECT_EQ(Parse(std::string(20, '\xFF')).status, TagReadStatus::NoTag);
-    std::string cut = Id3TagBytes(SongTag(3, Id3Text::Utf16Bom));
+    std::string cut = Id3v2TagBytes(SongTag(3, Id3Text::Utf16Bom));
     cut.resize(cut.size() / 2);
     EXPECT_TRUE(Parse(cut).found());
 }
@@ -141,15 +141,15 @@ TEST(Id3v2Tags, FileReadInPiecesReadsAsTheWholeBytes) {
     const Id3Frame texts[] = {TextFrame("TIT2", Id3Text::Utf16Bom, "Title"),
                               TextFrame("TPE1", Id3Text::Latin1, "Artist")};
     const Id3Frame longComment = CommentFrame(Id3Text::Utf8, "eng", std::string(6000, 'c'));
-    std::string cutShort = Id3TagBytes({3, {texts[0], bigPicture, texts[1]}});
+    std::string cutShort = Id3v2TagBytes({3, {texts[0], bigPicture, texts[1]}});
     cutShort.resize(cutShort.size() - 100);
     const std::string cases[] = {
-        Id3TagBytes({3, {bigPicture, texts[0], texts[1]}, false, 300}),
-        Id3TagBytes({4, {texts[0], bigPicture}, false, 1024}) +
-            Id3TagBytes({3, {bigPicture, texts[1]}}) + Id3TagBytes({4, {longComment}}),
-        Id3TagBytes({4, {bigPicture, longComment, texts[1]}}),
-        Id3TagBytes({3, {bigPicture, texts[0], texts[1]}, true}),
-        Id3TagBytes({2, {{"PIC", std::string(9000, 'p')}, {"TT2", std::string("\0Two", 4)}}}),
+        Id3v2TagBytes({3, {bigPicture, texts[0], texts[1]}, false, 300}),
+        Id3v2TagBytes({4, {texts[0], bigPicture}, false, 1024}) +
+            Id3v2TagBytes({3, {bigPicture, texts[1]}}) + Id3v2TagBytes({4, {longComment}}),
+        Id3v2TagBytes({4, {bigPicture, longComment, texts[1]}}),
+        Id3v2TagBytes({3, {bigPicture, texts[0], texts[1]}, true}),
+        Id3v2TagBytes({2, {{"PIC", std::string(9000, 'p')}, {"TT2", std::string("\0Two", 4)}}}),
         cutShort,
     };
     testing::TempDir dir;

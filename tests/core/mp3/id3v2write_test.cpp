@@ -18,9 +18,9 @@ namespace trackfold {
 namespace {
 
 using testing::Id3Frame;
-using testing::Id3Tag;
-using testing::Id3TagBytes;
 using testing::Id3Text;
+using testing::Id3v2TagBytes;
+using testing::Id3v2TagParts;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::TextFrame;
@@ -50,7 +50,7 @@ std::vector<Id3Frame> FramesOf(const std::string& file) {
 // write of the artist "New" and track 7 must leave: everything else byte for byte.
 struct Layout {
     const char* what;
-    Id3Tag tag;
+    Id3v2TagParts tag;
     std::vector<Id3Frame> after;
     TagFields read;  // what the tag reads as before the write
 };
@@ -130,7 +130,7 @@ TEST(Id3v2EveryFrameKept, WriteKeepsWhatTagLibWouldNotSee) {
     const std::string id3v1(v1.begin(), v1.end());
     for (const Layout& layout : Layouts()) {
         SCOPED_TRACE(layout.what);
-        WriteFileBytes(path, Id3TagBytes(layout.tag) + kMemo + kAudio + id3v1);
+        WriteFileBytes(path, Id3v2TagBytes(layout.tag) + kMemo + kAudio + id3v1);
         const TagReadResult before = ReadId3v2Tags(path);
         ASSERT_TRUE(before.found());
         const TagFields& expected = layout.read;
@@ -162,7 +162,7 @@ TEST(Id3v2EveryFrameKept, WriteKeepsWhatTagLibWouldNotSee) {
 TEST(Id3v2EveryFrameKept, TagThatCannotBeReadWholeIsNotWritten) {
     TempDir dir;
     const std::string path = dir.File("damaged.mp3");
-    const std::string good = Id3TagBytes(
+    const std::string good = Id3v2TagBytes(
         {3,
          {TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TPE1", Id3Text::Latin1, "Old")},
          false,
@@ -199,7 +199,8 @@ TEST(Id3v2EveryFrameKept, RenderedTagsReadBack) {
         EXPECT_EQ(read.fields.Genre, "Rock");
         EXPECT_EQ(read.fields.Track, 12);
     }
-    const std::string small = Id3TagBytes({3, {TextFrame("TPE1", Id3Text::Latin1, "A")}, false, 0});
+    const std::string small =
+        Id3v2TagBytes({3, {TextFrame("TPE1", Id3Text::Latin1, "A")}, false, 0});
     const auto grown = RenderId3v2Tag(Bytes(small), texts, std::nullopt, 3);
     ASSERT_TRUE(grown);
     EXPECT_GT(grown->size(), small.size());

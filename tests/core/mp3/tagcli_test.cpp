@@ -154,7 +154,7 @@ TEST_F(TagCliTest, WriteChangesOnlyTheGivenFieldsAndKeepsTheTrack) {
 TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
     using testing::Id3Text;
     const std::string both = dir.File("both.mp3");
-    const std::string v2 = testing::Id3TagBytes(
+    const std::string v2 = testing::Id3v2TagBytes(
         {3,
          {testing::TextFrame("TIT2", Id3Text::Utf16Bom, "Longer title from ID3v2"),
           testing::TextFrame("TRCK", Id3Text::Latin1, "3")}});
@@ -253,7 +253,7 @@ TEST(RenameCli, RenamesSelectedRowsAndSavesTheNewPaths) {
     ASSERT_TRUE(LoadDatabase(reloaded, ui, db, true));
     std::vector<std::string> paths;
     for (int row = 1; row <= reloaded.table.LastRow(); ++row)
-        paths.emplace_back(reloaded.table.Cell(kPath, row));
+        paths.emplace_back(reloaded.table.Cell(row, kPath));
     EXPECT_THAT(paths,
                 ::testing::UnorderedElementsAre(dir.File("Abc - Xyz.mp3"), dir.File("two.mp3")));
 }

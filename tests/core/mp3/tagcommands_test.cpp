@@ -45,7 +45,7 @@ TEST(RowFileCommand, CountsReadOnlySelectedFilesAndLeavesTheRowsAlone) {
     const std::vector<SongRow> before = {ws.table.Row(1), ws.table.Row(2), ws.table.Row(3),
                                          ws.table.Row(4)};
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = RemoveDBId3Click(ws, ui);
+    const RowFileOutcome outcome = RemoveId3v1TagsOfSelectedRows(ws, ui);
 
     EXPECT_EQ(ReadFileBytes(writable), Audio());
     EXPECT_EQ(ReadFileBytes(readOnly), tagged);
@@ -81,13 +81,13 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     ws.cursor.row = 2;
     EditorRecordingUi ui;
     ws.settings.WriteID3v2 = false;
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui).rows;
+    const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui).rows;
 
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(outcome.applied, 1);
     EXPECT_EQ(ReadFileBytes(other), Audio());
     TagFields fields;
-    ASSERT_TRUE(ReadId3Tag(current, fields));
+    ASSERT_TRUE(ReadId3v1Tag(current, fields));
     EXPECT_EQ(fields, (TagFields{"Title", "Artist", "Album", "Comment", "1999", ""}));
     EXPECT_EQ(static_cast<unsigned char>(ReadFileBytes(current).back()), kNoGenre);
     EXPECT_TRUE(ui.messages.empty());
@@ -112,7 +112,7 @@ TEST(RowFileCommand, SaveTagsWritesEachFormatsOwnTag) {
     SetRows(ws, {flacRow, RowFor(mp3, kPresent | kSelected), RowFor(text, kPresent | kSelected),
                  RowFor(dir.File("gone.mp3"), kSelected), RowFor(broken, kSelected)});
     EditorRecordingUi ui;
-    const SaveTagsOutcome outcome = SaveDBid3Click(ws, ui);
+    const SaveTagsOutcome outcome = WriteTagsOfSelectedRows(ws, ui);
     EXPECT_EQ(outcome.written, 2);
     EXPECT_EQ(outcome.skipped, 3);
     EXPECT_FALSE(outcome.rows.ok());
@@ -120,7 +120,7 @@ TEST(RowFileCommand, SaveTagsWritesEachFormatsOwnTag) {
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->fields.Artist, "New");
     EXPECT_EQ(tag->track, "4");
-    EXPECT_TRUE(DetectId3Tag(mp3));
+    EXPECT_TRUE(DetectId3v1Tag(mp3));
     EXPECT_EQ(ReadFileBytes(text), "notes");
     EXPECT_EQ(ReadFileBytes(broken), "no Ogg page");
     EXPECT_THAT(ui.MessageTexts(),
@@ -140,7 +140,7 @@ TEST(RowFileCommand, ReadOnlyCurrentRowIsReportedAndEndsWithoutDone) {
     Workspace ws;
     SetRows(ws, {RowFor(current, 0)});
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = SaveDBid3Click(ws, ui).rows;
+    const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui).rows;
 
     EXPECT_TRUE(outcome.currentReadOnly);
     EXPECT_EQ(ReadFileBytes(current), Audio());
@@ -156,7 +156,7 @@ TEST(RowFileCommand, MissingFilesArePassedOverSilently) {
     for (int current : {1, 2}) {
         ws.cursor.row = current;
         EditorRecordingUi ui;
-        EXPECT_TRUE(RemoveDBId3Click(ws, ui).ok());
+        EXPECT_TRUE(RemoveId3v1TagsOfSelectedRows(ws, ui).ok());
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_THAT(ui.statuses, ElementsAre("Done"));
     }
@@ -173,13 +173,13 @@ TEST(RowMemoCommands, SaveAndRemoveTheMemoOfSelectedRows) {
     SetRows(ws, {RowFor(first, kSelected), RowFor(skipped, 0), RowFor(second, kSelected)});
     ws.memoText = {"Line one", "", "Line three"};
     EditorRecordingUi ui;
-    EXPECT_TRUE(Savecurrentmemotexttoselectedfiles1Click(ws, ui).ok());
+    EXPECT_TRUE(SaveMemoToSelectedRows(ws, ui).ok());
     const std::string withMemo = MemoBlock(ws.memoText) + Audio();
     EXPECT_EQ(ReadFileBytes(first), withMemo);
     EXPECT_EQ(ReadFileBytes(second), withMemo);
     EXPECT_EQ(ReadFileBytes(skipped), Audio());
 
-    EXPECT_TRUE(Deletecurrentmemo1Click(ws, ui).ok());
+    EXPECT_TRUE(RemoveMemosOfSelectedRows(ws, ui).ok());
     EXPECT_EQ(ReadFileBytes(first), Audio());
     EXPECT_EQ(ReadFileBytes(second), Audio());
     EXPECT_TRUE(ui.messages.empty());
@@ -195,7 +195,7 @@ TEST(RowMemoCommands, SaveRefusesTextHoldingByte255) {
     SetRows(ws, {RowFor(song, kSelected)});
     ws.memoText = {"fine", "ab\xFF"};
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = Savecurrentmemotexttoselectedfiles1Click(ws, ui);
+    const RowFileOutcome outcome = SaveMemoToSelectedRows(ws, ui);
 
     EXPECT_FALSE(outcome.ran);
     EXPECT_EQ(ReadFileBytes(song), Audio());
@@ -215,7 +215,7 @@ TEST(RowMemoCommands, SaveReportsAFileWithoutAudioAndGoesOn) {
     SetRows(ws, {RowFor(noAudio, kSelected), RowFor(song, kSelected)});
     ws.memoText = {"memo"};
     EditorRecordingUi ui;
-    const RowFileOutcome outcome = Savecurrentmemotexttoselectedfiles1Click(ws, ui);
+    const RowFileOutcome outcome = SaveMemoToSelectedRows(ws, ui);
 
     EXPECT_EQ(outcome.failed, 1);
     EXPECT_EQ(outcome.applied, 1);
@@ -247,7 +247,7 @@ TEST(EditCurrentMemo, LoadsClearsOrKeepsTheEditorText) {
         SetRows(ws, {RowFor(c.path, 0)});
         ws.memoText = {"typed"};
         EditorRecordingUi ui;
-        Editcurrentmemo1Click(ws, ui);
+        LoadMemoOfCurrentRow(ws, ui);
         EXPECT_EQ(ws.memoText, c.expected);
         EXPECT_EQ(ui.memoEditorShows, 1);
         EXPECT_THAT(ui.statuses, ElementsAre("Done"));
@@ -260,7 +260,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
                  RowFor("c", kHasTag | kHasMemo), RowFor("d", kSelected)});
 
     EditorRecordingUi ui;
-    InvestigateOutcome tags = InvestigateId3presence1Click(ws, ui);
+    InvestigateOutcome tags = SelectFilesWithTags(ws, ui);
     EXPECT_EQ(tags.count, 2);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 4 files, 2 had Id3 tags.\r"
                                                "The files with ID3 tags are now selected."));
@@ -271,7 +271,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
     EXPECT_EQ(ui.busyDepth, 0);
 
     ui.messages.clear();
-    InvestigateOutcome memos = Investigatememopresence1Click(ws, ui);
+    InvestigateOutcome memos = SelectFilesWithMemos(ws, ui);
     EXPECT_EQ(memos.count, 2);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 4 files, 2 had memos.\r"
                                                "The files with memos are now selected."));
@@ -285,7 +285,7 @@ TEST(Investigate, SelectsExactlyTheRowsWithTheStoredBit) {
 TEST(Investigate, EmptyDatabaseCountsNoRow) {
     Workspace ws;
     EditorRecordingUi ui;
-    InvestigateId3presence1Click(ws, ui);
+    SelectFilesWithTags(ws, ui);
     EXPECT_THAT(ui.MessageTexts(), ElementsAre("Of 0 files, 0 had Id3 tags.\r"
                                                "The files with ID3 tags are now selected."));
 }
@@ -298,8 +298,8 @@ TEST(RowCommands, DoNothingWhileAnotherCommandRuns) {
     SetRows(ws, {RowFor(song, kSelected | kHasTag)});
     ws.commandRunning = true;
     EditorRecordingUi ui;
-    EXPECT_FALSE(RemoveDBId3Click(ws, ui).ran);
-    EXPECT_FALSE(InvestigateId3presence1Click(ws, ui).ran);
+    EXPECT_FALSE(RemoveId3v1TagsOfSelectedRows(ws, ui).ran);
+    EXPECT_FALSE(SelectFilesWithTags(ws, ui).ran);
     EXPECT_EQ(ReadFileBytes(song), Audio() + Tag("Song"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.statuses.empty());

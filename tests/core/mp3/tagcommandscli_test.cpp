@@ -64,21 +64,21 @@ class RowFileCli : public ::testing::Test {
     std::string settings_ = dir_.File("none.ini");
 };
 
-TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
+TEST_F(RowFileCli, WriteTagsWritesTheSelectedRowsElseTheFirstRow) {
     const std::string one = dir_.File("one.mp3");
     const std::string two = dir_.File("two.mp3");
     const std::string three = dir_.File("three.mp3");
     for (const auto& path : {one, two, three}) WriteFileBytes(path, Audio());
     SaveRows({Song(one, "One", 0), Song(two, "Two", kSelected), Song(three, "Three", kSelected)});
 
-    const CliRun saved = Cli({"tags", "save"});
+    const CliRun saved = Cli({"write-tags"});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "written 2, skipped 0\n");
     TagFields fields;
-    EXPECT_FALSE(ReadId3Tag(one, fields));
-    ASSERT_TRUE(ReadId3Tag(two, fields));
+    EXPECT_FALSE(ReadId3v1Tag(one, fields));
+    ASSERT_TRUE(ReadId3v1Tag(two, fields));
     EXPECT_EQ(fields, (TagFields{"Two", "Artist of Two", "", "", "2001", "Rock"}));
-    ASSERT_TRUE(ReadId3Tag(three, fields));
+    ASSERT_TRUE(ReadId3v1Tag(three, fields));
     EXPECT_EQ(fields.Songname, "Three");
 
     // The rows still say untagged: only a refresh reads the files again.
@@ -88,24 +88,25 @@ TEST_F(RowFileCli, TagsSaveWritesTheSelectedRowsElseTheFirstRow) {
               "Of 3 files, 0 had Id3 tags.\nThe files with ID3 tags are now selected.\n");
     EXPECT_THAT(StoredFlags(), ElementsAre(0, 0, 0));
 
+    // Scripts written for the older spelling keep working.
     EXPECT_EQ(Cli({"tags", "save"}).status, 0);
-    ASSERT_TRUE(ReadId3Tag(one, fields));
+    ASSERT_TRUE(ReadId3v1Tag(one, fields));
     EXPECT_EQ(fields.Songname, "One");
 
-    EXPECT_EQ(Cli({"tags", "remove"}).status, 0);
-    EXPECT_FALSE(ReadId3Tag(one, fields));
-    EXPECT_TRUE(ReadId3Tag(two, fields));
+    EXPECT_EQ(Cli({"remove-tags"}).status, 0);
+    EXPECT_FALSE(ReadId3v1Tag(one, fields));
+    EXPECT_TRUE(ReadId3v1Tag(two, fields));
 }
 
 // Files passed over are counted, and with -v each is named with its reason.
-TEST_F(RowFileCli, TagsSaveCountsTheFilesItPassesOver) {
+TEST_F(RowFileCli, WriteTagsCountsTheFilesItPassesOver) {
     const std::string song = dir_.File("song.mp3");
     const std::string notes = dir_.File("notes.txt");
     WriteFileBytes(song, Audio());
     WriteFileBytes(notes, "notes");
     SaveRows({Song(song, "One", kSelected), Song(notes, "Two", kSelected),
               Song(dir_.File("gone.mp3"), "Three", kSelected)});
-    const CliRun saved = Cli({"-v", "tags", "save"});
+    const CliRun saved = Cli({"-v", "write-tags"});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "written 1, skipped 2\n");
     EXPECT_THAT(saved.err, HasSubstr("Skipped " + notes + ": not a song file\n"));
@@ -119,7 +120,7 @@ TEST_F(RowFileCli, ReadOnlyFilesFailTheRun) {
     MakeReadOnly(song);
     SaveRows({Song(song, "One", 0)});
 
-    const CliRun current = Cli({"tags", "save"});
+    const CliRun current = Cli({"write-tags"});
     EXPECT_EQ(current.status, 1);
     EXPECT_THAT(current.err, HasSubstr("File " + song + " is READ ONLY!"));
     EXPECT_EQ(ReadFileBytes(song), Audio());

@@ -26,9 +26,9 @@
 namespace trackfold {
 namespace {
 
-using testing::Id3Tag;
-using testing::Id3TagBytes;
 using testing::Id3Text;
+using testing::Id3v2TagBytes;
+using testing::Id3v2TagParts;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::TextFrame;
@@ -44,7 +44,7 @@ std::string V1(const std::string& songname, int track) {
 }
 
 std::string V2(int version, const std::string& artist, std::size_t padding = 0) {
-    return Id3TagBytes(
+    return Id3v2TagBytes(
         {version,
          {testing::PictureFrame(), TextFrame("TPE1", Id3Text::Latin1, artist),
           TextFrame("TIT2", Id3Text::Latin1, "Song"), TextFrame("TRCK", Id3Text::Latin1, "5/9"),
@@ -102,16 +102,16 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     row.cells[kSongname] = "Row song";
     testing::SetRows(ws, {row});
     const std::pair<const char*, std::function<void()>> writes[] = {
-        {"WriteId3Tag", [&] { WriteId3Tag(path, "Other", "", "", "", "", ""); }},
+        {"WriteId3v1Tag", [&] { WriteId3v1Tag(path, "Other", "", "", "", "", ""); }},
         {"WriteFileTags", [&] { WriteFileTags(path, Texts("New"), std::nullopt, ws.settings); }},
-        {"Save tags (Selected)", [&] { SaveDBid3Click(ws, ui); }},
+        {"Save tags (Selected)", [&] { WriteTagsOfSelectedRows(ws, ui); }},
     };
     for (const auto& [what, write] : writes) {
         SCOPED_TRACE(what);
         WriteFileBytes(path, kAudio + V1("Song", 7));
         write();
         TagFields after;
-        ASSERT_TRUE(ReadId3Tag(path, after));
+        ASSERT_TRUE(ReadId3v1Tag(path, after));
         EXPECT_EQ(after.Track, 7);
     }
     // A given track replaces it, 0 takes it away.
@@ -119,7 +119,7 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     EXPECT_EQ(ReadFileBytes(path)[kAudio.size() + 126], '\x09');
     WriteFileTags(path, Texts("New"), 0, ws.settings);
     TagFields after;
-    ASSERT_TRUE(ReadId3Tag(path, after));
+    ASSERT_TRUE(ReadId3v1Tag(path, after));
     EXPECT_EQ(after.Track, 0);
 }
 
@@ -142,19 +142,19 @@ TEST(Id3v1Markers, ApeAndLyricsBlocksHoldNoTag) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.File("song.mp3");
         WriteFileBytes(path, kAudio + c.tail);
-        EXPECT_EQ(DetectId3Tag(path), c.tagged);
+        EXPECT_EQ(DetectId3v1Tag(path), c.tagged);
         TagFields read;
-        EXPECT_EQ(ReadId3Tag(path, read), c.tagged);
+        EXPECT_EQ(ReadId3v1Tag(path, read), c.tagged);
         if (c.tagged) {
             EXPECT_EQ(read.Songname, "Real");
         }
         // Writing puts a tag after the block, never into it.
-        WriteId3Tag(path, "New", "", "", "", "", "");
+        WriteId3v1Tag(path, "New", "", "", "", "", "");
         const std::string bytes = ReadFileBytes(path);
         EXPECT_EQ(
             bytes.substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)),
             (kAudio + c.tail).substr(0, kAudio.size() + c.tail.size() - (c.tagged ? 128 : 0)));
-        ASSERT_TRUE(ReadId3Tag(path, read));
+        ASSERT_TRUE(ReadId3v1Tag(path, read));
         EXPECT_EQ(read.Songname, "New");
     }
 }
@@ -222,7 +222,7 @@ TEST(Id3v2InStep, OtherFramesVersionMemoAndAudioKept) {
         EXPECT_TRUE(seen.picture);
         EXPECT_TRUE(seen.replayGain);
         TagFields v1;
-        ASSERT_TRUE(ReadId3Tag(path, v1));
+        ASSERT_TRUE(ReadId3v1Tag(path, v1));
         EXPECT_EQ(v1.Track, 7);
         // Untouched fields keep their frames: the year is still what it was.
         EXPECT_EQ(ReadId3v2Tags(path).fields.Year, "1999");
@@ -265,7 +265,7 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
     for (const auto& r : removals) {
         WriteFileTags(path, Texts("Artist"), std::nullopt, settings);
         ASSERT_TRUE(RemoveFileTags(path, r.kinds).ok());
-        EXPECT_EQ(DetectId3Tag(path), r.v1);
+        EXPECT_EQ(DetectId3v1Tag(path), r.v1);
         EXPECT_EQ(ReadId3v2Tags(path).found(), r.v2);
         const std::string bytes = ReadFileBytes(path);
         const std::size_t start = bytes.find(kMemo);
@@ -342,7 +342,7 @@ TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
         EXPECT_EQ(v2.Artist, russian);
         EXPECT_EQ(v2.Comment, japanese);
         TagFields v1;
-        ASSERT_TRUE(ReadId3Tag(path, v1));
+        ASSERT_TRUE(ReadId3v1Tag(path, v1));
         EXPECT_EQ(v1.Artist, "?????");
         EXPECT_EQ(v1.Comment, "???");
     }
@@ -369,7 +369,7 @@ TEST(Id3v2InStep, ApeTagInStepAndRemovedOnlyWithAllTags) {
     EXPECT_TRUE(file.APETag()->itemListMap().contains("REPLAYGAIN_TRACK_GAIN"));
     EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, "New");
     TagFields v1;
-    ASSERT_TRUE(ReadId3Tag(path, v1));
+    ASSERT_TRUE(ReadId3v1Tag(path, v1));
     EXPECT_EQ(v1.Artist, "New");
 
     for (const TagKinds kinds : {TagKinds::Id3v1, TagKinds::Id3v2, TagKinds::Both}) {

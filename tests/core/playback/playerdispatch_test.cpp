@@ -44,8 +44,8 @@ class DispatchTest : public ::testing::Test {
     void SetRows(const std::vector<std::string>& paths) {
         ws.table.ResizeDataRows(static_cast<int>(paths.size()));
         for (int row = 1; row <= static_cast<int>(paths.size()); ++row) {
-            ws.table.SetCell(kArtist, row, "Artist " + std::to_string(row));
-            ws.table.SetCell(kPath, row, paths[static_cast<std::size_t>(row - 1)]);
+            ws.table.SetCell(row, kArtist, "Artist " + std::to_string(row));
+            ws.table.SetCell(row, kPath, paths[static_cast<std::size_t>(row - 1)]);
         }
     }
     void Select(std::initializer_list<int> rows) {
@@ -69,19 +69,19 @@ TEST_F(DispatchTest, InternalPlayerPlaysTheLastSelectedRowOrTheCurrentRow) {
     Select({1, 2, 3});
     ws.cursor.row = 1;
     PlaySelectedRows(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(kPath, 3));
+    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(3, kPath));
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
 
     for (int row : {1, 2, 3}) SelectedFlag(ws.table, row, false, true, false);
     ws.cursor.row = 2;
     PlaySelectedRows(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(kPath, 2));
+    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(2, kPath));
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
 
     // F6 with the internal player starts the song too, and counts it.
     ws.cursor.row = 3;
     SendToPlaylist(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(kPath, 3));
+    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(3, kPath));
     EXPECT_EQ(ui.LastStatus(), "1 item(s) sent!");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.beeps, 0);

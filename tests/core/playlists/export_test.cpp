@@ -115,7 +115,7 @@ TEST_F(ExportTest, ASortedTableKeepsEveryPathInEveryFormat) {
             SCOPED_TRACE(::testing::Message() << "key " << key << " input row " << inputRow);
             SortBy(ws, ui, key, true, false);
             std::vector<std::string> order;
-            for (int r = 1; r <= 3; ++r) order.emplace_back(ws.table.Cell(kPath, r));
+            for (int r = 1; r <= 3; ++r) order.emplace_back(ws.table.Cell(r, kPath));
             EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), paths.begin()));
             EXPECT_EQ(ws.table.IsInputRow(4), inputRow);
 
@@ -140,7 +140,7 @@ TEST_F(ExportTest, ASortedTableKeepsEveryPathInEveryFormat) {
 // table, a listing of the cells, keeps the row typed in.
 TEST_F(ExportTest, PlaylistsPassOverPathsTheyCannotHoldAndSaySo) {
     ws.settings.UseAbsolutePath = false;
-    ws.table.SetCell(kPath, 2, "/music/two\nlines.mp3");
+    ws.table.SetCell(2, kPath, "/music/two\nlines.mp3");
     PutRow(ws, ui, 1, RowCells{"Typed in"}, false, false, false, false);
     EXPECT_EQ(Export("list.m3u", 1), "/music/a.mp3\r\nC:\\Win\\c.mp3\r\n");
     EXPECT_EQ(Export("list.pls", 1),
@@ -153,8 +153,8 @@ TEST_F(ExportTest, PlaylistsPassOverPathsTheyCannotHoldAndSaySo) {
 
 TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
     fs::create_directories(dir.File("music/Lists"));
-    ws.table.SetCell(kPath, 1, dir.File("music/Lists/../a.mp3"));  // normalised first
-    ws.table.SetCell(kPath, 2, "music/Lists/b.mp3");  // resolved against the current directory
+    ws.table.SetCell(1, kPath, dir.File("music/Lists/../a.mp3"));  // normalised first
+    ws.table.SetCell(2, kPath, "music/Lists/b.mp3");  // resolved against the current directory
     ws.settings.UseAbsolutePath = true;
     EXPECT_EQ(Export("music/Lists/All.m3u", 1), "../a.mp3\r\nb.mp3\r\nC:\\Win\\c.mp3\r\n");
 }
@@ -162,8 +162,8 @@ TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
 // ".m3u8" promises UTF-8: a path stored as Windows-1252 bytes is converted, ".m3u" keeps bytes.
 TEST_F(ExportTest, M3u8WritesUtf8) {
     ws.settings.UseAbsolutePath = false;
-    ws.table.SetCell(kPath, 1, "/music/Caf\xe9.mp3");
-    ws.table.SetCell(kPath, 2, "/music/Caf\xc3\xa9.mp3");
+    ws.table.SetCell(1, kPath, "/music/Caf\xe9.mp3");
+    ws.table.SetCell(2, kPath, "/music/Caf\xc3\xa9.mp3");
     EXPECT_EQ(Export("list.m3u8", 2), "/music/Caf\xc3\xa9.mp3\r\n");
     EXPECT_EQ(Export("list.M3U8", 3), "/music/Caf\xc3\xa9.mp3\r\nC:\\Win\\c.mp3\r\n");
     EXPECT_EQ(Export("list.m3u", 3), "/music/Caf\xe9.mp3\r\nC:\\Win\\c.mp3\r\n");
@@ -221,10 +221,10 @@ TEST_F(ExportTest, TheExtensionChoosesTheFormatInAnyLetterCase) {
 
 TEST_F(ExportTest, DialogTitleFilterAndStatusTexts) {
     ui.fileAnswers = {std::nullopt, dir.File("a.m3u"), dir.File("b.txt"), dir.File("c.pls")};
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Cancelled);
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Written);
-    EXPECT_EQ(EXPORTtMouseDown(ws, ui), ExportOutcome::Written);
-    EXPECT_EQ(Export1Click(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFileFromButton(ws, ui), ExportOutcome::Written);
+    EXPECT_EQ(ExportToChosenFile(ws, ui), ExportOutcome::Written);
     ASSERT_EQ(ui.dialogs.size(), 4u);
     EXPECT_EQ(ui.dialogs[0].title, "Save M3U file...");
     EXPECT_EQ(ui.dialogs[1].title, "Save M3U file...");

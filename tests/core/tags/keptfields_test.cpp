@@ -77,7 +77,7 @@ std::string WithChunk(std::string file, const std::string& id, const std::string
 }
 
 std::string Id3(const std::vector<testing::Id3Frame>& frames) {
-    return testing::Id3TagBytes({3, frames, false, 16});
+    return testing::Id3v2TagBytes({3, frames, false, 16});
 }
 
 TEST(ChunkTags, WavKeepsItsId3ChunkAndInfoListInStep) {

@@ -40,7 +40,7 @@ using testing::WriteFileBytes;
 // begin with byte 255, an ID3v1 tag.
 std::string Mp3Bytes() {
     using testing::Id3Text;
-    const std::string v2 = testing::Id3TagBytes(
+    const std::string v2 = testing::Id3v2TagBytes(
         {3,
          {{"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(6000, '\xAB')},
           testing::TextFrame("TPE1", Id3Text::Latin1, "Old artist"),

@@ -151,7 +151,7 @@ TEST_F(Id3EditorTest, SaveWritesTheBoxesAsTheFilesTag) {
     Click("Button2");
 
     TagFields read;
-    ASSERT_TRUE(ReadId3Tag(song, read));
+    ASSERT_TRUE(ReadId3v1Tag(song, read));
     // The untouched artist keeps its Windows-1252 byte; the typed name is stored as typed.
     EXPECT_EQ(read, (TagFields{"New song", "Caf\xe9", "Album", "Comment", "1999", "Rock"}));
     EXPECT_EQ(ReadFileBytes(song).size(), 300u + 128u);
@@ -193,16 +193,16 @@ TEST_F(Id3EditorTest, SaveAndRemoveBringTheFilesRowsInStep) {
     editor.ShowFor(song);
     editor.ArtistBox().setText("New artist");
     Click("Button2");
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
-    EXPECT_EQ(ws.table.Cell(kSongname, 1), "Old song");
-    EXPECT_EQ(ws.table.Cell(kArtist, 2), "Old artist");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "New artist");
+    EXPECT_EQ(ws.table.Cell(1, kSongname), "Old song");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "Old artist");
     EXPECT_TRUE(ws.Modified);
 
     list.entries[1].selected = true;
     list.focused = 1;
     Click("Button3");
     EXPECT_FALSE(ws.table.HasFlag(1, kHasTag));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "New artist");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "New artist");
     EXPECT_TRUE(ws.table.HasFlag(2, kHasTag));
 }
 
@@ -245,7 +245,7 @@ TEST_F(Id3EditorTest, TrackBoxKeepsOrSetsTheTrack) {
         if (c.typed) editor.TrackBox().setText(QString::fromLatin1(c.typed));
         Click("Button2");
         TagFields read;
-        ASSERT_TRUE(ReadId3Tag(song, read));
+        ASSERT_TRUE(ReadId3v1Tag(song, read));
         EXPECT_EQ(read.Track, c.written) << c.shown << " " << (c.typed ? c.typed : "-");
     }
 }
@@ -262,8 +262,8 @@ TEST_F(Id3EditorTest, RemoveWorksOnTheOneSelectedFileOfTheList) {
         Click("Button3");
         EXPECT_EQ(ui.statuses, std::vector<std::string>{"Id3 remove error!"});
         EXPECT_EQ(editor.ArtistBox().text(), "Artist");
-        EXPECT_TRUE(DetectId3Tag(song));
-        EXPECT_TRUE(DetectId3Tag(other));
+        EXPECT_TRUE(DetectId3v1Tag(song));
+        EXPECT_TRUE(DetectId3v1Tag(other));
     }
 
     // One selected: its tag goes, not that of the file the boxes were filled for.
@@ -274,7 +274,7 @@ TEST_F(Id3EditorTest, RemoveWorksOnTheOneSelectedFileOfTheList) {
     Click("Button3");
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"Id3 tag removed!"});
     EXPECT_EQ(ReadFileBytes(song), Mp3Bytes(false));
-    EXPECT_TRUE(DetectId3Tag(other));
+    EXPECT_TRUE(DetectId3v1Tag(other));
     for (QLineEdit* box : {&editor.ArtistBox(), &editor.SongnameBox(), &editor.AlbumBox(),
                            &editor.CommentBox(), &editor.YearBox()})
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();

@@ -39,7 +39,7 @@ class TagEditorFormatTest : public ::testing::Test {
 };
 
 TEST_F(TagEditorFormatTest, SavesLongUnicodeTextsIntoTheVorbisCommentAndKeepsTheTrack) {
-    EditTagClick(ws, ui, list);
+    EditTagsOfCurrentListFile(ws, ui, list);
     EXPECT_EQ(ui.statuses.back(), "Tag read success!");
     editor.ShowFor(song);
     EXPECT_EQ(editor.windowTitle(), "Tag editor: Vorbis comment");

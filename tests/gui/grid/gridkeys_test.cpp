@@ -104,7 +104,7 @@ TEST_F(GridTest, DeleteRemovesTheCurrentRowButEditsTheTextWhileEditing) {
     EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(grid->model()->rowCount(), 2);
 
-    ws.table.SetCell(kArtist, 1, "bba");
+    ws.table.SetCell(1, kArtist, "bba");
     SetCursor(1, 0);
     // Typing opens the editor; the cell follows what is typed.
     QTest::keyClick(grid, Qt::Key_A, Qt::NoModifier);

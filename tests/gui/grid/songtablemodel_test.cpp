@@ -27,7 +27,7 @@ TEST_F(GridTest, TimeCellShowsAsMinutesAndTakesTypedLengths) {
         ws = Workspace{};
         ui = RecordingUi{};
         Build({{"A"}});
-        ws.table.SetCell(kTime, 1, before);
+        ws.table.SetCell(1, kTime, before);
         SetCursor(1, kTime);
         EXPECT_EQ(grid->currentIndex().data().toString(), "3:25");
         QLineEdit* editor = OpenEditor();
@@ -35,9 +35,9 @@ TEST_F(GridTest, TimeCellShowsAsMinutesAndTakesTypedLengths) {
         EXPECT_EQ(editor->text(), "3:25");
         editor->clear();
         QTest::keyClicks(editor, c.typed);
-        EXPECT_EQ(ws.table.Cell(kTime, 1), before) << "half-typed lengths are not stored";
+        EXPECT_EQ(ws.table.Cell(1, kTime), before) << "half-typed lengths are not stored";
         QTest::keyClick(editor, Qt::Key_Return);
-        EXPECT_EQ(ws.table.Cell(kTime, 1), c.cell);
+        EXPECT_EQ(ws.table.Cell(1, kTime), c.cell);
         EXPECT_EQ(ui.beeps, c.beeps);
     }
 }
@@ -53,10 +53,10 @@ TEST_F(GridTest, ModelShowsCellBytesAndStoresTypedTextAsUtf8) {
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     // Putting back what is shown keeps the bytes as they were read.
     EXPECT_TRUE(model->setData(latin, latin.data()));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Caf\xe9");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Caf\xe9");
 
     EXPECT_TRUE(model->setData(latin, QString::fromUtf8("Caf\xc3\xa9s")));
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Caf\xc3\xa9s");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Caf\xc3\xa9s");
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), latin);
     EXPECT_EQ(changed[0][1].toModelIndex(), latin);

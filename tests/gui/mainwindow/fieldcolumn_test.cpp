@@ -33,8 +33,8 @@ class FieldColumnTest : public ::testing::Test {
     void SetUp() override {
         EnsureApplication();
         ws.table.ResizeDataRows(2);
-        ws.table.SetCell(kArtist, 1, "Abba");
-        ws.table.SetCell(kYear, 1, "1975");
+        ws.table.SetCell(1, kArtist, "Abba");
+        ws.table.SetCell(1, kYear, "1975");
         window =
             std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->show();
@@ -63,9 +63,9 @@ TEST_F(FieldColumnTest, EveryKeyStrokeWritesTheBoxIntoItsColumnAndEnterMovesOn) 
     EXPECT_FALSE(ws.Modified);
     for (int i = 0; i < 4; ++i) QTest::keyClick(&year, Qt::Key_Backspace);
     QTest::keyClicks(&year, "19");
-    EXPECT_EQ(ws.table.Cell(kYear, 1), "19");
+    EXPECT_EQ(ws.table.Cell(1, kYear), "19");
     QTest::keyClick(&year, Qt::Key_8);
-    EXPECT_EQ(ws.table.Cell(kYear, 1), "198");
+    EXPECT_EQ(ws.table.Cell(1, kYear), "198");
     EXPECT_EQ(window->Grid().model()->index(0, kYear).data().toString(), "198");
     // An edit is a change the quit saves or asks about.
     EXPECT_TRUE(ws.Modified);
@@ -84,8 +84,8 @@ void FillThreeRows(Workspace& ws) {
     const std::array<std::pair<const char*, const char*>, 3> rows{
         {{"Abba", "1979"}, {"Bach", "1750"}, {"Cello", "1990"}}};
     for (int r = 1; r <= 3; ++r) {
-        ws.table.SetCell(kArtist, r, rows[r - 1].first);
-        ws.table.SetCell(kYear, r, rows[r - 1].second);
+        ws.table.SetCell(r, kArtist, rows[r - 1].first);
+        ws.table.SetCell(r, kYear, rows[r - 1].second);
     }
     ws.SortColumn = kArtist;
     ws.cursor = {1, 0};
@@ -97,8 +97,8 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
     {
         SongTable table;
         table.ResizeDataRows(2);
-        table.SetCell(kArtist, 1, "Dylan");
-        table.SetCell(kArtist, 2, "Eno");
+        table.SetCell(1, kArtist, "Dylan");
+        table.SetCell(2, kArtist, "Eno");
         WriteFileBytes(other, RenderQtb(table));
     }
     struct Case {
@@ -141,14 +141,14 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
         QTest::keyClick(&artist, Qt::Key_Exclam);
         SongTable expected;
         ReadQtb(before, expected, true);
-        expected.SetCell(kArtist, row, std::string(c.shownArtist) + "!");
+        expected.SetCell(row, kArtist, std::string(c.shownArtist) + "!");
         EXPECT_EQ(RenderQtb(ws.table), RenderQtb(expected)) << c.route;
     }
 }
 
 TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {
     const std::string longName(40, 'x');
-    ws.table.SetCell(kArtist, 1, longName);
+    ws.table.SetCell(1, kArtist, longName);
     ApplyFieldEditLimits(window->Fields().Edits(), true);
     window->Ui().ShowFieldTexts({longName, "", "", "", "1975", "", ""});
     QLineEdit& artist = Edit("ArtistEdit");
@@ -158,12 +158,12 @@ TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheS
     QTest::keyClick(&artist, Qt::Key_End);
     QTest::keyClick(&artist, Qt::Key_Y);
     QTest::keyClick(&artist, Qt::Key_Return);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), longName);
+    EXPECT_EQ(ws.table.Cell(1, kArtist), longName);
     EXPECT_EQ(window->focusWidget(), &Edit("SongnEdit"));
     QTest::keyClick(&artist, Qt::Key_Backspace);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
+    EXPECT_EQ(ws.table.Cell(1, kArtist), std::string(39, 'x'));
     QTest::keyClick(&artist, Qt::Key_Y);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), std::string(39, 'x'));
+    EXPECT_EQ(ws.table.Cell(1, kArtist), std::string(39, 'x'));
 
     ASSERT_FALSE(Edit("StyleEdit").isEnabled());
     Edit("YearEdit").setFocus();
@@ -204,7 +204,7 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
     ASSERT_NE(blues, nullptr);
     list->scrollToItem(blues);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(blues).center());
-    EXPECT_EQ(ws.table.Cell(kMusicStyle, 1), "Blues");
+    EXPECT_EQ(ws.table.Cell(1, kMusicStyle), "Blues");
     EXPECT_FALSE(list->isVisible());
 
     auto* dropDown = window->findChild<QComboBox*>("ComboBox1");
@@ -215,7 +215,7 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
     EXPECT_TRUE(dropDown->isVisible());
     dropDown->setCurrentText("Jazz");
     emit dropDown->activated(dropDown->currentIndex());
-    EXPECT_EQ(ws.table.Cell(kMusicStyle, 1), "Jazz");
+    EXPECT_EQ(ws.table.Cell(1, kMusicStyle), "Jazz");
     EXPECT_EQ(Edit("StyleEdit").text(), "Jazz");
     EXPECT_FALSE(dropDown->isVisible());
 }

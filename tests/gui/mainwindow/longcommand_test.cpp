@@ -31,8 +31,8 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     constexpr int kRows = 3;
     ws.table.ResizeDataRows(kRows);
     for (int r = 1; r <= kRows; ++r) {
-        ws.table.SetCell(kArtist, r, "Artist " + std::to_string(r));
-        ws.table.SetCell(kPath, r, WriteSong(dir.File("song" + std::to_string(r) + ".mp3")));
+        ws.table.SetCell(r, kArtist, "Artist " + std::to_string(r));
+        ws.table.SetCell(r, kPath, WriteSong(dir.File("song" + std::to_string(r) + ".mp3")));
         ws.table.SetFlag(r, static_cast<std::uint8_t>(kPresent | kSelected));
     }
     ws.memoText = {"Recorded live"};
@@ -60,7 +60,7 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
         // Pressed now and let go after the command, the menu button still does nothing.
         QTest::mousePress(menuButton, Qt::LeftButton, {}, {2, 2});
     });
-    const RowFileOutcome outcome = Savecurrentmemotexttoselectedfiles1Click(ws, window.Ui());
+    const RowFileOutcome outcome = SaveMemoToSelectedRows(ws, window.Ui());
     ASSERT_TRUE(userActed);
     QTest::mouseRelease(menuButton, Qt::LeftButton, {}, {2, 2});
     EXPECT_FALSE(window.Menus().MainMenu()->isVisible());
@@ -68,9 +68,9 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     EXPECT_EQ(outcome.selected, kRows);
     EXPECT_EQ(outcome.applied, kRows);
     for (int r = 1; r <= kRows; ++r) {
-        EXPECT_TRUE(DetectMemo(std::string(ws.table.Cell(kPath, r)))) << r;
+        EXPECT_TRUE(DetectMemo(std::string(ws.table.Cell(r, kPath)))) << r;
         EXPECT_EQ(ws.table.Flag(r), kPresent | kSelected) << r;
-        EXPECT_EQ(ws.table.Cell(kArtist, r), "Artist " + std::to_string(r)) << r;
+        EXPECT_EQ(ws.table.Cell(r, kArtist), "Artist " + std::to_string(r)) << r;
     }
     EXPECT_EQ(artist->text(), shownArtist);
 

@@ -122,7 +122,8 @@ class MainMenusTest : public ::testing::Test {
 
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> cells;
-        for (int r = 1; r <= ws.table.LastRow(); ++r) cells.emplace_back(ws.table.Cell(column, r));
+        for (int r = 1; r <= ws.table.LastRow(); ++r)
+            cells.emplace_back(ws.table.Cell(r, static_cast<trackfold::Column>(column)));
         return cells;
     }
 

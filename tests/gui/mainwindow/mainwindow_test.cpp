@@ -41,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
         EnsureApplication();
         ws.table.ResizeDataRows(3);
         const char* artists[] = {"Cello", "Abba", "Bach"};
-        for (int r = 1; r <= 3; ++r) ws.table.SetCell(kArtist, r, artists[r - 1]);
+        for (int r = 1; r <= 3; ++r) ws.table.SetCell(r, kArtist, artists[r - 1]);
         window =
             std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
         window->CurrentSkin().Assign(PositionSkin());
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
     Press("RB1");
     Press("Ar");
     EXPECT_FALSE(ws.Modified);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Cello");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Cello");
 
     Press("RB1");
     QTest::mousePress(&Part("Sn"), Qt::LeftButton, {}, {2, 2});
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
     EXPECT_FALSE(search->isVisible());
     Press("RB1");
     EXPECT_TRUE(search->isVisible());
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Abba");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Abba");
 }
 
 TEST_F(MainWindowTest, CloseButtonActsOnlyOnAReleaseInsideIt) {
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, NewClearsTheTable) {
     Press("NEW");
     // A cleared table keeps its one empty row.
     EXPECT_EQ(ws.table.DataRowCount(), 1);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "");
     EXPECT_TRUE(ws.settings.DBFile.empty());
     EXPECT_EQ(window->Status().Line(5), "All cleared!");
     EXPECT_EQ(window->Grid().model()->index(0, kArtist).data().toString(), "");
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, NothingStartsWhileALongCommandRuns) {
     QTest::mouseClick(header->viewport(), Qt::RightButton, {},
                       {header->sectionViewportPosition(kAlbum) + 5, 5});
     EXPECT_EQ(ws.table.DataRowCount(), 3);
-    EXPECT_EQ(ws.table.Cell(kArtist, 1), "Cello");
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Cello");
     EXPECT_EQ(ws.SortColumn, 0);
     EXPECT_EQ(ws.cursor.row, 1);
     EXPECT_FALSE(ws.rememberToggles[0]);
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
     SongGrid& grid = window->Grid();
     for (const Route& route : routes) {
         ws.SortColumn = kArtist;
-        for (int r = 1; r <= 3; ++r) ws.table.SetCell(kAlbum, r, std::string(1, char('a' + r)));
+        for (int r = 1; r <= 3; ++r) ws.table.SetCell(r, kAlbum, std::string(1, char('a' + r)));
         window->Ui().RepaintGrid();
         // "Cello" is the first row; its album cell is being edited.
         ws.cursor = {1, kAlbum};
@@ -301,13 +301,13 @@ TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
         // The typed text went to Cello's record, which the sort moved last.
         std::vector<std::string> rows;
         for (int r = 1; r <= 3; ++r)
-            rows.push_back(std::string(ws.table.Cell(kArtist, r)) + "/" +
-                           std::string(ws.table.Cell(kAlbum, r)));
+            rows.push_back(std::string(ws.table.Cell(r, kArtist)) + "/" +
+                           std::string(ws.table.Cell(r, kAlbum)));
         EXPECT_EQ(rows, (std::vector<std::string>{"Abba/c", "Bach/d", "Cello/z"})) << route.name;
         // Reset for the next route.
-        ws.table.SetCell(kArtist, 1, "Cello");
-        ws.table.SetCell(kArtist, 2, "Abba");
-        ws.table.SetCell(kArtist, 3, "Bach");
+        ws.table.SetCell(1, kArtist, "Cello");
+        ws.table.SetCell(2, kArtist, "Abba");
+        ws.table.SetCell(3, kArtist, "Bach");
     }
 }
 
@@ -319,7 +319,7 @@ namespace {
 
 TEST_F(MainWindowTest, AClickOnAStatisticUpdatesItAndLeavesTheWindowUnpressed) {
     window->show();
-    ws.table.SetCell(kTime, 1, std::string("\x10\x27\0\0", 4));  // 10 s
+    ws.table.SetCell(1, kTime, std::string("\x10\x27\0\0", 4));  // 10 s
     for (const char* name : {"Totalrows", "SelectedCount", "Totaltime", "SelectedTime"}) {
         window->findChild<QLabel*>("Totaltime")->clear();
         QTest::mouseClick(window->findChild<QLabel*>(name), Qt::LeftButton, {}, {3, 3});

@@ -83,7 +83,7 @@ TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
         app->FirstActivation();  // the file does not exist yet
         Workspace& ws = app->Space();
         EXPECT_FALSE(ws.FirstActivation);
-        ws.table.SetCell(kArtist, 1, "Abba");
+        ws.table.SetCell(1, kArtist, "Abba");
         ws.Modified = true;
         app->Window().move(50, 60);
         app->Quit();
@@ -96,7 +96,7 @@ TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
 
     auto again = Started();
     again->FirstActivation();
-    EXPECT_EQ(again->Space().table.Cell(kArtist, 1), "Abba");
+    EXPECT_EQ(again->Space().table.Cell(1, kArtist), "Abba");
     EXPECT_EQ(again->Window().pos(), QPoint(50, 60));
 }
 
@@ -107,7 +107,7 @@ TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
     EXPECT_FALSE(app->Space().Modified);
     EXPECT_EQ(app->Space().SortColumn, 0);
     app->FirstActivation();
-    EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "");
+    EXPECT_EQ(app->Space().table.Cell(1, kArtist), "");
 }
 
 // trackfold FILE.qtb: the named database comes instead of the last run's, as Load brings it.
@@ -116,13 +116,13 @@ TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
     {
         Workspace ws;
         RecordingUi ui;
-        ws.table.SetCell(kArtist, 1, "Named");
+        ws.table.SetCell(1, kArtist, "Named");
         ASSERT_TRUE(SaveDatabase(ws, ui, other));
     }
     WriteSettings("[Edit]\r\nAutoSaveLoad=1\r\nDBFile=" + database + "\r\n");
     auto app = Started({other});
     app->FirstActivation();
-    EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Named");
+    EXPECT_EQ(app->Space().table.Cell(1, kArtist), "Named");
     EXPECT_EQ(app->Space().settings.Recent[0], other);
 }
 
@@ -135,7 +135,7 @@ TEST_F(StartupTest, ASongNamedOnTheCommandLineIsAdded) {
     const SongTable& table = app->Space().table;
     ASSERT_EQ(table.DataRowCount(), 2);
     bool found = false;
-    for (int r = 1; r <= table.LastRow(); ++r) found |= table.Cell(kPath, r) == song;
+    for (int r = 1; r <= table.LastRow(); ++r) found |= table.Cell(r, kPath) == song;
     EXPECT_TRUE(found);
 }
 
@@ -171,7 +171,7 @@ TEST_F(StartupTest, ASecondStartHandsItsFilesToTheRunningProgram) {
     const SongTable& table = app->Space().table;
     auto added = [&] {
         for (int r = 1; r <= table.LastRow(); ++r)
-            if (table.Cell(kPath, r) == song) return true;
+            if (table.Cell(r, kPath) == song) return true;
         return false;
     };
     QDeadlineTimer opened(5000);
@@ -448,7 +448,7 @@ TEST_F(StartupTest, EveryWayOfClosingTheWindowRunsTheQuitCommandAndSavesTheEdit)
         EXPECT_EQ(answers->fileDialogs, 1) << route.name;
         EXPECT_FALSE(window.isVisible()) << route.name;
         ASSERT_TRUE(std::filesystem::exists(database)) << route.name;
-        EXPECT_EQ(app->Space().table.Cell(kArtist, 1), "Zappa") << route.name;
+        EXPECT_EQ(app->Space().table.Cell(1, kArtist), "Zappa") << route.name;
         EXPECT_EQ(ReadFileBytes(database), RenderQtb(app->Space().table)) << route.name;
     }
 }

@@ -118,7 +118,7 @@ class PanelTest : public ::testing::Test {
     // The row whose Path is `path`, or -1.
     int RowWithPath(const std::string& path) {
         for (int r = 1; r <= ws.table.LastRow(); ++r)
-            if (ws.table.Cell(kPath, r) == path) return r;
+            if (ws.table.Cell(r, kPath) == path) return r;
         return -1;
     }
 

@@ -31,7 +31,7 @@ class LinkDispatchTest : public FakePlayerBusTest {
     void SetRows(const std::vector<std::string>& paths) {
         ws.table.ResizeDataRows(static_cast<int>(paths.size()));
         for (int row = 1; row <= static_cast<int>(paths.size()); ++row) {
-            ws.table.SetCell(kPath, row, paths[static_cast<std::size_t>(row - 1)]);
+            ws.table.SetCell(row, kPath, paths[static_cast<std::size_t>(row - 1)]);
             SelectedFlag(ws.table, row, false, true, false);
         }
     }

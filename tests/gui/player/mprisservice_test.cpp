@@ -58,10 +58,10 @@ class MprisServiceTest : public ::testing::Test {
             writer.Frames(128, 400);
             const std::string path = dir.File("song " + std::to_string(row) + ".mp3");
             WriteFileBytes(path, writer.Bytes());
-            ws.table.SetCell(kArtist, row, "Artist " + std::to_string(row));
-            ws.table.SetCell(kSongname, row, "Song " + std::to_string(row));
-            ws.table.SetCell(kAlbum, row, "Album");
-            ws.table.SetCell(kPath, row, path);
+            ws.table.SetCell(row, kArtist, "Artist " + std::to_string(row));
+            ws.table.SetCell(row, kSongname, "Song " + std::to_string(row));
+            ws.table.SetCell(row, kAlbum, "Album");
+            ws.table.SetCell(row, kPath, path);
         }
         ws.settings.PlayerChoice = kInternalPlayer;
         service = std::make_unique<MprisService>(
@@ -112,7 +112,7 @@ class MprisServiceTest : public ::testing::Test {
         }
         return false;
     }
-    std::string Path(int row) { return std::string(ws.table.Cell(kPath, row)); }
+    std::string Path(int row) { return std::string(ws.table.Cell(row, kPath)); }
 
     PrivateBus bus;
     TempDir dir;

@@ -288,7 +288,7 @@ TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
 TEST_F(PlayerControlsTest, PlayButtonOfTheGridPlaysTheCurrentRow) {
     ws.settings.PlayerChoice = kUserPlayer;
     ws.settings.PlayerPath = "/usr/bin/player";
-    ws.table.SetCell(kPath, 1, "/m/a.mp3");
+    ws.table.SetCell(1, kPath, "/m/a.mp3");
     ws.cursor.row = 1;
     Press("DbPlay");
     EXPECT_EQ(ui.statuses, Calls{"Playing files..."});
