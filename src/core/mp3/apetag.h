@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 
 namespace trackfold {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 
 namespace trackfold {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 
 namespace trackfold {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 
 namespace trackfold {
 

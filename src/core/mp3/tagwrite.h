@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 #include "mp3/id3v2write.h"
+#include "settings/settings.h"
 
 namespace trackfold {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "database/workspace.h"
+#include "formats/tagfields.h"
 #include "tags/songfile.h"
 
 namespace trackfold {
