@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/copyrewrite.h"
 #include "tags/chunkbounds.h"
-#include "tags/copyrewrite.h"
 #include "tags/taglibfile.h"
 #include "tags/writestream.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/copyrewrite.h"
 #include "base/replacementfile.h"
 #include "childprocess.h"
 #include "clirun.h"
@@ -23,7 +24,6 @@
 #include "id3v2bytes.h"
 #include "mp3/id3v1.h"
 #include "mp3/tagwrite.h"
-#include "tags/copyrewrite.h"
 #include "tags/songtagwrite.h"
 #include "tempdir.h"
 

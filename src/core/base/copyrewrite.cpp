@@ -1,4 +1,4 @@
-#include "tags/copyrewrite.h"
+#include "base/copyrewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
