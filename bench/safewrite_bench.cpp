@@ -10,7 +10,7 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "mp3/memofile.h"
 
 namespace trackfold {

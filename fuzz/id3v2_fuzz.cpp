@@ -6,7 +6,7 @@
 #include <span>
 
 #include "base/textencoding.h"
-#include "mp3/id3v2tags.h"
+#include "formats/id3v2tags.h"
 
 using namespace trackfold;
 

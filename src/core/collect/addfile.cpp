@@ -19,16 +19,16 @@
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
+#include "formats/id3v1.h"
+#include "formats/id3v2.h"
+#include "formats/id3v2tags.h"
+#include "formats/memoblock.h"
+#include "formats/songfile.h"
+#include "formats/songtags.h"
+#include "formats/tagview.h"
 #include "mp3/filenames.h"
-#include "mp3/id3v1.h"
-#include "mp3/id3v2.h"
-#include "mp3/id3v2tags.h"
-#include "mp3/memoblock.h"
-#include "mp3/tagview.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
-#include "tags/songfile.h"
-#include "tags/songtags.h"
 
 namespace trackfold {
 

@@ -6,9 +6,9 @@
 
 #include "base/paths.h"
 #include "database/commandguard.h"
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
+#include "formats/tagview.h"
 #include "mp3/memofile.h"
-#include "mp3/tagview.h"
 
 namespace trackfold {
 

@@ -18,9 +18,9 @@
 #include "base/filesplice.h"
 #include "base/replacementfile.h"
 #include "database/commandguard.h"
-#include "mp3/id3v1.h"
-#include "mp3/id3v2.h"
-#include "mp3/memoblock.h"
+#include "formats/id3v1.h"
+#include "formats/id3v2.h"
+#include "formats/memoblock.h"
 
 namespace trackfold {
 

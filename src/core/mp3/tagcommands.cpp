@@ -9,7 +9,7 @@
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/textsasread.h"
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "mp3/memofile.h"
 
 namespace trackfold {

@@ -3,8 +3,8 @@
 #include "base/replacementfile.h"
 #include "base/textencoding.h"
 #include "database/commandguard.h"
-#include "mp3/tagwrite.h"
-#include "tags/songtagwrite.h"
+#include "formats/songtagwrite.h"
+#include "formats/tagwrite.h"
 
 namespace trackfold {
 

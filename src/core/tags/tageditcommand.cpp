@@ -5,11 +5,11 @@
 #include "base/replacementfile.h"
 #include "base/songwritelock.h"
 #include "database/commandguard.h"
+#include "formats/id3v1.h"
+#include "formats/songtagwrite.h"
+#include "formats/tagview.h"
+#include "formats/tagwrite.h"
 #include "mp3/filelistcommands.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagview.h"
-#include "mp3/tagwrite.h"
-#include "tags/songtagwrite.h"
 
 namespace trackfold {
 

@@ -6,7 +6,7 @@
 #include "base/filelistselection.h"
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/id3v2write.h"
+#include "formats/id3v2write.h"
 
 namespace trackfold {
 

@@ -10,10 +10,10 @@
 #include "base/textencoding.h"
 #include "collect/rowtags.h"
 #include "database/commandguard.h"
+#include "formats/genres.h"
+#include "formats/songfile.h"
 #include "mp3/filelistcommands.h"
-#include "mp3/genres.h"
 #include "skin/widgetlook.h"
-#include "tags/songfile.h"
 #include "tags/tageditcommand.h"
 
 namespace trackfold {

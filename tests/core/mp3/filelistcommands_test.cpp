@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "mp3/memofile.h"
 #include "tagcommandsfixture.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "formatfiles.h"
-#include "mp3/genres.h"
-#include "mp3/id3v1.h"
+#include "formats/genres.h"
+#include "formats/id3v1.h"
+#include "formats/songtagwrite.h"
 #include "mp3/investigate.h"
 #include "tagcommandsfixture.h"
 #include "tags/savetagscommand.h"
-#include "tags/songtagwrite.h"
 
 namespace trackfold {
 namespace {

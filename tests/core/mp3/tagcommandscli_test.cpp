@@ -8,7 +8,7 @@
 #include "cliapp.h"
 #include "clirun.h"
 #include "database/databasefile.h"
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "tagcommandsfixture.h"
 
 namespace trackfold {

@@ -21,10 +21,10 @@
 #include "childprocess.h"
 #include "clirun.h"
 #include "formatfiles.h"
+#include "formats/id3v1.h"
+#include "formats/songtagwrite.h"
+#include "formats/tagwrite.h"
 #include "id3v2bytes.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagwrite.h"
-#include "tags/songtagwrite.h"
 #include "tempdir.h"
 
 extern char** environ;

@@ -7,9 +7,9 @@
 
 #include "dialogs/id3editor.h"
 #include "formatfiles.h"
+#include "formats/songtagwrite.h"
 #include "qtapp.h"
 #include "recordingui.h"
-#include "tags/songtagwrite.h"
 #include "tags/tageditcommand.h"
 #include "tempdir.h"
 
