@@ -5,7 +5,7 @@
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
 #include "memotext.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold::cli {
 

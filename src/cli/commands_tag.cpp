@@ -18,9 +18,9 @@
 #include "formats/songtagwrite.h"
 #include "formats/tagview.h"
 #include "formats/tagwrite.h"
-#include "mp3/filenames.h"
+#include "songfiles/filenames.h"
+#include "songfiles/tageditcommand.h"
 #include "suggest.h"
-#include "tags/tageditcommand.h"
 
 namespace trackfold::cli {
 

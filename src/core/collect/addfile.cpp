@@ -26,9 +26,9 @@
 #include "formats/songfile.h"
 #include "formats/songtags.h"
 #include "formats/tagview.h"
-#include "mp3/filenames.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
+#include "songfiles/filenames.h"
 
 namespace trackfold {
 

@@ -8,7 +8,7 @@
 #include "formats/id3v1.h"
 #include "formats/songtags.h"
 #include "formats/tagview.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 

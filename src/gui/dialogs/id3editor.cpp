@@ -12,9 +12,9 @@
 #include "database/commandguard.h"
 #include "formats/genres.h"
 #include "formats/songfile.h"
-#include "mp3/filelistcommands.h"
 #include "skin/widgetlook.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/filelistcommands.h"
+#include "songfiles/tageditcommand.h"
 
 namespace trackfold {
 

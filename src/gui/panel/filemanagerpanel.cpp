@@ -18,12 +18,12 @@
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
-#include "mp3/filelistcommands.h"
 #include "panel/panelitems.h"
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/filelistcommands.h"
+#include "songfiles/tageditcommand.h"
 
 namespace trackfold {
 

@@ -13,9 +13,9 @@
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
 #include "id3v2bytes.h"
-#include "mp3/memofile.h"
 #include "recordingui.h"
 #include "songfiles.h"
+#include "songfiles/memofile.h"
 #include "tempdir.h"
 
 namespace trackfold {

@@ -17,10 +17,10 @@
 #include "formats/id3v2tags.h"
 #include "formats/tagview.h"
 #include "id3v2bytes.h"
-#include "mp3/tagcommands.h"
 #include "recordingui.h"
+#include "songfiles/savetagscommand.h"
+#include "songfiles/tagcommands.h"
 #include "tagcommandsfixture.h"
-#include "tags/savetagscommand.h"
 #include "tempdir.h"
 
 namespace trackfold {

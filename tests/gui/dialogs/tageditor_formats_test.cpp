@@ -10,7 +10,7 @@
 #include "formats/songtagwrite.h"
 #include "qtapp.h"
 #include "recordingui.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/tageditcommand.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {

@@ -1,4 +1,4 @@
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "mp3/investigate.h"
+#include "songfiles/investigate.h"
 
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"

@@ -1,4 +1,4 @@
-#include "mp3/filelistcommands.h"
+#include "songfiles/filelistcommands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/id3v1.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 #include "tagcommandsfixture.h"
 
 namespace trackfold {

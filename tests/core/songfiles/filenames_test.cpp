@@ -1,4 +1,4 @@
-#include "mp3/filenames.h"
+#include "songfiles/filenames.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

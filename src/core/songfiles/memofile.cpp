@@ -1,4 +1,4 @@
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "mp3/tagcommands.h"
+#include "songfiles/tagcommands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include "formats/genres.h"
 #include "formats/id3v1.h"
 #include "formats/songtagwrite.h"
-#include "mp3/investigate.h"
+#include "songfiles/investigate.h"
+#include "songfiles/savetagscommand.h"
 #include "tagcommandsfixture.h"
-#include "tags/savetagscommand.h"
 
 namespace trackfold {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/tagcommands.h"
+#include "songfiles/tagcommands.h"
 
 namespace trackfold {
 

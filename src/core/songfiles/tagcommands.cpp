@@ -1,4 +1,4 @@
-#include "mp3/tagcommands.h"
+#include "songfiles/tagcommands.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include "database/rowprimitives.h"
 #include "database/textsasread.h"
 #include "formats/id3v1.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 

@@ -1,4 +1,4 @@
-#include "mp3/filelistcommands.h"
+#include "songfiles/filelistcommands.h"
 
 #include <cstdio>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 

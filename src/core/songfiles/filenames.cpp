@@ -1,4 +1,4 @@
-#include "mp3/filenames.h"
+#include "songfiles/filenames.h"
 
 #include <fcntl.h>
 #include <stdio.h>

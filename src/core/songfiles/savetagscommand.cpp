@@ -1,4 +1,4 @@
-#include "tags/savetagscommand.h"
+#include "songfiles/savetagscommand.h"
 
 #include "base/replacementfile.h"
 #include "base/textencoding.h"

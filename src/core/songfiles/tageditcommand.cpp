@@ -1,4 +1,4 @@
-#include "tags/tageditcommand.h"
+#include "songfiles/tageditcommand.h"
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@
 #include "formats/songtagwrite.h"
 #include "formats/tagview.h"
 #include "formats/tagwrite.h"
-#include "mp3/filelistcommands.h"
+#include "songfiles/filelistcommands.h"
 
 namespace trackfold {
 
