@@ -6,6 +6,7 @@
 #include "base/songwritelock.h"
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
+#include "formats/id3v2write.h"
 #include "formats/songtagwrite.h"
 #include "formats/tagview.h"
 #include "formats/tagwrite.h"
