@@ -26,11 +26,13 @@ test-asan: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-# The playback and database tests (the threads of the core) under ThreadSanitizer.
+# The playback and database tests (the threads of the core) under ThreadSanitizer, and the
+# command line's play and probe commands, which run the decoder's threads in the program itself.
 test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database
+	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database test_cli
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/(playback|database)'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '^cli$$' -R '^(PlayCommand|ProbeCommand)\.'
 
 # The windows drawn offscreen to build/screenshots/*.png.
 screenshots: build

@@ -22,7 +22,7 @@
 #include "collect/importcommand.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "playlists/containerread.h"
 
 namespace trackfold {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 
 namespace {
 

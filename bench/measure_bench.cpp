@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../tests/support/mpegstream_fixture.h"
-#include "playback/mpegstream.h"
+#include "formats/mpegstream.h"
 
 namespace {
 

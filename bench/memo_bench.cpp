@@ -11,7 +11,7 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/id3v1.h"
-#include "mp3/memofile.h"
+#include "formats/id3v1.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 namespace {

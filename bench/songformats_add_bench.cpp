@@ -18,7 +18,7 @@
 #include "collect/adddirectory.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
-#include "tags/songtags.h"
+#include "formats/songtags.h"
 
 namespace trackfold {
 namespace {

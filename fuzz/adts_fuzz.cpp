@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tags/adtsstream.h"
+#include "formats/adtsstream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const trackfold::ReadAt read = [&](std::uint64_t offset, unsigned char* into, std::size_t n) {

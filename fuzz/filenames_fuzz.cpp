@@ -8,7 +8,7 @@
 
 #include "base/paths.h"
 #include "base/textencoding.h"
-#include "mp3/filenames.h"
+#include "songfiles/filenames.h"
 
 using namespace trackfold;
 

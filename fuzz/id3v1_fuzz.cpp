@@ -8,8 +8,8 @@
 #include <span>
 
 #include "base/textencoding.h"
-#include "mp3/genres.h"
-#include "mp3/id3v1.h"
+#include "formats/genres.h"
+#include "formats/id3v1.h"
 
 using namespace trackfold;
 

@@ -7,10 +7,10 @@
 #include <span>
 
 #include "base/textencoding.h"
-#include "mp3/id3v2.h"
-#include "mp3/id3v2frames.h"
-#include "mp3/id3v2tags.h"
-#include "mp3/id3v2write.h"
+#include "formats/id3v2.h"
+#include "formats/id3v2frames.h"
+#include "formats/id3v2tags.h"
+#include "formats/id3v2write.h"
 
 using namespace trackfold;
 

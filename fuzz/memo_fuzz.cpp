@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mp3/memoblock.h"
+#include "formats/memoblock.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "playback/mpegframe.h"
-#include "playback/mpegstream.h"
+#include "formats/mpegframe.h"
+#include "formats/mpegstream.h"
 
 namespace {
 

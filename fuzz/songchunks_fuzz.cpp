@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tags/flaccomment.h"
-#include "tags/mp4atoms.h"
-#include "tags/readstream.h"
-#include "tags/riffchunks.h"
+#include "formats/flaccomment.h"
+#include "formats/mp4atoms.h"
+#include "formats/readstream.h"
+#include "formats/riffchunks.h"
 
 using namespace trackfold;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/filedescriptor.h"
-#include "mp3/apetag.h"
-#include "tags/chunkbounds.h"
+#include "formats/apetag.h"
+#include "formats/chunkbounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trackfold;

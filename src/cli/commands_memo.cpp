@@ -3,9 +3,9 @@
 #include "base/paths.h"
 #include "cliapp.h"
 #include "database/commandguard.h"
+#include "formats/id3v1.h"
 #include "memotext.h"
-#include "mp3/id3v1.h"
-#include "mp3/memofile.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold::cli {
 

@@ -12,15 +12,15 @@
 #include "base/songwritelock.h"
 #include "base/textencoding.h"
 #include "cliapp.h"
-#include "mp3/filenames.h"
-#include "mp3/genres.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagview.h"
-#include "mp3/tagwrite.h"
+#include "formats/genres.h"
+#include "formats/id3v1.h"
+#include "formats/songtags.h"
+#include "formats/songtagwrite.h"
+#include "formats/tagview.h"
+#include "formats/tagwrite.h"
+#include "songfiles/filenames.h"
+#include "songfiles/tageditcommand.h"
 #include "suggest.h"
-#include "tags/songtags.h"
-#include "tags/songtagwrite.h"
-#include "tags/tageditcommand.h"
 
 namespace trackfold::cli {
 

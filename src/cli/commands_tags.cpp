@@ -2,9 +2,9 @@
 
 #include "cliapp.h"
 #include "memotext.h"
-#include "mp3/investigate.h"
-#include "mp3/tagcommands.h"
-#include "tags/savetagscommand.h"
+#include "songfiles/investigate.h"
+#include "songfiles/savetagscommand.h"
+#include "songfiles/tagcommands.h"
 
 namespace trackfold::cli {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "playback/mpegframe.h"
+#include "formats/mpegframe.h"
 
 namespace trackfold::testing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mp3/id3v1.h"
+#include "formats/id3v1.h"
 #include "mpegstream_fixture.h"
 #include "tempdir.h"
 

@@ -5,10 +5,10 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
-#include "mp3/id3v1.h"
-#include "mp3/memofile.h"
-#include "mp3/tagview.h"
-#include "tags/songtags.h"
+#include "formats/id3v1.h"
+#include "formats/songtags.h"
+#include "formats/tagview.h"
+#include "songfiles/memofile.h"
 
 namespace trackfold {
 

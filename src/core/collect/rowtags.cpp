@@ -7,8 +7,8 @@
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
-#include "mp3/filelistcommands.h"
-#include "tags/savetagscommand.h"
+#include "songfiles/filelistcommands.h"
+#include "songfiles/savetagscommand.h"
 
 namespace trackfold {
 

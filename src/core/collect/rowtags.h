@@ -9,7 +9,7 @@
 #include "base/filelistselection.h"
 #include "base/userinterface.h"
 #include "database/workspace.h"
-#include "mp3/tagcommands.h"
+#include "songfiles/tagcommands.h"
 
 namespace trackfold {
 

@@ -16,22 +16,10 @@
 #include "database/renamejournal.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
+#include "formats/tagfields.h"
 #include "settings/settings.h"
 
 namespace trackfold {
-
-// The six texts that tag reading and file-name extraction fill.
-struct TagFields {
-    std::string Songname;
-    std::string Artist;
-    std::string Album;
-    std::string Comment;
-    std::string Year;
-    std::string Genre;  // the genre's name
-    int Track = 0;      // the track number; 0 when the tag has none
-
-    bool operator==(const TagFields&) const = default;
-};
 
 // The grid's cursor cell.
 struct Cursor {

@@ -14,11 +14,11 @@
 #include "base/commanderror.h"
 #include "base/filedescriptor.h"
 #include "base/paths.h"
+#include "formats/mpegstream.h"
+#include "formats/songfile.h"
+#include "formats/songtags.h"
 #include "playback/audiooutput.h"
-#include "playback/mpegstream.h"
 #include "playback/pcmsource.h"
-#include "tags/songfile.h"
-#include "tags/songtags.h"
 
 namespace trackfold {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/userinterface.h"
-#include "playback/mpegstream.h"
+#include "formats/mpegstream.h"
 
 namespace trackfold {
 

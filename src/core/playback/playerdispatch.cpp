@@ -4,10 +4,10 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
+#include "formats/songfile.h"
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
 #include "playback/playerlink.h"
-#include "tags/songfile.h"
 
 namespace trackfold {
 

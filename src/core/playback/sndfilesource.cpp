@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/filedescriptor.h"
+#include "formats/songfile.h"
 #include "playback/pcmsource.h"
-#include "tags/songfile.h"
 
 namespace trackfold {
 

@@ -10,11 +10,11 @@
 #include "base/textencoding.h"
 #include "collect/rowtags.h"
 #include "database/commandguard.h"
-#include "mp3/filelistcommands.h"
-#include "mp3/genres.h"
+#include "formats/genres.h"
+#include "formats/songfile.h"
 #include "skin/widgetlook.h"
-#include "tags/songfile.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/filelistcommands.h"
+#include "songfiles/tageditcommand.h"
 
 namespace trackfold {
 

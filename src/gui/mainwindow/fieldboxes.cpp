@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "database/songrow.h"
+#include "formats/genres.h"
 #include "grid/gridlook.h"
 #include "grid/songgrid.h"
 #include "grid/songtablemodel.h"
-#include "mp3/genres.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
 #include "skin/widgetlook.h"

@@ -19,12 +19,12 @@
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "grid/songgrid.h"
-#include "mp3/filenames.h"
-#include "mp3/investigate.h"
-#include "mp3/tagcommands.h"
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
+#include "songfiles/filenames.h"
+#include "songfiles/investigate.h"
+#include "songfiles/tagcommands.h"
 
 namespace trackfold {
 

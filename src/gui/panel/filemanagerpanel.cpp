@@ -16,14 +16,14 @@
 #include "collect/fileops.h"
 #include "collect/rowtags.h"
 #include "database/commandguard.h"
-#include "mp3/filelistcommands.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagview.h"
+#include "formats/id3v1.h"
+#include "formats/tagview.h"
 #include "panel/panelitems.h"
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/filelistcommands.h"
+#include "songfiles/tageditcommand.h"
 
 namespace trackfold {
 

@@ -10,12 +10,12 @@
 #include "database/qtbformat.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
+#include "formats/id3v1.h"
+#include "formats/tagview.h"
 #include "id3v2bytes.h"
-#include "mp3/id3v1.h"
-#include "mp3/memofile.h"
-#include "mp3/tagview.h"
 #include "recordingui.h"
 #include "songfiles.h"
+#include "songfiles/memofile.h"
 #include "tempdir.h"
 
 namespace trackfold {

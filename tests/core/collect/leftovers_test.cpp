@@ -14,7 +14,7 @@
 #include "collect/fileutilities.h"
 #include "database/databasefile.h"
 #include "database/workspace.h"
-#include "mp3/tagwrite.h"
+#include "formats/tagwrite.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "database/rowprimitives.h"
-#include "mp3/genres.h"
-#include "mp3/id3v1.h"
-#include "mp3/tagview.h"
+#include "formats/genres.h"
+#include "formats/id3v1.h"
+#include "formats/tagview.h"
 #include "qtapp.h"
 #include "recordingui.h"
 #include "tempdir.h"

@@ -7,10 +7,10 @@
 
 #include "dialogs/id3editor.h"
 #include "formatfiles.h"
+#include "formats/songtagwrite.h"
 #include "qtapp.h"
 #include "recordingui.h"
-#include "tags/songtagwrite.h"
-#include "tags/tageditcommand.h"
+#include "songfiles/tageditcommand.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {

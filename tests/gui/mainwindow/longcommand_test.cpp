@@ -13,12 +13,12 @@
 #include "grid/songgrid.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/mainwindow.h"
-#include "mp3/memofile.h"
-#include "mp3/tagcommands.h"
 #include "positionskin.h"
 #include "qtapp.h"
 #include "skin/skinnedimage.h"
 #include "songfiles.h"
+#include "songfiles/memofile.h"
+#include "songfiles/tagcommands.h"
 #include "tempdir.h"
 
 namespace trackfold::testing {

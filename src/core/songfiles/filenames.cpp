@@ -1,0 +1,266 @@
+#include "songfiles/filenames.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/collectednotes.h"
+#include "base/paths.h"
+#include "base/textencoding.h"
+#include "database/renamejournal.h"
+
+namespace trackfold {
+
+namespace {
+
+constexpr std::size_t kJolietLimit = 64;
+constexpr std::size_t kJolietKeep = 61;
+constexpr std::size_t kRomeoLimit = 255;
+constexpr std::size_t kRomeoKeep = 253;
+
+// From the last dot of the name on, dot included; empty without a dot.
+std::string_view Extension(std::string_view name) {
+    auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string_view NamePart(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string Cut(std::string_view text, std::size_t limit) {
+    return std::string(text.substr(0, std::min(text.size(), limit)));
+}
+
+// A longer name keeps its first `keep` characters and its extension.
+std::string CutKeepingExtension(std::string name, std::size_t limit, std::size_t keep) {
+    if (CharacterCount(name) <= limit) return name;
+    const std::string ext(Extension(name));
+    return CutToCharacters(name, keep) + ext;
+}
+
+// The first `bytes` bytes of UTF-8 text, less the start of a character they would split.
+std::string CutToBytes(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return std::string(text);
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return std::string(text.substr(0, bytes));
+}
+
+// 253 characters and the extension can pass the 255 bytes a file name may have here; such a name
+// could never be created, so the cut makes room for the extension instead.
+std::string FitNameLimit(std::string name) {
+    if (name.size() <= kRomeoLimit) return name;
+    const std::string ext(Extension(name));
+    if (ext.size() >= kRomeoLimit) return CutToBytes(name, kRomeoLimit);
+    return CutToBytes(name, kRomeoLimit - ext.size()) + ext;
+}
+
+// Characters a file name never takes from a cell: "/" would lead it out of its directory, control
+// characters (line breaks, tabs and ESC among them) and the other line separators break every
+// listing of the name, and bidirectional overrides make a name read other than it is spelt.
+bool IsBannedInName(char32_t c) {
+    return c == '/' || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// `text` with the characters `drop` picks removed; `text` is valid UTF-8.
+template <typename Drop>
+std::string WithoutCharacters(std::string_view text, Drop drop) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const Utf8Character& c : Utf8Characters(text))
+        if (!drop(c)) kept += c.bytes;
+    return kept;
+}
+
+std::string Selected(std::string_view selector, const SongRow& row) {
+    if (selector == "Artist") return DisplayUtf8(row.cells[kArtist]);
+    if (selector == "Songname") return DisplayUtf8(row.cells[kSongname]);
+    if (selector == "Album") return DisplayUtf8(row.cells[kAlbum]);
+    return {};
+}
+
+// Every piece is made UTF-8 by itself: cells and settings may each be Windows-1252 or UTF-8.
+std::string PatternName(const Settings& settings, const SongRow& row) {
+    const auto& part = settings.FilenamePart;
+    std::string name = DisplayUtf8(part[0]) + Selected(part[1], row) + DisplayUtf8(part[2]) +
+                       Selected(part[3], row) + DisplayUtf8(part[4]) + Selected(part[5], row) +
+                       DisplayUtf8(part[6]);
+    std::replace(name.begin(), name.end(), '_', ' ');
+    const std::string excluded = DisplayUtf8(settings.ExcludeChars);
+    return WithoutCharacters(
+        name, [&](const Utf8Character& c) { return excluded.find(c.bytes) != std::string::npos; });
+}
+
+// The name without the characters no name takes, and with a leading "." (a hidden file, or "."
+// and "..") or "-" (an option to every command given the name) made "_".
+std::string SafeName(std::string_view name) {
+    std::string safe =
+        WithoutCharacters(name, [](const Utf8Character& c) { return IsBannedInName(c.code); });
+    if (!safe.empty() && (safe.front() == '.' || safe.front() == '-')) safe.front() = '_';
+    return safe;
+}
+
+// A path relative to the workspace's directory, as rows of old databases may hold.
+std::string FilePath(const Workspace& ws, const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    return AbsolutePath(ws.currentDirectory, path);
+}
+
+// Writes the rename into the journal beside the database before it happens, so that a kill
+// before the next save cannot leave the rows on the old names; false, with the reason shown the
+// first time, when that cannot be done. Without a database file there is no catalogue to keep in
+// step.
+bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
+    if (ws.settings.DBFile.empty()) return true;
+    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
+        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
+    const bool failedBefore = ws.database.renameJournal->Failed();
+    const std::string failure = ws.database.renameJournal->Record(rename);
+    if (failure.empty()) return true;
+    if (!failedBefore)
+        ui.ShowMessage("Cannot write " + RenameJournal::PathFor(database) + ": " + failure,
+                       MessageKind::Error);
+    return false;
+}
+
+}  // namespace
+
+ExtractedNames ExtractNames(std::string_view path) {
+    std::string_view base = NamePart(path);
+    if (auto dot = base.rfind('.'); dot != std::string_view::npos) base = base.substr(0, dot);
+
+    // A leading "[07]" and the blank after it are a track number, not part of the artist.
+    std::size_t start = 0;
+    if (!base.empty() && base.front() == '[') {
+        if (auto close = base.find(']'); close != std::string_view::npos) start = close + 2;
+    }
+    // The search begins one past the start, so an artist is never empty because the name
+    // begins with " -".
+    std::size_t separator = base.size();
+    for (std::size_t i = start + 1; i + 1 < base.size(); ++i) {
+        if (base[i] == ' ' && base[i + 1] == '-') {
+            separator = i;
+            break;
+        }
+    }
+    ExtractedNames names;
+    if (separator > start)
+        names.artist = Cut(base.substr(start, separator - start), kExtractedNameLimit);
+    // The blank, the hyphen and the character after the hyphen (normally a blank) are dropped.
+    if (separator + 3 < base.size())
+        names.songname = Cut(base.substr(separator + 3), kExtractedNameLimit);
+    return names;
+}
+
+void ExtractNamesFromFileName(std::string_view path, TagFields& fields) {
+    ExtractedNames names = ExtractNames(path);
+    fields.Artist = std::move(names.artist);
+    fields.Songname = std::move(names.songname);
+}
+
+std::string FixedFormPreview(const SongRow& row) {
+    return SafeName(DisplayUtf8(row.cells[kArtist]) + " - " + DisplayUtf8(row.cells[kSongname]) +
+                    DisplayUtf8(Extension(NamePart(row.cells[kPath]))));
+}
+
+std::optional<std::string> NewFileName(const Settings& settings, const SongRow& row) {
+    // Cells are outside input: a song called "../../x" must not move the file anywhere.
+    std::string name =
+        settings.StandardEnabled ? FixedFormPreview(row) : SafeName(PatternName(settings, row));
+    // The fixed form has always been cut to 64 characters whatever the name length setting.
+    if (settings.StandardEnabled) name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
+    if (settings.JolietOrRomeo)
+        name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
+    else
+        name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
+    name = FitNameLimit(std::move(name));
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems that cannot promise "no replace" refuse the flag; a hard link can, since it
+    // never replaces an existing name.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) == 0) return true;
+    ::unlink(to.c_str());
+    return false;
+}
+
+RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
+    if (!ws.table.IsDataRow(row)) return {};
+    const SongRow& song = ws.table.Row(row);
+    const std::string& path = song.cells[kPath];
+    const std::string source = FilePath(ws, path);
+    // A row without a path names no file to rename.
+    if (source.empty()) return {};
+    if (ws.settings.StandardEnabled) ui.ShowMessage(FixedFormPreview(song));
+    auto name = NewFileName(ws.settings, song);
+    if (!name) return {.skipped = "its cells make no file name"};
+    // A directory renamed after a row would take every row inside it along; a link to a file
+    // is renamed itself, which leaves the file it names alone.
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0)
+        return {.skipped = errno == ENOENT ? "not found" : std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) return {.skipped = "not a regular file"};
+    const std::string target = DirectoryPart(source) + *name;
+    if (target == source) return {};
+    const std::string cell = DirectoryPart(path) + *name;
+    if (!JournalRename(ws, ui, {path, cell, source, target}))
+        return {.skipped = "the rename journal cannot be written"};
+    if (!RenameWithoutReplacing(source, target))
+        return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
+    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    ws.table.SetCell(row, kPath, cell);
+    ws.Modified = true;
+    return {.renamed = true};
+}
+
+namespace {
+
+// Renames the files of the rows `wanted` picks, reporting each as done, and the files passed over
+// in one message at the end.
+template <typename Wanted>
+RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
+    RenameCount count;
+    CollectedNotes skipped;
+    int done = 0;
+    for (int row = 1; row <= ws.table.LastRow(); ++row) {
+        if (!wanted(row)) continue;
+        const std::string before(ws.table.Cell(row, kPath));
+        const RowRename outcome = FormatFileName(ws, ui, row);
+        count.renamed += outcome.renamed;
+        if (!outcome.skipped.empty()) {
+            ++count.skipped;
+            skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);
+        }
+        if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(row, kPath)))) break;
+    }
+    if (count.renamed > 0) ui.RepaintGrid();
+    skipped.Report(ui);
+    return count;
+}
+
+}  // namespace
+
+RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui) {
+    return RenameRows(ws, ui, [](int) { return true; });
+}
+
+RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui) {
+    return RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
+}
+
+}  // namespace trackfold

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/filelistselection.h"
+#include "base/userinterface.h"
+#include "database/workspace.h"
+#include "formats/id3v2write.h"
+
+namespace trackfold {
+
+// Fills `fields` from the tag the tag editor edits in `path`: an MPEG file's ID3v1 and ID3v2
+// tags as one view (PreferID3v2 orders them), any other song file's own tag. Returns the status line that says whether there was one.
+std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& fields);
+
+// Writes the tag editor's texts into the tag it edits in `path`: an MPEG file's ID3v1 tag, with
+// an ID3v2 tag brought in step (WriteFileTags), or any other song file's own tag, keeping all the
+// editor does not show. `track` is given only when the user changed it. A read-only file or any
+// failure is Failed with the message for the user ("Not written: FILE: REASON"); a write that
+// went well may carry a note for the status line.
+TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
+                             std::optional<int> track, const Settings& settings);
+
+// Removes the tag the tag editor edits in `path` and returns the status line that says so.
+std::string RemoveEditedTag(const std::string& path);
+
+// The file list's "Edit ID3 tag", for every song file: an MPEG file's tags as
+// EditMpegTagsOfCurrentListFile reads them, any other format's own tag through TagLib. The tag
+// fields are cleared, filled from the current file's tag when a file is selected, and shown in the
+// tag editor.
+void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list);
+
+}  // namespace trackfold
