@@ -107,14 +107,14 @@ std::string LoadRunSettings(Workspace& ws, const GlobalOptionValues& options) {
     return file.Path();
 }
 
-// The database file of this run: --db, else the settings' DBFile; a command that changes the
+// The database file of this run: --db, else the settings' databasePath; a command that changes the
 // table never works on one that would be thrown away.
 std::string DatabaseFile(const CliCommand& command, const GlobalOptionValues& options,
                          const Workspace& ws, CliUi& ui) {
     if (command.table == TableUse::None) return {};
     if (options.db) return AbsolutePath(ws.currentDirectory, *options.db);
-    if (!ws.settings.DBFile.empty()) {
-        const std::string db = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+    if (!ws.settings.databasePath.empty()) {
+        const std::string db = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
         ui.ShowStatus("Using the database of the settings (DBFile): " + db);
         return db;
     }

@@ -122,7 +122,7 @@ void Edit1Click(Workspace& ws, UserInterface& ui, const FileListSelection& list)
     ws.tagFields = TagFields{};
     const std::string current = CurrentListFile(list);
     if (list.SelectedCount() > 0)
-        ui.ShowStatus(ReadFileTags(current, ws.settings.PreferID3v2, ws.tagFields)
+        ui.ShowStatus(ReadFileTags(current, ws.settings.addPrefersId3v2, ws.tagFields)
                           ? "Id3 read success!"
                           : "No id3 tag!");
     ui.ShowId3Editor(current);

@@ -127,11 +127,11 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return Failure(path, std::strerror(errno));
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
     const bool keepsText = !FitsId3v1(texts);
-    const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.WriteID3v2 || keepsText);
+    const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.tagWriteAddsId3v2 || keepsText);
     if (layout.firstId3v2 != 0 || addsId3v2)
         pieces.push_back(
             {0, layout.firstId3v2,
-             RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.ID3v2Version == 3 ? 3 : 4)});
+             RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4)});
 
     if (layout.ape) {
         std::string oldApe;
@@ -170,7 +170,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
 
     TagWriteResult result = Splice(path, song, pieces);
     if (result.status == TagWriteStatus::NoTag) result.status = TagWriteStatus::Written;
-    if (result.ok() && addsId3v2 && !settings.WriteID3v2)
+    if (result.ok() && addsId3v2 && !settings.tagWriteAddsId3v2)
         result.note = path + ": ID3v2 tag added for text ID3v1 cannot hold";
     return result;
 }

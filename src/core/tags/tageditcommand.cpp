@@ -67,7 +67,8 @@ void EditTagClick(Workspace& ws, UserInterface& ui, const FileListSelection& lis
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ws.tagFields = TagFields{};
-    if (list.SelectedCount() > 0) ui.ShowStatus(ReadEditedTag(current, ws.settings.PreferID3v2, ws.tagFields));
+    if (list.SelectedCount() > 0)
+        ui.ShowStatus(ReadEditedTag(current, ws.settings.addPrefersId3v2, ws.tagFields));
     ui.ShowId3Editor(current);
 }
 

@@ -25,44 +25,44 @@ struct BoolBox {
 
 // Every check box that mirrors a boolean setting, in the order the controls are taken back.
 constexpr BoolBox kBoolBoxes[] = {
-    {"CheckBox23", &Settings::OutofViewPortCheck},
-    {"CheckBox24", &Settings::RandomizeSkins},
-    {"CheckBox19", &Settings::ViewSplash},
-    {"CheckBox22", &Settings::SnapToViewPort},
-    {"CheckBox10", &Settings::EasyMove},
-    {"CheckBox11", &Settings::XEasyMove},
-    {"CheckBox6", &Settings::RestrictToID3},
-    {"CheckBox15", &Settings::AutoID3},
-    {"CheckBox16", &Settings::AutoFE},
-    {"CheckBoxPreferID3v2", &Settings::PreferID3v2},
-    {"CheckBox18", &Settings::AutoLength},
-    {"CheckBox17", &Settings::AutoBitrate},
-    {"CheckBox25", &Settings::AutoMemo},
-    {"CheckBox26", &Settings::AutoSaveLoad},
-    {"CheckBox9", &Settings::StandardEnabled},
-    {"CheckBox4", &Settings::ID3},
-    {"CheckBox5", &Settings::Memo},
-    {"CheckBox13", &Settings::Stereo},
-    {"CheckBox14", &Settings::Kb128},
-    {"CheckBox2", &Settings::AutoInfo},
-    {"CheckBox7", &Settings::FileSInfo},
-    {"CheckBox41", &Settings::ViewColorsInGrid},
-    {"CheckBox8", &Settings::AutoId3},
-    {"CheckBox12", &Settings::AutoReadPLS},
-    {"CheckBox38", &Settings::AutoReadM3U},
-    {"CheckBox40", &Settings::AutoReadQTB},
-    {"CheckBox1", &Settings::DragDrop},
-    {"CheckBox3", &Settings::VolumeControl},
-    {"CheckBox20", &Settings::WAVFileOutPut},
-    {"CheckBox21", &Settings::ClearWAMPPlayList},
+    {"CheckBox23", &Settings::keepWindowOnScreen},
+    {"CheckBox24", &Settings::randomSkinAtStart},
+    {"CheckBox19", &Settings::showSplash},
+    {"CheckBox22", &Settings::snapWindowToScreenEdges},
+    {"CheckBox10", &Settings::dragWindowAnywhere},
+    {"CheckBox11", &Settings::windowGlidesAfterThrow},
+    {"CheckBox6", &Settings::editBoxesFitId3v1},
+    {"CheckBox15", &Settings::addReadsId3Tags},
+    {"CheckBox16", &Settings::addTakesNamesFromFileName},
+    {"CheckBoxPreferID3v2", &Settings::addPrefersId3v2},
+    {"CheckBox18", &Settings::addReadsLengthAndSize},
+    {"CheckBox17", &Settings::addReadsBitRate},
+    {"CheckBox25", &Settings::addReadsMemo},
+    {"CheckBox26", &Settings::loadAndSaveDatabase},
+    {"CheckBox9", &Settings::renameToArtistSongname},
+    {"CheckBox4", &Settings::addRequiresId3Tag},
+    {"CheckBox5", &Settings::addRequiresMemo},
+    {"CheckBox13", &Settings::addRequiresStereo},
+    {"CheckBox14", &Settings::addRequires128kbps},
+    {"CheckBox2", &Settings::totalsKeptUpToDate},
+    {"CheckBox7", &Settings::fileListShowsSize},
+    {"CheckBox41", &Settings::gridShowsRowColors},
+    {"CheckBox8", &Settings::editorReadsId3OnClick},
+    {"CheckBox12", &Settings::addReadsPlsWithoutAsking},
+    {"CheckBox38", &Settings::addReadsM3uWithoutAsking},
+    {"CheckBox40", &Settings::addReadsDatabasesWithoutAsking},
+    {"CheckBox1", &Settings::dragAndDrop},
+    {"CheckBox3", &Settings::volumeSliderDrags},
+    {"CheckBox20", &Settings::wavFileOutput},
+    {"CheckBox21", &Settings::clearPlaylistBeforeSending},
 };
 
 constexpr BoolBox kExportBoxes[] = {
-    {"CheckBox27", &Settings::ExportArtistfield}, {"CheckBox28", &Settings::ExportSongname},
-    {"CheckBox30", &Settings::ExportAlbum},       {"CheckBox31", &Settings::ExportStyle},
-    {"CheckBox32", &Settings::ExportComment},     {"CheckBox35", &Settings::ExportYear},
-    {"CheckBox29", &Settings::ExportDriveName},   {"CheckBox33", &Settings::ExportPhysicalDrive},
-    {"CheckBox34", &Settings::ExportFilePath},
+    {"CheckBox27", &Settings::exportArtist},    {"CheckBox28", &Settings::exportSongname},
+    {"CheckBox30", &Settings::exportAlbum},     {"CheckBox31", &Settings::exportStyle},
+    {"CheckBox32", &Settings::exportComment},   {"CheckBox35", &Settings::exportYear},
+    {"CheckBox29", &Settings::exportDriveName}, {"CheckBox33", &Settings::exportPhysicalDrive},
+    {"CheckBox34", &Settings::exportFilePath},
 };
 
 // The file-name pattern's controls, FilenamePart1 … FilenamePart7 in order.
@@ -129,44 +129,43 @@ void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictT
 }
 
 void OptionsForm::ApplyEditLimits() {
-    if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.RestrictToID3);
+    if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.editBoxesFitId3v1);
 }
 
 void OptionsForm::SettingsToControls() {
     const Settings& s = ws_.settings;
     for (const BoolBox& box : kBoolBoxes) Check(box.name)->setChecked(s.*box.field);
     for (std::size_t i = 0; i < std::size(kPartControls); ++i) {
-        ShowText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])), s.FilenamePart[i]);
+        ShowText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])), s.fileNamePattern[i]);
     }
-    ShowText(Line("Edit1"), s.ExcludeChars);
-    ShowText(Line("Edit4"), s.PlayerPath);
-    ShowText(Line("MprisPlayerEdit"), s.MprisPlayer);
+    ShowText(Line("Edit1"), s.fileNameExcludedChars);
+    ShowText(Line("Edit4"), s.userPlayerPath);
+    ShowText(Line("MprisPlayerEdit"), s.externalPlayerBusName);
 
-    Line("Edit2")->setText(QString::number(s.DeviceID));
+    Line("Edit2")->setText(QString::number(s.outputDevice));
     // The box shows the priority the player runs at, which is the one saved.
-    const int priority = actions_.playerPriority ? actions_.playerPriority() : s.Priority;
+    const int priority = actions_.playerPriority ? actions_.playerPriority() : s.decodingPriority;
     if (priority >= 0 && priority < priorityCombo_->count())
         priorityCombo_->setCurrentIndex(priority);
-    Line("Edit5")->setText(QString::number(s.MaxSize));
-    Line("Edit10")->setText(QString::number(s.MinSize));
+    Line("Edit5")->setText(QString::number(s.addMaxSizeKb));
+    Line("Edit10")->setText(QString::number(s.addMinSizeKb));
 
-    Choose(doubleClickGroup_, s.DoubleClick ? 1 : 0);
+    Choose(doubleClickGroup_, s.fileListDoubleClickPlays ? 1 : 0);
 
     EnablePlayerPath(false);
-    Choose(playerGroup_, s.PlayerChoice >= 1 && s.PlayerChoice <= 4 ? s.PlayerChoice : -1);
-    if (s.PlayerChoice == 4) EnablePlayerPath(true);
+    Choose(playerGroup_, s.chosenPlayer >= 1 && s.chosenPlayer <= 4 ? s.chosenPlayer : -1);
+    if (s.chosenPlayer == 4) EnablePlayerPath(true);
 
-    Choose(minimizeGroup_, s.MinimizeWhere ? 1 : 0);
+    Choose(minimizeGroup_, s.minimizeToTaskbar ? 1 : 0);
 
     ApplyEditLimits();
 
     for (const BoolBox& box : kExportBoxes) Check(box.name)->setChecked(s.*box.field);
-    Choose(exportRowsGroup_,
-           s.ExportWhichItems >= 1 && s.ExportWhichItems <= 3 ? s.ExportWhichItems : -1);
-    Choose(pathGroup_, s.UseAbsolutePath ? 1 : 0);
-    Choose(excludeGroup_, s.ExludeOrAbsolute ? 1 : 0);
-    Check("CheckBox36")->setChecked(s.CheckForDuplicates);
-    Choose(nameLengthGroup_, s.JolietOrRomeo ? 1 : 0);
+    Choose(exportRowsGroup_, s.exportRows >= 1 && s.exportRows <= 3 ? s.exportRows : -1);
+    Choose(pathGroup_, s.exportRelativePaths ? 1 : 0);
+    Choose(excludeGroup_, s.exportSkipsOtherDrives ? 1 : 0);
+    Check("CheckBox36")->setChecked(s.checkForDuplicates);
+    Choose(nameLengthGroup_, s.jolietFileNameLength ? 1 : 0);
 
     CheckBox15Click();
     CheckBox25Click();
@@ -177,32 +176,32 @@ void OptionsForm::ControlsToSettings() {
     Settings& s = ws_.settings;
     for (const BoolBox& box : kBoolBoxes) s.*box.field = Check(box.name)->isChecked();
     for (std::size_t i = 0; i < std::size(kPartControls); ++i)
-        s.FilenamePart[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
-    s.ExcludeChars = TakeText(Line("Edit1"));
-    s.PlayerPath = TakeText(Line("Edit4"));
-    s.MprisPlayer = TakeText(Line("MprisPlayerEdit"));
-    s.DoubleClick = doubleClickGroup_->checkedId() == 1;
+        s.fileNamePattern[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
+    s.fileNameExcludedChars = TakeText(Line("Edit1"));
+    s.userPlayerPath = TakeText(Line("Edit4"));
+    s.externalPlayerBusName = TakeText(Line("MprisPlayerEdit"));
+    s.fileListDoubleClickPlays = doubleClickGroup_->checkedId() == 1;
 
-    s.DeviceID = TakeInteger(Line("Edit2"));
-    if (actions_.setWaveDevice) actions_.setWaveDevice(s.DeviceID);
-    s.MaxSize = TakeInteger(Line("Edit5"));
-    s.MinSize = TakeInteger(Line("Edit10"));
+    s.outputDevice = TakeInteger(Line("Edit2"));
+    if (actions_.setWaveDevice) actions_.setWaveDevice(s.outputDevice);
+    s.addMaxSizeKb = TakeInteger(Line("Edit5"));
+    s.addMinSizeKb = TakeInteger(Line("Edit10"));
 
     if (const int choice = playerGroup_->checkedId(); choice >= 1) {
-        s.PlayerChoice = static_cast<std::uint8_t>(choice);
+        s.chosenPlayer = static_cast<std::uint8_t>(choice);
     }
-    s.MinimizeWhere = minimizeGroup_->checkedId() == 1;
+    s.minimizeToTaskbar = minimizeGroup_->checkedId() == 1;
 
     ApplyEditLimits();
 
     for (const BoolBox& box : kExportBoxes) s.*box.field = Check(box.name)->isChecked();
     if (const int rows = exportRowsGroup_->checkedId(); rows >= 1) {
-        s.ExportWhichItems = static_cast<std::uint8_t>(rows);
+        s.exportRows = static_cast<std::uint8_t>(rows);
     }
-    s.UseAbsolutePath = pathGroup_->checkedId() == 1;
-    s.ExludeOrAbsolute = excludeGroup_->checkedId() == 1;
-    s.CheckForDuplicates = Check("CheckBox36")->isChecked();
-    s.JolietOrRomeo = nameLengthGroup_->checkedId() == 1;
+    s.exportRelativePaths = pathGroup_->checkedId() == 1;
+    s.exportSkipsOtherDrives = excludeGroup_->checkedId() == 1;
+    s.checkForDuplicates = Check("CheckBox36")->isChecked();
+    s.jolietFileNameLength = nameLengthGroup_->checkedId() == 1;
 }
 
 }  // namespace trackfold

@@ -222,7 +222,7 @@ void FileManagerPanel::CreateFileMenu() {
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
-        const int choice = ctx_.ws.settings.PlayerChoice;
+        const int choice = ctx_.ws.settings.chosenPlayer;
         sendToPlayer_->setEnabled(choice != kPlayerShell && choice != kPlayerUserProgram);
     });
 }
@@ -412,20 +412,22 @@ void FileManagerPanel::FileListBox1Click() {
     CommandGuard guard(ctx_.ws);
     if (!guard.Acquired()) return;
     const FileListSelection list = Selection();
-    if (ctx_.ws.settings.FileSInfo)
+    if (ctx_.ws.settings.fileListShowsSize)
         ShowSize(InfoFileSize(list.FocusedPath()));
     else
         infoLabel_->clear();
-    if (!ctx_.ws.settings.AutoId3 || !id3EditorShowing_ || !id3EditorShowing_()) return;
+    if (!ctx_.ws.settings.editorReadsId3OnClick || !id3EditorShowing_ || !id3EditorShowing_())
+        return;
     const std::string path = list.FocusedPath();
     ctx_.ws.tagFields = TagFields{};
     if (list.SelectedCount() > 0)
-        ctx_.ui.ShowStatus(ReadEditedTag(path, ctx_.ws.settings.PreferID3v2, ctx_.ws.tagFields));
+        ctx_.ui.ShowStatus(
+            ReadEditedTag(path, ctx_.ws.settings.addPrefersId3v2, ctx_.ws.tagFields));
     ctx_.ui.ShowId3Editor(path);
 }
 
 void FileManagerPanel::FileListBox1DblClick() {
-    if (ctx_.ws.settings.DoubleClick) {
+    if (ctx_.ws.settings.fileListDoubleClickPlays) {
         emit playRequested(Selection());
         return;
     }
@@ -449,14 +451,14 @@ void FileManagerPanel::FileListBox1Enter() {
 
 void FileManagerPanel::Kip4Click() {
     Settings& settings = ctx_.ws.settings;
-    if (settings.FileSInfo) {
-        settings.FileSInfo = false;
+    if (settings.fileListShowsSize) {
+        settings.fileListShowsSize = false;
         infoLabel_->clear();
         return;
     }
     const std::int64_t size = InfoFileSize(Selection().FocusedPath());
     ShowSize(size < 0 ? 0 : size);
-    settings.FileSInfo = true;
+    settings.fileListShowsSize = true;
 }
 
 void FileManagerPanel::ShowFileMenu(QPoint globalPos) {

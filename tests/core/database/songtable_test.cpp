@@ -83,7 +83,7 @@ TEST(SongTable, LoadCurrentRowRemembersToggledColumnsAndBeepsAtTheLimit) {
     ws.table.SetCell(kYear, 1, "1999");
     ws.table.SetCell(kArtist, 1, "Abba");
     ws.rememberToggles[kArtist] = true;
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     ws.cursor = {1, kYear};
     LoadCurrentRow(ws, ui);
     EXPECT_EQ(ui.beeps, 1);
