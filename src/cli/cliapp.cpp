@@ -221,9 +221,9 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
     if (command.table == TableUse::Changes) {
-        const std::string refusal = ReplacementRefusal(db);
-        if (!refusal.empty()) {
-            ui.ShowMessage("Cannot save '" + db + "': " + refusal, MessageKind::Error);
+        if (const Result<void> saving = ReplacementRefusal(db); !saving) {
+            ui.ShowMessage("Cannot save '" + db + "': " + saving.failure().text,
+                           MessageKind::Error);
             return 1;
         }
     }
