@@ -29,7 +29,10 @@ int ProbeCommand(CliContext& c) {
         }
         decoder.SetStreamName(path);
         if (decoder.Open(c.ui)) {
-            c.out << name << '\t' << decoder.LengthMs() << '\t' << decoder.GetBitrate() << '\n';
+            // A length that cannot be known is left out.
+            c.out << name << '\t'
+                  << (decoder.LengthKnown() ? std::to_string(decoder.LengthMs()) : std::string())
+                  << '\t' << decoder.GetBitrate() << '\n';
             decoder.Close();
         } else {
             c.out << name << "\terror\t" << kInputStreamError << '\n';

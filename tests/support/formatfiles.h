@@ -17,6 +17,15 @@ using TagTexts = std::vector<std::pair<std::string, std::string>>;
 bool MakeFormatFile(const std::string& path, const std::string& ext, const TagTexts& tags = {},
                     double seconds = 1.0);
 
+// An MP4 file (plain "isom", as ffmpeg's mp4 muxer writes it) whose audio ffmpeg's encoder
+// `codec` made (alac, ac3, eac3, flac, opus, aac).
+bool MakeMp4File(const std::string& path, const std::string& codec, const TagTexts& tags = {});
+
+// The MD5 of the audio packets of the file at `path` as ffmpeg copies them out (-map 0:a -c copy
+// -f md5): the same for two files whose audio is the same, whatever their tags. Empty when
+// ffmpeg cannot read the file.
+std::string AudioMd5(const std::string& path);
+
 // Runs a program with `args` (no shell); its exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& args);
 

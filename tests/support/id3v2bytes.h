@@ -4,6 +4,7 @@
 // every version, every text encoding, unsynchronisation, pictures, tags in a row.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +57,13 @@ inline std::string BigEndian(std::uint32_t value, int bytes, bool syncsafe) {
 struct Id3Frame {
     std::string id;  // three letters for version 2, four otherwise
     std::string payload;
+
+    bool operator==(const Id3Frame&) const = default;
 };
+
+inline void PrintTo(const Id3Frame& frame, std::ostream* out) {
+    *out << frame.id << " of " << frame.payload.size() << " bytes";
+}
 
 inline Id3Frame TextFrame(std::string id, Id3Text encoding, const std::string& utf8) {
     return {std::move(id), Id3TextPayload(encoding, utf8)};
@@ -82,6 +89,10 @@ struct Id3Tag {
     std::vector<Id3Frame> frames;
     bool unsynchronised = false;
     std::size_t padding = 0;
+    // The bytes of an extended header (its size field included); flag 0x40 says it is there.
+    std::string extendedHeader = {};
+    // 2.4 frame sizes written as plain numbers, as an old encoder did.
+    bool plainSizes = false;
 };
 
 inline std::string Id3TagBytes(const Id3Tag& tag) {
@@ -91,7 +102,8 @@ inline std::string Id3TagBytes(const Id3Tag& tag) {
             body += f.id + BigEndian(static_cast<std::uint32_t>(f.payload.size()), 3, false);
         } else {
             body += f.id +
-                    BigEndian(static_cast<std::uint32_t>(f.payload.size()), 4, tag.version == 4) +
+                    BigEndian(static_cast<std::uint32_t>(f.payload.size()), 4,
+                              tag.version == 4 && !tag.plainSizes) +
                     std::string(2, '\0');
         }
         body += f.payload;
@@ -104,9 +116,10 @@ inline std::string Id3TagBytes(const Id3Tag& tag) {
         }
         body = out;
     }
-    body += std::string(tag.padding, '\0');
-    return "ID3" + std::string{static_cast<char>(tag.version), '\0'} +
-           std::string(1, tag.unsynchronised ? '\x80' : '\0') +
+    body = tag.extendedHeader + body + std::string(tag.padding, '\0');
+    const char flags = static_cast<char>((tag.unsynchronised ? 0x80 : 0) |
+                                         (tag.extendedHeader.empty() ? 0 : 0x40));
+    return "ID3" + std::string{static_cast<char>(tag.version), '\0'} + std::string(1, flags) +
            BigEndian(static_cast<std::uint32_t>(body.size()), 4, true) + body;
 }
 

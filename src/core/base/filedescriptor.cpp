@@ -59,6 +59,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool ReadAllAt(int fd, void* into, std::size_t n, std::uint64_t offset) {
+    auto* at = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, at, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            return false;
+        }
+        at += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+
 bool ReadToEnd(int fd, std::string& out) {
     char buffer[65536];
     for (;;) {
@@ -82,18 +99,5 @@ bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
     return true;
 }
 
-bool ReadExactlyAt(int fd, char* into, std::size_t n, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, into + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
 
 }  // namespace trackfold

@@ -44,12 +44,12 @@ std::string CannotOpenMessage(const std::string& path, int error);
 
 // Writes all of `bytes`, resuming after interruptions; false with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes);
+// Reads exactly `n` bytes at `offset` into `into`, resuming after interruptions; false with errno
+// set on failure (EIO when the file ends first).
+bool ReadAllAt(int fd, void* into, std::size_t n, std::uint64_t offset);
 // Writes all of `bytes` at `offset`, resuming after interruptions; false with errno set on
 // failure (ENOSPC for a write that takes nothing).
 bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset);
-// Reads exactly `n` bytes at `offset` into `into`, resuming after interruptions; false with errno
-// set on failure (EIO when the file ends first).
-bool ReadExactlyAt(int fd, char* into, std::size_t n, std::uint64_t offset);
 // Reads from the current position to the end of the file into `out`; false with errno set.
 bool ReadToEnd(int fd, std::string& out);
 

@@ -16,6 +16,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "collect/addsession.h"
+#include "database/databaselock.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
@@ -348,7 +349,7 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
     }
     if (measure && reading->recognised) {
         if (settings.addReadsLengthAndSize) {
-            found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
+            if (reading->lengthMs >= 0) found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
             found.size = static_cast<std::int64_t>(reading->size);
         }
         if (settings.addReadsBitRate) found.bitrate = reading->bitrate;
@@ -381,6 +382,7 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         struct stat st {};
         if (::stat(full.c_str(), &st) != 0) return skip(UnreadableReason(errno));
         if (!S_ISREG(st.st_mode)) return skip("not a regular file");
+        if (IsDatabaseSideFile(full)) return false;
         if (!IsContainerFileName(full)) return skip("not a song file");
         ReadContainer(ws, ui, decoder, session, full, st, options);
         return false;
@@ -405,6 +407,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
             }
             if (settings.addReadsBitRate) found.bitrate = decoder.GetBitrate();
             decoder.Close();
+        } else {
+            ui.ShowStatus("No MPEG audio in " + FileNamePart(full));
         }
     }
     return FilterAndPut(ws, ui, full, options, session, std::move(found));

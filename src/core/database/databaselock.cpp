@@ -1,5 +1,7 @@
 #include "database/databaselock.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +34,14 @@ std::string LockDatabase(FileLock& lock, const std::string& databasePath,
     // either, and the save says why in its own words.
     if (outcome == FileLock::Outcome::Busy) return "Database in use by " + Holder(lock.holder());
     return {};
+}
+
+bool IsDatabaseSideFile(const std::string& path) {
+    // Databases made elsewhere may be called NAME.QTB; the side file takes the name as it is.
+    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 12));
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail.ends_with(".qtb.lock") || tail.ends_with(".qtb.journal");
 }
 
 bool LocksDatabase(const FileLock& lock, const std::string& databasePath) {

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +20,19 @@
 #include "base/textencoding.h"
 #include "mp3/genres.h"
 #include "mp3/id3v2.h"
-#include "mp3/taglibmemoryfile.h"
+#include "mp3/id3v2frames.h"
 
 namespace trackfold {
 
 namespace {
 
+// A text that is only a byte-order mark (a UTF-16 mark in a frame that says Latin-1, as one
+// tagger wrote its empty years) is empty, and a mark before a text is no part of it.
 std::string Utf8(const TagLib::String& text) {
-    return text.to8Bit(true);
+    std::string utf8 = text.to8Bit(true);
+    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.erase(0, 3);
+    if (utf8 == "\xC3\xBE\xC3\xBF" || utf8 == "\xC3\xBF\xC3\xBE") utf8.clear();
+    return utf8;
 }
 
 // The first frame `id` of the tag. The ids are made once: a map lookup by a text would build one
@@ -39,6 +46,20 @@ const TagLib::ID3v2::Frame* FirstFrame(const TagLib::ID3v2::FrameListMap& frames
 std::string FrameText(const TagLib::ID3v2::FrameListMap& frames, const TagLib::ByteVector& id) {
     const TagLib::ID3v2::Frame* frame = FirstFrame(frames, id);
     return frame ? Utf8(frame->toString()) : std::string();
+}
+
+// Some encoders write the comment as a user text frame described "comment".
+std::string UserTextComment(const TagLib::ID3v2::FrameListMap& frames) {
+    static const TagLib::ByteVector kUserText("TXXX");
+    const auto found = frames.find(kUserText);
+    if (found == frames.end()) return {};
+    for (const TagLib::ID3v2::Frame* frame : found->second) {
+        const auto* text = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+        if (!text || text->description().upper() != "COMMENT") continue;
+        const TagLib::StringList values = text->fieldList();
+        if (values.size() > 1) return Utf8(values[1]);
+    }
+    return {};
 }
 
 void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
@@ -56,22 +77,11 @@ void FillFrom(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     if (fields.Genre.empty()) fields.Genre = ResolveId3v2Genre(FrameText(frames, kGenre));
     // TagLib's own comment() would insert the key it looks up when it is missing.
     if (fields.Comment.empty() && frames.contains(kComment)) fields.Comment = Utf8(tag.comment());
+    if (fields.Comment.empty()) fields.Comment = UserTextComment(frames);
     // What TagLib's track() gives, from one lookup instead of its two.
     if (fields.Track != 0) return;
     if (const TagLib::ID3v2::Frame* track = FirstFrame(frames, kTrack))
         fields.Track = static_cast<int>(static_cast<unsigned>(track->toString().toInt()));
-}
-
-bool ReadAt(int fd, unsigned char* into, std::size_t n, std::uint64_t offset) {
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
 }
 
 // The start of a file as the tags are read from it: the head already read serves what it holds,
@@ -101,7 +111,7 @@ class TagBytes {
                 window_ = large_.get();
             }
             windowSize_ = 0;
-            if (!ReadAt(fd_, window_, want, offset)) {
+            if (!ReadAllAt(fd_, window_, want, offset)) {
                 failed_ = true;
                 return std::nullopt;
             }
@@ -125,52 +135,48 @@ class TagBytes {
     bool failed_ = false;
 };
 
-void Append(std::string& to, std::span<const unsigned char> bytes) {
-    to.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // TagLib spends microseconds on every frame it parses, and files from shops and rippers carry
-// pictures, private, encoder and replay-gain frames by the dozen. For the plain layouts (2.3
-// and 2.4 without unsynchronisation or an extended header) TagLib gets a tag of only the frames
-// read here, and the others are not even read; any other layout, or one that cannot be walked,
-// it gets whole. The tag runs from `start` to `end`; what follows it up to `limit` is read with
-// its last frames.
-std::optional<std::string> WithReadFramesOnly(TagBytes& file, std::uint64_t start,
-                                              std::uint64_t end, std::uint64_t limit) {
-    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER",
-                                                 "TDRC", "TCON", "COMM", "TRCK"};
-    if (end - start < kId3v2HeaderSize) return std::nullopt;
-    const auto header = file.At(start, kId3v2HeaderSize, limit);
-    if (!header) return std::nullopt;
-    const int version = (*header)[3];
-    const unsigned char flags = (*header)[5];
-    if ((version != 3 && version != 4) || (flags & 0xC0) != 0) return std::nullopt;
-    std::string tag(reinterpret_cast<const char*>(header->data()), 6);
-    tag[5] = static_cast<char>(flags & ~0x10);  // no footer
-    tag.resize(kId3v2HeaderSize);
-    for (std::uint64_t at = start + kId3v2HeaderSize; at + kId3v2HeaderSize <= end;) {
-        const auto frame = file.At(at, kId3v2HeaderSize, limit);
-        if (!frame) return std::nullopt;
-        if ((*frame)[0] == 0) break;  // padding
-        std::uint32_t size = 0;
-        for (std::size_t i = 4; i < 8; ++i) {
-            if (version == 4 && ((*frame)[i] & 0x80)) return std::nullopt;
-            size = version == 4 ? (size << 7) | (*frame)[i] : (size << 8) | (*frame)[i];
-        }
-        const std::uint64_t frameEnd = at + kId3v2HeaderSize + size;
-        if (frameEnd > end) return std::nullopt;
-        const std::string_view id(reinterpret_cast<const char*>(frame->data()), 4);
-        if (std::find(std::begin(kRead), std::end(kRead), id) != std::end(kRead)) {
-            const auto whole = file.At(at, static_cast<std::size_t>(frameEnd - at), limit);
-            if (!whole) return std::nullopt;
-            Append(tag, *whole);
-        }
-        at = frameEnd;
+// pictures, private, encoder and replay-gain frames by the dozen. Our own walk picks the frames
+// read here, and the others are not even read; TagLib parses each of them on its own, so that a
+// frame it refuses (an empty one, a damaged one) costs only itself, where its own parse of a
+// whole tag would stop there. The tag (free of unsynchronisation) runs from `start` to `end`;
+// what follows it up to `limit` is read with its last frames. False when the bytes begin with
+// no tag the walk can read.
+bool ReadFrames(TagBytes& file, std::uint64_t start, std::uint64_t end, std::uint64_t limit,
+                TagFields& fields) {
+    static constexpr std::string_view kRead[] = {"TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON",
+                                                 "COMM", "TRCK", "TXXX", "TT2",  "TP1",  "TAL",
+                                                 "TYE",  "TCO",  "COM",  "TRK",  "TXX"};
+    const std::uint64_t length = end - start;
+    const Id3v2FrameWalk walk = WalkId3v2Frames(
+        [&](std::uint64_t offset, std::size_t n) -> std::optional<std::span<const unsigned char>> {
+            if (offset > length || n > length - offset) return std::nullopt;
+            return file.At(start + offset, n, limit);
+        });
+    if (walk.version == 0) return false;
+    // 2.4 keeps unsynchronisation in each frame's own flags; nothing else of the header counts.
+    const char flags = static_cast<char>(walk.version == 4 ? walk.flags & 0x80 : 0);
+    const std::string headerBytes =
+        std::string("ID3") + static_cast<char>(walk.version) + '\0' + flags + std::string(4, '\0');
+    const TagLib::ID3v2::Header header(TagLib::ByteVector(headerBytes.data(), 10));
+    const TagLib::ID3v2::FrameFactory* factory = TagLib::ID3v2::FrameFactory::instance();
+    TagLib::ID3v2::Tag tag;
+    for (const Id3v2FrameSpan& frame : walk.frames) {
+        if (frame.dataSize == 0 ||
+            std::find(std::begin(kRead), std::end(kRead), frame.id) == std::end(kRead))
+            continue;
+        const auto whole = file.At(start + frame.offset,
+                                   static_cast<std::size_t>(frame.end() - frame.offset), limit);
+        if (!whole) break;
+        std::string bytes = Id3v2FrameHeader(whole->first(frame.headerSize), walk, frame);
+        bytes.append(reinterpret_cast<const char*>(whole->data()) + frame.headerSize,
+                     static_cast<std::size_t>(frame.dataSize));
+        TagLib::ID3v2::Frame* parsed = factory->createFrame(
+            TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size())), &header);
+        if (parsed) tag.addFrame(parsed);
     }
-    const std::size_t frames = tag.size() - kId3v2HeaderSize;
-    for (std::size_t i = 0; i < 4; ++i)
-        tag[6 + i] = static_cast<char>((frames >> (21 - 7 * i)) & 0x7F);
-    return tag;
+    FillFrom(tag, fields);
+    return true;
 }
 
 TagReadResult Failure(const std::string& why) {
@@ -202,8 +208,7 @@ std::string ResolveId3v2Genre(std::string_view text) {
 
 namespace {
 
-// The tags at the start of `file`, each parsed by TagLib from what WithReadFramesOnly leaves of
-// it, or whole.
+// The tags at the start of `file`, each read by ReadFrames.
 TagReadResult ReadTags(TagBytes& file) {
     TagReadResult result;
     std::uint64_t start = 0;
@@ -215,17 +220,19 @@ TagReadResult ReadTags(TagBytes& file) {
         const std::uint64_t end = std::min(file.Size(), start + *tagSize);
         // The header of a tag that may follow comes with the end of this one.
         const std::uint64_t limit = std::min(file.Size(), end + kId3v2HeaderSize);
-        std::optional<std::string> reduced = WithReadFramesOnly(file, start, end, limit);
-        if (!reduced && !file.Failed()) {
+        bool read = false;
+        if (IsUnsynchronisedTag(*header)) {
             const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
-            if (whole) Append(reduced.emplace(), *whole);
+            if (!whole) break;
+            const std::string plain = WithoutUnsynchronisation(*whole);
+            const auto bytes =
+                std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+            TagBytes decoded(-1, bytes.size(), bytes);
+            read = ReadFrames(decoded, 0, bytes.size(), bytes.size(), result.fields);
+        } else {
+            read = ReadFrames(file, start, end, limit, result.fields);
         }
-        if (!reduced) break;
-        TagLib::ByteVectorStream stream(
-            TagLib::ByteVector(reduced->data(), static_cast<unsigned>(reduced->size())));
-        TagLibMemoryFile tagFile(&stream);
-        const TagLib::ID3v2::Tag tag(&tagFile, 0);
-        FillFrom(tag, result.fields);
+        if (!read) break;
         result.status = TagReadStatus::Read;
         start = end;
     }
@@ -253,7 +260,7 @@ TagReadResult ReadId3v2Tags(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return Failure("not a regular file");
     unsigned char head[kId3v2HeaderSize];
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size < kId3v2HeaderSize || !ReadAt(file.get(), head, sizeof head, 0)) return {};
+    if (size < kId3v2HeaderSize || !ReadAllAt(file.get(), head, sizeof head, 0)) return {};
     return ReadId3v2Tags(file.get(), size, head);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "database/workspace.h"
 
@@ -23,13 +25,23 @@ struct TagWriteResult {
     bool ok() const { return status != TagWriteStatus::Failed; }
 };
 
-// The bytes of the ID3v2 tag `tag` (the first tag a file begins with, whole) brought in step with
-// `texts` (the six texts as cells hold them): a frame whose text differs is set, one whose text is
-// now empty removed, and every other frame (pictures, lyrics, replay gain, the track unless
-// `track` is given) kept, as is the tag's version (2.2 becomes 2.3, which TagLib can write). An
-// empty `tag` gives a new tag of version 2.`newVersion` (3 or 4; 2.4 in UTF-8). A tag that fits
-// in its old room keeps its size (TagLib pads into it).
-std::string RenderId3v2Tag(std::span<const unsigned char> tag, const TagFields& texts,
-                           std::optional<int> track, int newVersion);
+// Why a tag is not written when our own walk could not read every frame of it (a damaged frame,
+// a layout no one defined, a tag that runs past the end of the file): rendering it would lose
+// what could not be read.
+inline constexpr std::string_view kTagNotReadWhole = "its tag could not be read whole";
+
+// The version a new ID3v2 tag gets where no setting chooses it (2.4, in UTF-8).
+inline constexpr int kNewId3v2Version = 4;
+
+// The bytes of the ID3v2 tag that replaces `oldTag` (a file's first tag, header to its end;
+// empty for a file without one, which gets a tag of `newTagVersion`) so that it holds `texts`
+// and, when given, `track` (0 removes it; a total such as the "/12" of "3/12" stays). Every
+// frame of the old tag that no field changes is kept byte for byte, the empty ones included, in
+// its place and in the tag's own version (2.2, 2.3 or 2.4); a changed field's frame is made anew
+// where its old one stood. A tag that still fits its old size fills it. Nothing when the old tag
+// could not be read whole; the empty text when there is nothing to write.
+std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
+                                          const TagFields& texts, std::optional<int> track,
+                                          int newTagVersion);
 
 }  // namespace trackfold

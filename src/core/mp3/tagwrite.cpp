@@ -25,7 +25,7 @@ namespace {
 
 bool ReadAt(int fd, std::string& into, std::uint64_t n, std::uint64_t offset) {
     into.resize(static_cast<std::size_t>(n));
-    return ReadExactlyAt(fd, into.data(), into.size(), offset);
+    return ReadAllAt(fd, into.data(), into.size(), offset);
 }
 
 std::span<const unsigned char> Bytes(const std::string& s) {
@@ -131,17 +131,21 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
     const bool keepsText = !FitsId3v1(texts);
     const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.tagWriteAddsId3v2 || keepsText);
-    if (layout.firstId3v2 != 0 || addsId3v2)
-        pieces.push_back(
-            {0, layout.firstId3v2,
-             RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4)});
+    if (layout.firstId3v2 != 0 || addsId3v2) {
+        // A tag our own walk could not read whole is not written: rendering it would lose what
+        // could not be read, so neither tag changes.
+        auto id3v2 =
+            RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4);
+        if (!id3v2) return NotWrittenResult(path, kTagNotReadWhole);
+        pieces.push_back({0, layout.firstId3v2, std::move(*id3v2)});
+    }
 
     if (layout.ape) {
         std::string oldApe;
         if (!ReadAt(fd, oldApe, layout.ape->end - layout.ape->start, layout.ape->start))
             return NotWrittenResult(path, std::strerror(errno));
         auto ape = RenderApeTag(Bytes(oldApe), texts, track);
-        if (!ape) return NotWrittenResult(path, "its tag could not be read whole");
+        if (!ape) return NotWrittenResult(path, kTagNotReadWhole);
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, std::move(*ape)});
     }
 

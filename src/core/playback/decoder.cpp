@@ -101,6 +101,7 @@ void Decoder::Unload() {
     opened_ = false;
     openFailed_ = false;
     lengthMs_ = 0;
+    lengthKnown_ = true;
     bitrate_ = 0;
     loaded_ = false;
     if (stalled_.joinable()) stalled_.join();
@@ -141,7 +142,8 @@ bool Decoder::Opened(UserInterface& ui, const std::optional<StreamInfo>& info) {
     }
     opened_ = true;
     openFailed_ = false;
-    lengthMs_ = info->lengthMs;
+    lengthMs_ = std::max<std::int64_t>(0, info->lengthMs);
+    lengthKnown_ = info->lengthMs >= 0;
     bitrate_ = info->bitrate;
     return true;
 }
@@ -156,6 +158,7 @@ void Decoder::Close() {
     Halt();
     opened_ = false;
     lengthMs_ = 0;
+    lengthKnown_ = true;
     bitrate_ = 0;
 }
 

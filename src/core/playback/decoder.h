@@ -78,8 +78,10 @@ class Decoder {
     // file) and has read from its ends: the stream is measured from `file`, and `path` is not
     // looked up again.
     bool Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file);
-    // The open stream's length and bit rate (bit/s), or 0 when none is open.
+    // The open stream's length and bit rate (bit/s), or 0 when none is open. A container that
+    // states no length that can be known gives 0, and LengthKnown says so.
     std::int64_t LengthMs() const { return lengthMs_; }
+    bool LengthKnown() const { return lengthKnown_; }
     std::int32_t GetBitrate() const;
 
     // Plays the open stream from its start, opening it first when needed (a stream whose Open
@@ -142,6 +144,7 @@ class Decoder {
     bool opened_ = false;
     bool openFailed_ = false;
     std::int64_t lengthMs_ = 0;
+    bool lengthKnown_ = true;
     std::int32_t bitrate_ = 0;
     int deviceNumber_ = 0;
     std::thread worker_;

@@ -220,24 +220,50 @@ std::optional<StreamStart> FindRun(ByteSource& src, std::uint64_t from, std::uin
     return std::nullopt;
 }
 
-// Where the audio part ends: before an ID3v1 tag, and before an APEv2 tag in front of it.
+// Where the audio part ends: before the tags at the end of the file, in whatever order taggers
+// stacked them there: an ID3v1 tag, an APEv2 tag, an ID3v2 tag with a footer (some players
+// append one after the ID3v1 tag).
 std::uint64_t AudioEnd(ByteSource& src) {
     std::uint64_t end = src.Size();
     // One read for the trailing tags and the frames sampled before them.
     constexpr std::size_t kTail = 4096;
     src.GetUpTo(end - std::min<std::uint64_t>(end, kTail), kTail);
-    if (end >= 128) {
-        const unsigned char* tag = src.Get(end - 128, 3);
-        if (tag && std::memcmp(tag, "TAG", 3) == 0) end -= 128;
-    }
-    if (end >= 32) {
-        const unsigned char* footer = src.Get(end - 32, 32);
-        if (footer && std::memcmp(footer, "APETAGEX", 8) == 0) {
-            const std::uint64_t body = LittleEndian32(footer + 12);
-            const bool hasHeader = (footer[23] & 0x80) != 0;
-            const std::uint64_t whole = body + (hasHeader ? 32 : 0);
-            if (body >= 32 && whole <= end) end -= whole;
+    constexpr int kMostTrailingTags = 8;
+    for (int n = 0; n < kMostTrailingTags; ++n) {
+        if (end >= 128) {
+            const unsigned char* tag = src.Get(end - 128, 3);
+            if (tag && std::memcmp(tag, "TAG", 3) == 0) {
+                end -= 128;
+                continue;
+            }
         }
+        if (end >= 32) {
+            const unsigned char* footer = src.Get(end - 32, 32);
+            if (footer && std::memcmp(footer, "APETAGEX", 8) == 0) {
+                const std::uint64_t body = LittleEndian32(footer + 12);
+                const bool hasHeader = (footer[23] & 0x80) != 0;
+                const std::uint64_t whole = body + (hasHeader ? 32 : 0);
+                if (body >= 32 && whole <= end) {
+                    end -= whole;
+                    continue;
+                }
+            }
+        }
+        if (end >= kId3v2HeaderSize) {
+            // The footer repeats the header, "3DI" in place of "ID3".
+            const unsigned char* footer = src.Get(end - kId3v2HeaderSize, kId3v2HeaderSize);
+            if (footer && std::memcmp(footer, "3DI", 3) == 0) {
+                unsigned char header[kId3v2HeaderSize];
+                std::memcpy(header, footer, sizeof header);
+                std::memcpy(header, "ID3", 3);
+                const auto whole = Id3v2TagSize(Bytes(header, sizeof header));
+                if (whole && *whole <= end) {
+                    end -= *whole;
+                    continue;
+                }
+            }
+        }
+        break;
     }
     return end;
 }
@@ -368,7 +394,14 @@ std::optional<StreamInfo> Measure(ByteSource& src) {
     const auto spf = static_cast<std::uint64_t>(first.samplesPerFrame);
     const auto rate = static_cast<std::uint64_t>(first.sampleRate);
 
-    const std::uint64_t tagFrames = xing && xing->frames ? *xing->frames : vbri ? vbri->frames : 0;
+    // A file cut short keeps the header's counts of the whole stream; it is measured from the
+    // frames it still has. (Some encoders count the tags before the audio too.)
+    const std::uint64_t statedBytes = xing && xing->bytes ? *xing->bytes : vbri ? vbri->bytes : 0;
+    const bool cutShort = statedBytes > end;
+    const std::uint64_t tagFrames = cutShort               ? 0
+                                    : xing && xing->frames ? *xing->frames
+                                    : vbri                 ? vbri->frames
+                                                           : 0;
     if (tagFrames > 0) {
         info.source = xing ? LengthSource::XingHeader : LengthSource::VbriHeader;
         info.frames = tagFrames;

@@ -1,6 +1,12 @@
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -56,12 +62,58 @@ class SndfileSource : public PcmSource {
     std::vector<std::int16_t> frames_;
 };
 
+// libvorbisfile's reading of an Ogg stream's headers, on a descriptor the caller keeps.
+struct VorbisSource {
+    int fd;
+    std::int64_t position = 0;
+    std::int64_t size = 0;
+};
+
+std::size_t VorbisRead(void* into, std::size_t size, std::size_t count, void* source) {
+    auto* s = static_cast<VorbisSource*>(source);
+    ssize_t got;
+    do {
+        got = ::pread(s->fd, into, size * count, static_cast<off_t>(s->position));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return 0;
+    s->position += got;
+    return static_cast<std::size_t>(got) / (size ? size : 1);
+}
+
+int VorbisSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<VorbisSource*>(source);
+    const std::int64_t base = whence == SEEK_CUR ? s->position : whence == SEEK_END ? s->size : 0;
+    if (base + offset < 0) return -1;
+    s->position = base + offset;
+    return 0;
+}
+
+long VorbisTell(void* source) {
+    return static_cast<long>(static_cast<VorbisSource*>(source)->position);
+}
+
+// libsndfile leaks what libvorbis set up for a stream whose Vorbis headers are broken; the
+// headers are tried with libvorbisfile first, which frees everything when they fail. A stream
+// that is no Vorbis at all (Opus in an ".ogg") is left to libsndfile.
+bool VorbisHeadersBroken(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return true;
+    VorbisSource source{fd, 0, static_cast<std::int64_t>(st.st_size)};
+    const ov_callbacks callbacks = {VorbisRead, VorbisSeek, nullptr, VorbisTell};
+    OggVorbis_File vorbis;
+    const int result = ov_test_callbacks(&source, &vorbis, nullptr, 0, callbacks);
+    if (result == 0) ov_clear(&vorbis);
+    return result != 0 && result != OV_ENOTVORBIS;
+}
+
 }  // namespace
 
 std::unique_ptr<PcmSource> OpenSndfileSource(const std::string& path) {
     // Opened without blocking and checked first: libsndfile would wait for ever on a FIFO.
     FileDescriptor song = OpenRegularFile(path);
     if (!song.valid()) return nullptr;
+    if (SongFormatOf(path) == SongFormat::OggVorbis && VorbisHeadersBroken(song.get()))
+        return nullptr;
     SF_INFO info{};
     SndfileHandle file(sf_open_fd(song.get(), SFM_READ, &info, SF_FALSE));
     if (!file || info.samplerate <= 0 || info.channels <= 0) return nullptr;

@@ -25,7 +25,7 @@ constexpr std::size_t kCompareBlock = 1 << 20;
 
 bool ReadBlock(int fd, std::vector<char>& into, std::size_t n, std::uint64_t offset) {
     into.resize(n);
-    return ReadExactlyAt(fd, into.data(), n, offset);
+    return ReadAllAt(fd, into.data(), n, offset);
 }
 
 // A scratch file for the edit of a file that must stay the same file: beside it when its

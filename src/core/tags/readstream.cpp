@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace trackfold {
@@ -64,19 +65,43 @@ const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const 
     return nullptr;
 }
 
+bool EndsCachedStream::CopyAt(std::uint64_t offset, void* into, std::size_t n) const {
+    if (offset > size_ || n > size_ - offset) return false;
+    if (const char* cached = Cached(offset, n)) {
+        std::memcpy(into, cached, n);
+        return true;
+    }
+    return ReadAt(fd_, static_cast<char*>(into), n, offset) == n;
+}
+
+void EndsCachedStream::Mend(std::uint64_t offset, std::string bytes) {
+    mendOffset_ = offset;
+    mend_ = std::move(bytes);
+}
+
 TagLib::ByteVector EndsCachedStream::readBlock(unsigned long length) {
     const auto offset = static_cast<std::uint64_t>(position_);
     if (offset >= size_ || length == 0) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
     if (const char* cached = Cached(offset, n)) {
         position_ += static_cast<long>(n);
-        return TagLib::ByteVector(cached, static_cast<unsigned int>(n));
+        TagLib::ByteVector block(cached, static_cast<unsigned int>(n));
+        if (!mend_.empty()) ApplyMend(block, offset);
+        return block;
     }
     TagLib::ByteVector block(static_cast<unsigned int>(n));
     const std::size_t got = ReadAt(fd_, block.data(), n, offset);
     block.resize(static_cast<unsigned int>(got));
     position_ += static_cast<long>(got);
+    if (!mend_.empty()) ApplyMend(block, offset);
     return block;
+}
+
+void EndsCachedStream::ApplyMend(TagLib::ByteVector& block, std::uint64_t offset) const {
+    const std::uint64_t end = offset + block.size();
+    for (std::size_t i = 0; i < mend_.size(); ++i)
+        if (mendOffset_ + i >= offset && mendOffset_ + i < end)
+            block[static_cast<unsigned int>(mendOffset_ + i - offset)] = mend_[i];
 }
 
 void EndsCachedStream::seek(long offset, Position p) {

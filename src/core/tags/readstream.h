@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace trackfold {
 
@@ -25,6 +26,15 @@ class EndsCachedStream : public TagLib::IOStream {
     EndsCachedStream(const EndsCachedStream&) = delete;
     EndsCachedStream& operator=(const EndsCachedStream&) = delete;
 
+    // Copies exactly the `n` bytes the file holds at `offset` into `into`, from what is kept of
+    // its ends where it can; false when the file ends first. Our own walks over a format's
+    // headers read through this, so that they cost no reads TagLib's own does not make.
+    bool CopyAt(std::uint64_t offset, void* into, std::size_t n) const;
+
+    // From now on the stream reads `bytes` at `offset` instead of what the file holds there: a
+    // mend of a field that would mislead TagLib, made without writing the file.
+    void Mend(std::uint64_t offset, std::string bytes);
+
     TagLib::FileName name() const override { return ""; }
     TagLib::ByteVector readBlock(unsigned long length) override;
     void writeBlock(const TagLib::ByteVector&) override {}
@@ -41,6 +51,8 @@ class EndsCachedStream : public TagLib::IOStream {
     // Where the cached bytes of [offset, offset + n) start; nullptr when the range is not wholly
     // inside one of the ends.
     const char* Cached(std::uint64_t offset, std::size_t n) const;
+    // Puts the mended bytes that fall inside `block`, read from `offset`, into it.
+    void ApplyMend(TagLib::ByteVector& block, std::uint64_t offset) const;
 
     int fd_;
     std::uint64_t size_;
@@ -51,6 +63,8 @@ class EndsCachedStream : public TagLib::IOStream {
     std::size_t headSize_ = 0;
     std::size_t tailSize_ = 0;
     std::uint64_t tailStart_ = 0;
+    std::uint64_t mendOffset_ = 0;
+    std::string mend_;
 };
 
 }  // namespace trackfold

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "base/filedescriptor.h"
+#include "mp3/id3v2tags.h"
 #include "tags/adtsstream.h"
+#include "tags/riffchunks.h"
 #include "tags/taglibfile.h"
 
 namespace trackfold {
@@ -27,8 +30,11 @@ std::int64_t Milliseconds(std::uint64_t samples, int rate) {
 // Length and stated bit rate; exact from the sample count where the format states one.
 void Measure(const TagLibFile& file, SongFileReading& reading) {
     const TagLib::AudioProperties& audio = *file.file->audioProperties();
-    reading.lengthMs = audio.lengthInMilliseconds();
-    reading.bitrate = audio.bitrate() * 1000;
+    // A damaged Ogg stream's granule positions give TagLib any length, negative ones included,
+    // and any bit rate.
+    reading.lengthMs = audio.lengthInMilliseconds() >= 0 ? audio.lengthInMilliseconds() : -1;
+    const int kbits = audio.bitrate();
+    reading.bitrate = kbits > 0 && kbits <= INT32_MAX / 1000 ? kbits * 1000 : 0;
     switch (file.format) {
         case SongFormat::Flac: {
             const auto& flac = static_cast<const TagLib::FLAC::Properties&>(audio);
@@ -73,6 +79,24 @@ void ReadAdts(int fd, SongFileReading& reading) {
     reading.bitrate = info->bitrate;
 }
 
+// The ID3v2 chunk of a WAV or AIFF file, read as an MP3's tag is: every frame, whatever TagLib
+// would make of it, with the same genre table.
+std::optional<SongTag> ReadChunkTag(const EndsCachedStream& file, std::uint64_t size,
+                                    SongFormat format) {
+    const auto chunk = FindId3Chunk(file, size, format);
+    if (!chunk) return std::nullopt;
+    const auto bytes = ReadId3Chunk(file, *chunk);
+    if (!bytes) return std::nullopt;
+    const TagReadResult read =
+        ParseId3v2Tags({reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    if (!read.found()) return std::nullopt;
+    SongTag tag;
+    tag.fields = read.fields;
+    tag.fields.Track = 0;
+    if (read.fields.Track > 0) tag.track = std::to_string(read.fields.Track);
+    return tag;
+}
+
 }  // namespace
 
 std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat format,
@@ -99,10 +123,12 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
     reading.recognised = true;
     if (measure) Measure(*opened, reading);
     if (readTag) {
-        if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
+        if (auto id3 = ReadChunkTag(*opened->cached, reading.size, opened->format)) {
+            reading.tag = std::move(*id3);
+        } else if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
             reading.tag = ReadTagTexts(*tag);
-            reading.tagPresent = reading.tag != SongTag{};
         }
+        reading.tagPresent = reading.tag != SongTag{};
     }
     return reading;
 }

@@ -29,8 +29,9 @@ struct SongFileReading {
     // some programs write into every file, makes no tag.
     bool tagPresent = false;
     SongTag tag;
-    // Playing time and the stated bit rate in bit/s (the nominal one where the stream states
-    // it); lossless formats have no bit rate worth filtering on.
+    // Playing time (-1 when it cannot be known) and the stated bit rate in bit/s (the nominal
+    // one where the stream states it, 0 when unknown); lossless formats have no bit rate worth
+    // filtering on.
     std::int64_t lengthMs = 0;
     std::int32_t bitrate = 0;
     bool lossless = false;

@@ -7,6 +7,7 @@
 #include "database/commandguard.h"
 #include "mp3/filelistcommands.h"
 #include "mp3/id3v1.h"
+#include "mp3/id3v2write.h"
 #include "mp3/tagview.h"
 #include "mp3/tagwrite.h"
 #include "tags/songtagwrite.h"

@@ -15,6 +15,7 @@
 #include <taglib/xiphcomment.h>
 
 #include "base/textencoding.h"
+#include "tags/flaccomment.h"
 #include "tags/readstream.h"
 #include "tags/songtags.h"
 #include "tags/writestream.h"
@@ -93,6 +94,16 @@ class InfoTextHandler : public TagLib::RIFF::Info::StringHandler {
     }
 };
 
+// TagLib 1.13 states a sample rate only for the MP4 codecs it knows (AAC and ALAC as iTunes
+// writes them); for the others (AC-3, E-AC-3, FLAC, Opus, ALAC as other muxers write it) the
+// sound track's media header still gives the length.
+bool HoldsAudio(SongFormat format, const TagLib::File& file) {
+    const TagLib::AudioProperties* audio = file.audioProperties();
+    if (!audio) return false;
+    if (audio->sampleRate() > 0) return true;
+    return format == SongFormat::Mp4 && audio->lengthInMilliseconds() > 0;
+}
+
 }  // namespace
 
 void PrepareTagLib() {
@@ -111,7 +122,12 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
     PrepareTagLib();
     TagLibFile result;
     if (readOnly) {
-        result.stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+        auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+        if (format == SongFormat::Flac)
+            if (auto mend = ShortFlacCommentBlock(*stream, size))
+                stream->Mend(mend->field, mend->bytes);
+        result.cached = stream.get();
+        result.stream = std::move(stream);
     } else {
         auto stream = std::make_unique<WriteCheckedStream>(fd);
         result.written = stream.get();
@@ -124,9 +140,7 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
         result.stream->seek(0);
         result.file = Make(tries[i], result.stream.get(), readProperties);
         if (!result.file || !result.file->isValid()) continue;
-        if (readProperties &&
-            (!result.file->audioProperties() || result.file->audioProperties()->sampleRate() <= 0))
-            continue;
+        if (readProperties && !HoldsAudio(tries[i], *result.file)) continue;
         result.format = tries[i];
         return result;
     }
@@ -155,6 +169,15 @@ TagLib::Tag* OwnTag(TagLibFile& file, bool create) {
             break;
     }
     return nullptr;
+}
+
+std::vector<TagLib::Tag*> OwnTags(TagLibFile& file, bool create) {
+    if (file.format == SongFormat::Wav) {
+        auto& wav = static_cast<TagLib::RIFF::WAV::File&>(*file.file);
+        if (wav.hasID3v2Tag() && wav.hasInfoTag()) return {wav.ID3v2Tag(), wav.InfoTag()};
+    }
+    TagLib::Tag* tag = OwnTag(file, create);
+    return tag ? std::vector<TagLib::Tag*>{tag} : std::vector<TagLib::Tag*>{};
 }
 
 TagLib::PropertyMap TagProperties(const TagLib::Tag& tag) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tags/readstream.h"
 #include "tags/songfile.h"
 
 namespace trackfold {
@@ -19,6 +21,8 @@ class WriteCheckedStream;
 // opened and checked (a regular file).
 struct TagLibFile {
     std::unique_ptr<TagLib::IOStream> stream;
+    // The stream of a read-only open, for our own reads beside TagLib's.
+    const EndsCachedStream* cached = nullptr;
     std::unique_ptr<TagLib::File> file;
     // The format the content was read as: an ".ogg" may hold Opus.
     SongFormat format = SongFormat::OggVorbis;
@@ -36,6 +40,9 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
 // The format's own tag (see SongFileReading), made when missing with `create`; nullptr when the
 // file has none and `create` is false.
 TagLib::Tag* OwnTag(TagLibFile& file, bool create);
+// Every tag of the format's own the file holds (a WAV's ID3v2 chunk and its RIFF INFO list), or
+// with `create` the one OwnTag makes when it holds none.
+std::vector<TagLib::Tag*> OwnTags(TagLibFile& file, bool create);
 
 // All the fields of a tag and their replacement. TagLib's own Tag::properties is not virtual and
 // sees only the fields every format has; these reach the format's whole tag.

@@ -54,7 +54,7 @@ void WriteCheckedStream::ShiftTail(unsigned long from, long by) {
     const unsigned long size = static_cast<unsigned long>(end);
     std::vector<char> block(std::min(kShiftBlock, size - from));
     auto move = [&](unsigned long at, unsigned long n) {
-        if (!ReadExactlyAt(fd_, block.data(), n, at)) {
+        if (!ReadAllAt(fd_, block.data(), n, at)) {
             Fail(errno);
             return false;
         }

@@ -86,10 +86,9 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
     setAutoFillBackground(true);
 
     // Each line: a white caption, then its links side by side.
-    auto addLine = [&](int line, const char* name, const QString& caption,
-                       std::initializer_list<Link> links) {
+    auto addLine = [&](int line, const QString& caption, std::initializer_list<Link> links) {
         auto* label = new QLabel(caption, this);
-        label->setObjectName(QString::fromLatin1(name));
+        label->setObjectName(QStringLiteral("Label%1").arg(line + 1));
         SetTextColours(*label, Qt::white, Qt::black);
         label->adjustSize();
         label->move(4, kLineTops[line]);
@@ -104,9 +103,9 @@ AboutForm::AboutForm(UrlOpener open, QWidget* parent)
             links_.push_back(url);
         }
     };
-    addLine(0, "Label1", QStringLiteral("Visit the following websites:"),
+    addLine(0, QStringLiteral("Visit the following websites:"),
             {kWebsites[0], kWebsites[1], kWebsites[2], kWebsites[3]});
-    addLine(1, "Label2", QStringLiteral("For skin download, click here:"), {kSkinDownload});
+    addLine(1, QStringLiteral("For skin download, click here:"), {kSkinDownload});
 
     auto* memo = new QTextEdit(this);
     memo->setObjectName(QStringLiteral("Memo1"));

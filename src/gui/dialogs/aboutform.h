@@ -31,7 +31,7 @@ class UrlLabel : public QLabel {
     UrlOpener open_;
 };
 
-// The about box (objectName "TAboutForm"): the program's web addresses above its credits.
+// The about box: the program's web addresses above its credits.
 class AboutForm : public QDialog {
     Q_OBJECT
 

@@ -4,7 +4,7 @@
 
 namespace trackfold {
 
-// The drive-name prompt (objectName "TDriveAskForm"): offers a volume's label as the name its
+// The drive-name prompt: offers a volume's label as the name its
 // songs are filed under.
 class DriveAskForm : public PromptDialog {
     Q_OBJECT

@@ -102,21 +102,24 @@ void Id3Editor::CreateControls() {
         shown->move(x, y);
         shown->adjustSize();
     };
-    auto edit = [&](const char* name, const char* caption, int row, std::size_t width) {
+    auto edit = [&](const char* caption, int row, std::size_t width) {
         const int y = 4 + row * kRowPitch;
         label(caption, kLeft, y);
         auto* box = new QLineEdit(panel_);
-        box->setObjectName(QString::fromLatin1(name));
         box->setGeometry(kLeft, y + kLabelHeight, kBoxWidth, kBoxHeight);
         box->setMaxLength(static_cast<int>(width));
         box->setFrame(false);
         PaintBox(*box, Qt::white);
         return box;
     };
-    edits_[kArtist] = edit("Edit2", "Artist:", 0, kTextWidth);
-    edits_[kSongname] = edit("Edit1", "Song name:", 1, kTextWidth);
-    edits_[kAlbum] = edit("Edit3", "Album:", 2, kTextWidth);
-    edits_[kComment] = edit("Edit4", "Misc info [comment]:", 3, kTextWidth);
+    edits_[kArtist] = edit("Artist:", 0, kTextWidth);
+    edits_[kArtist]->setObjectName(QStringLiteral("Edit2"));
+    edits_[kSongname] = edit("Song name:", 1, kTextWidth);
+    edits_[kSongname]->setObjectName(QStringLiteral("Edit1"));
+    edits_[kAlbum] = edit("Album:", 2, kTextWidth);
+    edits_[kAlbum]->setObjectName(QStringLiteral("Edit3"));
+    edits_[kComment] = edit("Misc info [comment]:", 3, kTextWidth);
+    edits_[kComment]->setObjectName(QStringLiteral("Edit4"));
     // The ID3v1.1 track number sits at the comment's end, as it does in the tag.
     const int trackLeft = kLeft + kBoxWidth - kTrackBoxWidth;
     edits_[kComment]->resize(kBoxWidth - kTrackBoxWidth - 6, kBoxHeight);
@@ -164,19 +167,20 @@ void Id3Editor::CreateControls() {
     PaintBox(*fileName_, Qt::yellow);
 
     const int buttonTop = fileTop + kLabelHeight + kBoxHeight + 8;
-    const std::array<std::pair<const char*, const char*>, 3> buttons = {
-        {{"Button1", "&Close"}, {"Button2", "&Save"}, {"Button3", "&Remove"}}};
+    const std::array<const char*, 3> captions = {"&Close", "&Save", "&Remove"};
     const std::array<void (Id3Editor::*)(), 3> clicks = {
-        &Id3Editor::Image1Click, &Id3Editor::Button2Click, &Id3Editor::Button3Click};
+        &Id3Editor::CloseEditor, &Id3Editor::SaveTags, &Id3Editor::RemoveTags};
     const int buttonWidth = (kBoxWidth - 2 * 8) / 3;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(buttons[i].second), panel_);
-        button->setObjectName(QString::fromLatin1(buttons[i].first));
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), panel_);
         button->setGeometry(kLeft + static_cast<int>(i) * (buttonWidth + 8), buttonTop, buttonWidth,
                             24);
         connect(button, &QPushButton::clicked, this, clicks[i]);
         buttons_[i] = button;
     }
+    buttons_[0]->setObjectName(QStringLiteral("Button1"));
+    buttons_[1]->setObjectName(QStringLiteral("Button2"));
+    buttons_[2]->setObjectName(QStringLiteral("Button3"));
 
     QWidget* order[] = {edits_[kArtist], edits_[kSongname], edits_[kAlbum], edits_[kComment],
                         track_,          edits_[kYear],     style_,         buttons_[0],
@@ -247,11 +251,11 @@ void Id3Editor::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void Id3Editor::Image1Click() {
+void Id3Editor::CloseEditor() {
     hide();
 }
 
-void Id3Editor::Button2Click() {
+void Id3Editor::SaveTags() {
     // The path is the one the box was filled with: its shown form may differ from the bytes.
     CommandGuard guard(ws_);
     if (!guard.Acquired() || path_.empty()) return;
@@ -267,7 +271,7 @@ void Id3Editor::Button2Click() {
     RowsFollowTagWrite(ws_, ui_, path_);
 }
 
-void Id3Editor::Button3Click() {
+void Id3Editor::RemoveTags() {
     CommandGuard guard(ws_);
     if (!guard.Acquired()) return;
     const FileListSelection list = fileList_ ? fileList_() : FileListSelection{};

@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace trackfold {
 
-// The tag editor (objectName "TForm8"): a small frameless, always-on-top panel with the tag
+// The tag editor: a small frameless, always-on-top panel with the tag
 // fields of one file of the file list, to save them into the file or to remove its tag: an MPEG
 // file's ID3v1 tag, any other song file's own tag (its window title says which). Made once and
 // then only shown and hidden; it is dragged by its background and labels.
@@ -47,9 +47,9 @@ class Id3Editor : public QWidget {
     void setVisible(bool visible) override;
 
   public slots:
-    void Image1Click();   // &Close
-    void Button2Click();  // &Save
-    void Button3Click();  // &Remove
+    void CloseEditor();
+    void SaveTags();
+    void RemoveTags();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

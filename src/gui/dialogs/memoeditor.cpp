@@ -31,7 +31,6 @@ constexpr int kButtonPitch = 16;
 const char* const kTextFilter = "Text files|*.txt|All files|*.*";
 
 struct ButtonText {
-    const char* name;
     const char* caption;
     const char* hint;
     void (MemoEditor::*click)();
@@ -39,17 +38,16 @@ struct ButtonText {
 
 // Top to bottom.
 const std::array<ButtonText, 10> kButtons = {{
-    {"Button13", "Exit/Close", "Close this window", &MemoEditor::Button13Click},
-    {"Button3", "Load textfile", "Load all text from a TXT-file", &MemoEditor::Button3Click},
-    {"Button5", "Save textfile", "Save the text to a TXT-file", &MemoEditor::Button5Click},
-    {"Button4", "Insert textfile", "Insert textfile at current cursor pos.",
-     &MemoEditor::Button4Click},
-    {"Button7", "Clear all", "Clear all text, USE WITH CAUTION!", &MemoEditor::Button7Click},
-    {"Button10", "Cut", "Cut text to clipboard", &MemoEditor::Button10Click},
-    {"Button8", "Copy", "Copy text to clipboard", &MemoEditor::Button8Click},
-    {"Button9", "Paste", "Paste text from clipboard", &MemoEditor::Button9Click},
-    {"Button11", "Lowercase", "Makes all characters in text lowercase", &MemoEditor::Button11Click},
-    {"Button12", "Uppercase", "Makes all characters in text uppercase", &MemoEditor::Button12Click},
+    {"Exit/Close", "Close this window", &MemoEditor::CloseEditor},
+    {"Load textfile", "Load all text from a TXT-file", &MemoEditor::LoadTextFile},
+    {"Save textfile", "Save the text to a TXT-file", &MemoEditor::SaveTextFile},
+    {"Insert textfile", "Insert textfile at current cursor pos.", &MemoEditor::InsertTextFile},
+    {"Clear all", "Clear all text, USE WITH CAUTION!", &MemoEditor::ClearAll},
+    {"Cut", "Cut text to clipboard", &MemoEditor::CutText},
+    {"Copy", "Copy text to clipboard", &MemoEditor::CopyText},
+    {"Paste", "Paste text from clipboard", &MemoEditor::PasteText},
+    {"Lowercase", "Makes all characters in text lowercase", &MemoEditor::MakeLowercase},
+    {"Uppercase", "Makes all characters in text uppercase", &MemoEditor::MakeUppercase},
 }};
 
 QFont SystemFont() {
@@ -113,7 +111,6 @@ void MemoEditor::CreateButtons(QWidget& panel) {
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonText& text = kButtons[i];
         auto* button = new QPushButton(QString::fromLatin1(text.caption), &panel);
-        button->setObjectName(QString::fromLatin1(text.name));
         button->setToolTip(QString::fromLatin1(text.hint));
         QFont own = font;
         own.setBold(i == 0);
@@ -123,6 +120,16 @@ void MemoEditor::CreateButtons(QWidget& panel) {
         connect(button, &QPushButton::clicked, this, text.click);
         buttons_[i] = button;
     }
+    buttons_[0]->setObjectName(QStringLiteral("Button13"));
+    buttons_[1]->setObjectName(QStringLiteral("Button3"));
+    buttons_[2]->setObjectName(QStringLiteral("Button5"));
+    buttons_[3]->setObjectName(QStringLiteral("Button4"));
+    buttons_[4]->setObjectName(QStringLiteral("Button7"));
+    buttons_[5]->setObjectName(QStringLiteral("Button10"));
+    buttons_[6]->setObjectName(QStringLiteral("Button8"));
+    buttons_[7]->setObjectName(QStringLiteral("Button9"));
+    buttons_[8]->setObjectName(QStringLiteral("Button11"));
+    buttons_[9]->setObjectName(QStringLiteral("Button12"));
 }
 
 void MemoEditor::Refresh() {
@@ -205,11 +212,11 @@ std::optional<std::string> MemoEditor::ReadChosenFile(std::string& path) {
     return *std::move(bytes);
 }
 
-void MemoEditor::Button13Click() {
+void MemoEditor::CloseEditor() {
     close();
 }
 
-void MemoEditor::Button3Click() {
+void MemoEditor::LoadTextFile() {
     if (ws_.commandRunning) return;
     std::string path;
     const std::optional<std::string> bytes = ReadChosenFile(path);
@@ -219,7 +226,7 @@ void MemoEditor::Button3Click() {
     saveName_ = path;
 }
 
-void MemoEditor::Button5Click() {
+void MemoEditor::SaveTextFile() {
     FileDialogRequest request{"", kTextFilter, "txt", ws_.currentDirectory, saveName_};
     const std::optional<std::string> chosen = ui_.ChooseFileToSave(request);
     if (!chosen || chosen->empty()) return;
@@ -234,7 +241,7 @@ void MemoEditor::Button5Click() {
         ui_.ShowMessage("Cannot create file " + path, MessageKind::Error);
 }
 
-void MemoEditor::Button4Click() {
+void MemoEditor::InsertTextFile() {
     if (ws_.commandRunning) return;
     // The file is read before the text is touched, so a file that cannot be opened leaves the
     // text and the clipboard as they were.
@@ -255,30 +262,30 @@ void MemoEditor::Button4Click() {
     ShowLines(EndsWithLineBreak(text), static_cast<int>(former.size()));
 }
 
-void MemoEditor::Button7Click() {
+void MemoEditor::ClearAll() {
     if (ws_.commandRunning) return;
     memo_->clear();
 }
 
-void MemoEditor::Button10Click() {
+void MemoEditor::CutText() {
     if (ws_.commandRunning) return;
     memo_->cut();
 }
 
-void MemoEditor::Button8Click() {
+void MemoEditor::CopyText() {
     memo_->copy();
 }
 
-void MemoEditor::Button9Click() {
+void MemoEditor::PasteText() {
     if (ws_.commandRunning) return;
     memo_->paste();
 }
 
-void MemoEditor::Button11Click() {
+void MemoEditor::MakeLowercase() {
     ChangeCase(AsciiLowerCase);
 }
 
-void MemoEditor::Button12Click() {
+void MemoEditor::MakeUppercase() {
     ChangeCase(AsciiUpperCase);
 }
 

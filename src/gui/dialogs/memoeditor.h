@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace trackfold {
 
-// The memo editor window (objectName "TForm2"): a plain text box for the workspace's memo lines
+// The memo editor window: a plain text box for the workspace's memo lines
 // and a column of buttons to load, save and insert text files, clear, use the clipboard and change
 // letter case. Its text is ws.memoText: every edit is written back at once, and a showing takes
 // up whatever a command put there meanwhile. Made once and then only shown and hidden; closing
@@ -34,16 +34,16 @@ class MemoEditor : public QWidget {
     void setVisible(bool visible) override;
 
   public slots:
-    void Button13Click();  // Exit/Close
-    void Button3Click();   // Load textfile
-    void Button5Click();   // Save textfile
-    void Button4Click();   // Insert textfile
-    void Button7Click();   // Clear all
-    void Button10Click();  // Cut
-    void Button8Click();   // Copy
-    void Button9Click();   // Paste
-    void Button11Click();  // Lowercase
-    void Button12Click();  // Uppercase
+    void CloseEditor();
+    void LoadTextFile();
+    void SaveTextFile();
+    void InsertTextFile();
+    void ClearAll();
+    void CutText();
+    void CopyText();
+    void PasteText();
+    void MakeLowercase();
+    void MakeUppercase();
 
   signals:
     // The window was closed by its own button or close box (not hidden from outside): the main

@@ -65,44 +65,30 @@ OptionsForm::OptionsForm(Workspace& ws, UserInterface& ui, IniFile& settingsFile
 
 OptionsForm::~OptionsForm() = default;
 
-QCheckBox* OptionsForm::Check(const char* name) const {
-    auto* box = findChild<QCheckBox*>(QString::fromLatin1(name));
-    Q_ASSERT(box != nullptr);
-    return box;
-}
-
-QLineEdit* OptionsForm::Line(const char* name) const {
-    auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
-    Q_ASSERT(edit != nullptr);
-    return edit;
-}
-
 void OptionsForm::ConnectHandlers() {
-    connect(findChild<QPushButton*>(QStringLiteral("Exitandsavebutton")), &QPushButton::clicked,
-            this, &OptionsForm::ExitandsavebuttonClick);
-    connect(findChild<QPushButton*>(QStringLiteral("Button2")), &QPushButton::clicked, this,
-            &OptionsForm::Button2Click);
-    connect(browseButton_, &QPushButton::clicked, this, &OptionsForm::Button3Click);
-    connect(findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked, this,
-            &OptionsForm::Button1Click);
+    connect(saveButton_, &QPushButton::clicked, this, &OptionsForm::SaveAndClose);
+    connect(cancelButton_, &QPushButton::clicked, this, &OptionsForm::CancelAndClose);
+    connect(browseButton_, &QPushButton::clicked, this, &OptionsForm::BrowseForPlayer);
+    connect(stopPlayerButton_, &QPushButton::clicked, this, &OptionsForm::StopPlayer);
     // Only the user's clicks act: filling the controls from the settings changes no setting.
-    connect(Check("CheckBox7"), &QCheckBox::clicked, this, &OptionsForm::CheckBox7Click);
-    connect(Check("CheckBox9"), &QCheckBox::clicked, this, &OptionsForm::CheckBox9Click);
-    connect(Check("CheckBox15"), &QCheckBox::clicked, this, &OptionsForm::CheckBox15Click);
-    connect(Check("CheckBox25"), &QCheckBox::clicked, this, &OptionsForm::CheckBox25Click);
-    connect(Check("CheckBox41"), &QCheckBox::clicked, this, &OptionsForm::CheckBox41Click);
-    connect(priorityCombo_, &QComboBox::activated, this, &OptionsForm::ComboBox4Click);
-    connect(playerGroup_, &QButtonGroup::idClicked, this, &OptionsForm::PlayerButtonClick);
+    connect(viewFileInfo_, &QCheckBox::clicked, this, &OptionsForm::ToggleFileInfo);
+    connect(standardFileNames_, &QCheckBox::clicked, this,
+            &OptionsForm::UpdateFileNamePatternControls);
+    connect(readTagsOnAdd_, &QCheckBox::clicked, this, &OptionsForm::UpdateRequireTag);
+    connect(detectMemoOnAdd_, &QCheckBox::clicked, this, &OptionsForm::UpdateRequireMemo);
+    connect(viewGridColors_, &QCheckBox::clicked, this, &OptionsForm::ApplyGridColors);
+    connect(priorityCombo_, &QComboBox::activated, this, &OptionsForm::ApplyPlayerPriority);
+    connect(playerGroup_, &QButtonGroup::idClicked, this, &OptionsForm::ChoosePlayer);
 
     connect(skinList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (fillingSkinList_ || row < 0) return;
         justPickedByChange_ = true;
-        FileListBox1Click(row);
+        PickSkin(row);
     });
     // A click on the skin already picked picks it again, as a click on any other does.
     connect(skinList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const bool already = std::exchange(justPickedByChange_, false);
-        if (!already) FileListBox1Click(skinList_->row(item));
+        if (!already) PickSkin(skinList_->row(item));
     });
 }
 
@@ -123,10 +109,10 @@ std::string OptionsForm::StartupSkinPath(const RandomIndex& random) const {
 
 void OptionsForm::EnablePlayerPath(bool on) {
     browseButton_->setEnabled(on);
-    Line("Edit4")->setEnabled(on);
+    playerPathEdit_->setEnabled(on);
 }
 
-void OptionsForm::FormActivate() {
+void OptionsForm::ReloadAndPlace() {
     skinChangedInDialog_ = false;
     // The database commands keep the current file and the recent list in memory; the file's
     // older values must not replace them, or the next save would go to another database.
@@ -159,10 +145,10 @@ void OptionsForm::Toggle() {
 void OptionsForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A minimised window coming back is no new showing of the dialog.
-    if (!event->spontaneous()) FormActivate();
+    if (!event->spontaneous()) ReloadAndPlace();
 }
 
-void OptionsForm::ExitandsavebuttonClick() {
+void OptionsForm::SaveAndClose() {
     try {
         ControlsToSettings();
         const int priority = actions_.playerPriority
@@ -175,13 +161,13 @@ void OptionsForm::ExitandsavebuttonClick() {
     }
     ui_.FilePanelChanged();
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
-    if (skinChangedInDialog_ && !Check("CheckBox37")->isChecked() && actions_.loadSkin) {
+    if (skinChangedInDialog_ && !loadSkinAtOnce_->isChecked() && actions_.loadSkin) {
         actions_.loadSkin(ws_.settings.startSkinPath);
     }
     hide();
 }
 
-void OptionsForm::Button2Click() {
+void OptionsForm::CancelAndClose() {
     hide();
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
 }
@@ -214,46 +200,42 @@ bool OptionsForm::ShowPreview(const std::string& path, bool report) {
     return true;
 }
 
-void OptionsForm::FileListBox1Click(int row) {
+void OptionsForm::PickSkin(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= skinFiles_.size()) return;
     const std::string path = skinFolder_ + skinFiles_[static_cast<std::size_t>(row)];
     skinChangedInDialog_ = true;
-    if (Check("CheckBox37")->isChecked() && actions_.loadSkin && !actions_.loadSkin(path)) return;
+    if (loadSkinAtOnce_->isChecked() && actions_.loadSkin && !actions_.loadSkin(path)) return;
     if (!ShowPreview(path)) return;
     ws_.settings.startSkinPath = path;
 }
 
-void OptionsForm::CheckBox7Click() {
+void OptionsForm::ToggleFileInfo() {
     // The setting, not the box, decides: the box may have been clicked to the state the
     // setting already had.
     ws_.settings.fileListShowsSize = !ws_.settings.fileListShowsSize;
     if (actions_.fileInfoChanged) actions_.fileInfoChanged(ws_.settings.fileListShowsSize);
 }
 
-void OptionsForm::CheckBox9Click() {
-    const bool free = !Check("CheckBox9")->isChecked();
-    for (const char* name : {"Edit1", "Edit6", "Edit7", "Edit8", "Edit9"}) {
-        Line(name)->setEnabled(free);
-    }
-    for (QComboBox* combo : partCombos_) combo->setEnabled(free);
+void OptionsForm::UpdateFileNamePatternControls() {
+    const bool free = !standardFileNames_->isChecked();
+    excludeCharsEdit_->setEnabled(free);
+    for (QWidget* control : partControls_) control->setEnabled(free);
 }
 
-void OptionsForm::CheckBox15Click() {
-    QCheckBox* needsTag = Check("CheckBox4");
-    const bool reading = Check("CheckBox15")->isChecked();
-    if (!reading) needsTag->setChecked(false);
-    needsTag->setEnabled(reading);
+void OptionsForm::UpdateRequireTag() {
+    const bool reading = readTagsOnAdd_->isChecked();
+    if (!reading) requireTag_->setChecked(false);
+    requireTag_->setEnabled(reading);
 }
 
-void OptionsForm::CheckBox25Click() {
-    QCheckBox* needsMemo = Check("CheckBox5");
-    const bool detecting = Check("CheckBox25")->isChecked();
-    if (!detecting) needsMemo->setChecked(false);
-    needsMemo->setEnabled(detecting);
+void OptionsForm::UpdateRequireMemo() {
+    const bool detecting = detectMemoOnAdd_->isChecked();
+    if (!detecting) requireMemo_->setChecked(false);
+    requireMemo_->setEnabled(detecting);
 }
 
-void OptionsForm::CheckBox41Click() {
-    ws_.settings.gridShowsRowColors = Check("CheckBox41")->isChecked();
+void OptionsForm::ApplyGridColors() {
+    ws_.settings.gridShowsRowColors = viewGridColors_->isChecked();
     if (actions_.repaintGrid) {
         actions_.repaintGrid();
     } else {
@@ -261,7 +243,7 @@ void OptionsForm::CheckBox41Click() {
     }
 }
 
-void OptionsForm::ComboBox4Click() {
+void OptionsForm::ApplyPlayerPriority() {
     const QString text = priorityCombo_->currentText();
     for (int i = 0; i < static_cast<int>(std::size(kPriorityNames)); ++i) {
         if (text == QLatin1String(kPriorityNames[i])) {
@@ -271,22 +253,22 @@ void OptionsForm::ComboBox4Click() {
     }
 }
 
-void OptionsForm::PlayerButtonClick(int choice) {
+void OptionsForm::ChoosePlayer(int choice) {
     if (choice < 1 || choice > 4) return;
     ws_.settings.chosenPlayer = static_cast<std::uint8_t>(choice);
     EnablePlayerPath(choice == 4);
 }
 
-void OptionsForm::Button3Click() {
+void OptionsForm::BrowseForPlayer() {
     FileDialogRequest request;
     request.filter = kPlayerFilter;
     request.initialDirectory = ws_.currentDirectory;
     if (const auto chosen = ui_.ChooseFileToOpen(request)) {
-        Line("Edit4")->setText(QString::fromStdString(*chosen));
+        playerPathEdit_->setText(QString::fromStdString(*chosen));
     }
 }
 
-void OptionsForm::Button1Click() {
+void OptionsForm::StopPlayer() {
     if (actions_.killPlayer) actions_.killPlayer();
 }
 

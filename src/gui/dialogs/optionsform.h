@@ -77,7 +77,7 @@ class OptionsForm : public QWidget {
 
     // Runs on every showing: reads the settings file again and places the dialog by the main
     // window.
-    void FormActivate();
+    void ReloadAndPlace();
     // The O button and the "Options..." menu item: shows the dialog, or hides it when shown.
     void Toggle();
 
@@ -88,18 +88,18 @@ class OptionsForm : public QWidget {
     bool SkinChangedInDialog() const { return skinChangedInDialog_; }
 
   public slots:
-    void ExitandsavebuttonClick();
-    void Button2Click();
-    void FileListBox1Click(int row);
-    void CheckBox7Click();
-    void CheckBox9Click();
-    void CheckBox15Click();
-    void CheckBox25Click();
-    void CheckBox41Click();
-    void ComboBox4Click();
-    void PlayerButtonClick(int choice);
-    void Button3Click();
-    void Button1Click();
+    void SaveAndClose();
+    void CancelAndClose();
+    void PickSkin(int row);
+    void ToggleFileInfo();
+    void UpdateFileNamePatternControls();
+    void UpdateRequireTag();
+    void UpdateRequireMemo();
+    void ApplyGridColors();
+    void ApplyPlayerPriority();
+    void ChoosePlayer(int choice);
+    void BrowseForPlayer();
+    void StopPlayer();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -124,8 +124,14 @@ class OptionsForm : public QWidget {
     // The skin list marks the skin the main window shows, and the preview shows it.
     void ShowSkinInUse();
 
-    QCheckBox* Check(const char* name) const;
-    QLineEdit* Line(const char* name) const;
+    // A check box that shows a boolean setting as it is.
+    struct SettingBox {
+        QCheckBox* box;
+        bool Settings::*setting;
+    };
+    // In the order the controls are taken back; the export page's come after the integers.
+    std::vector<SettingBox> SettingBoxes() const;
+    std::vector<SettingBox> ExportBoxes() const;
 
     Workspace& ws_;
     UserInterface& ui_;
@@ -140,19 +146,73 @@ class OptionsForm : public QWidget {
     QPointF dragAnchor_;
 
     QTabWidget* notebook_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+
+    // Visual
     QListWidget* skinList_ = nullptr;
     QLabel* preview_ = nullptr;
-    std::array<QComboBox*, 3> partCombos_{};
-    QComboBox* priorityCombo_ = nullptr;
-    QPushButton* browseButton_ = nullptr;
+    QCheckBox* randomizeSkins_ = nullptr;
+    QCheckBox* loadSkinAtOnce_ = nullptr;
+    QCheckBox* easyMove_ = nullptr;
+    QCheckBox* acceleratedMove_ = nullptr;
+    QCheckBox* viewSplash_ = nullptr;
+    QCheckBox* snapToScreen_ = nullptr;
+    QCheckBox* keepOnScreen_ = nullptr;
 
-    QButtonGroup* doubleClickGroup_ = nullptr;  // RadioButton1, 2
-    QButtonGroup* playerGroup_ = nullptr;       // RadioButton3 … 6, ids 1 … 4
-    QButtonGroup* minimizeGroup_ = nullptr;     // RadioButton7, 8
-    QButtonGroup* exportRowsGroup_ = nullptr;   // RadioButton9 … 11, ids 1 … 3
-    QButtonGroup* pathGroup_ = nullptr;         // RadioButton12, 13
-    QButtonGroup* excludeGroup_ = nullptr;      // RadioButton14, 15
-    QButtonGroup* nameLengthGroup_ = nullptr;   // RadioButton16, 17
+    // File/Edit: what adding files reads, what an added file must have, what is shown.
+    QCheckBox* readTagsOnAdd_ = nullptr;
+    QCheckBox* detectMemoOnAdd_ = nullptr;
+    QCheckBox* readLengthOnAdd_ = nullptr;
+    QCheckBox* readBitrateOnAdd_ = nullptr;
+    QCheckBox* nameFromFileOnAdd_ = nullptr;
+    QCheckBox* skipDuplicates_ = nullptr;
+    QCheckBox* preferId3v2_ = nullptr;
+    QCheckBox* autoReadPls_ = nullptr;
+    QCheckBox* autoReadM3u_ = nullptr;
+    QCheckBox* autoReadQtb_ = nullptr;
+    QCheckBox* requireTag_ = nullptr;
+    QCheckBox* requireMemo_ = nullptr;
+    QCheckBox* require128Kbit_ = nullptr;
+    QCheckBox* requireStereo_ = nullptr;
+    QLineEdit* maxSizeEdit_ = nullptr;
+    QLineEdit* minSizeEdit_ = nullptr;
+    QCheckBox* viewFileInfo_ = nullptr;
+    QCheckBox* autoUpdateTotals_ = nullptr;
+    QCheckBox* editorReadsTags_ = nullptr;
+    QCheckBox* dragToDatabase_ = nullptr;
+
+    // Edit
+    QCheckBox* restrictToId3v1_ = nullptr;
+    QCheckBox* autoLoadSaveDatabase_ = nullptr;
+    QCheckBox* viewGridColors_ = nullptr;
+    QCheckBox* standardFileNames_ = nullptr;
+    QLineEdit* excludeCharsEdit_ = nullptr;
+    // The file-name pattern in order: text, field, text, field, text, field, text.
+    std::array<QWidget*, 7> partControls_{};
+
+    // Playing
+    QLineEdit* playerPathEdit_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+    QLineEdit* waveDeviceEdit_ = nullptr;
+    QComboBox* priorityCombo_ = nullptr;
+    QCheckBox* volumeControl_ = nullptr;
+    QCheckBox* wavFileOutput_ = nullptr;
+    QCheckBox* clearPlaylistFirst_ = nullptr;
+    QPushButton* stopPlayerButton_ = nullptr;
+    QLineEdit* mprisPlayerEdit_ = nullptr;
+
+    // Export: the fields in the page's order (Artist, Songname, Album, Music style, Comment,
+    // Release year, Drive name, Physical drive, File path, Length).
+    std::array<QCheckBox*, 10> exportFields_{};
+
+    QButtonGroup* doubleClickGroup_ = nullptr;  // play (1) or add (0)
+    QButtonGroup* playerGroup_ = nullptr;       // ids 1 … 4
+    QButtonGroup* minimizeGroup_ = nullptr;     // taskbar (1) or systray (0)
+    QButtonGroup* exportRowsGroup_ = nullptr;   // ids 1 … 3
+    QButtonGroup* pathGroup_ = nullptr;         // relative (1) or absolute (0)
+    QButtonGroup* excludeGroup_ = nullptr;      // exclude (1) or absolute path (0)
+    QButtonGroup* nameLengthGroup_ = nullptr;   // 64 (1) or 255 (0) characters
 };
 
 }  // namespace trackfold

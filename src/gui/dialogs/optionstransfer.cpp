@@ -18,57 +18,6 @@ namespace trackfold {
 
 namespace {
 
-struct BoolBox {
-    const char* name;
-    bool Settings::*field;
-};
-
-// Every check box that mirrors a boolean setting, in the order the controls are taken back.
-constexpr BoolBox kBoolBoxes[] = {
-    {"CheckBox23", &Settings::keepWindowOnScreen},
-    {"CheckBox24", &Settings::randomSkinAtStart},
-    {"CheckBox19", &Settings::showSplash},
-    {"CheckBox22", &Settings::snapWindowToScreenEdges},
-    {"CheckBox10", &Settings::dragWindowAnywhere},
-    {"CheckBox11", &Settings::windowGlidesAfterThrow},
-    {"CheckBox6", &Settings::editBoxesFitId3v1},
-    {"CheckBox15", &Settings::addReadsId3Tags},
-    {"CheckBox16", &Settings::addTakesNamesFromFileName},
-    {"CheckBoxPreferID3v2", &Settings::addPrefersId3v2},
-    {"CheckBox18", &Settings::addReadsLengthAndSize},
-    {"CheckBox17", &Settings::addReadsBitRate},
-    {"CheckBox25", &Settings::addReadsMemo},
-    {"CheckBox26", &Settings::loadAndSaveDatabase},
-    {"CheckBox9", &Settings::renameToArtistSongname},
-    {"CheckBox4", &Settings::addRequiresId3Tag},
-    {"CheckBox5", &Settings::addRequiresMemo},
-    {"CheckBox13", &Settings::addRequiresStereo},
-    {"CheckBox14", &Settings::addRequires128kbps},
-    {"CheckBox2", &Settings::totalsKeptUpToDate},
-    {"CheckBox7", &Settings::fileListShowsSize},
-    {"CheckBox41", &Settings::gridShowsRowColors},
-    {"CheckBox8", &Settings::editorReadsId3OnClick},
-    {"CheckBox12", &Settings::addReadsPlsWithoutAsking},
-    {"CheckBox38", &Settings::addReadsM3uWithoutAsking},
-    {"CheckBox40", &Settings::addReadsDatabasesWithoutAsking},
-    {"CheckBox1", &Settings::dragAndDrop},
-    {"CheckBox3", &Settings::volumeSliderDrags},
-    {"CheckBox20", &Settings::wavFileOutput},
-    {"CheckBox21", &Settings::clearPlaylistBeforeSending},
-};
-
-constexpr BoolBox kExportBoxes[] = {
-    {"CheckBox27", &Settings::exportArtist},    {"CheckBox28", &Settings::exportSongname},
-    {"CheckBox30", &Settings::exportAlbum},     {"CheckBox31", &Settings::exportStyle},
-    {"CheckBox32", &Settings::exportComment},   {"CheckBox35", &Settings::exportYear},
-    {"CheckBox29", &Settings::exportDriveName}, {"CheckBox33", &Settings::exportPhysicalDrive},
-    {"CheckBox34", &Settings::exportFilePath},
-};
-
-// The file-name pattern's controls, FilenamePart1 … FilenamePart7 in order.
-constexpr const char* kPartControls[] = {"Edit6", "ComboBox1", "Edit7", "ComboBox2",
-                                         "Edit8", "ComboBox3", "Edit9"};
-
 // The bytes a text control was filled with ride along with it, so that a text the user left
 // alone goes back byte for byte even when it is no UTF-8 (shown as Windows-1252).
 constexpr const char* kBytesProperty = "trackfoldBytes";
@@ -128,27 +77,76 @@ void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictT
     }
 }
 
+std::vector<OptionsForm::SettingBox> OptionsForm::SettingBoxes() const {
+    return {
+        {keepOnScreen_, &Settings::keepWindowOnScreen},
+        {randomizeSkins_, &Settings::randomSkinAtStart},
+        {viewSplash_, &Settings::showSplash},
+        {snapToScreen_, &Settings::snapWindowToScreenEdges},
+        {easyMove_, &Settings::dragWindowAnywhere},
+        {acceleratedMove_, &Settings::windowGlidesAfterThrow},
+        {restrictToId3v1_, &Settings::editBoxesFitId3v1},
+        {readTagsOnAdd_, &Settings::addReadsId3Tags},
+        {nameFromFileOnAdd_, &Settings::addTakesNamesFromFileName},
+        {preferId3v2_, &Settings::addPrefersId3v2},
+        {readLengthOnAdd_, &Settings::addReadsLengthAndSize},
+        {readBitrateOnAdd_, &Settings::addReadsBitRate},
+        {detectMemoOnAdd_, &Settings::addReadsMemo},
+        {autoLoadSaveDatabase_, &Settings::loadAndSaveDatabase},
+        {standardFileNames_, &Settings::renameToArtistSongname},
+        {requireTag_, &Settings::addRequiresId3Tag},
+        {requireMemo_, &Settings::addRequiresMemo},
+        {requireStereo_, &Settings::addRequiresStereo},
+        {require128Kbit_, &Settings::addRequires128kbps},
+        {autoUpdateTotals_, &Settings::totalsKeptUpToDate},
+        {viewFileInfo_, &Settings::fileListShowsSize},
+        {viewGridColors_, &Settings::gridShowsRowColors},
+        {editorReadsTags_, &Settings::editorReadsId3OnClick},
+        {autoReadPls_, &Settings::addReadsPlsWithoutAsking},
+        {autoReadM3u_, &Settings::addReadsM3uWithoutAsking},
+        {autoReadQtb_, &Settings::addReadsDatabasesWithoutAsking},
+        {dragToDatabase_, &Settings::dragAndDrop},
+        {volumeControl_, &Settings::volumeSliderDrags},
+        {wavFileOutput_, &Settings::wavFileOutput},
+        {clearPlaylistFirst_, &Settings::clearPlaylistBeforeSending},
+    };
+}
+
+std::vector<OptionsForm::SettingBox> OptionsForm::ExportBoxes() const {
+    return {
+        {exportFields_[0], &Settings::exportArtist},
+        {exportFields_[1], &Settings::exportSongname},
+        {exportFields_[2], &Settings::exportAlbum},
+        {exportFields_[3], &Settings::exportStyle},
+        {exportFields_[4], &Settings::exportComment},
+        {exportFields_[5], &Settings::exportYear},
+        {exportFields_[6], &Settings::exportDriveName},
+        {exportFields_[7], &Settings::exportPhysicalDrive},
+        {exportFields_[8], &Settings::exportFilePath},
+    };
+}
+
 void OptionsForm::ApplyEditLimits() {
     if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.editBoxesFitId3v1);
 }
 
 void OptionsForm::SettingsToControls() {
     const Settings& s = ws_.settings;
-    for (const BoolBox& box : kBoolBoxes) Check(box.name)->setChecked(s.*box.field);
-    for (std::size_t i = 0; i < std::size(kPartControls); ++i) {
-        ShowText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])), s.fileNamePattern[i]);
+    for (const SettingBox& box : SettingBoxes()) box.box->setChecked(s.*box.setting);
+    for (std::size_t i = 0; i < partControls_.size(); ++i) {
+        ShowText(partControls_[i], s.fileNamePattern[i]);
     }
-    ShowText(Line("Edit1"), s.fileNameExcludedChars);
-    ShowText(Line("Edit4"), s.userPlayerPath);
-    ShowText(Line("MprisPlayerEdit"), s.externalPlayerBusName);
+    ShowText(excludeCharsEdit_, s.fileNameExcludedChars);
+    ShowText(playerPathEdit_, s.userPlayerPath);
+    ShowText(mprisPlayerEdit_, s.externalPlayerBusName);
 
-    Line("Edit2")->setText(QString::number(s.outputDevice));
+    waveDeviceEdit_->setText(QString::number(s.outputDevice));
     // The box shows the priority the player runs at, which is the one saved.
     const int priority = actions_.playerPriority ? actions_.playerPriority() : s.decodingPriority;
     if (priority >= 0 && priority < priorityCombo_->count())
         priorityCombo_->setCurrentIndex(priority);
-    Line("Edit5")->setText(QString::number(s.addMaxSizeKb));
-    Line("Edit10")->setText(QString::number(s.addMinSizeKb));
+    maxSizeEdit_->setText(QString::number(s.addMaxSizeKb));
+    minSizeEdit_->setText(QString::number(s.addMinSizeKb));
 
     Choose(doubleClickGroup_, s.fileListDoubleClickPlays ? 1 : 0);
 
@@ -160,32 +158,32 @@ void OptionsForm::SettingsToControls() {
 
     ApplyEditLimits();
 
-    for (const BoolBox& box : kExportBoxes) Check(box.name)->setChecked(s.*box.field);
+    for (const SettingBox& box : ExportBoxes()) box.box->setChecked(s.*box.setting);
     Choose(exportRowsGroup_, s.exportRows >= 1 && s.exportRows <= 3 ? s.exportRows : -1);
     Choose(pathGroup_, s.exportRelativePaths ? 1 : 0);
     Choose(excludeGroup_, s.exportSkipsOtherDrives ? 1 : 0);
-    Check("CheckBox36")->setChecked(s.checkForDuplicates);
+    skipDuplicates_->setChecked(s.checkForDuplicates);
     Choose(nameLengthGroup_, s.jolietFileNameLength ? 1 : 0);
 
-    CheckBox15Click();
-    CheckBox25Click();
-    CheckBox9Click();
+    UpdateRequireTag();
+    UpdateRequireMemo();
+    UpdateFileNamePatternControls();
 }
 
 void OptionsForm::ControlsToSettings() {
     Settings& s = ws_.settings;
-    for (const BoolBox& box : kBoolBoxes) s.*box.field = Check(box.name)->isChecked();
-    for (std::size_t i = 0; i < std::size(kPartControls); ++i)
-        s.fileNamePattern[i] = TakeText(findChild<QWidget*>(QString::fromLatin1(kPartControls[i])));
-    s.fileNameExcludedChars = TakeText(Line("Edit1"));
-    s.userPlayerPath = TakeText(Line("Edit4"));
-    s.externalPlayerBusName = TakeText(Line("MprisPlayerEdit"));
+    for (const SettingBox& box : SettingBoxes()) s.*box.setting = box.box->isChecked();
+    for (std::size_t i = 0; i < partControls_.size(); ++i)
+        s.fileNamePattern[i] = TakeText(partControls_[i]);
+    s.fileNameExcludedChars = TakeText(excludeCharsEdit_);
+    s.userPlayerPath = TakeText(playerPathEdit_);
+    s.externalPlayerBusName = TakeText(mprisPlayerEdit_);
     s.fileListDoubleClickPlays = doubleClickGroup_->checkedId() == 1;
 
-    s.outputDevice = TakeInteger(Line("Edit2"));
+    s.outputDevice = TakeInteger(waveDeviceEdit_);
     if (actions_.setWaveDevice) actions_.setWaveDevice(s.outputDevice);
-    s.addMaxSizeKb = TakeInteger(Line("Edit5"));
-    s.addMinSizeKb = TakeInteger(Line("Edit10"));
+    s.addMaxSizeKb = TakeInteger(maxSizeEdit_);
+    s.addMinSizeKb = TakeInteger(minSizeEdit_);
 
     if (const int choice = playerGroup_->checkedId(); choice >= 1) {
         s.chosenPlayer = static_cast<std::uint8_t>(choice);
@@ -194,13 +192,13 @@ void OptionsForm::ControlsToSettings() {
 
     ApplyEditLimits();
 
-    for (const BoolBox& box : kExportBoxes) s.*box.field = Check(box.name)->isChecked();
+    for (const SettingBox& box : ExportBoxes()) s.*box.setting = box.box->isChecked();
     if (const int rows = exportRowsGroup_->checkedId(); rows >= 1) {
         s.exportRows = static_cast<std::uint8_t>(rows);
     }
     s.exportRelativePaths = pathGroup_->checkedId() == 1;
     s.exportSkipsOtherDrives = excludeGroup_->checkedId() == 1;
-    s.checkForDuplicates = Check("CheckBox36")->isChecked();
+    s.checkForDuplicates = skipDuplicates_->isChecked();
     s.jolietFileNameLength = nameLengthGroup_->checkedId() == 1;
 }
 

@@ -16,9 +16,8 @@ constexpr int kStatusTop = 271;
 constexpr int kProgressTop = 283;
 constexpr int kLabelHeight = 13;
 
-QLabel* CreateLine(QWidget* parent, const char* name, const QString& text, int top) {
+QLabel* CreateLine(QWidget* parent, const QString& text, int top) {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setAutoFillBackground(false);
@@ -41,8 +40,10 @@ SplashWindow::SplashWindow(const QString& picturePath, int lifetimeMs, QWidget* 
     picture_->setGeometry(0, 0, kClientSize.width(), kClientSize.height());
     const QImage image(picturePath);
     if (!image.isNull()) picture_->setPicture(image.convertToFormat(QImage::Format_RGB32));
-    status_ = CreateLine(this, "Label1", QStringLiteral("Loading"), kStatusTop);
-    progress_ = CreateLine(this, "Label2", QString(), kProgressTop);
+    status_ = CreateLine(this, QStringLiteral("Loading"), kStatusTop);
+    status_->setObjectName(QStringLiteral("Label1"));
+    progress_ = CreateLine(this, QString(), kProgressTop);
+    progress_->setObjectName(QStringLiteral("Label2"));
 
     lifetime_.setObjectName(QStringLiteral("Timer1"));
     lifetime_.setSingleShot(true);

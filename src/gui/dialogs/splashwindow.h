@@ -10,7 +10,7 @@ namespace trackfold {
 
 class SkinnedImage;
 
-// The splash window (objectName "TForm3"): the splash picture with two lines of start-up
+// The splash window: the splash picture with two lines of start-up
 // progress. It lives for a fixed time from its creation, shown or not, and then is gone for
 // the rest of the run: it hides and never shows again.
 class SplashWindow : public QWidget {
@@ -25,7 +25,7 @@ class SplashWindow : public QWidget {
 
     // Centres the window on the screen and shows it, unless its time is up.
     void ShowSplash();
-    // The first line (Label1) and the progress line (Label2), painted at once: they are
+    // The first line and the progress line, painted at once: they are
     // written while a long load keeps the event loop from running.
     void SetStatus(const QString& text);
     void SetProgress(const QString& text);

@@ -4,7 +4,7 @@
 
 namespace trackfold {
 
-// The value prompt ("Enter value:", objectName "TForm4") that a bulk edit asks its new value
+// The value prompt ("Enter value:") that a bulk edit asks its new value
 // with.
 class ValuePrompt : public PromptDialog {
     Q_OBJECT

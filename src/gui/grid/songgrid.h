@@ -17,7 +17,7 @@ class TitleHeader;
 
 using ColumnWidths = std::array<std::int32_t, kColumnCount>;
 
-// The database grid (objectName "StringGrid1"). It turns key and mouse events into the core's
+// The database grid. It turns key and mouse events into the core's
 // table commands and shows the workspace's table; the commands that belong to the window (play,
 // tags, the field menu) leave as signals.
 class SongGrid : public QTableView {

@@ -17,7 +17,7 @@ namespace trackfold {
 class SongGrid;
 
 // The field column left of the grid: the seven edit boxes that show and write the current row,
-// the genre drop-down over the style box with its toggle `Image3`, and the genre list that the
+// the genre drop-down over the style box with its skinned toggle, and the genre list that the
 // small button over the grid's "Music style" title opens.
 class FieldBoxes : public QObject {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "database/remembertoggles.h"
 #include "database/selection.h"
 #include "database/sorting.h"
+#include "grid/songgrid.h"
 #include "mp3/filenames.h"
 #include "mp3/investigate.h"
 #include "mp3/tagcommands.h"
@@ -48,91 +49,87 @@ bool IsTextEditingKey(const QKeyEvent& key) {
 constexpr QPoint kGridMenuPlace{149, 98};
 
 struct ColumnItem {
-    const char* name;
     const char* caption;
     int column;
 };
 
 // The hidden "Sort by / Search on" submenu; its items are reached through their keys alone.
 struct SortItem {
-    const char* name;
     const char* caption;
     int key;
     QKeyCombination keys;
 };
 const std::array<SortItem, 7> kSortItems{{
-    {"SortbyArtist1", "Artist", 0, Qt::CTRL | Qt::Key_A},
-    {"SortbySongname1", "&Songname", 1, Qt::CTRL | Qt::Key_S},
-    {"SortbyAlbum1", "Album", 2, Qt::CTRL | Qt::Key_L},
-    {"SortbyCDId1", "&CD Id", 3, Qt::CTRL | Qt::Key_I},
-    {"SortbyReleaseyear1", "Release year", 4, Qt::CTRL | Qt::Key_Y},
-    {"SortbyMusicstyle1", "Music style", 5, Qt::CTRL | Qt::Key_U},
-    {"Nothing1", "Nothing", kSortNone, Qt::CTRL | Qt::Key_N},
+    {"Artist", 0, Qt::CTRL | Qt::Key_A},
+    {"&Songname", 1, Qt::CTRL | Qt::Key_S},
+    {"Album", 2, Qt::CTRL | Qt::Key_L},
+    {"&CD Id", 3, Qt::CTRL | Qt::Key_I},
+    {"Release year", 4, Qt::CTRL | Qt::Key_Y},
+    {"Music style", 5, Qt::CTRL | Qt::Key_U},
+    {"Nothing", kSortNone, Qt::CTRL | Qt::Key_N},
 }};
 
 // The hidden "Remember when inserting" submenu, one toggle per field column; two have no key.
 struct RememberItem {
-    const char* name;
     const char* caption;
     QKeyCombination keys;
 };
 const std::array<RememberItem, kFieldCount> kRememberItems{{
-    {"Artist1", "Artist", Qt::CTRL | Qt::Key_F1},
-    {"Songname2", "Songname", {}},
-    {"Album1", "Album", Qt::CTRL | Qt::Key_F2},
-    {"CDID1", "CD ID", Qt::CTRL | Qt::Key_F3},
-    {"Releaseyear1", "Release year", Qt::CTRL | Qt::Key_F4},
-    {"MusicStyle1", "Music Style", Qt::CTRL | Qt::Key_F5},
-    {"MiscInfo2", "Misc Info", {}},
+    {"Artist", Qt::CTRL | Qt::Key_F1},
+    {"Songname", {}},
+    {"Album", Qt::CTRL | Qt::Key_F2},
+    {"CD ID", Qt::CTRL | Qt::Key_F3},
+    {"Release year", Qt::CTRL | Qt::Key_F4},
+    {"Music Style", Qt::CTRL | Qt::Key_F5},
+    {"Misc Info", {}},
 }};
 
 struct SizingItem {
-    const char* name;
     const char* caption;
     GridPreset size;
 };
 const std::array<SizingItem, 5> kSizingItems{{
-    {"Normal1", "Normal", GridPreset::kNormal},
-    {"N640x4801", "640x480", GridPreset::k640x480},
-    {"N800x6001", "800x600", GridPreset::k800x600},
-    {"N1024x7681", "1024x768", GridPreset::k1024x768},
-    {"N1200x16001", "1200x1600", GridPreset::k1200x1600},
+    {"Normal", GridPreset::kNormal},
+    {"640x480", GridPreset::k640x480},
+    {"800x600", GridPreset::k800x600},
+    {"1024x768", GridPreset::k1024x768},
+    {"1200x1600", GridPreset::k1200x1600},
 }};
 
 const std::array<ColumnItem, 7> kSelectWithSameItems{{
-    {"Artist2", "Artist", kArtist},
-    {"Songname1", "Songname", kSongname},
-    {"Album2", "Album", kAlbum},
-    {"Drive1", "Drive", kDrive},
-    {"Year1", "Year", kYear},
-    {"MusicStyle2", "Music style", kMusicStyle},
-    {"Miscinfo1", "Misc info", kComment},
+    {"Artist", kArtist},
+    {"Songname", kSongname},
+    {"Album", kAlbum},
+    {"Drive", kDrive},
+    {"Year", kYear},
+    {"Music style", kMusicStyle},
+    {"Misc info", kComment},
 }};
 
 const std::array<ColumnItem, 6> kDuplicateItems{{
-    {"Artis3", "Artist", kArtist},
-    {"Songnam3", "Songname", kSongname},
-    {"Album3", "Album", kAlbum},
-    {"Year2", "Year", kYear},
-    {"Genre1", "Music style", kMusicStyle},
-    {"Filename1", "Filename", kPath},
+    {"Artist", kArtist},
+    {"Songname", kSongname},
+    {"Album", kAlbum},
+    {"Year", kYear},
+    {"Music style", kMusicStyle},
+    {"Filename", kPath},
 }};
 
-QMenu* Submenu(QMenu* parent, const char* name, const char* caption) {
+QMenu* Submenu(QMenu* parent, const char* caption) {
     QMenu* menu = parent->addMenu(QString::fromLatin1(caption));
-    menu->setObjectName(QString::fromLatin1(name));
     menu->setToolTipsVisible(true);
     return menu;
 }
 
-void Hint(QAction* action, const char* hint) {
+QAction* Hint(QAction* action, const char* hint) {
     action->setStatusTip(QString::fromLatin1(hint));
     action->setToolTip(QString::fromLatin1(hint));
+    return action;
 }
 
 bool InsideGrid(const QObject* object) {
     for (; object; object = object->parent())
-        if (object->objectName() == QLatin1String("StringGrid1")) return true;
+        if (qobject_cast<const SongGrid*>(object)) return true;
     return false;
 }
 
@@ -177,51 +174,57 @@ void MainMenus::Run(const std::function<void()>& command, bool showTable) {
     if (showTable) ctx_.ui.RepaintGrid();
 }
 
-QAction* MainMenus::Command(QMenu* menu, const char* name, const char* caption,
-                            std::function<void()> command) {
+QAction* MainMenus::Command(QMenu* menu, const char* caption, std::function<void()> command) {
     QAction* action = menu->addAction(QString::fromLatin1(caption));
-    action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this,
             [this, command = std::move(command)] { Run(command, true); });
     return action;
 }
 
-QAction* MainMenus::Callback(QMenu* menu, const char* name, const char* caption,
-                             std::function<void()> callback) {
+QAction* MainMenus::Callback(QMenu* menu, const char* caption, std::function<void()> callback) {
     QAction* action = menu->addAction(QString::fromLatin1(caption));
-    action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [this, callback = std::move(callback)] {
         if (callback) Run(callback, false);
     });
     return action;
 }
 
-void MainMenus::Shortcut(QAction* action, const QKeySequence& keys) {
+QAction* MainMenus::Shortcut(QAction* action, const QKeySequence& keys) {
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     // Actions of a closed (or hidden) menu answer no keys; as actions of the window they do.
     if (ctx_.window) ctx_.window->addAction(action);
     shortcuts_.push_back(action);
+    return action;
 }
 
 void MainMenus::BuildMainMenu() {
     Workspace& ws = ctx_.ws;
     UserInterface& ui = ctx_.ui;
 
-    QMenu* database = Submenu(main_, "Database1", "Database");
-    QMenu* sort = Submenu(database, "SortbySearchon1", "Sort by / Search on");
+    QMenu* database = Submenu(main_, "Database");
+    database->setObjectName(QStringLiteral("Database1"));
+    QMenu* sort = Submenu(database, "Sort by / Search on");
+    sort->setObjectName(QStringLiteral("SortbySearchon1"));
     sort->menuAction()->setVisible(false);
     for (const SortItem& item : kSortItems) {
         const int key = item.key;
-        Shortcut(
-            Command(sort, item.name, item.caption, [&ws, &ui, key] { ChooseSortKey(ws, ui, key); }),
-            QKeySequence(item.keys));
+        Shortcut(Command(sort, item.caption, [&ws, &ui, key] { ChooseSortKey(ws, ui, key); }),
+                 QKeySequence(item.keys));
     }
-    QMenu* remember = Submenu(database, "Rememberwheninserting1", "Remember when inserting");
+    sort->actions()[0]->setObjectName(QStringLiteral("SortbyArtist1"));
+    sort->actions()[1]->setObjectName(QStringLiteral("SortbySongname1"));
+    sort->actions()[2]->setObjectName(QStringLiteral("SortbyAlbum1"));
+    sort->actions()[3]->setObjectName(QStringLiteral("SortbyCDId1"));
+    sort->actions()[4]->setObjectName(QStringLiteral("SortbyReleaseyear1"));
+    sort->actions()[5]->setObjectName(QStringLiteral("SortbyMusicstyle1"));
+    sort->actions()[6]->setObjectName(QStringLiteral("Nothing1"));
+    QMenu* remember = Submenu(database, "Remember when inserting");
+    remember->setObjectName(QStringLiteral("Rememberwheninserting1"));
     remember->menuAction()->setVisible(false);
     for (int column = 0; column < kFieldCount; ++column) {
         const RememberItem& item = kRememberItems[static_cast<std::size_t>(column)];
-        QAction* action = Command(remember, item.name, item.caption, [this, &ws, &ui, column] {
+        QAction* action = Command(remember, item.caption, [this, &ws, &ui, column] {
             SetRememberChecked(column, FlipRememberToggle(ws, ui, column));
         });
         action->setCheckable(true);
@@ -229,121 +232,197 @@ void MainMenus::BuildMainMenu() {
         if (item.keys != QKeyCombination()) Shortcut(action, QKeySequence(item.keys));
         remember_[static_cast<std::size_t>(column)] = action;
     }
-    Command(database, "ClearNew1", "Clear / new", [&ws, &ui] { ClearNew(ws, ui); });
-    Command(database, "Load2", "Load...", [&ws, &ui] { LoadCommand(ws, ui); });
-    Command(database, "Save2", "Save", [&ws, &ui] { SaveCommand(ws, ui); });
-    Command(database, "Saveas1", "Save as...", [&ws, &ui] { SaveAsCommand(ws, ui); });
+    remember_[kArtist]->setObjectName(QStringLiteral("Artist1"));
+    remember_[kSongname]->setObjectName(QStringLiteral("Songname2"));
+    remember_[kAlbum]->setObjectName(QStringLiteral("Album1"));
+    remember_[kDrive]->setObjectName(QStringLiteral("CDID1"));
+    remember_[kYear]->setObjectName(QStringLiteral("Releaseyear1"));
+    remember_[kMusicStyle]->setObjectName(QStringLiteral("MusicStyle1"));
+    remember_[kComment]->setObjectName(QStringLiteral("MiscInfo2"));
+    Command(database, "Clear / new", [&ws, &ui] {
+        ClearNew(ws, ui);
+    })->setObjectName(QStringLiteral("ClearNew1"));
+    Command(database, "Load...", [&ws, &ui] {
+        LoadCommand(ws, ui);
+    })->setObjectName(QStringLiteral("Load2"));
+    Command(database, "Save", [&ws, &ui] {
+        SaveCommand(ws, ui);
+    })->setObjectName(QStringLiteral("Save2"));
+    Command(database, "Save as...", [&ws, &ui] {
+        SaveAsCommand(ws, ui);
+    })->setObjectName(QStringLiteral("Saveas1"));
     database->addSeparator();
-    Command(database, "Import1", "Import...", [this, &ws, &ui] { Import1Click(ws, ui, decoder_); });
-    Command(database, "Export1", "Export...", [&ws, &ui] { Export1Click(ws, ui); });
+    Command(database, "Import...", [this, &ws, &ui] {
+        Import1Click(ws, ui, decoder_);
+    })->setObjectName(QStringLiteral("Import1"));
+    Command(database, "Export...", [&ws, &ui] {
+        Export1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Export1"));
 
-    QMenu* quick = Submenu(main_, "Quickoptions1", "Quick options");
+    QMenu* quick = Submenu(main_, "Quick options");
+    quick->setObjectName(QStringLiteral("Quickoptions1"));
     // Ctrl+S sorts by song name, so this item has no key.
-    stayOnTop_ = Callback(quick, "StayonTop1", "Stay on Top", [this] {
+    stayOnTop_ = Callback(quick, "Stay on Top", [this] {
         if (actions_.stayOnTop) actions_.stayOnTop(stayOnTop_->isChecked());
     });
+    stayOnTop_->setObjectName(QStringLiteral("StayonTop1"));
     stayOnTop_->setCheckable(true);
 
-    QMenu* sizing = Submenu(main_, "GridSizing1", "Grid Sizing");
+    QMenu* sizing = Submenu(main_, "Grid Sizing");
+    sizing->setObjectName(QStringLiteral("GridSizing1"));
     for (const SizingItem& item : kSizingItems) {
         const GridPreset size = item.size;
-        Callback(sizing, item.name, item.caption, [this, size] {
+        Callback(sizing, item.caption, [this, size] {
             if (actions_.gridSizing) actions_.gridSizing(size);
         });
     }
+    sizing->actions()[0]->setObjectName(QStringLiteral("Normal1"));
+    sizing->actions()[1]->setObjectName(QStringLiteral("N640x4801"));
+    sizing->actions()[2]->setObjectName(QStringLiteral("N800x6001"));
+    sizing->actions()[3]->setObjectName(QStringLiteral("N1024x7681"));
+    sizing->actions()[4]->setObjectName(QStringLiteral("N1200x16001"));
 
     main_->addSeparator();
-    memoEditor_ = Callback(main_, "Memoeditor2", "Memo editor...", [this] {
+    memoEditor_ = Callback(main_, "Memo editor...", [this] {
         if (actions_.memoEditor) actions_.memoEditor(memoEditor_->isChecked());
     });
+    memoEditor_->setObjectName(QStringLiteral("Memoeditor2"));
     memoEditor_->setCheckable(true);
-    Callback(main_, "Options1", "Options...", actions_.options);
-    Callback(main_, "About1", "About...", actions_.about);
+    Callback(main_, "Options...", actions_.options)->setObjectName(QStringLiteral("Options1"));
+    Callback(main_, "About...", actions_.about)->setObjectName(QStringLiteral("About1"));
     main_->addSeparator();
-    Shortcut(Callback(main_, "Quit1", "&Quit", actions_.quit), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Shortcut(Callback(main_, "&Quit", actions_.quit), QKeySequence(Qt::CTRL | Qt::Key_Q))
+        ->setObjectName(QStringLiteral("Quit1"));
 }
 
 void MainMenus::BuildGridMenu() {
     Workspace& ws = ctx_.ws;
     UserInterface& ui = ctx_.ui;
 
-    Hint(Callback(grid_, "Play1", "&Play [F5]", actions_.play),
-         "Clears player playlist and plays current song(s)");
-    Hint(Callback(grid_, "Sendtoplaylist1", "Send to player[F6]", actions_.sendToPlayer),
-         "Send the current song(s) to player without stopping or clearing playlist");
+    Hint(Callback(grid_, "&Play [F5]", actions_.play),
+         "Clears player playlist and plays current song(s)")
+        ->setObjectName(QStringLiteral("Play1"));
+    Hint(Callback(grid_, "Send to player[F6]", actions_.sendToPlayer),
+         "Send the current song(s) to player without stopping or clearing playlist")
+        ->setObjectName(QStringLiteral("Sendtoplaylist1"));
     grid_->addSeparator();
-    Command(grid_, "Selectall1", "Select all", [&ws, &ui] { SelectAll(ws, ui); });
-    Command(grid_, "Selectnone1", "Select none", [&ws, &ui] { SelectNone(ws, ui); });
-    Command(grid_, "Invertselection1", "Invert selection", [&ws, &ui] { InvertSelection(ws, ui); });
-    Command(grid_, "Deleteselection1", "Delete selected", [&ws, &ui] { DeleteSelected(ws, ui); });
+    Command(grid_, "Select all", [&ws, &ui] {
+        SelectAll(ws, ui);
+    })->setObjectName(QStringLiteral("Selectall1"));
+    Command(grid_, "Select none", [&ws, &ui] {
+        SelectNone(ws, ui);
+    })->setObjectName(QStringLiteral("Selectnone1"));
+    Command(grid_, "Invert selection", [&ws, &ui] {
+        InvertSelection(ws, ui);
+    })->setObjectName(QStringLiteral("Invertselection1"));
+    Command(grid_, "Delete selected", [&ws, &ui] {
+        DeleteSelected(ws, ui);
+    })->setObjectName(QStringLiteral("Deleteselection1"));
 
     // Qt menus have no column break: a separator sets the second group apart.
     grid_->addSeparator();
-    QMenu* id3 = Submenu(grid_, "Id31", "Id3");
-    Hint(Command(id3, "RemoveDBId3", "Remove ID3 (Selected) F3=Current",
+    QMenu* id3 = Submenu(grid_, "Id3");
+    id3->setObjectName(QStringLiteral("Id31"));
+    Hint(Command(id3, "Remove ID3 (Selected) F3=Current",
                  [&ws, &ui] { RemoveRowTagsClick(ws, ui); }),
-         "Remove ID3 Ver. 1 TAG from file(s)");
-    Hint(Command(id3, "SaveDBid3", "Save Id3 (Selected) F4=Current",
-                 [&ws, &ui] { SaveRowTagsClick(ws, ui); }),
-         "Save/Update/Create ID3 Tag in file(s)");
+         "Remove ID3 Ver. 1 TAG from file(s)")
+        ->setObjectName(QStringLiteral("RemoveDBId3"));
+    Hint(Command(id3, "Save Id3 (Selected) F4=Current", [&ws, &ui] { SaveRowTagsClick(ws, ui); }),
+         "Save/Update/Create ID3 Tag in file(s)")
+        ->setObjectName(QStringLiteral("SaveDBid3"));
 
-    QMenu* memo = Submenu(grid_, "Memo1", "Memo");
-    Hint(Command(memo, "Savecurrentmemotexttoselectedfiles1", "Save memo text (Selected)",
+    QMenu* memo = Submenu(grid_, "Memo");
+    memo->setObjectName(QStringLiteral("Memo1"));
+    Hint(Command(memo, "Save memo text (Selected)",
                  [&ws, &ui] { Savecurrentmemotexttoselectedfiles1Click(ws, ui); }),
-         "Save/Update/Create memo text from Memo editor");
-    Hint(Command(memo, "Deletecurrentmemo1", "Remove memo (Selected)",
-                 [&ws, &ui] { Deletecurrentmemo1Click(ws, ui); }),
-         "Remove memo text from file(s)");
-    Hint(Command(memo, "Editcurrentmemo1", "Load memo (Current)",
-                 [&ws, &ui] { Editcurrentmemo1Click(ws, ui); }),
-         "Load memo to editor from current (single) selected file");
+         "Save/Update/Create memo text from Memo editor")
+        ->setObjectName(QStringLiteral("Savecurrentmemotexttoselectedfiles1"));
+    Hint(Command(memo, "Remove memo (Selected)", [&ws, &ui] { Deletecurrentmemo1Click(ws, ui); }),
+         "Remove memo text from file(s)")
+        ->setObjectName(QStringLiteral("Deletecurrentmemo1"));
+    Hint(Command(memo, "Load memo (Current)", [&ws, &ui] { Editcurrentmemo1Click(ws, ui); }),
+         "Load memo to editor from current (single) selected file")
+        ->setObjectName(QStringLiteral("Editcurrentmemo1"));
 
-    QMenu* same = Submenu(grid_, "Selectwithsame1", "Select with same");
+    QMenu* same = Submenu(grid_, "Select with same");
+    same->setObjectName(QStringLiteral("Selectwithsame1"));
     for (const ColumnItem& item : kSelectWithSameItems) {
         const int column = item.column;
-        Command(same, item.name, item.caption,
-                [&ws, &ui, column] { SelectWithSame(ws, ui, column); });
+        Command(same, item.caption, [&ws, &ui, column] { SelectWithSame(ws, ui, column); });
     }
+    same->actions()[0]->setObjectName(QStringLiteral("Artist2"));
+    same->actions()[1]->setObjectName(QStringLiteral("Songname1"));
+    same->actions()[2]->setObjectName(QStringLiteral("Album2"));
+    same->actions()[3]->setObjectName(QStringLiteral("Drive1"));
+    same->actions()[4]->setObjectName(QStringLiteral("Year1"));
+    same->actions()[5]->setObjectName(QStringLiteral("MusicStyle2"));
+    same->actions()[6]->setObjectName(QStringLiteral("Miscinfo1"));
 
-    QMenu* refresh = Submenu(grid_, "Refresh1", "Refresh");
-    Command(refresh, "Refreshall1", "Refresh all", [&ws, &ui] { Refreshall1Click(ws, ui); });
-    Command(refresh, "Refreshselected1", "Refresh selected only",
-            [&ws, &ui] { Refreshselected1Click(ws, ui); });
-    Hint(Command(refresh, "Rereadtags1", "Re-read tags (Selected)",
+    QMenu* refresh = Submenu(grid_, "Refresh");
+    refresh->setObjectName(QStringLiteral("Refresh1"));
+    Command(refresh, "Refresh all", [&ws, &ui] {
+        Refreshall1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Refreshall1"));
+    Command(refresh, "Refresh selected only", [&ws, &ui] {
+        Refreshselected1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Refreshselected1"));
+    Hint(Command(refresh, "Re-read tags (Selected)",
                  [&ws, &ui] { RereadTags(ws, ui, RereadRows::SelectedOrCurrent); }),
-         "Read the texts of the rows from their files' tags again");
+         "Read the texts of the rows from their files' tags again")
+        ->setObjectName(QStringLiteral("Rereadtags1"));
 
-    QMenu* investigate = Submenu(grid_, "Investigate1", "Investigate");
-    Command(investigate, "Fileexistance1", "File existence",
-            [&ws, &ui] { Fileexistance1Click(ws, ui); });
-    Hint(Command(investigate, "InvestigateId3presence1", "Id3 tag presence",
+    QMenu* investigate = Submenu(grid_, "Investigate");
+    investigate->setObjectName(QStringLiteral("Investigate1"));
+    Command(investigate, "File existence", [&ws, &ui] {
+        Fileexistance1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Fileexistance1"));
+    Hint(Command(investigate, "Id3 tag presence",
                  [&ws, &ui] { InvestigateId3presence1Click(ws, ui); }),
-         "Show in words how many files have ID3 tags and select them");
-    Hint(Command(investigate, "Investigatememopresence1", "Memo presence",
+         "Show in words how many files have ID3 tags and select them")
+        ->setObjectName(QStringLiteral("InvestigateId3presence1"));
+    Hint(Command(investigate, "Memo presence",
                  [&ws, &ui] { Investigatememopresence1Click(ws, ui); }),
-         "Show in words how many files have memo tags");
+         "Show in words how many files have memo tags")
+        ->setObjectName(QStringLiteral("Investigatememopresence1"));
 
-    QMenu* duplicates = Submenu(grid_, "Removeduplicates1", "Remove duplicates");
+    QMenu* duplicates = Submenu(grid_, "Remove duplicates");
+    duplicates->setObjectName(QStringLiteral("Removeduplicates1"));
     for (const ColumnItem& item : kDuplicateItems) {
         const int column = item.column;
-        Command(duplicates, item.name, item.caption,
-                [&ws, &ui, column] { RemoveDuplicates(ws, ui, column); });
+        Command(duplicates, item.caption, [&ws, &ui, column] { RemoveDuplicates(ws, ui, column); });
     }
+    duplicates->actions()[0]->setObjectName(QStringLiteral("Artis3"));
+    duplicates->actions()[1]->setObjectName(QStringLiteral("Songnam3"));
+    duplicates->actions()[2]->setObjectName(QStringLiteral("Album3"));
+    duplicates->actions()[3]->setObjectName(QStringLiteral("Year2"));
+    duplicates->actions()[4]->setObjectName(QStringLiteral("Genre1"));
+    duplicates->actions()[5]->setObjectName(QStringLiteral("Filename1"));
 
-    QMenu* fix = Submenu(grid_, "FiXfunctions1", "Fix functions");
-    QMenu* format = Submenu(fix, "Formatfilenames1", "Format filenames");
-    Command(format, "Allentries1", "All", [&ws, &ui] { Allentries1Click(ws, ui); });
-    Command(format, "Selected1", "Selected", [&ws, &ui] { Selected1Click(ws, ui); });
-    Command(fix, "Removenonpresentfiles1", "Remove non - present files",
-            [&ws, &ui] { Removenonpresentfiles1Click(ws, ui); });
+    QMenu* fix = Submenu(grid_, "Fix functions");
+    fix->setObjectName(QStringLiteral("FiXfunctions1"));
+    QMenu* format = Submenu(fix, "Format filenames");
+    format->setObjectName(QStringLiteral("Formatfilenames1"));
+    Command(format, "All", [&ws, &ui] {
+        Allentries1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Allentries1"));
+    Command(format, "Selected", [&ws, &ui] {
+        Selected1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Selected1"));
+    Command(fix, "Remove non - present files", [&ws, &ui] {
+        Removenonpresentfiles1Click(ws, ui);
+    })->setObjectName(QStringLiteral("Removenonpresentfiles1"));
 }
 
 void MainMenus::BuildFieldMenu() {
     Workspace& ws = ctx_.ws;
     UserInterface& ui = ctx_.ui;
     auto column = [this, &ws] { return fieldColumn_ >= 0 ? fieldColumn_ : ws.cursor.column; };
-    Command(field_, "Equalize1", "Equalize", [&ws, &ui, column] { Equalize(ws, ui, column()); });
-    Command(field_, "Clearfields1", "Clear fields", [&ws, column] { ClearFields(ws, column()); });
+    Command(field_, "Equalize", [&ws, &ui, column] {
+        Equalize(ws, ui, column());
+    })->setObjectName(QStringLiteral("Equalize1"));
+    Command(field_, "Clear fields", [&ws, column] {
+        ClearFields(ws, column());
+    })->setObjectName(QStringLiteral("Clearfields1"));
 }
 
 void MainMenus::BindMenuBar() {

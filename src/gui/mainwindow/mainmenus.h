@@ -37,8 +37,8 @@ struct MainMenuActions {
     std::function<void()> quit;
 };
 
-// The main window's three popup menus: the main menu PopupMenu1, the grid's DBMenu1 and the field
-// menu Fieldmenu1 of a grid title. Items that run a core command run it against the context's
+// The main window's three popup menus: the main menu, the grid's menu and the field menu of a
+// grid title. Items that run a core command run it against the context's
 // workspace; the rest go to MainMenuActions. The main menu's shortcuts work while it is closed:
 // they are actions of the window itself. Where the grid has the focus its own Ctrl keys win (the
 // grid takes them in its ShortcutOverride); in the window's edit boxes the boxes keep Ctrl+A, C,
@@ -81,12 +81,10 @@ class MainMenus : public QObject {
     void BuildFieldMenu();
     void BindMenuBar();
     // An item that runs a core command; the grid shows the table again afterwards.
-    QAction* Command(QMenu* menu, const char* name, const char* caption,
-                     std::function<void()> command);
+    QAction* Command(QMenu* menu, const char* caption, std::function<void()> command);
     // An item that hands over to another window.
-    QAction* Callback(QMenu* menu, const char* name, const char* caption,
-                      std::function<void()> callback);
-    void Shortcut(QAction* action, const QKeySequence& keys);
+    QAction* Callback(QMenu* menu, const char* caption, std::function<void()> callback);
+    QAction* Shortcut(QAction* action, const QKeySequence& keys);
     // Runs `command` unless a long command is running, showing a platform error in the error
     // box.
     void Run(const std::function<void()>& command, bool showTable);

@@ -115,6 +115,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     ui_.SetSurfaces(std::move(surfaces));
     BindButtons();
     panel_ = new FileManagerPanel(Context(), decoder_);
+    panel_->StackBeneath(*grid_);
     connect(panel_, &FileManagerPanel::playRequested, this, &MainWindow::playFilesRequested);
     connect(panel_, &FileManagerPanel::sendToPlayerRequested, this,
             &MainWindow::sendFilesRequested);

@@ -31,7 +31,7 @@ class SkinnedImage;
 class SongGrid;
 class StatusDisplay;
 
-// The main window (objectName "TForm1"): the skinned frameless window with the grid, the status
+// The main window: the skinned frameless window with the grid, the status
 // display, the field boxes, the search box and the statistics. It binds its controls to the
 // core's commands; what happens at start and quit belongs to its owner.
 class MainWindow : public QWidget {

@@ -60,34 +60,34 @@ bool WindowMover::eventFilter(QObject* watched, QEvent* event) {
         // The bare window, and whatever its children passed on to it. The window's own
         // handlers still see the event.
         if (IsPress(type)) {
-            FormMouseDown(mouse);
+            PressWindow(mouse);
         } else if (type == QEvent::MouseMove) {
             // Only movement over the skin closes the pick list, not over the list itself or
             // any other control that passed the event on.
             QWidget* under = window_->childAt(mouse.position().toPoint());
             const bool overSkin =
                 !under || std::find(handles_.begin(), handles_.end(), under) != handles_.end();
-            Image2MouseMove(mouse, overSkin);
+            DragHandle(mouse, overSkin);
         } else {
-            Image2MouseUp();
+            ReleaseHandle();
         }
         return false;
     }
     if (std::find(handles_.begin(), handles_.end(), watched) == handles_.end())
         return QObject::eventFilter(watched, event);
     if (IsPress(type)) {
-        Image2MouseDown(mouse);
+        PressHandle(mouse);
     } else if (type == QEvent::MouseMove) {
-        Image2MouseMove(mouse);
+        DragHandle(mouse);
     } else {
         // A handle may be clickable too (the info label): its click comes with the release.
-        Image2MouseUp();
+        ReleaseHandle();
         return false;
     }
     return true;
 }
 
-void WindowMover::Image2MouseDown(QMouseEvent& event) {
+void WindowMover::PressHandle(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
     const bool right = event.button() == Qt::RightButton;
     const auto outcome = placement_.Image2MouseDown(right, at, OnScreen(), context_.ws.settings);
@@ -99,7 +99,7 @@ void WindowMover::Image2MouseDown(QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) StartSystemMove(at);
 }
 
-void WindowMover::FormMouseDown(QMouseEvent& event) {
+void WindowMover::PressWindow(QMouseEvent& event) {
     const WindowPoint at = WindowLocal(event);
     placement_.FormMouseDown(at);
     if (event.button() == Qt::LeftButton) StartSystemMove(at);
@@ -111,7 +111,7 @@ void WindowMover::StartSystemMove(WindowPoint at) {
     if (allowed) window_->windowHandle()->startSystemMove();
 }
 
-void WindowMover::Image2MouseMove(QMouseEvent& event, bool overSkin) {
+void WindowMover::DragHandle(QMouseEvent& event, bool overSkin) {
     const bool pickListOpen = pickListOpen_ && pickListOpen_();
     if (!pickListOpen && canPlaceItself_ && window_) {
         const bool onlyLeft =
@@ -123,7 +123,7 @@ void WindowMover::Image2MouseMove(QMouseEvent& event, bool overSkin) {
     if (closePickList_ && overSkin) closePickList_();
 }
 
-void WindowMover::Image2MouseUp() {
+void WindowMover::ReleaseHandle() {
     placement_.Image2MouseUp();
 }
 
@@ -173,7 +173,7 @@ bool WindowMover::StaysOnTop() const {
     return staysOnTop_;
 }
 
-void WindowMover::StayonTop1Click() {
+void WindowMover::ToggleStayOnTop() {
     SetStayOnTop(!staysOnTop_);
 }
 

@@ -51,14 +51,9 @@ class WindowMover : public QObject {
 
   public slots:
     void GlideTick();
-    void StayonTop1Click();
+    void ToggleStayOnTop();
     void SetStayOnTop(bool on);
     void ApplyGridPreset(GridPreset preset);
-    void Normal1Click() { ApplyGridPreset(GridPreset::kNormal); }
-    void N640x4801Click() { ApplyGridPreset(GridPreset::k640x480); }
-    void N800x6001Click() { ApplyGridPreset(GridPreset::k800x600); }
-    void N1024x7681Click() { ApplyGridPreset(GridPreset::k1024x768); }
-    void N1200x16001Click() { ApplyGridPreset(GridPreset::k1200x1600); }
 
   signals:
     // A right press on a drag handle: the main menu opens at `globalPos`.
@@ -70,10 +65,10 @@ class WindowMover : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Image2MouseDown(QMouseEvent& event);
-    void FormMouseDown(QMouseEvent& event);
-    void Image2MouseMove(QMouseEvent& event, bool overSkin = true);
-    void Image2MouseUp();
+    void PressHandle(QMouseEvent& event);
+    void PressWindow(QMouseEvent& event);
+    void DragHandle(QMouseEvent& event, bool overSkin = true);
+    void ReleaseHandle();
     // Hands the drag to the compositor when the window cannot move itself.
     void StartSystemMove(WindowPoint at);
 

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kListTop = 123;
 constexpr int kListHeight = 218;
-// The start-up layout and the one FDButton switches to.
+// The start-up layout and the one the tree-width button switches to.
 constexpr int kNarrowTreeWidth = 111;
 constexpr int kNarrowFilesX = 375;
 constexpr int kNarrowFilesWidth = 258;
@@ -115,10 +115,10 @@ void FileManagerPanel::CreateWidgets() {
     fileList_->setModel(fileModel_);
     fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fileList_, &PanelListView::entryClicked, this, &FileManagerPanel::FileListBox1Click);
+    connect(fileList_, &PanelListView::entryClicked, this, &FileManagerPanel::ShowFocusedFile);
     connect(fileList_, &PanelListView::entryDoubleClicked, this,
-            &FileManagerPanel::FileListBox1DblClick);
-    connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::FileListBox1Enter);
+            &FileManagerPanel::PlayOrAddSelectedFiles);
+    connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::PlayFocusedFile);
     connect(fileList_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ShowFileMenu(fileList_->viewport()->mapToGlobal(at)); });
 
@@ -137,22 +137,20 @@ void FileManagerPanel::CreateWidgets() {
     infoLabel_->installEventFilter(this);
 
     ApplyLayout();
-    // The grid at its full width covers the whole panel.
-    if (QWidget* grid =
-            window->findChild<QWidget*>(QStringLiteral("StringGrid1"), Qt::FindDirectChildrenOnly))
-        for (QWidget* widget :
-             {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
-              static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
-            widget->stackUnder(grid);
+}
+
+void FileManagerPanel::StackBeneath(QWidget& grid) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
+          static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
+        widget->stackUnder(&grid);
 }
 
 void FileManagerPanel::CreateFileMenu() {
     fileMenu_ = new QMenu(ctx_.window);
     fileMenu_->setObjectName(QStringLiteral("PopupMenu2"));
-    auto add = [this](QMenu* menu, const char* name, const char* caption,
-                      std::function<void()> command) {
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> command) {
         QAction* action = menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
         return action;
     };
@@ -174,51 +172,64 @@ void FileManagerPanel::CreateFileMenu() {
         };
     };
 
-    add(fileMenu_, "PlayFilefromList1", "&Play", [this] { emit playRequested(Selection()); });
-    add(fileMenu_, "AddFileToDataBase1", "&Add to database", [this] { AddSelectedFiles(); });
-    sendToPlayer_ = add(fileMenu_, "Addtoplayerplaylist1", "Send to player",
-                        [this] { emit sendToPlayerRequested(Selection()); });
-    add(fileMenu_, "Deleteselectedfiles1", "&Delete", [this] {
+    add(fileMenu_, "&Play", [this] {
+        emit playRequested(Selection());
+    })->setObjectName(QStringLiteral("PlayFilefromList1"));
+    add(fileMenu_, "&Add to database", [this] {
+        AddSelectedFiles();
+    })->setObjectName(QStringLiteral("AddFileToDataBase1"));
+    sendToPlayer_ =
+        add(fileMenu_, "Send to player", [this] { emit sendToPlayerRequested(Selection()); });
+    sendToPlayer_->setObjectName(QStringLiteral("Addtoplayerplaylist1"));
+    add(fileMenu_, "&Delete", [this] {
         RunCommand([this] { Deleteselectedfiles1Click(ctx_.ws, ctx_.ui, Selection(), *trash_); },
                    true);
-    });
-    add(fileMenu_, "Edit1", "Edit ID3 tag",
-        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }));
+    })->setObjectName(QStringLiteral("Deleteselectedfiles1"));
+    add(fileMenu_, "Edit ID3 tag",
+        onSelection([&ws, &ui](const FileListSelection& list) { EditTagClick(ws, ui, list); }))
+        ->setObjectName(QStringLiteral("Edit1"));
     fileMenu_->addSeparator();
     QMenu* tag = fileMenu_->addMenu(QStringLiteral("ID3 Tag"));
     tag->setObjectName(QStringLiteral("ID3Tag1"));
-    add(tag, "RemoveId3Tag1", "Remove", removeTags);
-    add(tag, "DetectId3Tag1", "Detect", detect(DetectId3TagButtonClick));
+    add(tag, "Remove", removeTags)->setObjectName(QStringLiteral("RemoveId3Tag1"));
+    add(tag, "Detect", detect(DetectId3TagButtonClick))
+        ->setObjectName(QStringLiteral("DetectId3Tag1"));
     QMenu* memo = fileMenu_->addMenu(QStringLiteral("Memo"));
     memo->setObjectName(QStringLiteral("Memo1"));
-    add(memo, "LoadMemo1", "Load", onSelection([&ws, &ui](const FileListSelection& list) {
+    add(memo, "Load", onSelection([&ws, &ui](const FileListSelection& list) {
             LoadMemoButtonClick(ws, ui, list);
-        }));
-    add(memo, "SaveMemo1", "Save", onSelection([&ws, &ui](const FileListSelection& list) {
+        }))
+        ->setObjectName(QStringLiteral("LoadMemo1"));
+    add(memo, "Save", onSelection([&ws, &ui](const FileListSelection& list) {
             SaveMemoButtonClick(ws, ui, list);
-        }));
-    add(memo, "RemoveMemo1", "Remove", removeMemos);
-    add(memo, "DetectMemo1", "Detect", detect(DetectMemoButtonClick));
-    add(memo, "ExtractMemo1", "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
+        }))
+        ->setObjectName(QStringLiteral("SaveMemo1"));
+    add(memo, "Remove", removeMemos)->setObjectName(QStringLiteral("RemoveMemo1"));
+    add(memo, "Detect", detect(DetectMemoButtonClick))
+        ->setObjectName(QStringLiteral("DetectMemo1"));
+    add(memo, "Extract", onSelection([&ws, &ui](const FileListSelection& list) {
             ExtractMemoButtonClick(ws, ui, list);
-        }));
-    add(fileMenu_, "RemoveId3Taginformation1", "Remove ID3 Tag information", removeTags);
-    add(fileMenu_, "RemoveMemo2", "Remove Memo", removeMemos);
+        }))
+        ->setObjectName(QStringLiteral("ExtractMemo1"));
+    add(fileMenu_, "Remove ID3 Tag information", removeTags)
+        ->setObjectName(QStringLiteral("RemoveId3Taginformation1"));
+    add(fileMenu_, "Remove Memo", removeMemos)->setObjectName(QStringLiteral("RemoveMemo2"));
     // Which files the list shows: every song file, or the MPEG files alone.
     QMenu* show = fileMenu_->addMenu(QStringLiteral("Show"));
     show->setObjectName(QStringLiteral("FileFilter1"));
     auto* filters = new QActionGroup(show);
     for (std::size_t i = 0; i < kFileListFilters.size(); ++i) {
         const FileListFilter& filter = kFileListFilters[i];
-        QAction* action = add(show, i == 0 ? "SongFiles1" : "MpegFiles1",
-                              std::string(filter.name).c_str(), [this, mask = filter.mask] {
-                                  fileModel_->SetMask(mask);
-                                  SetDirectory(fileModel_->Directory());
-                              });
+        QAction* action = add(show, std::string(filter.name).c_str(), [this, mask = filter.mask] {
+            fileModel_->SetMask(mask);
+            SetDirectory(fileModel_->Directory());
+        });
         action->setCheckable(true);
         action->setChecked(i == 0);
         filters->addAction(action);
     }
+    filters->actions()[0]->setObjectName(QStringLiteral("SongFiles1"));
+    filters->actions()[1]->setObjectName(QStringLiteral("MpegFiles1"));
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
@@ -230,20 +241,22 @@ void FileManagerPanel::CreateFileMenu() {
 void FileManagerPanel::CreateDirectoryMenu() {
     directoryMenu_ = new QMenu(ctx_.window);
     directoryMenu_->setObjectName(QStringLiteral("PopupMenu3"));
-    auto add = [this](const char* name, const char* caption, std::function<void()> command) {
+    auto add = [this](const char* caption, std::function<void()> command) {
         QAction* action = directoryMenu_->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this,
                 [this, command = std::move(command)] { RunCommand(command); });
+        return action;
     };
-    add("AddDirectory1", "Add dir",
-        [this] { AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory()); });
-    add("Adddrive1", "Add drive",
-        [this] { Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive()); });
-    add("CopyDBfileshere1", "Copy DB files here", [this] {
+    add("Add dir", [this] {
+        AddDirectoryButtonClick(ctx_.ws, ctx_.ui, decoder_, HighlightedDirectory());
+    })->setObjectName(QStringLiteral("AddDirectory1"));
+    add("Add drive", [this] {
+        Adddrive1Click(ctx_.ws, ctx_.ui, decoder_, SelectedDrive());
+    })->setObjectName(QStringLiteral("Adddrive1"));
+    add("Copy DB files here", [this] {
         rereadPending_ = true;
         CopyDBfileshere1Click(ctx_.ws, ctx_.ui, Directory());
-    });
+    })->setObjectName(QStringLiteral("CopyDBfileshere1"));
 }
 
 void FileManagerPanel::BindSkinnedButtons() {
@@ -276,7 +289,7 @@ void FileManagerPanel::BindSkinnedButtons() {
     bind(
         "FDButton",
         [this](Qt::MouseButton button) {
-            if (button == Qt::LeftButton) FDButtonToggle();
+            if (button == Qt::LeftButton) ToggleTreeWidth();
         },
         nullptr);
 }
@@ -384,7 +397,7 @@ void FileManagerPanel::ApplyLayout() {
         fileList_->setGeometry(kWideFilesX, kListTop, kWideFilesWidth, kListHeight);
 }
 
-void FileManagerPanel::FDButtonToggle() {
+void FileManagerPanel::ToggleTreeWidth() {
     narrowTree_ = !narrowTree_;
     ApplyLayout();
 }
@@ -408,7 +421,7 @@ void FileManagerPanel::ShowSize(std::int64_t size) {
     infoLabel_->setText(QStringLiteral("SIZE: ") + QString::number(size));
 }
 
-void FileManagerPanel::FileListBox1Click() {
+void FileManagerPanel::ShowFocusedFile() {
     CommandGuard guard(ctx_.ws);
     if (!guard.Acquired()) return;
     const FileListSelection list = Selection();
@@ -426,7 +439,7 @@ void FileManagerPanel::FileListBox1Click() {
     ctx_.ui.ShowId3Editor(path);
 }
 
-void FileManagerPanel::FileListBox1DblClick() {
+void FileManagerPanel::PlayOrAddSelectedFiles() {
     if (ctx_.ws.settings.fileListDoubleClickPlays) {
         emit playRequested(Selection());
         return;
@@ -444,12 +457,12 @@ void FileManagerPanel::AddSelectedFiles() {
     });
 }
 
-void FileManagerPanel::FileListBox1Enter() {
+void FileManagerPanel::PlayFocusedFile() {
     const FileListSelection list = Selection();
     if (list.FocusedPath().size() > 3) emit playRequested(list);
 }
 
-void FileManagerPanel::Kip4Click() {
+void FileManagerPanel::ToggleFileInfo() {
     Settings& settings = ctx_.ws.settings;
     if (settings.fileListShowsSize) {
         settings.fileListShowsSize = false;
@@ -474,7 +487,7 @@ bool FileManagerPanel::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             infoLabel_->rect().contains(mouse->position().toPoint())) {
-            Kip4Click();
+            ToggleFileInfo();
             return true;
         }
     }

@@ -25,12 +25,11 @@ class DirectoryTreeModel;
 class FileListModel;
 class PanelListView;
 
-// The file manager beside the grid: the drive box `DriveComboBox1`, the directory tree
-// `DirectoryListBox1`, the file list `FileListBox1`, the information label `Kip4`, their menus
-// `PopupMenu3` and `PopupMenu2`, and the skinned buttons `Menubar2`, `Menubar3`, `Image9` and
-// `FDButton` that the window already carries. The directory shown is the workspace's current
-// directory. The grid lies over the panel while it is at its full width, so the panel's widgets
-// stay beneath it.
+// The file manager beside the grid: the drive box, the directory tree, the file list, the
+// information label, the directory and file menus, and the skinned buttons (the two menu bars,
+// the parent-directory button and the tree-width button) that the window already carries. The
+// directory shown is the workspace's current directory. The grid lies over the panel while it is at
+// its full width, so the panel's widgets stay beneath it.
 class FileManagerPanel : public QObject {
     Q_OBJECT
 
@@ -62,13 +61,16 @@ class FileManagerPanel : public QObject {
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* DirectoryMenu() const { return directoryMenu_; }
 
+    // The grid at its full width covers the whole panel.
+    void StackBeneath(QWidget& grid);
+
     // The panel's event handlers, also callable directly.
-    void FileListBox1Click();
-    void FileListBox1DblClick();
-    void FileListBox1Enter();
-    void Kip4Click();
+    void ShowFocusedFile();
+    void PlayOrAddSelectedFiles();
+    void PlayFocusedFile();
+    void ToggleFileInfo();
     // The two layouts of the lists: the directory tree narrow (at start) or wide.
-    void FDButtonToggle();
+    void ToggleTreeWidth();
     void ShowFileMenu(QPoint globalPos);
     void ShowDirectoryMenu(QPoint globalPos);
 

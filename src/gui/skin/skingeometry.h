@@ -184,15 +184,15 @@ inline constexpr std::array<SkinnedImage, 52> kSkinnedImages{{
 
 // Places of the window's other controls, which sit on the background.
 inline constexpr Place kTitleImage{0, 0, 644, 29};
-inline constexpr Place kStatusLine{12, 33, 133, 11};  // IR1; IR2..IR5 follow 11 rows apart
+inline constexpr Place kStatusLine{12, 33, 133, 11};  // the first; four more 11 rows apart
 inline constexpr int kStatusLineCount = 5;
-inline constexpr Place kInfoLabel{415, 99, 218, 16};  // Kip4
-inline constexpr Place kFieldEdit{12, 102, 111, 14};  // ArtistEdit; the other six follow
+inline constexpr Place kInfoLabel{415, 99, 218, 16};
+inline constexpr Place kFieldEdit{12, 102, 111, 14};  // the artist box; the other six follow
 inline constexpr int kFieldEditStep = 25;
 inline constexpr int kFieldEditCount = 7;
-inline constexpr Place kSearchEdit{149, 56, 110, 17};   // Edit2
-inline constexpr Place kGrid{149, 97, 484, 244};        // StringGrid1 at its starting size
-inline constexpr Place kGenreList{156, 120, 100, 112};  // ListBox1
+inline constexpr Place kSearchEdit{149, 56, 110, 17};
+inline constexpr Place kGrid{149, 97, 484, 244};        // at its starting size
+inline constexpr Place kGenreList{156, 120, 100, 112};  // the genre list
 
 // Places the window's tables leave open; every skin is drawn for these.
 inline constexpr Place kVolume{627, 32, 9, 48};

@@ -14,7 +14,7 @@ class SkinnedImage;
 
 // Everything a skin load redraws. Pieces the window does not have yet stay null or empty.
 struct SkinSurfaces {
-    SkinnedImage* background = nullptr;  // Image2
+    SkinnedImage* background = nullptr;
     std::vector<SkinnedImage*> parts;
     SkinnedImage* progress = nullptr;  // the position bar's background
     // Draws the volume bar for the current volume from the new skin.

@@ -59,12 +59,12 @@ std::vector<SkinnedImage*> CreatePartImages(QWidget* parent, const Skin& skin);
 // remember toggles are; their owners redraw them when those change.
 void DrawStartStates(const Skin& skin, const std::vector<SkinnedImage*>& images);
 
-// The title bar `Image1`: the active look while the window is active, the strip's inactive
+// The title bar: the active look while the window is active, the strip's inactive
 // look otherwise.
 SkinnedImage* CreateTitleImage(QWidget* parent);
 void ShowTitleBar(const Skin& skin, SkinnedImage& title, bool active);
 
-// The full-window background `Image2`.
+// The full-window background.
 SkinnedImage* CreateBackgroundImage(QWidget* parent);
 
 }  // namespace trackfold

@@ -73,6 +73,13 @@ TEST_F(AddCliTest, AddPrintsTheRowsGainedAndSavesThem) {
     EXPECT_EQ(withDrive, 3);
 }
 
+// The files a database keeps beside itself while it is written are no songs the user has.
+TEST_F(AddCliTest, TheDatabasesOwnSideFilesAreNotCountedAsSkipped) {
+    WriteSong(dir.File("a.mp3"));
+    WriteFileBytes(dir.File("other.QTB.journal"), "");
+    EXPECT_EQ(Invoke({"add", dir.path().string()}).out, "added 1, skipped 0\n");
+}
+
 TEST_F(AddCliTest, ImportFindsRelativeEntriesBesideThePlaylist) {
     WriteSong(dir.File("Abba - One.mp3"));
     WriteFileBytes(dir.File("list.m3u"), "Abba - One.mp3\r\n");

@@ -297,6 +297,7 @@ TEST_F(AddFileTest, UndecodableFileIsAddedWithoutTimeAndTheDecoderBeeps) {
     ASSERT_TRUE(Add("noise.mp3"));
     EXPECT_EQ(Cell(kTime), "");
     EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.LastStatus(), "No MPEG audio in noise.mp3");
 }
 
 TEST_F(AddFileTest, ReadOnlyFileIsReadLikeAnyOther) {

@@ -103,6 +103,20 @@ TEST(Id3v2Tags, LayoutsOtherTaggersWrite) {
     EXPECT_EQ(both.Artist, "Only here");
 }
 
+// TagLib's own parse of a tag stops at the first frame it refuses; a frame it refuses costs only
+// itself here.
+TEST(Id3v2Tags, FrameTagLibRefusesHidesNothingAfterIt) {
+    // An empty song name; a user text frame whose flags promise a data length it has no room for.
+    std::string refused = Id3TagBytes(
+        {4, {{"TXXX", std::string("\x03x\0y", 4)}, TextFrame("TPE1", Id3Text::Utf8, "Artist")}});
+    refused[10 + 9] = '\x01';
+    const std::string cases[] = {
+        Id3TagBytes({3, {{"TIT2", ""}, TextFrame("TPE1", Id3Text::Latin1, "Artist")}}),
+        refused,
+    };
+    for (const std::string& tag : cases) EXPECT_EQ(Parse(tag).fields.Artist, "Artist");
+}
+
 TEST(Id3v2Tags, CommentWithoutDescriptionWinsOverOthers) {
     Id3Frame described = CommentFrame(Id3Text::Latin1, "eng", "Normalised");
     described.payload = std::string("\0eng", 4) + "iTunNORM" + std::string(1, '\0') + "00 11";

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "formatfiles.h"
 #include "mpegstream_fixture.h"
 #include "tempdir.h"
 
@@ -48,6 +49,24 @@ TEST(ProbeCommand, PrintsLengthAndBitrateOrTheDecoderError) {
                   dir.File("missing.mp3") + "\n");
 
     EXPECT_EQ(Probe(dir, "").status, 2);
+}
+
+// An Ogg stream whose last page states an absurd sample count has no length to print; an MP4
+// whose audio TagLib states no sample rate for has its media header's.
+TEST(ProbeCommand, LengthThatCannotBeKnownIsLeftBlank) {
+    TempDir dir;
+    ASSERT_TRUE(testing::MakeFormatFile(dir.File("damaged.ogg"), ".ogg"));
+    std::string bytes = ReadFileBytes(dir.File("damaged.ogg"));
+    const auto last = bytes.rfind("OggS");
+    ASSERT_NE(last, std::string::npos);
+    bytes.replace(last + 6, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x3F", 8));
+    WriteFileBytes(dir.File("damaged.ogg"), bytes);
+    ASSERT_TRUE(testing::MakeMp4File(dir.File("alac.m4a"), "alac"));
+
+    const ProbeRun run = Probe(dir, "damaged.ogg alac.m4a");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "damaged.ogg\t\t128000");
+    EXPECT_NE(run.out.find("alac.m4a\t1000\t"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -221,7 +221,27 @@ const StreamCase kStreamCases[] = {
          b.libraryAgrees = false;
          return b;
      }},
+    // A download cut short keeps the header of the whole stream, whose byte count runs past the
+    // end: the frames that are there are counted instead.
+    {"CutShortBehindItsXingHeader",
+     [] {
+         const auto w = VbrFrames(kMpeg1L3, 128, 0, {128, 160, 96}, 90);
+         Built b = Vbr(kMpeg1L3, w, testing::XingFrame(kMpeg1L3, 128, false, 900, 4'000'000),
+                       LengthSource::FrameWalk);
+         b.libraryAgrees = false;
+         return b;
+     }},
 };
+
+// An ID3v2.4 tag with a footer, holding a frame full of bytes that look like audio.
+std::string Id3v2WithFooter() {
+    StreamWriter inTag({MpegVersion::Mpeg1, 2, 48000, false});
+    inTag.Frames(64, 2);
+    std::string tag = testing::Id3v2Tag(inTag.Bytes());
+    tag[3] = '\x04';
+    tag[5] = '\x10';
+    return tag + "3DI" + tag.substr(3, 7);
+}
 
 struct Wrapping {
     const char* name;
@@ -245,6 +265,9 @@ std::vector<Wrapping> Wrappings() {
         {"memoBlock", "My memo\r\nabout \"this\" song\r\n", ""},
         {"junkWithStrayFF", junk, ""},
         {"apeAndId3v1", "", ape + testing::Id3v1Tag()},
+        // Some players append an ID3v2 tag with a footer after the others.
+        {"id3v1ThenId3v2WithFooter", "", testing::Id3v1Tag() + Id3v2WithFooter()},
+        {"apeThenId3v2WithFooter", "", ape + Id3v2WithFooter()},
     };
 }
 

@@ -79,9 +79,12 @@ TEST(UnplayableFormatTest, Mp4AndAdtsStreamsAreMeasuredButNotPlayed) {
     RecordingUi ui;
     Decoder decoder;
     decoder.Load();
-    for (const char* name : {"song.m4a", "song.AAC"}) {
+    for (const char* name : {"song.m4a", "song.AAC", "alac.m4a"}) {
         const std::string song = dir.File(name);
-        ASSERT_TRUE(MakeFormatFile(song, std::string(name) == "song.m4a" ? ".m4a" : ".aac"));
+        if (std::string(name) == "alac.m4a")
+            ASSERT_TRUE(testing::MakeMp4File(song, "alac"));
+        else
+            ASSERT_TRUE(MakeFormatFile(song, std::string(name) == "song.m4a" ? ".m4a" : ".aac"));
         decoder.SetStreamName(song);
         ASSERT_TRUE(decoder.Open(ui));
         EXPECT_GT(decoder.LengthMs(), 900);
@@ -91,10 +94,35 @@ TEST(UnplayableFormatTest, Mp4AndAdtsStreamsAreMeasuredButNotPlayed) {
         } catch (const CommandError& error) {
             EXPECT_EQ(std::string(error.what()),
                       std::string("The internal player cannot play ") +
-                          (std::string(name) == "song.m4a" ? ".m4a" : ".aac") + " files");
+                          (std::string(name) == "song.AAC" ? ".aac" : ".m4a") + " files");
         }
         EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
     }
+}
+
+// Broken Vorbis headers are refused before libsndfile meets them (its failure leaks).
+TEST(UnplayableFormatTest, OggVorbisWithBrokenHeadersIsAnInputStreamError) {
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    TempDir dir;
+    RecordingUi ui;
+    Decoder decoder;
+    decoder.Load();
+    const std::string song = dir.File("broken.ogg");
+    ASSERT_TRUE(MakeFormatFile(song, ".ogg"));
+    std::string bytes = testing::ReadFileBytes(song);
+    const auto setup = bytes.find("\x05vorbis");
+    ASSERT_NE(setup, std::string::npos);
+    bytes.replace(setup + 7, 40, std::string(40, '\xFF'));
+    testing::WriteFileBytes(song, bytes);
+    decoder.SetStreamName(song);
+    ASSERT_TRUE(decoder.Open(ui));
+    try {
+        decoder.Play(ui);
+        ADD_FAILURE() << "played";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(std::string(error.what()), kInputStreamError);
+    }
+    EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
 }
 
 }  // namespace

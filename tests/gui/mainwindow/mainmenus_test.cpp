@@ -31,18 +31,17 @@
 namespace trackfold::testing {
 namespace {
 
-// One line per item, submenus first by their own line and then their items indented:
-// "name 'caption' [keys] (hidden) {hint}". Separators are left out.
+// What the user sees of a menu, one line per item, submenus first by their own line and then
+// their items indented: "'caption' [keys] (hidden) (check) {hint}". Separators are left out.
 void Describe(const QMenu& menu, const std::string& indent, std::vector<std::string>& lines) {
     for (const QAction* action : menu.actions()) {
         if (action->isSeparator()) continue;
         const QMenu* sub = action->menu();
-        std::string line =
-            indent + (sub ? static_cast<const QObject*>(sub) : action)->objectName().toStdString() +
-            " '" + action->text().toStdString() + "'";
+        std::string line = indent + "'" + action->text().toStdString() + "'";
         if (!action->shortcut().isEmpty())
             line += " [" + action->shortcut().toString().toStdString() + "]";
         if (!action->isVisible()) line += " (hidden)";
+        if (action->isCheckable()) line += " (check)";
         if (!action->statusTip().isEmpty()) line += " {" + action->statusTip().toStdString() + "}";
         lines.push_back(line);
         if (sub) Describe(*sub, indent + "  ", lines);
@@ -149,107 +148,101 @@ class MainMenusTest : public ::testing::Test {
 
 TEST_F(MainMenusTest, MainMenuHoldsItsItemsWithHiddenSortAndRememberSubmenus) {
     const std::vector<std::string> expected = {
-        "Database1 'Database'",
-        "  SortbySearchon1 'Sort by / Search on' (hidden)",
-        "    SortbyArtist1 'Artist' [Ctrl+A]",
-        "    SortbySongname1 '&Songname' [Ctrl+S]",
-        "    SortbyAlbum1 'Album' [Ctrl+L]",
-        "    SortbyCDId1 '&CD Id' [Ctrl+I]",
-        "    SortbyReleaseyear1 'Release year' [Ctrl+Y]",
-        "    SortbyMusicstyle1 'Music style' [Ctrl+U]",
-        "    Nothing1 'Nothing' [Ctrl+N]",
-        "  Rememberwheninserting1 'Remember when inserting' (hidden)",
-        "    Artist1 'Artist' [Ctrl+F1]",
-        "    Songname2 'Songname'",
-        "    Album1 'Album' [Ctrl+F2]",
-        "    CDID1 'CD ID' [Ctrl+F3]",
-        "    Releaseyear1 'Release year' [Ctrl+F4]",
-        "    MusicStyle1 'Music Style' [Ctrl+F5]",
-        "    MiscInfo2 'Misc Info'",
-        "  ClearNew1 'Clear / new'",
-        "  Load2 'Load...'",
-        "  Save2 'Save'",
-        "  Saveas1 'Save as...'",
-        "  Import1 'Import...'",
-        "  Export1 'Export...'",
-        "Quickoptions1 'Quick options'",
-        "  StayonTop1 'Stay on Top'",
-        "GridSizing1 'Grid Sizing'",
-        "  Normal1 'Normal'",
-        "  N640x4801 '640x480'",
-        "  N800x6001 '800x600'",
-        "  N1024x7681 '1024x768'",
-        "  N1200x16001 '1200x1600'",
-        "Memoeditor2 'Memo editor...'",
-        "Options1 'Options...'",
-        "About1 'About...'",
-        "Quit1 '&Quit' [Ctrl+Q]",
+        "'Database'",
+        "  'Sort by / Search on' (hidden)",
+        "    'Artist' [Ctrl+A]",
+        "    '&Songname' [Ctrl+S]",
+        "    'Album' [Ctrl+L]",
+        "    '&CD Id' [Ctrl+I]",
+        "    'Release year' [Ctrl+Y]",
+        "    'Music style' [Ctrl+U]",
+        "    'Nothing' [Ctrl+N]",
+        "  'Remember when inserting' (hidden)",
+        "    'Artist' [Ctrl+F1] (check)",
+        "    'Songname' (check)",
+        "    'Album' [Ctrl+F2] (check)",
+        "    'CD ID' [Ctrl+F3] (check)",
+        "    'Release year' [Ctrl+F4] (check)",
+        "    'Music Style' [Ctrl+F5] (check)",
+        "    'Misc Info' (check)",
+        "  'Clear / new'",
+        "  'Load...'",
+        "  'Save'",
+        "  'Save as...'",
+        "  'Import...'",
+        "  'Export...'",
+        "'Quick options'",
+        "  'Stay on Top' (check)",
+        "'Grid Sizing'",
+        "  'Normal'",
+        "  '640x480'",
+        "  '800x600'",
+        "  '1024x768'",
+        "  '1200x1600'",
+        "'Memo editor...' (check)",
+        "'Options...'",
+        "'About...'",
+        "'&Quit' [Ctrl+Q]",
     };
     EXPECT_EQ(Describe(menus->MainMenu()), expected);
-    EXPECT_EQ(menus->MainMenu()->objectName(), "PopupMenu1");
-    for (const char* name : {"Artist1", "MiscInfo2", "Memoeditor2", "StayonTop1"})
-        EXPECT_TRUE(Item(name)->isCheckable()) << name;
 }
 
 TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
     const std::vector<std::string> expected = {
-        "Play1 '&Play [F5]' {Clears player playlist and plays current song(s)}",
-        "Sendtoplaylist1 'Send to player[F6]' {Send the current song(s) to player without "
+        "'&Play [F5]' {Clears player playlist and plays current song(s)}",
+        "'Send to player[F6]' {Send the current song(s) to player without "
         "stopping or clearing playlist}",
-        "Selectall1 'Select all'",
-        "Selectnone1 'Select none'",
-        "Invertselection1 'Invert selection'",
-        "Deleteselection1 'Delete selected'",
-        "Id31 'Id3'",
-        "  RemoveDBId3 'Remove ID3 (Selected) F3=Current' {Remove ID3 Ver. 1 TAG from file(s)}",
-        "  SaveDBid3 'Save Id3 (Selected) F4=Current' {Save/Update/Create ID3 Tag in file(s)}",
-        "Memo1 'Memo'",
-        "  Savecurrentmemotexttoselectedfiles1 'Save memo text (Selected)' "
+        "'Select all'",
+        "'Select none'",
+        "'Invert selection'",
+        "'Delete selected'",
+        "'Id3'",
+        "  'Remove ID3 (Selected) F3=Current' {Remove ID3 Ver. 1 TAG from file(s)}",
+        "  'Save Id3 (Selected) F4=Current' {Save/Update/Create ID3 Tag in file(s)}",
+        "'Memo'",
+        "  'Save memo text (Selected)' "
         "{Save/Update/Create memo text from Memo editor}",
-        "  Deletecurrentmemo1 'Remove memo (Selected)' {Remove memo text from file(s)}",
-        "  Editcurrentmemo1 'Load memo (Current)' "
+        "  'Remove memo (Selected)' {Remove memo text from file(s)}",
+        "  'Load memo (Current)' "
         "{Load memo to editor from current (single) selected file}",
-        "Selectwithsame1 'Select with same'",
-        "  Artist2 'Artist'",
-        "  Songname1 'Songname'",
-        "  Album2 'Album'",
-        "  Drive1 'Drive'",
-        "  Year1 'Year'",
-        "  MusicStyle2 'Music style'",
-        "  Miscinfo1 'Misc info'",
-        "Refresh1 'Refresh'",
-        "  Refreshall1 'Refresh all'",
-        "  Refreshselected1 'Refresh selected only'",
-        "  Rereadtags1 'Re-read tags (Selected)' "
+        "'Select with same'",
+        "  'Artist'",
+        "  'Songname'",
+        "  'Album'",
+        "  'Drive'",
+        "  'Year'",
+        "  'Music style'",
+        "  'Misc info'",
+        "'Refresh'",
+        "  'Refresh all'",
+        "  'Refresh selected only'",
+        "  'Re-read tags (Selected)' "
         "{Read the texts of the rows from their files' tags again}",
-        "Investigate1 'Investigate'",
-        "  Fileexistance1 'File existence'",
-        "  InvestigateId3presence1 'Id3 tag presence' "
+        "'Investigate'",
+        "  'File existence'",
+        "  'Id3 tag presence' "
         "{Show in words how many files have ID3 tags and select them}",
-        "  Investigatememopresence1 'Memo presence' {Show in words how many files have memo tags}",
-        "Removeduplicates1 'Remove duplicates'",
-        "  Artis3 'Artist'",
-        "  Songnam3 'Songname'",
-        "  Album3 'Album'",
-        "  Year2 'Year'",
-        "  Genre1 'Music style'",
-        "  Filename1 'Filename'",
-        "FiXfunctions1 'Fix functions'",
-        "  Formatfilenames1 'Format filenames'",
-        "    Allentries1 'All'",
-        "    Selected1 'Selected'",
-        "  Removenonpresentfiles1 'Remove non - present files'",
+        "  'Memo presence' {Show in words how many files have memo tags}",
+        "'Remove duplicates'",
+        "  'Artist'",
+        "  'Songname'",
+        "  'Album'",
+        "  'Year'",
+        "  'Music style'",
+        "  'Filename'",
+        "'Fix functions'",
+        "  'Format filenames'",
+        "    'All'",
+        "    'Selected'",
+        "  'Remove non - present files'",
     };
     EXPECT_EQ(Describe(menus->GridMenu()), expected);
-    EXPECT_EQ(menus->GridMenu()->objectName(), "DBMenu1");
     EXPECT_EQ(Item("Play1")->toolTip(), "Clears player playlist and plays current song(s)");
 }
 
 TEST_F(MainMenusTest, FieldMenuHoldsEqualizeAndClearFields) {
-    const std::vector<std::string> expected = {"Equalize1 'Equalize'",
-                                               "Clearfields1 'Clear fields'"};
+    const std::vector<std::string> expected = {"'Equalize'", "'Clear fields'"};
     EXPECT_EQ(Describe(menus->FieldMenu()), expected);
-    EXPECT_EQ(menus->FieldMenu()->objectName(), "Fieldmenu1");
 }
 
 TEST_F(MainMenusTest, GridItemsRunTheirTableCommands) {

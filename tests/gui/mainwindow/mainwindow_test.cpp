@@ -184,16 +184,15 @@ TEST_F(MainWindowTest, LoadButtonOpensTheRecentFilesBesideItself) {
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->objectName(), "LoadRecentMenu");
         shownAt = menu->pos();
         for (const QAction* item : menu->actions())
-            if (item->isVisible()) items << item->objectName() + "=" + item->text();
+            if (item->isVisible()) items << item->text();
         pressedTop = ShownStripTop(Part("LOAD"));
         menu->close();
     });
     Press("LOAD");
     EXPECT_EQ(shownAt, window->mapToGlobal(QPoint(316 + 50, 44)));
-    EXPECT_EQ(items, QStringList({"Other1=...", "N11=Rock && Roll.qtb", "N31=b.qtb"}));
+    EXPECT_EQ(items, QStringList({"...", "Rock && Roll.qtb", "b.qtb"}));
     EXPECT_EQ(pressedTop, sk::FindPart(26)->states[1].top);
     EXPECT_EQ(ShownStripTop(Part("LOAD")), sk::FindPart(26)->states[0].top);
 }

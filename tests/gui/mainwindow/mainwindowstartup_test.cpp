@@ -280,17 +280,17 @@ TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
     window.ToggleOptions(false);
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(o->picture(), look(2));
-    options.Button2Click();
+    options.CancelAndClose();
     EXPECT_FALSE(options.isVisible());
     EXPECT_EQ(o->picture(), look(1));
 
     // "View File info" fills and empties the file manager's size label.
     QLabel* info = window.Panel().InfoLabel();
     app->Space().settings.fileListShowsSize = false;
-    options.CheckBox7Click();
+    options.ToggleFileInfo();
     EXPECT_TRUE(app->Space().settings.fileListShowsSize);
     EXPECT_TRUE(info->text().startsWith(QStringLiteral("SIZE: "))) << info->text().toStdString();
-    options.CheckBox7Click();
+    options.ToggleFileInfo();
     EXPECT_FALSE(app->Space().settings.fileListShowsSize);
     EXPECT_EQ(info->text(), QString());
 
@@ -301,7 +301,7 @@ TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
     auto* priority = options.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
     ASSERT_NE(priority, nullptr);
     priority->setCurrentText(QStringLiteral("Realtime"));
-    options.ComboBox4Click();
+    options.ApplyPlayerPriority();
     EXPECT_EQ(app->Player().PlayerPriority(), 6);
 }
 

@@ -145,7 +145,7 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
     QSignalSpy applied(mover.get(), &WindowMover::gridPresetApplied);
     SkinnedImage* fmdb = window->findChild<SkinnedImage*>(QStringLiteral("FMDB"));
     ASSERT_NE(fmdb, nullptr);
-    mover->N640x4801Click();
+    mover->ApplyGridPreset(GridPreset::k640x480);
 
     EXPECT_EQ(window->size(), QSize(645, 470));
     EXPECT_EQ(grid->size(), QSize(484, 374));
@@ -161,7 +161,7 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
           Probe{{149, 400}, true}, Probe{{632, 469}, true}, Probe{{633, 400}, false}})
         EXPECT_EQ(shape.contains(p.at), p.inside) << p.at.x() << "," << p.at.y();
 
-    mover->Normal1Click();
+    mover->ApplyGridPreset(GridPreset::kNormal);
     EXPECT_EQ(window->size(), QSize(645, 352));
     EXPECT_EQ(grid->size(), QSize(484, 244));
     EXPECT_FALSE(mover->FixedGridSize());
@@ -173,12 +173,12 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
 }
 
 TEST_F(WindowMoverTest, StayOnTopTogglesAndTheWindowStaysShownInPlace) {
-    mover->StayonTop1Click();
+    mover->ToggleStayOnTop();
     EXPECT_TRUE(mover->StaysOnTop());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(placed(), QPoint(100, 100));
-    mover->StayonTop1Click();
+    mover->ToggleStayOnTop();
     EXPECT_FALSE(mover->StaysOnTop());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->isVisible());

@@ -135,8 +135,8 @@ class PanelTest : public ::testing::Test {
 
 TEST_F(PanelTest, WidgetsStandAtTheirPlacesBeneathTheGrid) {
     auto* grid = new QWidget(window.get());
-    grid->setObjectName("StringGrid1");
     MakePanel();
+    panel->StackBeneath(*grid);
     const std::vector<std::pair<const char*, QRect>> places{
         {"DriveComboBox1", {266, 97, 109, 20}},
         {"DirectoryListBox1", {266, 123, 111, 218}},
@@ -259,7 +259,7 @@ TEST_F(PanelTest, InfoLabelClickSwitchesTheSizeDisplay) {
     EXPECT_FALSE(ws.settings.fileListShowsSize);
 
     Select({"[sub]"});
-    panel->Kip4Click();
+    panel->ToggleFileInfo();
     EXPECT_EQ(Info(), "SIZE: 0");
 }
 
@@ -271,10 +271,10 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
     panel->SetId3EditorShowing([&] { return showing; });
 
     Select({"tagged.mp3"});
-    panel->FileListBox1Click();
+    panel->ShowFocusedFile();
     EXPECT_EQ(ws.tagFields.Songname, "Night");
     Select({"plain.mp3"});
-    panel->FileListBox1Click();
+    panel->ShowFocusedFile();
     EXPECT_EQ(ws.tagFields, TagFields{});
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Id3 read success!", "No id3 tag!"}));
     EXPECT_EQ(ui.editorPaths,
@@ -283,7 +283,7 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
     for (const bool autoId3 : {false, true}) {
         ws.settings.editorReadsId3OnClick = autoId3;
         showing = !autoId3;
-        panel->FileListBox1Click();
+        panel->ShowFocusedFile();
     }
     EXPECT_EQ(ui.editorPaths.size(), 2u);
 }
@@ -314,14 +314,12 @@ TEST_F(PanelTest, MenusHoldEveryEntryAndGreySendToPlayerForSingleFilePlayers) {
         return texts;
     };
     QMenu* files = panel->FileMenu();
-    EXPECT_EQ(files->objectName(), "PopupMenu2");
     EXPECT_EQ(captions(files), QStringList({"&Play", "&Add to database", "Send to player",
                                             "&Delete", "Edit ID3 tag", "-", "ID3 Tag", "Memo",
                                             "Remove ID3 Tag information", "Remove Memo", "Show"}));
     EXPECT_EQ(captions(files->actions()[6]->menu()), QStringList({"Remove", "Detect"}));
     EXPECT_EQ(captions(files->actions()[7]->menu()),
               QStringList({"Load", "Save", "Remove", "Detect", "Extract"}));
-    EXPECT_EQ(panel->DirectoryMenu()->objectName(), "PopupMenu3");
     EXPECT_EQ(captions(panel->DirectoryMenu()),
               QStringList({"Add dir", "Add drive", "Copy DB files here"}));
 
@@ -395,12 +393,12 @@ TEST_F(PanelTest, DoubleClickAndEnterFollowTheSettings) {
     Select({"song.mp3"});
 
     ws.settings.fileListDoubleClickPlays = true;
-    panel->FileListBox1DblClick();
+    panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_EQ(ws.table.LastRow(), 1);
 
     ws.settings.fileListDoubleClickPlays = false;
-    panel->FileListBox1DblClick();
+    panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_GT(RowWithPath(dir.File("song.mp3")), 0);
 
