@@ -222,7 +222,7 @@ void BM_ImportPlaylistsNamingEachOther(benchmark::State& state) {
     const int reached = std::min(lists, static_cast<int>(kMaxContainerNesting));
     for (auto _ : state) {
         Workspace ws;
-        ws.settings.AutoReadM3U = true;
+        ws.settings.addReadsM3uWithoutAsking = true;
         ws.currentDirectory = dir.string();
         ImportPlaylist(ws, ui, decoder, (dir / "p0.m3u").string());
         if (ws.table.DataRowCount() != reached + 1) state.SkipWithError("wrong rows");

@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     row.cells[kSongname] = texts[2];
     row.cells[kAlbum] = texts[3];
     Settings settings;
-    settings.StandardEnabled = (mode & 1) != 0;
-    settings.JolietOrRomeo = (mode & 2) != 0;
-    for (std::size_t p = 0; p < 7; ++p) settings.FilenamePart[p] = texts[4 + p];
-    settings.ExcludeChars = texts[11];
+    settings.renameToArtistSongname = (mode & 1) != 0;
+    settings.jolietFileNameLength = (mode & 2) != 0;
+    for (std::size_t p = 0; p < 7; ++p) settings.fileNamePattern[p] = texts[4 + p];
+    settings.fileNameExcludedChars = texts[11];
 
     (void)FixedFormPreview(row);
     if (auto name = NewFileName(settings, row)) {

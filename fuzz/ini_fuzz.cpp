@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // every input).
     if ((pick & 0x80) == 0) return 0;
     ProfileText again(text);
-    again.WriteStrings(SettingsWrites(settings, settings.Priority));
+    again.WriteStrings(SettingsWrites(settings, settings.decodingPriority));
     again.WriteStrings(WindowLayoutWrites(layout, settings));
     return 0;
 }

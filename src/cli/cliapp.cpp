@@ -107,14 +107,14 @@ std::string LoadRunSettings(Workspace& ws, const GlobalOptionValues& options) {
     return file.Path();
 }
 
-// The database file of this run: --db, else the settings' DBFile; a command that changes the
+// The database file of this run: --db, else the settings' databasePath; a command that changes the
 // table never works on one that would be thrown away.
 std::string DatabaseFile(const CliCommand& command, const GlobalOptionValues& options,
                          const Workspace& ws, CliUi& ui) {
     if (command.table == TableUse::None) return {};
     if (options.db) return AbsolutePath(ws.currentDirectory, *options.db);
-    if (!ws.settings.DBFile.empty()) {
-        const std::string db = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+    if (!ws.settings.databasePath.empty()) {
+        const std::string db = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
         ui.ShowStatus("Using the database of the settings (DBFile): " + db);
         return db;
     }
@@ -221,9 +221,9 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
     if (command.table == TableUse::Changes) {
-        const std::string refusal = ReplacementRefusal(db);
-        if (!refusal.empty()) {
-            ui.ShowMessage("Cannot save '" + db + "': " + refusal, MessageKind::Error);
+        if (const Result<void> saving = ReplacementRefusal(db); !saving) {
+            ui.ShowMessage("Cannot save '" + db + "': " + saving.failure().text,
+                           MessageKind::Error);
             return 1;
         }
     }

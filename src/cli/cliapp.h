@@ -33,8 +33,8 @@ struct CliOption {
     std::string_view help;
 };
 
-// How a command uses the table. One that reads it loads --db (else the settings' DBFile) first;
-// one that changes it also saves it back, and refuses to run without a database file.
+// How a command uses the table. One that reads it loads --db (else the settings' databasePath)
+// first; one that changes it also saves it back, and refuses to run without a database file.
 enum class TableUse { None, Reads, Changes };
 
 inline constexpr std::size_t kMany = static_cast<std::size_t>(-1);

@@ -41,7 +41,7 @@ int ExportWhichByName(const std::string& name) {
 int Export(CliContext& c) {
     const std::string& file = c.args[0];
     if (auto which = c.Value("--which"))
-        c.ws.settings.ExportWhichItems = static_cast<std::uint8_t>(ExportWhichByName(*which));
+        c.ws.settings.exportRows = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
     switch (ExportToChosenFile(c.ws, c.ui)) {
         case ExportOutcome::Written:

@@ -75,8 +75,8 @@ int PlayCommand(CliContext& c) {
 
     Decoder decoder;
     decoder.Load();
-    decoder.SetWaveDeviceNum(c.ws.settings.DeviceID);
-    decoder.SetVolume(c.ws.settings.LeftVolume, c.ws.settings.RightVolume);
+    decoder.SetWaveDeviceNum(c.ws.settings.outputDevice);
+    decoder.SetVolume(c.ws.settings.leftVolume, c.ws.settings.rightVolume);
     decoder.SetStreamName(AbsolutePath(c.ws.currentDirectory, file));
     if (!decoder.Open(c.ui)) {
         c.ui.ShowMessage(kInputStreamError, MessageKind::Error);

@@ -69,7 +69,7 @@ int TagShow(CliContext& c) {
         if (!tag->track.empty()) c.out << "track: " << tag->track << '\n';
         return 0;
     }
-    const TagView view = ReadTagView(path, c.ws.settings.PreferID3v2);
+    const TagView view = ReadTagView(path, c.ws.settings.addPrefersId3v2);
     const TagReadResult& one = flag == "--v1" ? view.id3v1 : view.id3v2;
     const bool found = flag.empty() ? view.found() : one.found();
     if (!found) {
@@ -138,7 +138,7 @@ int TagWrite(CliContext& c) {
     // two would be undone.
     const SongWriteLock lock(path);
     TagFields texts;
-    ReadEditedTag(path, c.ws.settings.PreferID3v2, texts);
+    ReadEditedTag(path, c.ws.settings.addPrefersId3v2, texts);
     for (const auto& [option, field] : fields)
         if (auto value = c.Value(option)) texts.*field = std::move(*value);
     const TagWriteResult result = SaveEditedTag(path, texts, trackNumber, c.ws.settings);

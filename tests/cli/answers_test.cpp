@@ -141,7 +141,7 @@ TEST_F(Answers, ATableChangingCommandNeedsADatabaseFile) {
     const auto added = Run({"-v", "add", dir.File("music/a.mp3")}, false);
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_THAT(added.err, HasSubstr("Using the database of the settings (DBFile): " + db));
-    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 1\n");  // saved into DBFile
+    EXPECT_EQ(Run({"stats"}).out.substr(0, 7), "rows 1\n");  // saved into databasePath
     EXPECT_EQ(Run({"stats"}, false).out.substr(0, 7), "rows 1\n");
 }
 

@@ -77,7 +77,7 @@ TEST_F(TagCliTest, WriteThenRemove) {
     CliRun written =
         Cli({"tag", "write", untagged, "--artist", "Abc", "--genre", "Acapella", "--year", "2001"});
     EXPECT_EQ(written.status, 0);
-    // An ID3v2 tag comes with the ID3v1 tag (WriteID3v2 is on by default).
+    // An ID3v2 tag comes with the ID3v1 tag (tagWriteAddsId3v2 is on by default).
     const std::string bytes = ReadFileBytes(untagged);
     ASSERT_GT(bytes.size(), 428u);
     EXPECT_EQ(bytes.substr(0, 3), "ID3");

@@ -9,13 +9,14 @@ bool SaveDatabaseOnQuit(Workspace& ws, UserInterface& ui) {
     const Settings& s = ws.settings;
     // A table without changes is never saved: the file may hold what another program added.
     if (!ws.Modified) return true;
-    if (s.AutoSaveLoad && !s.DBFile.empty()) return SaveDatabase(ws, ui, s.DBFile);
+    if (s.loadAndSaveDatabase && !s.databasePath.empty())
+        return SaveDatabase(ws, ui, s.databasePath);
     return OfferToSaveChanges(ws, ui);
 }
 
 void SaveDatabaseAtExit(Workspace& ws, UserInterface& ui) {
-    if (ws.settings.AutoSaveLoad && ws.Modified && !ws.settings.DBFile.empty())
-        SaveDatabase(ws, ui, ws.settings.DBFile);
+    if (ws.settings.loadAndSaveDatabase && ws.Modified && !ws.settings.databasePath.empty())
+        SaveDatabase(ws, ui, ws.settings.databasePath);
 }
 
 }  // namespace trackfold

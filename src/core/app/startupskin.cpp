@@ -46,8 +46,8 @@ std::vector<std::string> ListSkinFiles(const std::string& folder) {
 std::string ChooseStartupSkin(const Settings& settings, const std::string& folder,
                               const std::vector<std::string>& skinFiles,
                               const RandomIndex& random) {
-    if (!settings.RandomizeSkins || skinFiles.empty() || !random) {
-        return settings.DefaultSkinFilePath;
+    if (!settings.randomSkinAtStart || skinFiles.empty() || !random) {
+        return settings.startSkinPath;
     }
     const std::size_t index = random(skinFiles.size());
     return folder + skinFiles[std::min(index, skinFiles.size() - 1)];

@@ -23,9 +23,9 @@ std::string SkinsFolder(const std::string& programDirectory);
 // is missing or cannot be read has none.
 std::vector<std::string> ListSkinFiles(const std::string& folder);
 
-// The skin to load at start: with RandomizeSkins, one of `skinFiles` (names inside `folder`)
+// The skin to load at start: with randomSkinAtStart, one of `skinFiles` (names inside `folder`)
 // chosen by `random`, every one with the same chance; otherwise, or when there is no bitmap to
-// choose from, DefaultSkinFilePath.
+// choose from, startSkinPath.
 std::string ChooseStartupSkin(const Settings& settings, const std::string& folder,
                               const std::vector<std::string>& skinFiles, const RandomIndex& random);
 

@@ -20,7 +20,7 @@ WindowPlacement::PressOutcome WindowPlacement::StartDrag(bool rightButton, Windo
                                                          WindowPoint window,
                                                          const Settings& settings) {
     PressOutcome outcome;
-    if (settings.XEasyMove) {
+    if (settings.windowGlidesAfterThrow) {
         outcome.startTimer = true;
         dragging_ = true;
         // Speed is measured from here on; a place left over from an earlier drag would throw
@@ -46,7 +46,8 @@ std::optional<WindowPoint> WindowPlacement::DragTo(bool onlyLeftHeld, WindowPoin
                                                    WindowPoint window, int windowWidth,
                                                    const Settings& settings) const {
     if (!onlyLeftHeld || at == dragStart_) return std::nullopt;
-    if (!settings.EasyMove && !(dragStart_.x < windowWidth && dragStart_.y < kDragStripHeight))
+    if (!settings.dragWindowAnywhere &&
+        !(dragStart_.x < windowWidth && dragStart_.y < kDragStripHeight))
         return std::nullopt;
     return WindowPoint{window.x + at.x - dragStart_.x, window.y + at.y - dragStart_.y};
 }
@@ -102,16 +103,16 @@ std::optional<WindowPoint> WindowPlacement::PlacementIdle(WindowPoint window, Sc
     if (gliding_ || !released_) return std::nullopt;
     WindowPoint at = window;
     bool leftSnapped = false;
-    if (settings.OutofViewPortCheck) {
-        if (settings.SnapToViewPort && at.y < 0) at.y = 0;
-        if (settings.SnapToViewPort && at.x < 0) {
+    if (settings.keepWindowOnScreen) {
+        if (settings.snapWindowToScreenEdges && at.y < 0) at.y = 0;
+        if (settings.snapWindowToScreenEdges && at.x < 0) {
             at.x = 0;
             leftSnapped = true;
         }
         if (at.x > screen.width - kSkinWidth && !leftSnapped) at.x = screen.width - kSkinWidth;
         if (at.y > screen.height - kSkinHeight) at.y = screen.height - kSkinHeight;
     }
-    if (settings.SnapToViewPort) {
+    if (settings.snapWindowToScreenEdges) {
         if (std::abs(at.y) < kSnapDistance) at.y = 0;
         if (std::abs(at.x) < kSnapDistance) {
             at.x = 0;

@@ -15,7 +15,7 @@ inline constexpr int kSkinWidth = 645;
 inline constexpr int kSkinHeight = 352;
 // A released window this close to a screen edge is pulled onto it.
 inline constexpr int kSnapDistance = 30;
-// Without EasyMove only a press this close to the window's top starts a drag.
+// Without dragWindowAnywhere only a press this close to the window's top starts a drag.
 inline constexpr int kDragStripHeight = 21;
 // Pixels per tick a glide loses each tick, and the tick's interval.
 inline constexpr int kGlideFriction = 2;

@@ -41,9 +41,12 @@ FileDescriptor OpenRegularFile(const std::string& path, struct stat* info) {
     return file;
 }
 
+std::string OpenFailureReason(int error) {
+    return error == EINVAL ? std::string("not a regular file") : std::strerror(error);
+}
+
 std::string CannotOpenMessage(const std::string& path, int error) {
-    return "Cannot open file " + path + ": " +
-           (error == EINVAL ? std::string("not a regular file") : std::strerror(error));
+    return "Cannot open file " + path + ": " + OpenFailureReason(error);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

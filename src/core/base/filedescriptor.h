@@ -36,8 +36,10 @@ class FileDescriptor {
 // kind), when the file cannot be opened or is not a regular file; `info` receives its status.
 FileDescriptor OpenRegularFile(const std::string& path, struct stat* info = nullptr);
 
-// "Cannot open file PATH: REASON" after OpenRegularFile failed with `error`; a FIFO, device or
-// socket is "not a regular file".
+// The reason OpenRegularFile failed with `error`: a FIFO, device or socket is "not a regular
+// file", anything else the system's text.
+std::string OpenFailureReason(int error);
+// "Cannot open file PATH: REASON".
 std::string CannotOpenMessage(const std::string& path, int error);
 
 // Writes all of `bytes`, resuming after interruptions; false with errno set on failure.

@@ -277,11 +277,12 @@ bool ReplacementFile::DiskFull() const {
     return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG;
 }
 
-std::string ReplacementFile::Reason() const {
-    if (readOnlyTarget_) return "the file is read-only";
-    if (changedMeanwhile_) return std::string(kChangedMeanwhile);
-    if (error_ == EINVAL && failedStep_ == Step::Create) return "it is not a regular file";
-    return std::strerror(error_);
+Failure ReplacementFile::failure() const {
+    if (readOnlyTarget_) return {FailureCode::ReadOnly, "the file is read-only"};
+    if (changedMeanwhile_) return {FailureCode::ChangedMeanwhile, std::string(kChangedMeanwhile)};
+    if (error_ == EINVAL && failedStep_ == Step::Create)
+        return {FailureCode::NotRegularFile, "it is not a regular file"};
+    return {DiskFull() ? FailureCode::DiskFull : FailureCode::WriteFailed, std::strerror(error_)};
 }
 
 std::string NotWrittenMessage(const std::string& path, std::string_view reason) {
@@ -289,18 +290,19 @@ std::string NotWrittenMessage(const std::string& path, std::string_view reason) 
     return "Not written: " + path + ": " + std::string(reason);
 }
 
-std::string ReplaceFileContents(const std::string& path, std::string_view bytes) {
+Result<void> ReplaceFileContents(const std::string& path, std::string_view bytes) {
     ReplacementFile file(path);
     if (file.Open()) {
         file.Write(bytes);
         if (file.Commit()) return {};
     }
-    return file.Reason();
+    return file.failure();
 }
 
-std::string ReplacementRefusal(const std::string& path) {
+Result<void> ReplacementRefusal(const std::string& path) {
     ReplacementFile probe(path);
-    return probe.Open() ? std::string() : probe.Reason();
+    if (probe.Open()) return {};
+    return probe.failure();
 }
 
 int RemoveStaleReplacements(const std::string& directory) {

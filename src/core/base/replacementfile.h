@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/fileattributes.h"
 #include "base/filedescriptor.h"
 
@@ -93,8 +94,9 @@ class ReplacementFile {
     bool changedMeanwhile() const { return changedMeanwhile_; }
     // The write stopped because the disk (or a size limit or quota) had no room.
     bool DiskFull() const;
-    // The user's reason for the failure: "the file is read-only" or the system's text.
-    std::string Reason() const;
+    // The failure, its text the user's reason: "the file is read-only" or the system's text.
+    Failure failure() const;
+    std::string Reason() const { return failure().text; }
 
   private:
     bool Flush();
@@ -116,13 +118,12 @@ class ReplacementFile {
     bool changedMeanwhile_ = false;
 };
 
-// Replaces the file at `path` with `bytes` in one go; empty on success, else the reason.
-std::string ReplaceFileContents(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` with `bytes` in one go.
+Result<void> ReplaceFileContents(const std::string& path, std::string_view bytes);
 
-// Why a replacement of `path` could not start now (the reason Open would give), or empty when it
-// can: a check before work that must not be done unless its result can be saved. Nothing is
-// left behind.
-std::string ReplacementRefusal(const std::string& path);
+// Whether a replacement of `path` could start now, else the failure Open would give: a check
+// before work that must not be done unless its result can be saved. Nothing is left behind.
+Result<void> ReplacementRefusal(const std::string& path);
 
 // Removes the temporary files of replacements in `directory` that are older than an hour and
 // whose writing process is gone; returns how many went. Only our own names are looked at.

@@ -1,19 +1,20 @@
 #include "base/textfile.h"
 
-
 #include <algorithm>
+#include <cerrno>
 
 #include "base/filedescriptor.h"
 #include "base/textencoding.h"
 
 namespace trackfold {
 
-std::optional<std::string> ReadTextFile(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+Result<std::string> ReadTextFile(const std::string& path) {
+    if (path.empty()) return Failure{FailureCode::Unreadable, OpenFailureReason(ENOENT)};
     FileDescriptor file = OpenRegularFile(path);
-    if (!file.valid()) return std::nullopt;
+    if (!file.valid()) return Failure{FailureCode::Unreadable, OpenFailureReason(errno)};
     std::string text;
-    if (!ReadToEnd(file.get(), text)) return std::nullopt;
+    if (!ReadToEnd(file.get(), text))
+        return Failure{FailureCode::Unreadable, OpenFailureReason(errno)};
     return text;
 }
 

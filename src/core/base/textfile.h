@@ -1,17 +1,19 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/failure.h"
 
 namespace trackfold {
 
 // Plain text files as the memo editor loads, inserts and saves them: bytes kept exactly, lines
 // broken the way the old Windows tools broke them.
 
-// The whole file, or nothing when it cannot be opened or read. Needs no write access.
-std::optional<std::string> ReadTextFile(const std::string& path);
+// The whole file, else an Unreadable failure when it cannot be opened or read. Needs no write
+// access.
+Result<std::string> ReadTextFile(const std::string& path);
 
 // The lines of `text`: CR LF, a lone LF and a lone CR each end a line; a break at the very end
 // opens no further line, so "a\r\n" and "a" are both one line.

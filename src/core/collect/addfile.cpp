@@ -229,14 +229,15 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSessio
         AddFile(ws, ui, decoder, entry, options);
     };
     if (ext == ".qtb") {
-        if (settings.AutoReadQTB || Confirm(ui, kQtbQuestion, path)) {
+        if (settings.addReadsDatabasesWithoutAsking || Confirm(ui, kQtbQuestion, path)) {
             ContainerRead reading(ws, path);
             if (reading.Entered() && LoadDatabase(ws, ui, path, false)) session.RowsLoaded();
         }
     } else if (ext == ".m3u" || ext == ".m3u8") {
-        if ((settings.AutoReadM3U || Confirm(ui, kM3uQuestion, path)) && Readable(ui, path))
+        if ((settings.addReadsM3uWithoutAsking || Confirm(ui, kM3uQuestion, path)) &&
+            Readable(ui, path))
             ReadM3u(ws, path, addEntry);
-    } else if (settings.AutoReadPLS || Confirm(ui, kPlsQuestion, path)) {
+    } else if (settings.addReadsPlsWithoutAsking || Confirm(ui, kPlsQuestion, path)) {
         if (Readable(ui, path)) ReadPls(ws, path, addEntry);
     }
 }
@@ -261,13 +262,13 @@ bool FilterAndPut(Workspace& ws, UserInterface& ui, const std::string& full,
         if (options.skipped) options.skipped(full, reason);
         return false;
     };
-    if (settings.ID3 && !found.tag) return skip("filter: no ID3 tag");
-    if (settings.Memo && !found.memo) return skip("filter: no memo");
-    if (settings.Kb128 && found.bitrate && !found.lossless && *found.bitrate != 128000)
+    if (settings.addRequiresId3Tag && !found.tag) return skip("filter: no ID3 tag");
+    if (settings.addRequiresMemo && !found.memo) return skip("filter: no memo");
+    if (settings.addRequires128kbps && found.bitrate && !found.lossless && *found.bitrate != 128000)
         return skip("filter: not 128 kbit/s");
-    if (settings.MaxSize != -1 && found.size && *found.size > SizeLimit(settings.MaxSize))
+    if (settings.addMaxSizeKb != -1 && found.size && *found.size > SizeLimit(settings.addMaxSizeKb))
         return skip("filter: larger than MaxSize");
-    if (settings.MinSize != -1 && found.size && *found.size < SizeLimit(settings.MinSize))
+    if (settings.addMinSizeKb != -1 && found.size && *found.size < SizeLimit(settings.addMinSizeKb))
         return skip("filter: smaller than MinSize");
 
     const TagFields& f = ws.tagFields;
@@ -285,7 +286,7 @@ bool FilterAndPut(Workspace& ws, UserInterface& ui, const std::string& full,
     return true;
 }
 
-// Under RestrictToID3 the texts of a tag are cut to the sizes an ID3v1 tag holds, counted in
+// Under editBoxesFitId3v1 the texts of a tag are cut to the sizes an ID3v1 tag holds, counted in
 // characters as ID3v1's one byte a character counts them.
 void FitTagToId3v1(TagFields& f) {
     f.Artist = CutToCharacters(f.Artist, static_cast<std::size_t>(FieldLimits[kArtist]));
@@ -296,23 +297,24 @@ void FitTagToId3v1(TagFields& f) {
     f.Comment = CutToCharacters(f.Comment, static_cast<std::size_t>(FieldLimits[kComment]));
 }
 
-// A tag's texts as a row takes them: cut to ID3v1's sizes under RestrictToID3.
+// A tag's texts as a row takes them: cut to ID3v1's sizes under editBoxesFitId3v1.
 TagFields RowTextsOfTag(const Settings& settings, TagFields fields) {
-    if (settings.RestrictToID3) FitTagToId3v1(fields);
+    if (settings.editBoxesFitId3v1) FitTagToId3v1(fields);
     return fields;
 }
 
 // An MPEG file's texts as a row takes them: the merged tags, and the names in the file name
-// (AutoFE) when no ID3v1 tag was found and the ID3v2 tag holds none of the texts (pictures only,
-// say); an ID3v1 tag that was read is never supplemented from the file name, even where it is
-// empty.
+// (addTakesNamesFromFileName) when no ID3v1 tag was found and the ID3v2 tag holds none of the texts
+// (pictures only, say); an ID3v1 tag that was read is never supplemented from the file name, even
+// where it is empty.
 TagFields RowTextsOfMpegTags(const Settings& settings, const std::string& full, const TagView& tags,
                              bool id3v1Found) {
     TagFields fields = RowTextsOfTag(settings, tags.merged);
     const TagFields& v2 = tags.id3v2.fields;
     const bool v2Texts = !(v2.Artist.empty() && v2.Songname.empty() && v2.Album.empty() &&
                            v2.Year.empty() && v2.Genre.empty() && v2.Comment.empty());
-    if (!id3v1Found && !v2Texts && settings.AutoFE) ExtractNamesFromFileName(full, fields);
+    if (!id3v1Found && !v2Texts && settings.addTakesNamesFromFileName)
+        ExtractNamesFromFileName(full, fields);
     return fields;
 }
 
@@ -329,8 +331,8 @@ TagView TagViewOf(Probe& probe, bool preferId3v2) {
 bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full, SongFormat format,
                       const AddOptions& options, AddSession& session) {
     const Settings& settings = ws.settings;
-    const bool measure = settings.AutoBitrate || settings.AutoLength;
-    const auto reading = ReadSongFile(full, format, settings.AutoID3, measure);
+    const bool measure = settings.addReadsBitRate || settings.addReadsLengthAndSize;
+    const auto reading = ReadSongFile(full, format, settings.addReadsId3Tags, measure);
     if (!reading) {
         if (options.skipped) options.skipped(full, "unreadable");
         return false;
@@ -342,15 +344,15 @@ bool AddOtherSongFile(Workspace& ws, UserInterface& ui, const std::string& full,
     found.tag = reading->tagPresent;
     if (found.tag) {
         ws.tagFields = RowTextsOfTag(settings, reading->tag.fields);
-    } else if (settings.AutoFE) {
+    } else if (settings.addTakesNamesFromFileName) {
         ExtractNamesFromFileName(full, ws.tagFields);
     }
     if (measure && reading->recognised) {
-        if (settings.AutoLength) {
+        if (settings.addReadsLengthAndSize) {
             if (reading->lengthMs >= 0) found.time = MakeTimeCell(TimeCellValue(reading->lengthMs));
             found.size = static_cast<std::int64_t>(reading->size);
         }
-        if (settings.AutoBitrate) found.bitrate = reading->bitrate;
+        if (settings.addReadsBitRate) found.bitrate = reading->bitrate;
         found.lossless = reading->lossless;
     }
     return FilterAndPut(ws, ui, full, options, session, std::move(found));
@@ -386,24 +388,24 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
         return false;
     }
     if (!session.MayAdd(full)) return false;
-    const bool measure = settings.AutoBitrate || settings.AutoLength;
-    Probe probe(full, settings.AutoID3, settings.AutoMemo, measure);
+    const bool measure = settings.addReadsBitRate || settings.addReadsLengthAndSize;
+    Probe probe(full, settings.addReadsId3Tags, settings.addReadsMemo, measure);
     if (!probe.Exists()) return skip(probe.MissingReason());
     Findings found;
-    const TagView tags = TagViewOf(probe, settings.PreferID3v2);
+    const TagView tags = TagViewOf(probe, settings.addPrefersId3v2);
     found.tag = probe.TagDetected() || tags.id3v2.found();
     ws.tagFields = RowTextsOfMpegTags(settings, full, tags, probe.TagDetected());
     found.memo = probe.Memo();
 
     if (measure) {
         if (probe.OpenInDecoder(ui, decoder, full)) {
-            if (settings.AutoLength) {
+            if (settings.addReadsLengthAndSize) {
                 found.time = MakeTimeCell(TimeCellValue(decoder.LengthMs()));
                 // Taken from the file itself, which needs no write access: a file on a read-only
                 // medium has its real size.
                 found.size = static_cast<std::int64_t>(probe.Size());
             }
-            if (settings.AutoBitrate) found.bitrate = decoder.GetBitrate();
+            if (settings.addReadsBitRate) found.bitrate = decoder.GetBitrate();
             decoder.Close();
         } else {
             ui.ShowStatus("No MPEG audio in " + FileNamePart(full));
@@ -422,7 +424,7 @@ std::optional<TagFields> ReadRowTexts(const Settings& settings, const std::strin
     if (!IsMpegFileName(fullPath)) return std::nullopt;
     Probe probe(fullPath, true, false, false);
     if (!probe.Exists()) return std::nullopt;
-    const TagView tags = TagViewOf(probe, settings.PreferID3v2);
+    const TagView tags = TagViewOf(probe, settings.addPrefersId3v2);
     if (!probe.TagDetected() && !tags.id3v2.found()) return std::nullopt;
     return RowTextsOfMpegTags(settings, fullPath, tags, probe.TagDetected());
 }

@@ -39,8 +39,9 @@ struct AddOptions {
 //
 // Only regular files count as existing (a directory, a FIFO or a name with a NUL byte does not).
 // What a filter does with a value that was not measured: the size filters pass a file whose size
-// was not taken (AutoLength off, or the decoder refused the file), and the 128 kbit/s filter one
-// whose bit rate was not asked for (AutoBitrate off, or the decoder refused the file).
+// was not taken (addReadsLengthAndSize off, or the decoder refused the file), and the 128 kbit/s
+// filter one whose bit rate was not asked for (addReadsBitRate off, or the decoder refused the
+// file).
 //
 // The decoder is the program's one instance, so measuring stops a song it plays. Its errors (a
 // CommandError such as "MPEG library not loaded") end the call and reach the command.
@@ -48,8 +49,8 @@ bool AddFile(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::stri
              const AddOptions& options = {});
 
 // The texts (Artist, Songname, Album, Year, Genre as Music style, Comment) that adding
-// `fullPath` now would give its row, read the way AddFile reads them, whatever AutoID3 says;
-// nothing when the file is no song file, cannot be read or has no tag.
+// `fullPath` now would give its row, read the way AddFile reads them, whatever addReadsId3Tags
+// says; nothing when the file is no song file, cannot be read or has no tag.
 std::optional<TagFields> ReadRowTexts(const Settings& settings, const std::string& fullPath);
 
 // The file-name part of the questions asked before a playlist or database file is read.

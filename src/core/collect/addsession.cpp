@@ -21,7 +21,7 @@ bool AddSession::FirstMeeting(const struct stat& info) {
 bool AddSession::MayAdd(const std::string& fullPath) {
     AddCommandMemory& memory = ws_.adding;
     // The table is looked at once per command, not once per file.
-    if (ws_.settings.CheckForDuplicates && !memory.tablePathsKnown) {
+    if (ws_.settings.checkForDuplicates && !memory.tablePathsKnown) {
         memory.tablePathsKnown = true;
         RowsLoaded();
     }

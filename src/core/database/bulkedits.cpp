@@ -119,7 +119,7 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
         text = std::move(*cell);
     } else {
         text = value;
-        if (ws.settings.RestrictToID3 && column < kFieldCount)
+        if (ws.settings.editBoxesFitId3v1 && column < kFieldCount)
             text = CutToCharacters(text, static_cast<std::size_t>(FieldLimits[column]));
     }
 

@@ -24,7 +24,7 @@ std::vector<int> DuplicateRows(const SongTable& table, int column);
 // `column` of every selected row; see EqualizeWith. Cancel changes nothing.
 void Equalize(Workspace& ws, UserInterface& ui, int column);
 // Writes `value` into `column` of every selected row: cut to the ID3 field length of columns 0-6
-// under RestrictToID3; for the Time column read as a length (see TimeCellFromText). When the
+// under editBoxesFitId3v1; for the Time column read as a length (see TimeCellFromText). When the
 // column is the sort column the table is sorted again. A Time text that is no length changes
 // nothing and beeps; then the result is false.
 bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view value);

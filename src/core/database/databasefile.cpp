@@ -210,7 +210,7 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         SeeDatabaseFile(ws, path, file);
         TakeRenameJournal(ws, path);
     }
-    ws.settings.DBFile = path;
+    ws.settings.databasePath = path;
     return true;
 }
 
@@ -229,7 +229,7 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
     GridPaintSuspension painting(ui);
     if (!file.found) {
         // The program's own database not made yet: whoever makes it meanwhile is not saved over.
-        if (replace && path == AbsolutePath(ws.currentDirectory, ws.settings.DBFile))
+        if (replace && path == AbsolutePath(ws.currentDirectory, ws.settings.databasePath))
             SeeDatabaseFile(ws, path, file);
         ui.ShowStatus("Error! File not found...");
         return false;

@@ -25,10 +25,10 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
 // Reads `fileName` into the table: with `replace` the file's rows take the table's place,
 // otherwise they follow its last row. The file is only opened for reading.
 //
-// On success the table is re-sorted, the current row shown, Modified cleared and DBFile names the
-// file (as a full path). A replacing load then completes the rows from the rename journal that a
-// killed rename left beside the file (Modified is set when a row changed), unless another writer
-// holds the file's lock. On failure DBFile is kept:
+// On success the table is re-sorted, the current row shown, Modified cleared and databasePath names
+// the file (as a full path). A replacing load then completes the rows from the rename journal that
+// a killed rename left beside the file (Modified is set when a row changed), unless another writer
+// holds the file's lock. On failure databasePath is kept:
 //  - a missing file changes nothing ("Error! File not found..." in the status display);
 //  - an unreadable file, or one whose header is refused, leaves the table as it was;
 //  - a damaged row stops the load: the rows read before it stay, and Modified is set because the

@@ -35,8 +35,8 @@ bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
     const std::string base = FileNamePart(name);
     if (!base.empty() && base.find('.') == std::string::npos)
         name += "." + kSaveRequest.defaultExtension;
-    ws.settings.DBFile = TakeChosenFile(ws, name);
-    return SaveDatabase(ws, ui, ws.settings.DBFile);
+    ws.settings.databasePath = TakeChosenFile(ws, name);
+    return SaveDatabase(ws, ui, ws.settings.databasePath);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void ClearNew(Workspace& ws, UserInterface& ui) {
     ws.cursor.row = 1;
     ui.RepaintGrid();
     ui.ShowStatus("All cleared!");
-    ws.settings.DBFile.clear();
+    ws.settings.databasePath.clear();
     // The renames not saved yet stay in the journal of the file they belong to.
     ws.databaseSeenPath.clear();
     ws.database.renameJournal.reset();
@@ -65,22 +65,22 @@ bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
                    DatabasePreload* preload) {
     const std::string path = TakeChosenFile(ws, name);
     const bool loaded = LoadDatabase(ws, ui, path, true, preload);
-    auto& recent = ws.settings.Recent;
+    auto& recent = ws.settings.recentDatabases;
     for (std::size_t i = recent.size() - 1; i > 0; --i) recent[i] = recent[i - 1];
     recent[0] = path;
     return loaded;
 }
 
 bool LoadRecent(Workspace& ws, UserInterface& ui, int n) {
-    if (n < 1 || n > static_cast<int>(ws.settings.Recent.size())) return false;
-    const std::string name = ws.settings.Recent[static_cast<std::size_t>(n - 1)];
+    if (n < 1 || n > static_cast<int>(ws.settings.recentDatabases.size())) return false;
+    const std::string name = ws.settings.recentDatabases[static_cast<std::size_t>(n - 1)];
     if (name.empty() || !OfferToSaveChanges(ws, ui)) return false;
     return LoadDatabase(ws, ui, name, true);
 }
 
 bool SaveCommand(Workspace& ws, UserInterface& ui) {
-    if (ws.settings.DBFile.empty()) return AskNameAndSave(ws, ui);
-    return SaveDatabase(ws, ui, ws.settings.DBFile);
+    if (ws.settings.databasePath.empty()) return AskNameAndSave(ws, ui);
+    return SaveDatabase(ws, ui, ws.settings.databasePath);
 }
 
 bool SaveAsCommand(Workspace& ws, UserInterface& ui) {
@@ -90,7 +90,7 @@ bool SaveAsCommand(Workspace& ws, UserInterface& ui) {
 std::array<std::string, 5> RecentMenuCaptions(const Workspace& ws) {
     std::array<std::string, 5> captions;
     for (std::size_t i = 0; i < captions.size(); ++i)
-        captions[i] = FileNamePart(ws.settings.Recent[i]);
+        captions[i] = FileNamePart(ws.settings.recentDatabases[i]);
     return captions;
 }
 

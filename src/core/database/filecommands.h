@@ -9,7 +9,7 @@
 
 namespace trackfold {
 
-// The main window's file commands. The names they store (DBFile, the recent files) are full
+// The main window's file commands. The names they store (databasePath, the recent files) are full
 // paths, and a name chosen in a dialog makes its directory the current one, as the system's
 // dialogs do.
 
@@ -26,9 +26,9 @@ bool LoadNamedFile(Workspace& ws, UserInterface& ui, const std::string& name,
 // Loads the n-th (1-5) recent file, replacing the table after offering to save a changed one;
 // an empty entry does nothing.
 bool LoadRecent(Workspace& ws, UserInterface& ui, int n);
-// Saves to DBFile, asking for a name first when there is none.
+// Saves to databasePath, asking for a name first when there is none.
 bool SaveCommand(Workspace& ws, UserInterface& ui);
-// Always asks for a name; the chosen name becomes DBFile.
+// Always asks for a name; the chosen name becomes databasePath.
 bool SaveAsCommand(Workspace& ws, UserInterface& ui);
 
 // The captions of the recent-files menu items: the file-name parts of the recent files; an item

@@ -40,7 +40,7 @@ void LoadCurrentRow(Workspace& ws, UserInterface& ui) {
     const int row = ws.cursor.row;
     const int column = ws.cursor.column;
     if (!ws.table.IsDataRow(row)) return;
-    if (ws.settings.RestrictToID3 && column >= 0 && column < kFieldCount &&
+    if (ws.settings.editBoxesFitId3v1 && column >= 0 && column < kFieldCount &&
         CharacterCount(ws.table.Cell(row, static_cast<Column>(column))) >=
             static_cast<std::size_t>(FieldLimits[column])) {
         ui.Beep();

@@ -20,7 +20,7 @@ bool OfferToSaveChanges(Workspace& ws, UserInterface& ui) {
         where->left += kQuestionOffset.left;
         where->top += kQuestionOffset.top;
     }
-    const std::string& file = ws.settings.DBFile;
+    const std::string& file = ws.settings.databasePath;
     if (!ui.AskYesNo("Do you want to save changes to " + FileNamePart(file) + "?", where))
         return true;
     return file.empty() ? SaveAsCommand(ws, ui) : SaveDatabase(ws, ui, file);

@@ -25,7 +25,7 @@ inline constexpr int kFieldCount = 7;
 inline constexpr std::array<const char*, kColumnCount> kColumnTitles = {
     "Artist", "Songname", "Album", "Drive", "Year", "Music style", "Comment", "Path", "Time"};
 
-// ID3v1 field lengths of columns 0-6, consulted only under RestrictToID3.
+// ID3v1 field lengths of columns 0-6, consulted only under editBoxesFitId3v1.
 inline constexpr std::array<int, kFieldCount> FieldLimits = {30, 30, 30, 255, 4, 255, 30};
 
 // The bits of a row's flag byte; persisted in database files.

@@ -50,7 +50,7 @@ void StatisticsTick(Workspace& ws, UserInterface& ui) {
         ui.ShowStatistic(StatisticLabel::TotalRows, std::to_string(rowCount));
         ws.statistics.rowCount = rowCount;
     }
-    if (ws.settings.AutoInfo)
+    if (ws.settings.totalsKeptUpToDate)
         ShowFigures(ws, ui, ComputeStatistics(ws.table), Rewrite::kWhenChanged);
 }
 

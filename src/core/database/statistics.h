@@ -21,7 +21,7 @@ struct TableStatistics {
 TableStatistics ComputeStatistics(const SongTable& table);
 
 // The once-a-second refresh: the row count always, the times and the selected count only under
-// AutoInfo. A label is rewritten only when its figure differs from what it shows.
+// totalsKeptUpToDate. A label is rewritten only when its figure differs from what it shows.
 void StatisticsTick(Workspace& ws, UserInterface& ui);
 // A click on a statistics label: recomputes and shows the total time, the selected count and the
 // selected time whatever AutoInfo says, rewriting all three (the click is the user's "update").

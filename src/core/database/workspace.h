@@ -56,7 +56,7 @@ struct AddCommandMemory {
     int depth = 0;  // nested sessions of the one command
     // The playlists and database files met, by device and inode.
     std::set<std::pair<std::uint64_t, std::uint64_t>> containersMet;
-    // Full paths added by the command, and with CheckForDuplicates those in the table.
+    // Full paths added by the command, and with checkForDuplicates those in the table.
     std::unordered_set<std::string> paths;
     bool tablePathsKnown = false;
 };

@@ -71,7 +71,7 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
     return true;
 }
 
-TagWriteResult Failure(const std::string& path, std::string_view reason) {
+TagWriteResult NotWrittenResult(const std::string& path, std::string_view reason) {
     return {TagWriteStatus::Failed, NotWrittenMessage(path, reason), {}};
 }
 
@@ -88,11 +88,12 @@ struct HeldSong {
 std::optional<TagWriteResult> OpenHeld(const std::string& path, HeldSong& song) {
     song.fd = OpenRegularFile(path, &song.info);
     if (!song.fd.valid())
-        return Failure(path, errno == EINVAL ? "not a regular file" : std::strerror(errno));
+        return NotWrittenResult(path,
+                                errno == EINVAL ? "not a regular file" : std::strerror(errno));
     if (IsReadOnly(song.info, song.fd.get()))
         return TagWriteResult{TagWriteStatus::ReadOnly, {}, {}};
     if (!ReadLayout(song.fd.get(), static_cast<std::uint64_t>(song.info.st_size), song.layout))
-        return Failure(path, std::strerror(errno));
+        return NotWrittenResult(path, std::strerror(errno));
     return std::nullopt;
 }
 
@@ -100,7 +101,8 @@ TagWriteResult Splice(const std::string& path, const HeldSong& song,
                       const std::vector<SplicePiece>& pieces) {
     if (pieces.empty()) return {TagWriteStatus::NoTag, {}, {}};
     const SpliceResult spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
-    if (spliced.status == SpliceResult::Status::Failed) return Failure(path, spliced.reason);
+    if (spliced.status == SpliceResult::Status::Failed)
+        return NotWrittenResult(path, spliced.reason);
     return {};
 }
 
@@ -122,27 +124,28 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     std::vector<SplicePiece> pieces;
 
     if (layout.firstId3v2 > layout.size)
-        return Failure(path, "the ID3v2 tag runs past the end of the file");
+        return NotWrittenResult(path, "the ID3v2 tag runs past the end of the file");
     std::string oldId3v2;
-    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return Failure(path, std::strerror(errno));
+    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0))
+        return NotWrittenResult(path, std::strerror(errno));
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
     const bool keepsText = !FitsId3v1(texts);
-    const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.WriteID3v2 || keepsText);
+    const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.tagWriteAddsId3v2 || keepsText);
     if (layout.firstId3v2 != 0 || addsId3v2) {
         // A tag our own walk could not read whole is not written: rendering it would lose what
         // could not be read, so neither tag changes.
-        auto id3v2 = RenderId3v2Tag(Bytes(oldId3v2), texts, track,
-                                    settings.ID3v2Version == 3 ? 3 : 4);
-        if (!id3v2) return Failure(path, kTagNotReadWhole);
+        auto id3v2 =
+            RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4);
+        if (!id3v2) return NotWrittenResult(path, kTagNotReadWhole);
         pieces.push_back({0, layout.firstId3v2, std::move(*id3v2)});
     }
 
     if (layout.ape) {
         std::string oldApe;
         if (!ReadAt(fd, oldApe, layout.ape->end - layout.ape->start, layout.ape->start))
-            return Failure(path, std::strerror(errno));
+            return NotWrittenResult(path, std::strerror(errno));
         auto ape = RenderApeTag(Bytes(oldApe), texts, track);
-        if (!ape) return Failure(path, kTagNotReadWhole);
+        if (!ape) return NotWrittenResult(path, kTagNotReadWhole);
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, std::move(*ape)});
     }
 
@@ -155,7 +158,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
             if (!ReadAt(fd, old,
                         std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
                         *layout.id3v1))
-                return Failure(path, std::strerror(errno));
+                return NotWrittenResult(path, std::strerror(errno));
             old.resize(kId3v1TagSize);
             const int kept = Id3v1Track(std::span<const unsigned char, kId3v1TagSize>(
                 reinterpret_cast<const unsigned char*>(old.data()), kId3v1TagSize));
@@ -174,7 +177,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
 
     TagWriteResult result = Splice(path, song, pieces);
     if (result.status == TagWriteStatus::NoTag) result.status = TagWriteStatus::Written;
-    if (result.ok() && addsId3v2 && !settings.WriteID3v2)
+    if (result.ok() && addsId3v2 && !settings.tagWriteAddsId3v2)
         result.note = path + ": ID3v2 tag added for text ID3v1 cannot hold";
     return result;
 }
@@ -194,7 +197,7 @@ TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
         std::string window;
         const auto offset = ReadingWindowOffset(layout.size);
         if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset))
-            return Failure(path, std::strerror(errno));
+            return NotWrittenResult(path, std::strerror(errno));
         if (const auto cut = TagCutOffset(Bytes(window), layout.size);
             cut && *cut >= layout.id3v2Chain && (!layout.ape || *cut >= layout.ape->end))
             pieces.push_back({*cut, layout.size - *cut, {}});

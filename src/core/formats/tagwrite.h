@@ -12,7 +12,7 @@ namespace trackfold {
 // Writes `texts` (the six texts as cells hold them) into the tags of an MPEG file in one
 // crash-safe rewrite (SplicePieces): the ID3v1 tag, keeping its track number unless `track` is
 // given (one without a track takes the ID3v2 tag's); the ID3v2 tag brought in step (the same
-// frames), or a new one when the file has none and `settings.WriteID3v2` asks for one or the
+// frames), or a new one when the file has none and `settings.tagWriteAddsId3v2` asks for one or the
 // texts hold a character the ID3v1 tag cannot (`note` then says so); an APEv2 tag, when there is
 // one, likewise. The memo and the audio keep every byte. Other writers of the file wait
 // meanwhile; a file changed by another program while it was being written is left as it is. A

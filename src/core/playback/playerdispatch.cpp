@@ -83,7 +83,8 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
             // The path is the program's one argument as it stands: no shell reads it, so it
             // needs no quotes.
             if (playable)
-                players.launch.StartProgram(ws.settings.PlayerPath, {path}, DirectoryPart(path));
+                players.launch.StartProgram(ws.settings.userPlayerPath, {path},
+                                            DirectoryPart(path));
             break;
         default:
             break;
@@ -93,9 +94,9 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
 
 void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
     RunCommand(ws, ui, [&] {
-        const std::uint8_t choice = ws.settings.PlayerChoice;
+        const std::uint8_t choice = ws.settings.chosenPlayer;
         if (ReportMissingLink(ui, players, choice)) return;
-        if (choice == kExternalPlayer && ws.settings.ClearWAMPPlayList)
+        if (choice == kExternalPlayer && ws.settings.clearPlaylistBeforeSending)
             players.link.ClearPlaylist();
         int count = 0;
         if (choice == kInternalPlayer || choice == kExternalPlayer) {
@@ -115,7 +116,7 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
 
 void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
     RunCommand(ws, ui, [&] {
-        const std::uint8_t choice = ws.settings.PlayerChoice;
+        const std::uint8_t choice = ws.settings.chosenPlayer;
         if (choice >= kDesktopPlayer) return;
         int count = 0;
         bool allDelivered = true;
@@ -140,7 +141,7 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
 void PlayFromFileList(Workspace& ws, UserInterface& ui, Players& players,
                       const FileListSelection& list) {
     RunCommand(ws, ui, [&] {
-        const std::uint8_t choice = ws.settings.PlayerChoice;
+        const std::uint8_t choice = ws.settings.chosenPlayer;
         if (ReportMissingLink(ui, players, choice)) return;
         if (choice >= kDesktopPlayer) {
             PlayFile(ws, ui, players, choice, {}, {}, list.FocusedPath(), true);
@@ -163,7 +164,7 @@ void AddToPlayerPlaylist(Workspace& ws, UserInterface& ui, Players& players,
     RunCommand(ws, ui, [&] {
         const int selected = list.SelectedCount();
         ui.ShowStatus("Sending " + std::to_string(selected) + " items to player!");
-        const std::uint8_t choice = ws.settings.PlayerChoice;
+        const std::uint8_t choice = ws.settings.chosenPlayer;
         if (choice >= kDesktopPlayer) return;
         if (selected == 0) {
             const std::string focused = list.FocusedPath();

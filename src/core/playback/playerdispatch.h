@@ -13,7 +13,7 @@ namespace trackfold {
 class Decoder;
 class PlayerLink;
 
-// PlayerChoice's values.
+// chosenPlayer's values.
 inline constexpr std::uint8_t kInternalPlayer = 1;
 inline constexpr std::uint8_t kExternalPlayer = 2;
 inline constexpr std::uint8_t kDesktopPlayer = 3;

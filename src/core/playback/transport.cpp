@@ -74,9 +74,9 @@ int ClampVolume(std::int64_t volume) {
 void RunTransportCommand(const Settings& settings, UserInterface& ui, Players& players,
                          TransportState& state) {
     try {
-        if (settings.PlayerChoice == kExternalPlayer)
+        if (settings.chosenPlayer == kExternalPlayer)
             RunOnLink(players.link, state);
-        else if (settings.PlayerChoice == kInternalPlayer)
+        else if (settings.chosenPlayer == kInternalPlayer)
             RunOnDecoder(ui, players.decoder, state);
     } catch (const CommandError& error) {
         ui.ShowMessage(error.what(), MessageKind::Error);
@@ -94,7 +94,7 @@ void UpdatePlayStateFromDecoder(const Decoder& decoder, TransportState& state) {
 
 std::optional<PartLook> ShowPlayState(const Settings& settings, PlayerLink& link,
                                       TransportState& state) {
-    if (link.Found() && settings.PlayerChoice == kExternalPlayer) {
+    if (link.Found() && settings.chosenPlayer == kExternalPlayer) {
         state.playState = link.PlayState() & 0xFF;
     }
     switch (state.playState) {
@@ -110,8 +110,8 @@ std::optional<PartLook> ShowPlayState(const Settings& settings, PlayerLink& link
 }
 
 void ChangeVolume(Settings& settings, const VolumeChange& change) {
-    std::int64_t left = settings.LeftVolume;
-    std::int64_t right = settings.RightVolume;
+    std::int64_t left = settings.leftVolume;
+    std::int64_t right = settings.rightVolume;
     if (change.relative) {
         const std::int64_t step = change.up ? change.value1 : -std::int64_t{change.value1};
         left += step;
@@ -121,8 +121,8 @@ void ChangeVolume(Settings& settings, const VolumeChange& change) {
         right = change.value2;
     }
     // Values the settings file held out of range come back within it.
-    settings.LeftVolume = ClampVolume(left);
-    settings.RightVolume = ClampVolume(right);
+    settings.leftVolume = ClampVolume(left);
+    settings.rightVolume = ClampVolume(right);
 }
 
 SliderLayout VolumeSlider(int leftVolume) {
@@ -139,7 +139,7 @@ std::optional<int> VolumeAtSliderRow(int y) {
 
 ProgressLook DrawProgress(const Settings& settings, PlayerLink& link, bool highlight, bool seek,
                           int seekValue) {
-    if (settings.PlayerChoice != kExternalPlayer || !link.Found()) return {};
+    if (settings.chosenPlayer != kExternalPlayer || !link.Found()) return {};
     const std::int64_t length = link.SongLengthSeconds();
     const std::int64_t position = link.PositionMs();
     std::optional<int> knobX = LinkKnobX(position, length);

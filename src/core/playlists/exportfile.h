@@ -11,7 +11,7 @@
 
 namespace trackfold {
 
-// Whether the export takes data row `row` under ExportWhichItems `which`: 1 every row, 2 the
+// Whether the export takes data row `row` under exportRows `which`: 1 every row, 2 the
 // selected rows, 3 the others; any other value takes none.
 bool ExportTakesRow(const SongTable& table, int row, int which);
 
@@ -43,12 +43,12 @@ inline bool PlaylistCanHold(std::string_view path) {
 // line break", the path shown on one line with its line breaks spelt out.
 std::string PlaylistSkipNote(std::string_view path);
 
-// Calls write(path) with the Path cell of every row the export takes (ExportWhichItems) in table
+// Calls write(path) with the Path cell of every row the export takes (exportRows) in table
 // order. A row without a path (the input row, a row typed in) names no song and is passed over; a
 // path no entry can hold is passed over with its note in `skipped`.
 template <typename Write>
 void ForEachPlaylistPath(const Workspace& ws, CollectedNotes& skipped, Write write) {
-    const int which = ws.settings.ExportWhichItems;
+    const int which = ws.settings.exportRows;
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         const std::string_view path = ws.table.Cell(r, kPath);
         if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;

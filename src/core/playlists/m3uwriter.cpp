@@ -150,7 +150,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     CollectedNotes skipped;
     {
         BusyCursor busy(ui);
-        const bool relative = ws.settings.UseAbsolutePath;
+        const bool relative = ws.settings.exportRelativePaths;
         // ".m3u8" promises UTF-8; cells that are Windows-1252 bytes are converted.
         const std::string name = FileNamePart(fileName);
         const bool utf8 =

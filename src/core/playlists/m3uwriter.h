@@ -13,11 +13,11 @@ namespace trackfold {
 // keeps its full path.
 std::string RelativeSongPath(const std::string& playlist, const std::string& song);
 
-// Writes the rows that ExportWhichItems takes to the playlist `fileName` (a full path): one line
-// per row with a path, CR LF ended, nothing else. UseAbsolutePath 1 writes paths relative to the
-// playlist, 0 full paths. A path no line can hold (PlaylistCanHold) is passed over and named in a
-// message. A file that cannot be created or written is
-// reported. False when the file was not written.
+// Writes the rows that exportRows takes to the playlist `fileName` (a full path): one line
+// per row with a path, CR LF ended, nothing else. With exportRelativePaths the paths are relative
+// to the playlist, else full paths. A path no line can hold (PlaylistCanHold) is passed over and
+// named in a message. A file that cannot be created or written is reported. False when the file was
+// not written.
 bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName);
 
 }  // namespace trackfold

@@ -17,10 +17,10 @@ struct FixedColumn {
     std::size_t width;
 };
 constexpr FixedColumn kFixedColumns[] = {
-    {&Settings::ExportArtistfield, kArtist, 30}, {&Settings::ExportSongname, kSongname, 30},
-    {&Settings::ExportAlbum, kAlbum, 30},        {&Settings::ExportDriveName, kDrive, 8},
-    {&Settings::ExportYear, kYear, 5},           {&Settings::ExportStyle, kMusicStyle, 18},
-    {&Settings::ExportComment, kComment, 30},
+    {&Settings::exportArtist, kArtist, 30},   {&Settings::exportSongname, kSongname, 30},
+    {&Settings::exportAlbum, kAlbum, 30},     {&Settings::exportDriveName, kDrive, 8},
+    {&Settings::exportYear, kYear, 5},        {&Settings::exportStyle, kMusicStyle, 18},
+    {&Settings::exportComment, kComment, 30},
 };
 constexpr std::size_t kPhysicalDriveWidth = 4;
 // Blanks for every fixed column at once, copied rather than filled: a fill of a few hundred bytes
@@ -38,7 +38,7 @@ constexpr auto kBlankColumns = [] {
 template <typename CellOf>
 void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
                          std::string_view drive) {
-    std::size_t width = s.ExportPhysicalDrive ? kPhysicalDriveWidth : 0;
+    std::size_t width = s.exportPhysicalDrive ? kPhysicalDriveWidth : 0;
     for (const FixedColumn& c : kFixedColumns)
         if (s.*c.shown) width += c.width;
     auto at = line.size();
@@ -50,8 +50,8 @@ void AppendTextTableLine(std::string& line, const Settings& s, CellOf cell,
     };
     for (const FixedColumn& c : kFixedColumns)
         if (s.*c.shown) place(cell(c.column), c.width);
-    if (s.ExportPhysicalDrive) place(drive, kPhysicalDriveWidth);
-    if (s.ExportFilePath) line += cell(kPath);
+    if (s.exportPhysicalDrive) place(drive, kPhysicalDriveWidth);
+    if (s.exportFilePath) line += cell(kPath);
 }
 
 // The drive part of a Path cell's full path: only a path relative to the current directory has
@@ -80,7 +80,7 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
     }
     {
         BusyCursor busy(ui);
-        const int which = ws.settings.ExportWhichItems;
+        const int which = ws.settings.exportRows;
         std::string lines;
         std::string scratch;
         for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r) {

@@ -14,7 +14,7 @@ namespace trackfold {
 std::string TextTableLine(const Settings& settings, const SongRow& row,
                           const std::string& fullPath);
 
-// Writes the rows that ExportWhichItems takes to `fileName` (a full path), one CR LF ended line
+// Writes the rows that exportRows takes to `fileName` (a full path), one CR LF ended line
 // each, as the cells' bytes; every row but the input row, a row typed in without a path too. A file
 // that cannot be created or written is reported. False when the file was not written.
 bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileName);

@@ -225,8 +225,7 @@ void IniFile::WriteStrings(std::span<const ProfileWrite> writes) {
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
     }
     // A settings file that is a link stays a link: its target is the file rewritten.
-    if (!ReplaceFileContents(path_, updated).empty())
-        throw CommandError("Unable to write to " + path_);
+    if (!ReplaceFileContents(path_, updated)) throw CommandError("Unable to write to " + path_);
 }
 
 }  // namespace trackfold

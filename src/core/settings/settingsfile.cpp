@@ -18,82 +18,86 @@ namespace {
 constexpr std::int32_t kDefaultPriority = 2;
 constexpr std::uint8_t kHighestPriority = 6;
 
-// Every key that LoadSettings reads and SaveSettings writes, in the order SaveSettings writes
-// them; one list keeps the two from drifting apart. `S` is Settings or const Settings.
+// The one table of the settings file: each field beside the section, key and default stored files
+// have for it, in the order SaveSettings writes them, so loading and saving cannot drift apart.
+// `S` is Settings or const Settings.
 template <class S, class Visitor>
 void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     static const Settings d{};
-    v.Bool("Visual", "ViewSplash", s.ViewSplash, d.ViewSplash);
-    v.Bool("Visual", "SnapToViewPort", s.SnapToViewPort, d.SnapToViewPort);
-    v.Bool("Visual", "OutofViewPortCheck", s.OutofViewPortCheck, d.OutofViewPortCheck);
-    v.Bool("Visual", "EasyMove", s.EasyMove, d.EasyMove);
-    v.Bool("Visual", "XEasyMove", s.XEasyMove, d.XEasyMove);
-    v.Bool("Visual", "MinimizeWhere", s.MinimizeWhere, d.MinimizeWhere);
-    v.Bool("Visual", "RandomizeSkins", s.RandomizeSkins, d.RandomizeSkins);
-    v.Text("Visual", "DefaultSkinFilePath", s.DefaultSkinFilePath, defaultSkin);
-    v.Text("Visual", "MprisPlayer", s.MprisPlayer, d.MprisPlayer);
+    v.Bool("Visual", "ViewSplash", s.showSplash, d.showSplash);
+    v.Bool("Visual", "SnapToViewPort", s.snapWindowToScreenEdges, d.snapWindowToScreenEdges);
+    v.Bool("Visual", "OutofViewPortCheck", s.keepWindowOnScreen, d.keepWindowOnScreen);
+    v.Bool("Visual", "EasyMove", s.dragWindowAnywhere, d.dragWindowAnywhere);
+    v.Bool("Visual", "XEasyMove", s.windowGlidesAfterThrow, d.windowGlidesAfterThrow);
+    v.Bool("Visual", "MinimizeWhere", s.minimizeToTaskbar, d.minimizeToTaskbar);
+    v.Bool("Visual", "RandomizeSkins", s.randomSkinAtStart, d.randomSkinAtStart);
+    v.Text("Visual", "DefaultSkinFilePath", s.startSkinPath, defaultSkin);
+    v.Text("Visual", "MprisPlayer", s.externalPlayerBusName, d.externalPlayerBusName);
 
-    v.Bool("Edit", "RestrictToID3", s.RestrictToID3, d.RestrictToID3);
-    v.Bool("Edit", "AutoID3", s.AutoID3, d.AutoID3);
-    v.Bool("Edit", "AutoFE", s.AutoFE, d.AutoFE);
-    v.Bool("Edit", "AutoBitrate", s.AutoBitrate, d.AutoBitrate);
-    v.Bool("Edit", "AutoLength", s.AutoLength, d.AutoLength);
-    v.Bool("Edit", "AutoMemo", s.AutoMemo, d.AutoMemo);
-    v.Bool("Edit", "AutoSaveLoad", s.AutoSaveLoad, d.AutoSaveLoad);
-    v.Bool("Edit", "CheckForDuplicates", s.CheckForDuplicates, d.CheckForDuplicates);
-    v.Text("Edit", "DBFile", s.DBFile, d.DBFile);
-    v.Bool("Edit", "StandardEnabled", s.StandardEnabled, d.StandardEnabled);
-    for (std::size_t i = 0; i < s.FilenamePart.size(); ++i) {
-        v.Text("Edit", "FilenamePart" + std::to_string(i + 1), s.FilenamePart[i],
-               d.FilenamePart[i]);
+    v.Bool("Edit", "RestrictToID3", s.editBoxesFitId3v1, d.editBoxesFitId3v1);
+    v.Bool("Edit", "AutoID3", s.addReadsId3Tags, d.addReadsId3Tags);
+    v.Bool("Edit", "AutoFE", s.addTakesNamesFromFileName, d.addTakesNamesFromFileName);
+    v.Bool("Edit", "AutoBitrate", s.addReadsBitRate, d.addReadsBitRate);
+    v.Bool("Edit", "AutoLength", s.addReadsLengthAndSize, d.addReadsLengthAndSize);
+    v.Bool("Edit", "AutoMemo", s.addReadsMemo, d.addReadsMemo);
+    v.Bool("Edit", "AutoSaveLoad", s.loadAndSaveDatabase, d.loadAndSaveDatabase);
+    v.Bool("Edit", "CheckForDuplicates", s.checkForDuplicates, d.checkForDuplicates);
+    v.Text("Edit", "DBFile", s.databasePath, d.databasePath);
+    v.Bool("Edit", "StandardEnabled", s.renameToArtistSongname, d.renameToArtistSongname);
+    for (std::size_t i = 0; i < s.fileNamePattern.size(); ++i) {
+        v.Text("Edit", "FilenamePart" + std::to_string(i + 1), s.fileNamePattern[i],
+               d.fileNamePattern[i]);
     }
-    v.Text("Edit", "ExcludeChars", s.ExcludeChars, d.ExcludeChars);
+    v.Text("Edit", "ExcludeChars", s.fileNameExcludedChars, d.fileNameExcludedChars);
 
-    v.Bool(" Edit", "JolietOrRomeo", s.JolietOrRomeo, d.JolietOrRomeo);
-    v.Bool(" Edit", "PreferID3v2", s.PreferID3v2, d.PreferID3v2);
-    v.Bool(" Edit", "WriteID3v2", s.WriteID3v2, d.WriteID3v2);
-    v.Int(" Edit", "ID3v2Version", s.ID3v2Version, d.ID3v2Version);
+    v.Bool(" Edit", "JolietOrRomeo", s.jolietFileNameLength, d.jolietFileNameLength);
+    v.Bool(" Edit", "PreferID3v2", s.addPrefersId3v2, d.addPrefersId3v2);
+    v.Bool(" Edit", "WriteID3v2", s.tagWriteAddsId3v2, d.tagWriteAddsId3v2);
+    v.Int(" Edit", "ID3v2Version", s.newId3v2Version, d.newId3v2Version);
 
-    v.Bool("File", "ID3", s.ID3, d.ID3);
-    v.Bool("File", "Memo", s.Memo, d.Memo);
-    v.Bool("File", "Stereo", s.Stereo, d.Stereo);
-    v.Bool("File", "128KB", s.Kb128, d.Kb128);
-    v.Int("File", "MaxSize", s.MaxSize, d.MaxSize);
-    v.Int("File", "MinSize", s.MinSize, d.MinSize);
-    v.Bool("File", "DoubleClick", s.DoubleClick, d.DoubleClick);
-    v.Bool("File", "FileSInfo", s.FileSInfo, d.FileSInfo);
-    v.Bool("File", "ViewColorsInGrid", s.ViewColorsInGrid, d.ViewColorsInGrid);
-    v.Bool("File", "AutoInfo", s.AutoInfo, d.AutoInfo);
-    v.Bool("File", "AutoId3", s.AutoId3, d.AutoId3);
-    v.Bool("File", "AutoReadPLS", s.AutoReadPLS, d.AutoReadPLS);
-    v.Bool("File", "AutoReadM3U", s.AutoReadM3U, d.AutoReadM3U);
-    v.Bool("File", "AutoReadQTB", s.AutoReadQTB, d.AutoReadQTB);
-    v.Bool("File", "DragDrop", s.DragDrop, d.DragDrop);
+    v.Bool("File", "ID3", s.addRequiresId3Tag, d.addRequiresId3Tag);
+    v.Bool("File", "Memo", s.addRequiresMemo, d.addRequiresMemo);
+    v.Bool("File", "Stereo", s.addRequiresStereo, d.addRequiresStereo);
+    v.Bool("File", "128KB", s.addRequires128kbps, d.addRequires128kbps);
+    v.Int("File", "MaxSize", s.addMaxSizeKb, d.addMaxSizeKb);
+    v.Int("File", "MinSize", s.addMinSizeKb, d.addMinSizeKb);
+    v.Bool("File", "DoubleClick", s.fileListDoubleClickPlays, d.fileListDoubleClickPlays);
+    v.Bool("File", "FileSInfo", s.fileListShowsSize, d.fileListShowsSize);
+    v.Bool("File", "ViewColorsInGrid", s.gridShowsRowColors, d.gridShowsRowColors);
+    v.Bool("File", "AutoInfo", s.totalsKeptUpToDate, d.totalsKeptUpToDate);
+    v.Bool("File", "AutoId3", s.editorReadsId3OnClick, d.editorReadsId3OnClick);
+    v.Bool("File", "AutoReadPLS", s.addReadsPlsWithoutAsking, d.addReadsPlsWithoutAsking);
+    v.Bool("File", "AutoReadM3U", s.addReadsM3uWithoutAsking, d.addReadsM3uWithoutAsking);
+    v.Bool("File", "AutoReadQTB", s.addReadsDatabasesWithoutAsking,
+           d.addReadsDatabasesWithoutAsking);
+    v.Bool("File", "DragDrop", s.dragAndDrop, d.dragAndDrop);
 
-    v.Byte("Players", "PlayerChoice", s.PlayerChoice, d.PlayerChoice);
-    v.Text("Players", "PlayerPath", s.PlayerPath, d.PlayerPath);
-    v.Bool("Players", "VolumeControl", s.VolumeControl, d.VolumeControl);
-    v.Bool("Players", "WAVFileOutPut", s.WAVFileOutPut, d.WAVFileOutPut);
-    v.Bool("Players", "ClearWAMPPlayList", s.ClearWAMPPlayList, d.ClearWAMPPlayList);
-    v.Int("Players", "DeviceID", s.DeviceID, d.DeviceID);
-    v.Priority("Players", "Priority", s.Priority);
+    v.Byte("Players", "PlayerChoice", s.chosenPlayer, d.chosenPlayer);
+    v.Text("Players", "PlayerPath", s.userPlayerPath, d.userPlayerPath);
+    v.Bool("Players", "VolumeControl", s.volumeSliderDrags, d.volumeSliderDrags);
+    v.Bool("Players", "WAVFileOutPut", s.wavFileOutput, d.wavFileOutput);
+    v.Bool("Players", "ClearWAMPPlayList", s.clearPlaylistBeforeSending,
+           d.clearPlaylistBeforeSending);
+    v.Int("Players", "DeviceID", s.outputDevice, d.outputDevice);
+    v.Priority("Players", "Priority", s.decodingPriority);
 
-    v.Bool("Export", "ExportArtistfield", s.ExportArtistfield, d.ExportArtistfield);
-    v.Bool("Export", "ExportSongname", s.ExportSongname, d.ExportSongname);
-    v.Bool("Export", "ExportAlbum", s.ExportAlbum, d.ExportAlbum);
-    v.Bool("Export", "ExportStyle", s.ExportStyle, d.ExportStyle);
-    v.Bool("Export", "ExportComment", s.ExportComment, d.ExportComment);
-    v.Bool("Export", "ExportYear", s.ExportYear, d.ExportYear);
-    v.Bool("Export", "ExportDriveName", s.ExportDriveName, d.ExportDriveName);
-    v.Bool("Export", "ExportPhysicalDrive", s.ExportPhysicalDrive, d.ExportPhysicalDrive);
-    v.Bool("Export", "ExportFilePath", s.ExportFilePath, d.ExportFilePath);
-    v.Byte("Export", "ExportWhichItems", s.ExportWhichItems, d.ExportWhichItems);
-    v.Bool("Export", "UseAbsolutePath", s.UseAbsolutePath, d.UseAbsolutePath);
-    v.Bool("Export", "ExludeOrAbsolute", s.ExludeOrAbsolute, d.ExludeOrAbsolute);
+    v.Bool("Export", "ExportArtistfield", s.exportArtist, d.exportArtist);
+    v.Bool("Export", "ExportSongname", s.exportSongname, d.exportSongname);
+    v.Bool("Export", "ExportAlbum", s.exportAlbum, d.exportAlbum);
+    v.Bool("Export", "ExportStyle", s.exportStyle, d.exportStyle);
+    v.Bool("Export", "ExportComment", s.exportComment, d.exportComment);
+    v.Bool("Export", "ExportYear", s.exportYear, d.exportYear);
+    v.Bool("Export", "ExportDriveName", s.exportDriveName, d.exportDriveName);
+    v.Bool("Export", "ExportPhysicalDrive", s.exportPhysicalDrive, d.exportPhysicalDrive);
+    v.Bool("Export", "ExportFilePath", s.exportFilePath, d.exportFilePath);
+    v.Byte("Export", "ExportWhichItems", s.exportRows, d.exportRows);
+    v.Bool("Export", "UseAbsolutePath", s.exportRelativePaths, d.exportRelativePaths);
+    v.Bool("Export", "ExludeOrAbsolute", s.exportSkipsOtherDrives, d.exportSkipsOtherDrives);
 
     // The recent-file list is written last, so a new file has it at the end of "Edit".
-    for (std::size_t i = 0; i < s.Recent.size(); ++i) {
-        v.Text("Edit", "Recent" + std::to_string(i + 1), s.Recent[i], d.Recent[i]);
+    for (std::size_t i = 0; i < s.recentDatabases.size(); ++i) {
+        v.Text("Edit", "Recent" + std::to_string(i + 1), s.recentDatabases[i],
+               d.recentDatabases[i]);
     }
 }
 
@@ -196,24 +200,25 @@ void SaveSettings(IniFile& file, const Settings& settings, std::uint8_t currentP
 void LoadWindowLayout(const ProfileReader& reader, WindowLayout& layout, Settings& settings) {
     static const WindowLayout d{};
     static const Settings s{};
-    layout.Ypos = ReadProfileInt(reader, "Visual", "Ypos", d.Ypos);
-    layout.LeftPos = ReadProfileInt(reader, "Visual", "LeftPos", d.LeftPos);
-    for (std::size_t i = 0; i < layout.ColWidth.size(); ++i) {
-        layout.ColWidth[i] = ReadProfileInt(reader, "Visual", ColWidthKey(i), d.ColWidth[i]);
+    layout.windowTop = ReadProfileInt(reader, "Visual", "Ypos", d.windowTop);
+    layout.windowLeft = ReadProfileInt(reader, "Visual", "LeftPos", d.windowLeft);
+    for (std::size_t i = 0; i < layout.columnWidths.size(); ++i) {
+        layout.columnWidths[i] =
+            ReadProfileInt(reader, "Visual", ColWidthKey(i), d.columnWidths[i]);
     }
-    settings.LeftVolume = ReadProfileInt(reader, "Players", "LeftVolume", s.LeftVolume);
-    settings.RightVolume = ReadProfileInt(reader, "Players", "RightVolume", s.RightVolume);
+    settings.leftVolume = ReadProfileInt(reader, "Players", "LeftVolume", s.leftVolume);
+    settings.rightVolume = ReadProfileInt(reader, "Players", "RightVolume", s.rightVolume);
 }
 
 std::vector<ProfileWrite> WindowLayoutWrites(const WindowLayout& layout, const Settings& settings) {
     Saver saver(0);
-    saver.Add("Visual", "Ypos", std::to_string(layout.Ypos));
-    saver.Add("Visual", "LeftPos", std::to_string(layout.LeftPos));
-    for (std::size_t i = 0; i < layout.ColWidth.size(); ++i) {
-        saver.Add("Visual", ColWidthKey(i), std::to_string(layout.ColWidth[i]));
+    saver.Add("Visual", "Ypos", std::to_string(layout.windowTop));
+    saver.Add("Visual", "LeftPos", std::to_string(layout.windowLeft));
+    for (std::size_t i = 0; i < layout.columnWidths.size(); ++i) {
+        saver.Add("Visual", ColWidthKey(i), std::to_string(layout.columnWidths[i]));
     }
-    saver.Add("Players", "LeftVolume", std::to_string(settings.LeftVolume));
-    saver.Add("Players", "RightVolume", std::to_string(settings.RightVolume));
+    saver.Add("Players", "LeftVolume", std::to_string(settings.leftVolume));
+    saver.Add("Players", "RightVolume", std::to_string(settings.rightVolume));
     return std::move(saver.writes);
 }
 

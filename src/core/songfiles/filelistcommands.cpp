@@ -123,7 +123,7 @@ void EditMpegTagsOfCurrentListFile(Workspace& ws, UserInterface& ui,
     ws.tagFields = TagFields{};
     const std::string current = CurrentListFile(list);
     if (list.SelectedCount() > 0)
-        ui.ShowStatus(ReadFileTags(current, ws.settings.PreferID3v2, ws.tagFields)
+        ui.ShowStatus(ReadFileTags(current, ws.settings.addPrefersId3v2, ws.tagFields)
                           ? "Id3 read success!"
                           : "No id3 tag!");
     ui.ShowId3Editor(current);

@@ -89,12 +89,12 @@ std::string Selected(std::string_view selector, const SongRow& row) {
 
 // Every piece is made UTF-8 by itself: cells and settings may each be Windows-1252 or UTF-8.
 std::string PatternName(const Settings& settings, const SongRow& row) {
-    const auto& part = settings.FilenamePart;
+    const auto& part = settings.fileNamePattern;
     std::string name = DisplayUtf8(part[0]) + Selected(part[1], row) + DisplayUtf8(part[2]) +
                        Selected(part[3], row) + DisplayUtf8(part[4]) + Selected(part[5], row) +
                        DisplayUtf8(part[6]);
     std::replace(name.begin(), name.end(), '_', ' ');
-    const std::string excluded = DisplayUtf8(settings.ExcludeChars);
+    const std::string excluded = DisplayUtf8(settings.fileNameExcludedChars);
     return WithoutCharacters(
         name, [&](const Utf8Character& c) { return excluded.find(c.bytes) != std::string::npos; });
 }
@@ -119,8 +119,8 @@ std::string FilePath(const Workspace& ws, const std::string& path) {
 // first time, when that cannot be done. Without a database file there is no catalogue to keep in
 // step.
 bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
-    if (ws.settings.DBFile.empty()) return true;
-    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.DBFile);
+    if (ws.settings.databasePath.empty()) return true;
+    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
     if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
         ws.database.renameJournal = std::make_unique<RenameJournal>(database);
     const bool failedBefore = ws.database.renameJournal->Failed();
@@ -174,11 +174,12 @@ std::string FixedFormPreview(const SongRow& row) {
 
 std::optional<std::string> NewFileName(const Settings& settings, const SongRow& row) {
     // Cells are outside input: a song called "../../x" must not move the file anywhere.
-    std::string name =
-        settings.StandardEnabled ? FixedFormPreview(row) : SafeName(PatternName(settings, row));
+    std::string name = settings.renameToArtistSongname ? FixedFormPreview(row)
+                                                       : SafeName(PatternName(settings, row));
     // The fixed form has always been cut to 64 characters whatever the name length setting.
-    if (settings.StandardEnabled) name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
-    if (settings.JolietOrRomeo)
+    if (settings.renameToArtistSongname)
+        name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
+    if (settings.jolietFileNameLength)
         name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
     else
         name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
@@ -206,7 +207,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     const std::string source = FilePath(ws, path);
     // A row without a path names no file to rename.
     if (source.empty()) return {};
-    if (ws.settings.StandardEnabled) ui.ShowMessage(FixedFormPreview(song));
+    if (ws.settings.renameToArtistSongname) ui.ShowMessage(FixedFormPreview(song));
     auto name = NewFileName(ws.settings, song);
     if (!name) return {.skipped = "its cells make no file name"};
     // A directory renamed after a row would take every row inside it along; a link to a file

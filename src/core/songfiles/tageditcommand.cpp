@@ -68,7 +68,8 @@ void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListS
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ws.tagFields = TagFields{};
-    if (list.SelectedCount() > 0) ui.ShowStatus(ReadEditedTag(current, ws.settings.PreferID3v2, ws.tagFields));
+    if (list.SelectedCount() > 0)
+        ui.ShowStatus(ReadEditedTag(current, ws.settings.addPrefersId3v2, ws.tagFields));
     ui.ShowId3Editor(current);
 }
 

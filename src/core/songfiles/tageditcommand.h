@@ -11,7 +11,8 @@
 namespace trackfold {
 
 // Fills `fields` from the tag the tag editor edits in `path`: an MPEG file's ID3v1 and ID3v2
-// tags as one view (PreferID3v2 orders them), any other song file's own tag. Returns the status line that says whether there was one.
+// tags as one view (addPrefersId3v2 orders them), any other song file's own tag. Returns the status
+// line that says whether there was one.
 std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& fields);
 
 // Writes the tag editor's texts into the tag it edits in `path`: an MPEG file's ID3v1 tag, with

@@ -238,7 +238,7 @@ void Id3Editor::ApplyFormat() {
     // Unicode tags hold texts of any length; only the ID3v1 tag written beside an ID3v2 tag cuts
     // them to its widths, unless the user restricted edits to what ID3v1 holds.
     const int unlimited = 32767;
-    const bool restricted = !otherFormat_ && ws_.settings.RestrictToID3;
+    const bool restricted = !otherFormat_ && ws_.settings.editBoxesFitId3v1;
     for (Box box : {kSongname, kArtist, kAlbum, kComment})
         edits_[box]->setMaxLength(restricted ? static_cast<int>(kTextWidth) : unlimited);
     edits_[kYear]->setMaxLength(static_cast<int>(kYearWidth));

@@ -204,9 +204,12 @@ std::optional<std::string> MemoEditor::ReadChosenFile(std::string& path) {
         ui_.ChooseFileToOpen({"", kTextFilter, "", ws_.currentDirectory});
     if (!chosen || chosen->empty()) return std::nullopt;
     path = ChosenPath(*chosen);
-    std::optional<std::string> bytes = ReadTextFile(path);
-    if (!bytes) ui_.ShowMessage("Cannot open file " + path, MessageKind::Error);
-    return bytes;
+    Result<std::string> bytes = ReadTextFile(path);
+    if (!bytes) {
+        ui_.ShowMessage("Cannot open file " + path, MessageKind::Error);
+        return std::nullopt;
+    }
+    return *std::move(bytes);
 }
 
 void MemoEditor::CloseEditor() {
@@ -234,7 +237,7 @@ void MemoEditor::SaveTextFile() {
         name += "." + request.defaultExtension;
     const std::string path = ChosenPath(name);
     saveName_ = path;
-    if (!ReplaceFileContents(path, JoinTextLines(ws_.memoText)).empty())
+    if (!ReplaceFileContents(path, JoinTextLines(ws_.memoText)))
         ui_.ShowMessage("Cannot create file " + path, MessageKind::Error);
 }
 

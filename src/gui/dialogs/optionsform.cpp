@@ -116,11 +116,11 @@ void OptionsForm::ReloadAndPlace() {
     skinChangedInDialog_ = false;
     // The database commands keep the current file and the recent list in memory; the file's
     // older values must not replace them, or the next save would go to another database.
-    const std::string dbFile = ws_.settings.DBFile;
-    const auto recent = ws_.settings.Recent;
+    const std::string dbFile = ws_.settings.databasePath;
+    const auto recent = ws_.settings.recentDatabases;
     LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
-    ws_.settings.DBFile = dbFile;
-    ws_.settings.Recent = recent;
+    ws_.settings.databasePath = dbFile;
+    ws_.settings.recentDatabases = recent;
     SettingsToControls();
     ShowSkinInUse();
     if (actions_.mainWindowFrame) {
@@ -151,8 +151,9 @@ void OptionsForm::showEvent(QShowEvent* event) {
 void OptionsForm::SaveAndClose() {
     try {
         ControlsToSettings();
-        const int priority = actions_.playerPriority ? actions_.playerPriority()
-                                                     : static_cast<int>(ws_.settings.Priority);
+        const int priority = actions_.playerPriority
+                                 ? actions_.playerPriority()
+                                 : static_cast<int>(ws_.settings.decodingPriority);
         SaveSettings(settingsFile_, ws_.settings, static_cast<std::uint8_t>(priority));
     } catch (const CommandError& error) {
         ui_.ShowMessage(error.what(), MessageKind::Error);
@@ -161,7 +162,7 @@ void OptionsForm::SaveAndClose() {
     ui_.FilePanelChanged();
     if (actions_.optionsButtonNormal) actions_.optionsButtonNormal();
     if (skinChangedInDialog_ && !loadSkinAtOnce_->isChecked() && actions_.loadSkin) {
-        actions_.loadSkin(ws_.settings.DefaultSkinFilePath);
+        actions_.loadSkin(ws_.settings.startSkinPath);
     }
     hide();
 }
@@ -205,14 +206,14 @@ void OptionsForm::PickSkin(int row) {
     skinChangedInDialog_ = true;
     if (loadSkinAtOnce_->isChecked() && actions_.loadSkin && !actions_.loadSkin(path)) return;
     if (!ShowPreview(path)) return;
-    ws_.settings.DefaultSkinFilePath = path;
+    ws_.settings.startSkinPath = path;
 }
 
 void OptionsForm::ToggleFileInfo() {
     // The setting, not the box, decides: the box may have been clicked to the state the
     // setting already had.
-    ws_.settings.FileSInfo = !ws_.settings.FileSInfo;
-    if (actions_.fileInfoChanged) actions_.fileInfoChanged(ws_.settings.FileSInfo);
+    ws_.settings.fileListShowsSize = !ws_.settings.fileListShowsSize;
+    if (actions_.fileInfoChanged) actions_.fileInfoChanged(ws_.settings.fileListShowsSize);
 }
 
 void OptionsForm::UpdateFileNamePatternControls() {
@@ -234,7 +235,7 @@ void OptionsForm::UpdateRequireMemo() {
 }
 
 void OptionsForm::ApplyGridColors() {
-    ws_.settings.ViewColorsInGrid = viewGridColors_->isChecked();
+    ws_.settings.gridShowsRowColors = viewGridColors_->isChecked();
     if (actions_.repaintGrid) {
         actions_.repaintGrid();
     } else {
@@ -254,7 +255,7 @@ void OptionsForm::ApplyPlayerPriority() {
 
 void OptionsForm::ChoosePlayer(int choice) {
     if (choice < 1 || choice > 4) return;
-    ws_.settings.PlayerChoice = static_cast<std::uint8_t>(choice);
+    ws_.settings.chosenPlayer = static_cast<std::uint8_t>(choice);
     EnablePlayerPath(choice == 4);
 }
 

@@ -79,92 +79,91 @@ void ApplyFieldEditLimits(const std::array<QLineEdit*, 7>& edits, bool restrictT
 
 std::vector<OptionsForm::SettingBox> OptionsForm::SettingBoxes() const {
     return {
-        {keepOnScreen_, &Settings::OutofViewPortCheck},
-        {randomizeSkins_, &Settings::RandomizeSkins},
-        {viewSplash_, &Settings::ViewSplash},
-        {snapToScreen_, &Settings::SnapToViewPort},
-        {easyMove_, &Settings::EasyMove},
-        {acceleratedMove_, &Settings::XEasyMove},
-        {restrictToId3v1_, &Settings::RestrictToID3},
-        {readTagsOnAdd_, &Settings::AutoID3},
-        {nameFromFileOnAdd_, &Settings::AutoFE},
-        {preferId3v2_, &Settings::PreferID3v2},
-        {readLengthOnAdd_, &Settings::AutoLength},
-        {readBitrateOnAdd_, &Settings::AutoBitrate},
-        {detectMemoOnAdd_, &Settings::AutoMemo},
-        {autoLoadSaveDatabase_, &Settings::AutoSaveLoad},
-        {standardFileNames_, &Settings::StandardEnabled},
-        {requireTag_, &Settings::ID3},
-        {requireMemo_, &Settings::Memo},
-        {requireStereo_, &Settings::Stereo},
-        {require128Kbit_, &Settings::Kb128},
-        {autoUpdateTotals_, &Settings::AutoInfo},
-        {viewFileInfo_, &Settings::FileSInfo},
-        {viewGridColors_, &Settings::ViewColorsInGrid},
-        {editorReadsTags_, &Settings::AutoId3},
-        {autoReadPls_, &Settings::AutoReadPLS},
-        {autoReadM3u_, &Settings::AutoReadM3U},
-        {autoReadQtb_, &Settings::AutoReadQTB},
-        {dragToDatabase_, &Settings::DragDrop},
-        {volumeControl_, &Settings::VolumeControl},
-        {wavFileOutput_, &Settings::WAVFileOutPut},
-        {clearPlaylistFirst_, &Settings::ClearWAMPPlayList},
+        {keepOnScreen_, &Settings::keepWindowOnScreen},
+        {randomizeSkins_, &Settings::randomSkinAtStart},
+        {viewSplash_, &Settings::showSplash},
+        {snapToScreen_, &Settings::snapWindowToScreenEdges},
+        {easyMove_, &Settings::dragWindowAnywhere},
+        {acceleratedMove_, &Settings::windowGlidesAfterThrow},
+        {restrictToId3v1_, &Settings::editBoxesFitId3v1},
+        {readTagsOnAdd_, &Settings::addReadsId3Tags},
+        {nameFromFileOnAdd_, &Settings::addTakesNamesFromFileName},
+        {preferId3v2_, &Settings::addPrefersId3v2},
+        {readLengthOnAdd_, &Settings::addReadsLengthAndSize},
+        {readBitrateOnAdd_, &Settings::addReadsBitRate},
+        {detectMemoOnAdd_, &Settings::addReadsMemo},
+        {autoLoadSaveDatabase_, &Settings::loadAndSaveDatabase},
+        {standardFileNames_, &Settings::renameToArtistSongname},
+        {requireTag_, &Settings::addRequiresId3Tag},
+        {requireMemo_, &Settings::addRequiresMemo},
+        {requireStereo_, &Settings::addRequiresStereo},
+        {require128Kbit_, &Settings::addRequires128kbps},
+        {autoUpdateTotals_, &Settings::totalsKeptUpToDate},
+        {viewFileInfo_, &Settings::fileListShowsSize},
+        {viewGridColors_, &Settings::gridShowsRowColors},
+        {editorReadsTags_, &Settings::editorReadsId3OnClick},
+        {autoReadPls_, &Settings::addReadsPlsWithoutAsking},
+        {autoReadM3u_, &Settings::addReadsM3uWithoutAsking},
+        {autoReadQtb_, &Settings::addReadsDatabasesWithoutAsking},
+        {dragToDatabase_, &Settings::dragAndDrop},
+        {volumeControl_, &Settings::volumeSliderDrags},
+        {wavFileOutput_, &Settings::wavFileOutput},
+        {clearPlaylistFirst_, &Settings::clearPlaylistBeforeSending},
     };
 }
 
 std::vector<OptionsForm::SettingBox> OptionsForm::ExportBoxes() const {
     return {
-        {exportFields_[0], &Settings::ExportArtistfield},
-        {exportFields_[1], &Settings::ExportSongname},
-        {exportFields_[2], &Settings::ExportAlbum},
-        {exportFields_[3], &Settings::ExportStyle},
-        {exportFields_[4], &Settings::ExportComment},
-        {exportFields_[5], &Settings::ExportYear},
-        {exportFields_[6], &Settings::ExportDriveName},
-        {exportFields_[7], &Settings::ExportPhysicalDrive},
-        {exportFields_[8], &Settings::ExportFilePath},
+        {exportFields_[0], &Settings::exportArtist},
+        {exportFields_[1], &Settings::exportSongname},
+        {exportFields_[2], &Settings::exportAlbum},
+        {exportFields_[3], &Settings::exportStyle},
+        {exportFields_[4], &Settings::exportComment},
+        {exportFields_[5], &Settings::exportYear},
+        {exportFields_[6], &Settings::exportDriveName},
+        {exportFields_[7], &Settings::exportPhysicalDrive},
+        {exportFields_[8], &Settings::exportFilePath},
     };
 }
 
 void OptionsForm::ApplyEditLimits() {
-    if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.RestrictToID3);
+    if (actions_.applyEditLimits) actions_.applyEditLimits(ws_.settings.editBoxesFitId3v1);
 }
 
 void OptionsForm::SettingsToControls() {
     const Settings& s = ws_.settings;
     for (const SettingBox& box : SettingBoxes()) box.box->setChecked(s.*box.setting);
     for (std::size_t i = 0; i < partControls_.size(); ++i) {
-        ShowText(partControls_[i], s.FilenamePart[i]);
+        ShowText(partControls_[i], s.fileNamePattern[i]);
     }
-    ShowText(excludeCharsEdit_, s.ExcludeChars);
-    ShowText(playerPathEdit_, s.PlayerPath);
-    ShowText(mprisPlayerEdit_, s.MprisPlayer);
+    ShowText(excludeCharsEdit_, s.fileNameExcludedChars);
+    ShowText(playerPathEdit_, s.userPlayerPath);
+    ShowText(mprisPlayerEdit_, s.externalPlayerBusName);
 
-    waveDeviceEdit_->setText(QString::number(s.DeviceID));
+    waveDeviceEdit_->setText(QString::number(s.outputDevice));
     // The box shows the priority the player runs at, which is the one saved.
-    const int priority = actions_.playerPriority ? actions_.playerPriority() : s.Priority;
+    const int priority = actions_.playerPriority ? actions_.playerPriority() : s.decodingPriority;
     if (priority >= 0 && priority < priorityCombo_->count())
         priorityCombo_->setCurrentIndex(priority);
-    maxSizeEdit_->setText(QString::number(s.MaxSize));
-    minSizeEdit_->setText(QString::number(s.MinSize));
+    maxSizeEdit_->setText(QString::number(s.addMaxSizeKb));
+    minSizeEdit_->setText(QString::number(s.addMinSizeKb));
 
-    Choose(doubleClickGroup_, s.DoubleClick ? 1 : 0);
+    Choose(doubleClickGroup_, s.fileListDoubleClickPlays ? 1 : 0);
 
     EnablePlayerPath(false);
-    Choose(playerGroup_, s.PlayerChoice >= 1 && s.PlayerChoice <= 4 ? s.PlayerChoice : -1);
-    if (s.PlayerChoice == 4) EnablePlayerPath(true);
+    Choose(playerGroup_, s.chosenPlayer >= 1 && s.chosenPlayer <= 4 ? s.chosenPlayer : -1);
+    if (s.chosenPlayer == 4) EnablePlayerPath(true);
 
-    Choose(minimizeGroup_, s.MinimizeWhere ? 1 : 0);
+    Choose(minimizeGroup_, s.minimizeToTaskbar ? 1 : 0);
 
     ApplyEditLimits();
 
     for (const SettingBox& box : ExportBoxes()) box.box->setChecked(s.*box.setting);
-    Choose(exportRowsGroup_,
-           s.ExportWhichItems >= 1 && s.ExportWhichItems <= 3 ? s.ExportWhichItems : -1);
-    Choose(pathGroup_, s.UseAbsolutePath ? 1 : 0);
-    Choose(excludeGroup_, s.ExludeOrAbsolute ? 1 : 0);
-    skipDuplicates_->setChecked(s.CheckForDuplicates);
-    Choose(nameLengthGroup_, s.JolietOrRomeo ? 1 : 0);
+    Choose(exportRowsGroup_, s.exportRows >= 1 && s.exportRows <= 3 ? s.exportRows : -1);
+    Choose(pathGroup_, s.exportRelativePaths ? 1 : 0);
+    Choose(excludeGroup_, s.exportSkipsOtherDrives ? 1 : 0);
+    skipDuplicates_->setChecked(s.checkForDuplicates);
+    Choose(nameLengthGroup_, s.jolietFileNameLength ? 1 : 0);
 
     UpdateRequireTag();
     UpdateRequireMemo();
@@ -175,32 +174,32 @@ void OptionsForm::ControlsToSettings() {
     Settings& s = ws_.settings;
     for (const SettingBox& box : SettingBoxes()) s.*box.setting = box.box->isChecked();
     for (std::size_t i = 0; i < partControls_.size(); ++i)
-        s.FilenamePart[i] = TakeText(partControls_[i]);
-    s.ExcludeChars = TakeText(excludeCharsEdit_);
-    s.PlayerPath = TakeText(playerPathEdit_);
-    s.MprisPlayer = TakeText(mprisPlayerEdit_);
-    s.DoubleClick = doubleClickGroup_->checkedId() == 1;
+        s.fileNamePattern[i] = TakeText(partControls_[i]);
+    s.fileNameExcludedChars = TakeText(excludeCharsEdit_);
+    s.userPlayerPath = TakeText(playerPathEdit_);
+    s.externalPlayerBusName = TakeText(mprisPlayerEdit_);
+    s.fileListDoubleClickPlays = doubleClickGroup_->checkedId() == 1;
 
-    s.DeviceID = TakeInteger(waveDeviceEdit_);
-    if (actions_.setWaveDevice) actions_.setWaveDevice(s.DeviceID);
-    s.MaxSize = TakeInteger(maxSizeEdit_);
-    s.MinSize = TakeInteger(minSizeEdit_);
+    s.outputDevice = TakeInteger(waveDeviceEdit_);
+    if (actions_.setWaveDevice) actions_.setWaveDevice(s.outputDevice);
+    s.addMaxSizeKb = TakeInteger(maxSizeEdit_);
+    s.addMinSizeKb = TakeInteger(minSizeEdit_);
 
     if (const int choice = playerGroup_->checkedId(); choice >= 1) {
-        s.PlayerChoice = static_cast<std::uint8_t>(choice);
+        s.chosenPlayer = static_cast<std::uint8_t>(choice);
     }
-    s.MinimizeWhere = minimizeGroup_->checkedId() == 1;
+    s.minimizeToTaskbar = minimizeGroup_->checkedId() == 1;
 
     ApplyEditLimits();
 
     for (const SettingBox& box : ExportBoxes()) s.*box.setting = box.box->isChecked();
     if (const int rows = exportRowsGroup_->checkedId(); rows >= 1) {
-        s.ExportWhichItems = static_cast<std::uint8_t>(rows);
+        s.exportRows = static_cast<std::uint8_t>(rows);
     }
-    s.UseAbsolutePath = pathGroup_->checkedId() == 1;
-    s.ExludeOrAbsolute = excludeGroup_->checkedId() == 1;
-    s.CheckForDuplicates = skipDuplicates_->isChecked();
-    s.JolietOrRomeo = nameLengthGroup_->checkedId() == 1;
+    s.exportRelativePaths = pathGroup_->checkedId() == 1;
+    s.exportSkipsOtherDrives = excludeGroup_->checkedId() == 1;
+    s.checkForDuplicates = skipDuplicates_->isChecked();
+    s.jolietFileNameLength = nameLengthGroup_->checkedId() == 1;
 }
 
 }  // namespace trackfold

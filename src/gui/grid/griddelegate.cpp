@@ -44,7 +44,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     // raster engine hands to its thread pool, a wake-up of another thread for every line.
     painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kGridLine);
 
-    if (ws_.settings.ViewColorsInGrid) {
+    if (ws_.settings.gridShowsRowColors) {
         const QColor colour = RowStripeColor(
             static_cast<std::uint8_t>(index.data(SongTableModel::kFlagRole).toInt()));
         const QColor darker(colour.red() - 17, colour.green() - 17, colour.blue() - 17);

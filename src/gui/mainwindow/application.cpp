@@ -51,7 +51,7 @@ Application::~Application() = default;
 bool Application::Start() {
     LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
     LoadWindowLayout(settingsFile_, layout_, ws_.settings);
-    if (!ws_.settings.AutoSaveLoad) ws_.settings.DBFile.clear();
+    if (!ws_.settings.loadAndSaveDatabase) ws_.settings.databasePath.clear();
     ws_.rememberToggles.fill(false);
     ws_.SortColumn = 0;
     // The start database is read while the windows are built; the first activation takes it in.
@@ -79,9 +79,9 @@ bool Application::Start() {
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
     mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
-    decoder_.SetPlayerPriority(ws_.settings.Priority);
-    decoder_.SetWaveDeviceNum(ws_.settings.DeviceID);
-    link_.SetPreferredPlayer([this] { return ws_.settings.MprisPlayer; });
+    decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
+    decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);
+    link_.SetPreferredPlayer([this] { return ws_.settings.externalPlayerBusName; });
 
     splash_ = std::make_unique<SplashWindow>(
         QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
@@ -190,7 +190,7 @@ void Application::FirstActivation() {
     if (!ws_.FirstActivation || activationStarted_) return;
     activationStarted_ = true;
     const Settings& s = ws_.settings;
-    if (s.ViewSplash) splash_->ShowSplash();
+    if (s.showSplash) splash_->ShowSplash();
     const auto named = NamedDatabase();
     if (const std::string start = StartDatabase(); !start.empty()) {
         splash_->SetStatus(QStringLiteral("Loading: ") + ShownText(FileNamePart(start)));
@@ -219,7 +219,7 @@ std::vector<std::string>::const_iterator Application::NamedDatabase() const {
 std::string Application::StartDatabase() const {
     if (const auto named = NamedDatabase(); named != options_.files.end()) return *named;
     const Settings& s = ws_.settings;
-    return s.AutoSaveLoad ? s.DBFile : std::string();
+    return s.loadAndSaveDatabase ? s.databasePath : std::string();
 }
 
 void Application::ReceiveHandedOverFiles(SingleProgram& program) {
@@ -260,8 +260,8 @@ void Application::OpenWaitingFiles() {
 }
 
 void Application::SaveLayout() {
-    ws_.settings.LeftVolume = decoder_.LeftVolume();
-    ws_.settings.RightVolume = decoder_.RightVolume();
+    ws_.settings.leftVolume = decoder_.LeftVolume();
+    ws_.settings.rightVolume = decoder_.RightVolume();
     try {
         SaveWindowLayout(settingsFile_, window_->CurrentLayout(), ws_.settings);
     } catch (const CommandError& error) {

@@ -90,7 +90,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     status_ = std::make_unique<StatusDisplay>(this);
 
     ColumnWidths widths{};
-    std::copy(layout.ColWidth.begin(), layout.ColWidth.end(), widths.begin());
+    std::copy(layout.columnWidths.begin(), layout.columnWidths.end(), widths.begin());
     grid_ = new SongGrid(ws_, ui_, widths, this);
     grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
     fieldBoxes_ = new FieldBoxes(Context(), *grid_);
@@ -126,7 +126,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
     connect(grid_, &SongGrid::saveTagsRequested, this,
             [this] { SaveTagsOfSelectedRows(ws_, ui_); });
-    move(layout.LeftPos, layout.Ypos);
+    move(layout.windowLeft, layout.windowTop);
 }
 
 MainWindow::~MainWindow() = default;
@@ -167,10 +167,10 @@ SkinnedImage* MainWindow::PartImage(const QString& name) const {
 
 WindowLayout MainWindow::CurrentLayout() const {
     WindowLayout layout;
-    layout.LeftPos = x();
-    layout.Ypos = y();
+    layout.windowLeft = x();
+    layout.windowTop = y();
     const ColumnWidths widths = grid_->CurrentColumnWidths();
-    std::copy(widths.begin(), widths.end(), layout.ColWidth.begin());
+    std::copy(widths.begin(), widths.end(), layout.columnWidths.begin());
     return layout;
 }
 

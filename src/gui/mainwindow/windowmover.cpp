@@ -107,7 +107,7 @@ void WindowMover::PressWindow(QMouseEvent& event) {
 
 void WindowMover::StartSystemMove(WindowPoint at) {
     if (canPlaceItself_ || !window_ || !window_->windowHandle()) return;
-    const bool allowed = context_.ws.settings.EasyMove || at.y < kDragStripHeight;
+    const bool allowed = context_.ws.settings.dragWindowAnywhere || at.y < kDragStripHeight;
     if (allowed) window_->windowHandle()->startSystemMove();
 }
 
@@ -133,8 +133,9 @@ void WindowMover::GlideTick() {
         return;
     }
     const WindowPoint at = OnScreen();
-    const auto outcome = placement_.GlideTick({at.x, at.y, window_->width(), window_->height()},
-                                              Screen(), context_.ws.settings.SnapToViewPort);
+    const auto outcome =
+        placement_.GlideTick({at.x, at.y, window_->width(), window_->height()}, Screen(),
+                             context_.ws.settings.snapWindowToScreenEdges);
     if (outcome.position != at) MoveTo(outcome.position);
     if (outcome.stopTimer) moveTimer_.stop();
 }

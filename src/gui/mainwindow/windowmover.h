@@ -14,8 +14,8 @@ class QMouseEvent;
 namespace trackfold {
 
 // Gives the frameless main window what a frame would: it is dragged by its skin, glides on
-// after a throw and bounces off the screen edges (XEasyMove), is held on and snapped to the
-// screen while idle, takes the "Grid Sizing" sizes and shapes and can stay on top. The
+// after a throw and bounces off the screen edges (windowGlidesAfterThrow), is held on and snapped
+// to the screen while idle, takes the "Grid Sizing" sizes and shapes and can stay on top. The
 // computing is WindowPlacement's; this binds it to the widgets, the mouse and the timer.
 //
 // Where the window system does not let a window place itself (Wayland), a drag is handed to
@@ -30,9 +30,9 @@ class WindowMover : public QObject {
     WindowMover(WindowContext context, QWidget* grid, QObject* parent = nullptr);
 
     // A widget the window is dragged by like by its background: a left drag moves the window,
-    // a right press asks for the main menu, and with XEasyMove a press starts the glide timer.
-    // It is made to receive the mouse itself. Its presses and moves go no further; its release
-    // still reaches it, so a handle that is also clickable keeps its click.
+    // a right press asks for the main menu, and with windowGlidesAfterThrow a press starts the
+    // glide timer. It is made to receive the mouse itself. Its presses and moves go no further; its
+    // release still reaches it, so a handle that is also clickable keeps its click.
     void AddDragHandle(QWidget* handle);
     // The music style pick list: while it is open the mouse does not move the window, and any
     // mouse movement over the skin closes it.

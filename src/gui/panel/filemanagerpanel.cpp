@@ -233,7 +233,7 @@ void FileManagerPanel::CreateFileMenu() {
 
     // The shell's program and a user's player take a single file, so they get no list.
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
-        const int choice = ctx_.ws.settings.PlayerChoice;
+        const int choice = ctx_.ws.settings.chosenPlayer;
         sendToPlayer_->setEnabled(choice != kPlayerShell && choice != kPlayerUserProgram);
     });
 }
@@ -425,20 +425,22 @@ void FileManagerPanel::ShowFocusedFile() {
     CommandGuard guard(ctx_.ws);
     if (!guard.Acquired()) return;
     const FileListSelection list = Selection();
-    if (ctx_.ws.settings.FileSInfo)
+    if (ctx_.ws.settings.fileListShowsSize)
         ShowSize(InfoFileSize(list.FocusedPath()));
     else
         infoLabel_->clear();
-    if (!ctx_.ws.settings.AutoId3 || !id3EditorShowing_ || !id3EditorShowing_()) return;
+    if (!ctx_.ws.settings.editorReadsId3OnClick || !id3EditorShowing_ || !id3EditorShowing_())
+        return;
     const std::string path = list.FocusedPath();
     ctx_.ws.tagFields = TagFields{};
     if (list.SelectedCount() > 0)
-        ctx_.ui.ShowStatus(ReadEditedTag(path, ctx_.ws.settings.PreferID3v2, ctx_.ws.tagFields));
+        ctx_.ui.ShowStatus(
+            ReadEditedTag(path, ctx_.ws.settings.addPrefersId3v2, ctx_.ws.tagFields));
     ctx_.ui.ShowId3Editor(path);
 }
 
 void FileManagerPanel::PlayOrAddSelectedFiles() {
-    if (ctx_.ws.settings.DoubleClick) {
+    if (ctx_.ws.settings.fileListDoubleClickPlays) {
         emit playRequested(Selection());
         return;
     }
@@ -462,14 +464,14 @@ void FileManagerPanel::PlayFocusedFile() {
 
 void FileManagerPanel::ToggleFileInfo() {
     Settings& settings = ctx_.ws.settings;
-    if (settings.FileSInfo) {
-        settings.FileSInfo = false;
+    if (settings.fileListShowsSize) {
+        settings.fileListShowsSize = false;
         infoLabel_->clear();
         return;
     }
     const std::int64_t size = InfoFileSize(Selection().FocusedPath());
     ShowSize(size < 0 ? 0 : size);
-    settings.FileSInfo = true;
+    settings.fileListShowsSize = true;
 }
 
 void FileManagerPanel::ShowFileMenu(QPoint globalPos) {

@@ -75,7 +75,7 @@ MprisService::~MprisService() {
 }
 
 void MprisService::Update() {
-    const bool wanted = ws_.settings.PlayerChoice == kInternalPlayer;
+    const bool wanted = ws_.settings.chosenPlayer == kInternalPlayer;
     if (wanted && !offered_ && connection_.isConnected()) {
         object_ = std::make_unique<QObject>();
         new MprisRootAdaptor(object_.get());
@@ -185,7 +185,7 @@ qlonglong MprisService::PositionUs() const {
 
 bool MprisService::CanAct() const {
     return offered_ && players_.decoder.Loaded() && !ws_.commandRunning &&
-           ws_.settings.PlayerChoice == kInternalPlayer;
+           ws_.settings.chosenPlayer == kInternalPlayer;
 }
 
 void MprisService::Play() {

@@ -167,7 +167,7 @@ void PlayerControls::RunCommand(int command) {
 
 void PlayerControls::Idle() {
     DrawProgress(false, false, 0);
-    if (ctx_.ws.settings.PlayerChoice == kInternalPlayer)
+    if (ctx_.ws.settings.chosenPlayer == kInternalPlayer)
         UpdatePlayStateFromDecoder(players_.decoder, transport_);
     if (transport_.refreshPlayButton) ShowPlayState();
 }
@@ -205,7 +205,7 @@ void PlayerControls::SetVolume(const VolumeChange& change, bool apply, bool high
     Settings& settings = ctx_.ws.settings;
     if (apply) {
         ChangeVolume(settings, change);
-        players_.decoder.SetVolume(settings.LeftVolume, settings.RightVolume);
+        players_.decoder.SetVolume(settings.leftVolume, settings.rightVolume);
     }
     DrawVolume(highlight);
 }
@@ -216,7 +216,7 @@ void PlayerControls::ApplyStoredVolume() {
 
 void PlayerControls::DrawVolume(bool highlight) {
     if (!ctx_.skin.IsLoaded()) return;
-    const SliderLayout layout = VolumeSlider(ctx_.ws.settings.LeftVolume);
+    const SliderLayout layout = VolumeSlider(ctx_.ws.settings.leftVolume);
     const skin::Area filled = skin::kVolumeFilled;
     const skin::Area empty = skin::kVolumeEmpty;
     QImage slider(filled.width(), filled.height(), QImage::Format_RGB32);
@@ -239,7 +239,7 @@ void PlayerControls::DrawVolume(bool highlight) {
 }
 
 void PlayerControls::VolumeMouse(QMouseEvent& event) {
-    if (!IsPlainLeftDrag(event) || !ctx_.ws.settings.VolumeControl) return;
+    if (!IsPlainLeftDrag(event) || !ctx_.ws.settings.volumeSliderDrags) return;
     if (const std::optional<int> volume = VolumeAtSliderRow(MouseRow(event)))
         SetVolume({false, false, true, *volume, *volume}, true, true);
 }

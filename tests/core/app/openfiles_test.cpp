@@ -40,7 +40,7 @@ struct ReplacingCommands : ::testing::Test {
     // The table the user changed and has not saved.
     void Edited(const std::string& file) {
         ws.table.SetCell(1, kArtist, "Mine");
-        ws.settings.DBFile = file;
+        ws.settings.databasePath = file;
         ws.Modified = true;
     }
     std::string SavedArtist(const std::string& file) {
@@ -66,7 +66,7 @@ TEST_F(ReplacingCommands, AChangedTableIsOfferedForSavingBeforeItIsReplaced) {
          "Other"},
         {"recent file",
          [](ReplacingCommands& t) {
-             t.ws.settings.Recent[0] = t.other;
+             t.ws.settings.recentDatabases[0] = t.other;
              LoadRecent(t.ws, t.ui, 1);
          },
          "Other"},
@@ -137,7 +137,7 @@ TEST_F(ReplacingCommands, FilesOpenedFromTheDesktopAreLoadedOrAddedInTheirOrder)
     std::vector<std::string> artists;
     for (int r = 1; r <= table.LastRow(); ++r) artists.emplace_back(table.Cell(r, kArtist));
     EXPECT_EQ(artists, (std::vector<std::string>{"Abba", "Blondie", "Other"}));
-    EXPECT_EQ(ws.settings.DBFile, other);
+    EXPECT_EQ(ws.settings.databasePath, other);
 
     // While another command runs nothing is opened; the caller tries again later.
     ws.commandRunning = true;

@@ -26,8 +26,8 @@ class QuitAfterAnAdd : public ::testing::Test {
         WriteSong(dir.File("added.mp3"));
         ASSERT_EQ(Add("first.mp3").status, 0);
         ws.currentDirectory = dir.path().string();
-        ws.settings.AutoSaveLoad = true;
-        ws.settings.DBFile = db;
+        ws.settings.loadAndSaveDatabase = true;
+        ws.settings.databasePath = db;
         ASSERT_TRUE(LoadDatabase(ws, ui, db, true));
         ASSERT_EQ(Add("added.mp3").status, 0);
         withAdd = ReadFileBytes(db);

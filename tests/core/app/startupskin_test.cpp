@@ -27,8 +27,8 @@ TEST(ListSkinFiles, ListsVisibleBitmapsInCaseBlindOrder) {
 
 TEST(ChooseStartupSkin, PicksEveryBitmapWithTheSameChance) {
     Settings s;
-    s.RandomizeSkins = true;
-    s.DefaultSkinFilePath = "/p/skins/mainskin.bmp";
+    s.randomSkinAtStart = true;
+    s.startSkinPath = "/p/skins/mainskin.bmp";
     const std::vector<std::string> files = {"a.bmp", "b.bmp", "c.bmp"};
     // A source that walks through every index shows each file is reachable and nothing else
     // is: the choice is the source's, over all entries.
@@ -46,13 +46,13 @@ TEST(ChooseStartupSkin, PicksEveryBitmapWithTheSameChance) {
 
 TEST(ChooseStartupSkin, FallsBackToTheDefaultSkin) {
     Settings s;
-    s.DefaultSkinFilePath = "/p/skins/mine.bmp";
+    s.startSkinPath = "/p/skins/mine.bmp";
     const auto never = [](std::size_t) -> std::size_t {
         ADD_FAILURE() << "no random pick expected";
         return 0;
     };
     EXPECT_EQ(ChooseStartupSkin(s, "/p/skins/", {"a.bmp"}, never), "/p/skins/mine.bmp");
-    s.RandomizeSkins = true;
+    s.randomSkinAtStart = true;
     EXPECT_EQ(ChooseStartupSkin(s, "/p/skins/", {}, never), "/p/skins/mine.bmp");
 }
 

@@ -12,10 +12,10 @@ constexpr ScreenSize kHugeScreen{5000, 5000};
 
 Settings PlacementSettings(bool snap, bool check, bool easyMove = true, bool xEasyMove = true) {
     Settings settings;
-    settings.SnapToViewPort = snap;
-    settings.OutofViewPortCheck = check;
-    settings.EasyMove = easyMove;
-    settings.XEasyMove = xEasyMove;
+    settings.snapWindowToScreenEdges = snap;
+    settings.keepWindowOnScreen = check;
+    settings.dragWindowAnywhere = easyMove;
+    settings.windowGlidesAfterThrow = xEasyMove;
     return settings;
 }
 

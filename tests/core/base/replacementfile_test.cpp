@@ -89,7 +89,8 @@ TEST(ReplacementFileTest, OnlyRegularFilesOrNewNamesAreWritten) {
     EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File("dangling"))));
     EXPECT_EQ(ReadFileBytes(dir.File("new name")), "new bytes");
-    EXPECT_EQ(ReplaceFileContents(dir.File("to-null"), "x"), "it is not a regular file");
+    EXPECT_EQ(ReplaceFileContents(dir.File("to-null"), "x").failure().text,
+              "it is not a regular file");
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".trackfold-")) << entry.path();
 }
@@ -139,7 +140,13 @@ TEST(ReplacementFileTest, AKilledOrFullSaveLeavesTheOldFileAndLeftoversGoWhenSta
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit) + (c.killed ? " killed" : " full"));
         const ChildEnd end = RunInChild(
-            [&] { return ReplaceFileContents(path, bigger) == std::strerror(EFBIG) ? 0 : 1; },
+            [&] {
+                const Result<void> written = ReplaceFileContents(path, bigger);
+                return !written && written.failure().code == FailureCode::DiskFull &&
+                               written.failure().text == std::strerror(EFBIG)
+                           ? 0
+                           : 1;
+            },
             {.fileSizeLimit = c.limit, .killAtLimit = c.killed});
         if (c.killed)
             EXPECT_EQ(end.signal, SIGXFSZ);
@@ -170,7 +177,7 @@ TEST(ReplacementFileTest, AKilledOrFullSaveLeavesTheOldFileAndLeftoversGoWhenSta
     for (const auto& name : {kept[0], kept[1], kept[3], kept[4], kept[5], stale, Leftover(gone, 7)})
         Age(dir.File(name), 2 * 3600);
 
-    EXPECT_EQ(ReplaceFileContents(path, "saved"), "");
+    EXPECT_TRUE(ReplaceFileContents(path, "saved"));
     EXPECT_EQ(ReadFileBytes(path), "saved");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path()))

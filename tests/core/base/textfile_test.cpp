@@ -30,9 +30,14 @@ TEST(TextFileTest, ReadsAFileExactlyOrNothing) {
     TempDir dir;
     const std::string bytes("a\xff\r\n\0b", 6);
     WriteFileBytes(dir.File("t.txt"), bytes);
-    EXPECT_EQ(ReadTextFile(dir.File("t.txt")), bytes);
-    EXPECT_EQ(ReadTextFile(dir.File("missing.txt")), std::nullopt);
-    EXPECT_EQ(ReadTextFile(dir.path().string()), std::nullopt);
+    const Result<std::string> read = ReadTextFile(dir.File("t.txt"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, bytes);
+    for (const std::string& unreadable : {dir.File("missing.txt"), dir.path().string()}) {
+        const Result<std::string> failed = ReadTextFile(unreadable);
+        ASSERT_FALSE(failed) << unreadable;
+        EXPECT_EQ(failed.failure().code, FailureCode::Unreadable) << unreadable;
+    }
 }
 
 TEST(TextFileTest, AnEditKeepsTheBytesOfTheLinesAroundIt) {

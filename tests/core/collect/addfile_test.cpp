@@ -42,7 +42,7 @@ class AddFileTest : public ::testing::Test {
     void AddAloneAndCompareFlags(const std::string& path, const std::string& bytes) {
         WriteFileBytes(path, bytes);
         ws = Workspace{};
-        ws.settings.AutoFE = false;
+        ws.settings.addTakesNamesFromFileName = false;
         ASSERT_TRUE(Add(path));
         EXPECT_EQ(ws.table.HasFlag(1, kHasMemo), DetectMemo(path));
         EXPECT_EQ(ws.table.HasFlag(1, kHasTag), DetectTags(path));
@@ -110,8 +110,8 @@ TEST_F(AddFileTest, TagOrFileNameGiveTheNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ws = Workspace{};
-        ws.settings.AutoID3 = c.autoId3;
-        ws.settings.AutoFE = c.autoFe;
+        ws.settings.addReadsId3Tags = c.autoId3;
+        ws.settings.addTakesNamesFromFileName = c.autoFe;
         const std::string path =
             WriteSong(dir.File("Abba - Waterloo.mp3"), {.tagged = c.tagged, .tagArtist = ""});
         ASSERT_TRUE(Add(path));
@@ -153,7 +153,7 @@ TEST_F(AddFileTest, Id3v2TextsComeFirstFieldByField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ws = Workspace{};
-        ws.settings.PreferID3v2 = c.prefer;
+        ws.settings.addPrefersId3v2 = c.prefer;
         const std::string path = WriteSong(dir.File("Abba - Waterloo.mp3"),
                                            {.memo = "note", .tagged = c.id3v1, .id3v2 = c.id3v2});
         ASSERT_TRUE(Add(path));
@@ -175,36 +175,42 @@ TEST_F(AddFileTest, FiltersAndTheirBoundaries) {
     const Case cases[] = {
         {"MaxSize exactly",
          {.exactSize = 3000 * 1000},
-         [](Settings& s) { s.MaxSize = 3000; },
+         [](Settings& s) { s.addMaxSizeKb = 3000; },
          true},
         {"MaxSize one more",
          {.exactSize = 3000 * 1000 + 1},
-         [](Settings& s) { s.MaxSize = 3000; },
+         [](Settings& s) { s.addMaxSizeKb = 3000; },
          false},
         {"MinSize too small",
          {.kbps = 32, .frames = 4, .exactSize = 999},
-         [](Settings& s) { s.MinSize = 1; },
+         [](Settings& s) { s.addMinSizeKb = 1; },
          false},
         {"MinSize exactly",
          {.kbps = 32, .frames = 4, .exactSize = 1000},
-         [](Settings& s) { s.MinSize = 1; },
+         [](Settings& s) { s.addMinSizeKb = 1; },
          true},
-        {"ID3 without tag", {}, [](Settings& s) { s.ID3 = true; }, false},
-        {"ID3 with tag", {.tagged = true}, [](Settings& s) { s.ID3 = true; }, true},
-        {"Memo without memo", {}, [](Settings& s) { s.Memo = true; }, false},
-        {"Memo with memo", {.memo = "note"}, [](Settings& s) { s.Memo = true; }, true},
-        {"128KB at 128", {}, [](Settings& s) { s.Kb128 = s.AutoBitrate = true; }, true},
-        {"128KB at 160", {.kbps = 160}, [](Settings& s) { s.Kb128 = s.AutoBitrate = true; }, false},
+        {"ID3 without tag", {}, [](Settings& s) { s.addRequiresId3Tag = true; }, false},
+        {"ID3 with tag", {.tagged = true}, [](Settings& s) { s.addRequiresId3Tag = true; }, true},
+        {"Memo without memo", {}, [](Settings& s) { s.addRequiresMemo = true; }, false},
+        {"Memo with memo", {.memo = "note"}, [](Settings& s) { s.addRequiresMemo = true; }, true},
+        {"128KB at 128",
+         {},
+         [](Settings& s) { s.addRequires128kbps = s.addReadsBitRate = true; },
+         true},
+        {"128KB at 160",
+         {.kbps = 160},
+         [](Settings& s) { s.addRequires128kbps = s.addReadsBitRate = true; },
+         false},
         // Values that were not measured are not tested.
-        {"128KB unasked", {.kbps = 160}, [](Settings& s) { s.Kb128 = true; }, true},
+        {"128KB unasked", {.kbps = 160}, [](Settings& s) { s.addRequires128kbps = true; }, true},
         {"MinSize unmeasured",
          {.kbps = 32, .frames = 4, .exactSize = 999},
-         [](Settings& s) { s.MinSize = 1, s.AutoLength = false; },
+         [](Settings& s) { s.addMinSizeKb = 1, s.addReadsLengthAndSize = false; },
          true},
-        // A memo is detected with AutoMemo only.
+        // A memo is detected with addReadsMemo only.
         {"Memo not looked for",
          {.memo = "note"},
-         [](Settings& s) { s.Memo = true, s.AutoMemo = false; },
+         [](Settings& s) { s.addRequiresMemo = true, s.addReadsMemo = false; },
          false},
     };
     for (const Case& c : cases) {
@@ -287,7 +293,7 @@ TEST_F(AddFileTest, OneReadOfTheEndsServesTagMemoAndMeasuring) {
 
 TEST_F(AddFileTest, UndecodableFileIsAddedWithoutTimeAndTheDecoderBeeps) {
     WriteFileBytes(dir.File("noise.mp3"), std::string(2000, 'x'));
-    ws.settings.MinSize = 5;
+    ws.settings.addMinSizeKb = 5;
     ASSERT_TRUE(Add("noise.mp3"));
     EXPECT_EQ(Cell(kTime), "");
     EXPECT_EQ(ui.beeps, 1);
@@ -298,7 +304,7 @@ TEST_F(AddFileTest, ReadOnlyFileIsReadLikeAnyOther) {
     const std::string path =
         WriteSong(dir.File("locked.mp3"), {.memo = "note", .tagged = true, .tagArtist = "Kinks"});
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    ws.settings.MinSize = 1;
+    ws.settings.addMinSizeKb = 1;
     ASSERT_TRUE(Add(path));
     EXPECT_EQ(Cell(kArtist), "Kinks");
     EXPECT_EQ(ws.table.Flag(1), kPresent | kSelected | kHasMemo | kHasTag);
@@ -309,7 +315,7 @@ TEST_F(AddFileTest, DecoderErrorReachesTheCaller) {
     Decoder unloaded;
     WriteSong(dir.File("song.mp3"));
     EXPECT_THROW(AddFile(ws, ui, unloaded, "song.mp3"), CommandError);
-    ws.settings.AutoLength = false;
+    ws.settings.addReadsLengthAndSize = false;
     EXPECT_TRUE(AddFile(ws, ui, unloaded, "song.mp3"));
 }
 
@@ -353,7 +359,8 @@ TEST_F(AddFileTest, PlaylistsAndDatabasesMetWhileAdding) {
         SCOPED_TRACE(std::string(c.file) + (c.autoRead ? " auto" : " ask"));
         ws = Workspace{};
         ws.currentDirectory = dir.path().string();
-        ws.settings.AutoReadQTB = ws.settings.AutoReadM3U = ws.settings.AutoReadPLS = c.autoRead;
+        ws.settings.addReadsDatabasesWithoutAsking = ws.settings.addReadsM3uWithoutAsking =
+            ws.settings.addReadsPlsWithoutAsking = c.autoRead;
         ui = RecordingUi{};
         ui.mainWindow = Placement{100, 200};
         if (c.answer) ui.yesNoAnswers.push_back(*c.answer);
@@ -395,7 +402,7 @@ TEST_F(AddFileTest, SelfIncludingPlaylistIsReadOnceAndNestingStops) {
 
 TEST_F(AddFileTest, PlaylistAlreadyBeingReadIsNotAskedAbout) {
     WriteFileBytes(dir.File("self.m3u"), "self.m3u\r");
-    ws.settings.AutoReadM3U = false;
+    ws.settings.addReadsM3uWithoutAsking = false;
     ui.yesNoAnswers = {true, true, true};
     Add("self.m3u");
     EXPECT_EQ(ui.questions.size(), 1u);
@@ -433,7 +440,7 @@ TEST_F(AddFileTest, DamagedDatabaseMetWhileAddingIsSkipped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ws = Workspace{};
-        ws.settings.AutoReadQTB = true;
+        ws.settings.addReadsDatabasesWithoutAsking = true;
         ui = RecordingUi{};
         WriteFileBytes(dir.File("m.qtb"), c.bytes);
         for (const char* name : {"a.mp3", "m.qtb", "z.mp3"}) Add(dir.File(name));

@@ -121,7 +121,7 @@ class SongFormatEdgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         decoder.Load();
-        ws.settings.AutoFE = false;
+        ws.settings.addTakesNamesFromFileName = false;
     }
     std::string Cell(Column column, int row = 1) const {
         return std::string(ws.table.Cell(row, column));
@@ -160,8 +160,8 @@ TEST_F(SongFormatEdgeTest, ContentThatIsNotTheExtensionsFormatHasNoLengthAndIsRe
 }
 
 TEST_F(SongFormatEdgeTest, TheBitRateFilterTakesTheStatedRateAndPassesLosslessFiles) {
-    ws.settings.Kb128 = true;
-    ws.settings.AutoBitrate = true;
+    ws.settings.addRequires128kbps = true;
+    ws.settings.addReadsBitRate = true;
     struct Case {
         const char* ext;
         bool added;
@@ -180,11 +180,11 @@ TEST_F(SongFormatEdgeTest, RestrictToId3CutsUnicodeTextsOnCharacterBoundaries) {
     // 30 characters (one byte each in Windows-1252), so the cut falls after the "é", never in it.
     const std::string title = std::string(29, 'a') + "é" + "b";
     ASSERT_TRUE(MakeFormatFile(path, ".flac", {{"title", title}}));
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     ASSERT_TRUE(AddFile(ws, ui, decoder, path));
     EXPECT_EQ(Cell(kSongname), std::string(29, 'a') + "é");
 
-    ws.settings.RestrictToID3 = false;
+    ws.settings.editBoxesFitId3v1 = false;
     ASSERT_TRUE(AddFile(ws, ui, decoder, path));
     EXPECT_EQ(Cell(kSongname, 2), title);
 }

@@ -189,18 +189,18 @@ TEST_F(ImportTest, PlsReplacesTheTable) {
     WriteFileBytes(dir.File("LIST.PLS"),
                    "[playlist]\r\nFile1=Alpha - One.mp3\r\nFile2=" + dir.File("Beta - Two.mp3") +
                        "\r\nNumberOfEntries=2\r\nVersion=2\r\n");
-    ws.settings.DBFile = "/old.qtb";
+    ws.settings.databasePath = "/old.qtb";
     Import(dir.File("LIST.PLS"));
     Import(dir.File("LIST.PLS"));
     EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"All cleared!", "All cleared!"}));
-    EXPECT_EQ(ws.settings.DBFile, "");
+    EXPECT_EQ(ws.settings.databasePath, "");
 }
 
 TEST_F(ImportTest, PlaylistThatCannotBeReadIsReportedAndChangesNothing) {
     WriteFileBytes(dir.File("list.m3u"), "Beta - Two.mp3\r\nAlpha - One.mp3\r\n");
     Import(dir.File("list.m3u"));
-    ws.settings.DBFile = "/old.qtb";
+    ws.settings.databasePath = "/old.qtb";
     const std::vector<std::string> before = Artists();
     ASSERT_EQ(before.size(), 2u);
 
@@ -224,7 +224,7 @@ TEST_F(ImportTest, PlaylistThatCannotBeReadIsReportedAndChangesNothing) {
         ui = RecordingUi{};
         Import(dir.File(c.name));
         EXPECT_EQ(Artists(), before);
-        EXPECT_EQ(ws.settings.DBFile, "/old.qtb");
+        EXPECT_EQ(ws.settings.databasePath, "/old.qtb");
         EXPECT_TRUE(ui.statuses.empty());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].text,
@@ -254,7 +254,7 @@ TEST_F(ImportTest, PlaylistsNamingEachOtherManyTimesAreReadOnceEach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
         ws = Workspace{};
-        ws.settings.AutoReadM3U = true;
+        ws.settings.addReadsM3uWithoutAsking = true;
         Import(dir.File(c.top));
         std::vector<int> songs;
         for (int r = 1; r < ws.table.LastRow(); ++r)
@@ -284,7 +284,7 @@ TEST_F(ImportTest, OneImportAddsAFileOnceAndWithCheckForDuplicatesNotAtAll) {
         SCOPED_TRACE(c.checkForDuplicates);
         ws = Workspace{};
         Import(dir.File("first.m3u"));
-        ws.settings.CheckForDuplicates = c.checkForDuplicates;
+        ws.settings.checkForDuplicates = c.checkForDuplicates;
         Import(dir.File("list.m3u"));
         EXPECT_EQ(Artists(), c.artists);
     }

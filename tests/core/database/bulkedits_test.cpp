@@ -111,14 +111,14 @@ TEST_F(Equalize, AsksBesideTheMainWindowAndCancelChangesNothing) {
 }
 
 TEST_F(Equalize, CutsToTheFieldLengthsOnlyUnderRestrictToId3) {
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     ASSERT_TRUE(EqualizeWith(ws, ui, kYear, "19999"));
     EXPECT_EQ(Column(ws, kYear), (std::vector<std::string>{"1999", "", "1999"}));
     const std::string longPath(300, 'p');
     ASSERT_TRUE(EqualizeWith(ws, ui, kPath, longPath));
     EXPECT_EQ(ws.table.Cell(3, kPath), longPath);
 
-    ws.settings.RestrictToID3 = false;
+    ws.settings.editBoxesFitId3v1 = false;
     ASSERT_TRUE(EqualizeWith(ws, ui, kYear, "19999"));
     EXPECT_EQ(ws.table.Cell(1, kYear), "19999");
     EXPECT_EQ(ui.busyDepth, 0);
@@ -128,7 +128,7 @@ TEST_F(Equalize, CutsToTheFieldLengthsOnlyUnderRestrictToId3) {
 
 // The field lengths count characters, as ID3v1 stores them, and never split one.
 TEST_F(Equalize, RestrictToId3CountsCharacters) {
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     std::string e31;
     for (int i = 0; i < 31; ++i) e31 += "\xc3\xa9";
     ASSERT_TRUE(EqualizeWith(ws, ui, kAlbum, e31));

@@ -48,7 +48,7 @@ Workspace StartWorkspace(const std::string& directory) {
         ws.table.Append(row);
     }
     ws.cursor.row = 3;
-    ws.settings.DBFile = "/old.qtb";
+    ws.settings.databasePath = "/old.qtb";
     return ws;
 }
 
@@ -114,7 +114,7 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
         EXPECT_EQ(RenderQtb(ahead.table), RenderQtb(direct.table));
         EXPECT_EQ(ahead.cursor.row, direct.cursor.row);
         EXPECT_EQ(ahead.Modified, direct.Modified);
-        EXPECT_EQ(ahead.settings.DBFile, direct.settings.DBFile);
+        EXPECT_EQ(ahead.settings.databasePath, direct.settings.databasePath);
         EXPECT_EQ(aheadUi.statuses, directUi.statuses);
         EXPECT_EQ(aheadUi.splashProgress, directUi.splashProgress);
         if (c.progressShown) {

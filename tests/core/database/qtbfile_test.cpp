@@ -124,7 +124,7 @@ TEST_F(DatabaseFile, SaveAndLoadAgain) {
     EXPECT_EQ(ArtistColumn(loaded.table), (std::vector<std::string>{"a", "b"}));  // re-sorted
     EXPECT_EQ(loaded.table.Flag(1), 0x10);
     EXPECT_FALSE(loaded.Modified);
-    EXPECT_EQ(loaded.settings.DBFile, dir.File("songs.qtb"));
+    EXPECT_EQ(loaded.settings.databasePath, dir.File("songs.qtb"));
     EXPECT_EQ(loaded.cursor.row, 2);
     EXPECT_EQ(loadUi.fieldTexts.size(), 1u);  // the current row is shown once
     EXPECT_TRUE(loadUi.messages.empty());
@@ -155,13 +155,13 @@ TEST_F(DatabaseFile, ProgressForTheFirstRowEvery1024thAndTheLast) {
 TEST_F(DatabaseFile, AppendingKeepsTheTableAndNamesTheFile) {
     WriteFileBytes(dir.File("more.qtb"), FileOf({Row("n1", 0x80), Row("n2", 0x40)}));
     Fill(ws.table, {Row("o1", 0x01), Row("o2", 0xF0)});
-    ws.settings.DBFile = "/elsewhere/old.qtb";
+    ws.settings.databasePath = "/elsewhere/old.qtb";
     ASSERT_TRUE(LoadDatabase(ws, ui, "more.qtb", false));
     EXPECT_EQ(ArtistColumn(ws.table), (std::vector<std::string>{"o1", "o2", "n1", "n2"}));
     EXPECT_EQ(ws.table.Row(1), Row("o1", 0x01));
     EXPECT_EQ(ws.table.Row(2), Row("o2", 0xF0));
     EXPECT_EQ(ws.table.Flag(3), 0x80);
-    EXPECT_EQ(ws.settings.DBFile, dir.File("more.qtb"));
+    EXPECT_EQ(ws.settings.databasePath, dir.File("more.qtb"));
 
     // The rows of a file go before the table's input row; the file's own stays behind.
     SongTable withInputRow;
@@ -222,7 +222,7 @@ TEST_F(DatabaseFile, FailedLoads) {
         w.SortColumn = kArtist;
         Fill(w.table, {Row("t1"), Row("t2"), Row("t3")});
         w.cursor.row = 3;
-        w.settings.DBFile = "/old.qtb";
+        w.settings.databasePath = "/old.qtb";
         RecordingUi u;
         const std::string file = dir.File(std::string(c.name) + ".qtb");
         if (!c.missing) WriteFileBytes(file, c.bytes);
@@ -237,7 +237,7 @@ TEST_F(DatabaseFile, FailedLoads) {
             EXPECT_EQ(u.messages[0].kind, MessageKind::Error);
         }
         EXPECT_EQ(ArtistColumn(w.table), c.artistsAfter);
-        EXPECT_EQ(w.settings.DBFile, "/old.qtb");
+        EXPECT_EQ(w.settings.databasePath, "/old.qtb");
         // A table the load has changed matches no file any more.
         EXPECT_EQ(w.Modified, c.artistsAfter[0] != "t1");
         ExpectSoundState(w, u);
@@ -248,10 +248,10 @@ TEST_F(DatabaseFile, FailedLoads) {
 TEST_F(DatabaseFile, FifoIsRefusedWithoutWaiting) {
     const std::string fifo = dir.File("pipe.qtb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    ws.settings.DBFile = "/old.qtb";
+    ws.settings.databasePath = "/old.qtb";
     EXPECT_FALSE(LoadDatabase(ws, ui, fifo, true));
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Invalid file format..."});
-    EXPECT_EQ(ws.settings.DBFile, "/old.qtb");
+    EXPECT_EQ(ws.settings.databasePath, "/old.qtb");
     ExpectSoundState(ws, ui);
 }
 

@@ -117,7 +117,7 @@ TEST_F(SharedDatabase, ASaveOverAFileChangedSinceItWasReadAsksFirst) {
 }
 
 TEST_F(SharedDatabase, AFileMadeByAnotherProgramAfterAMissingLoadIsNotSavedOverUnasked) {
-    ws.settings.DBFile = file;
+    ws.settings.databasePath = file;
     EXPECT_FALSE(LoadDatabase(ws, ui, file, true));
     WriteFileBytes(file, FileOf({"/music/added.mp3"}));
     ws.Modified = true;

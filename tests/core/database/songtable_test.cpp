@@ -83,7 +83,7 @@ TEST(SongTable, LoadCurrentRowRemembersToggledColumnsAndBeepsAtTheLimit) {
     ws.table.SetCell(1, kYear, "1999");
     ws.table.SetCell(1, kArtist, "Abba");
     ws.rememberToggles[kArtist] = true;
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     ws.cursor = {1, kYear};
     LoadCurrentRow(ws, ui);
     EXPECT_EQ(ui.beeps, 1);

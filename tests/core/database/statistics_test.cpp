@@ -89,7 +89,7 @@ TEST(Statistics, TickRewritesOnlyLabelsWhoseFigureChanged) {
 
 TEST(Statistics, WithoutAutoInfoTheTickKeepsOnlyTheRowCount) {
     Workspace ws = TableOf({{MakeTimeCell(60000), true}});
-    ws.settings.AutoInfo = false;
+    ws.settings.totalsKeptUpToDate = false;
     RecordingUi ui;
     StatisticsTick(ws, ui);
     EXPECT_EQ(ui.statistics, (Shown{{StatisticLabel::TotalRows, "1"}}));
@@ -105,8 +105,9 @@ TEST(Statistics, WithoutAutoInfoTheTickKeepsOnlyTheRowCount) {
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(ui.statistics, twice);
 
-    // The click filled the caches, so a later tick under AutoInfo has nothing new to write.
-    ws.settings.AutoInfo = true;
+    // The click filled the caches, so a later tick under totalsKeptUpToDate has nothing new to
+    // write.
+    ws.settings.totalsKeptUpToDate = true;
     ui.statistics.clear();
     StatisticsTick(ws, ui);
     EXPECT_TRUE(ui.statistics.empty());

@@ -96,7 +96,7 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     TempDir dir;
     const std::string path = dir.File("seven.mp3");
     Workspace ws;
-    ws.settings.WriteID3v2 = false;
+    ws.settings.tagWriteAddsId3v2 = false;
     testing::RecordingUi ui;
     SongRow row = testing::RowFor(path, kSelected);
     row.cells[kSongname] = "Row song";
@@ -233,19 +233,19 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
     TempDir dir;
     const std::string path = dir.File("plain.mp3");
     Settings settings;
-    settings.WriteID3v2 = false;
+    settings.tagWriteAddsId3v2 = false;
     WriteFileBytes(path, kMemo + kAudio);
     const TagWriteResult plain = WriteFileTags(path, Texts("Caf\xc3\xa9"), std::nullopt, settings);
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.note, "");
     EXPECT_FALSE(ReadId3v2Tags(path).found());
 
-    // New tags are 2.4 unless ID3v2Version says 3.
+    // New tags are 2.4 unless newId3v2Version says 3.
     for (const int version : {4, 3}) {
         SCOPED_TRACE(version);
         WriteFileBytes(path, kMemo + kAudio);
-        settings.WriteID3v2 = true;
-        settings.ID3v2Version = version;
+        settings.tagWriteAddsId3v2 = true;
+        settings.newId3v2Version = version;
         ASSERT_TRUE(
             WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings)
                 .ok());
@@ -321,13 +321,13 @@ TEST(Id3v2InStep, TagsReplaceTheFileOrRewriteALinkedOneInPlaceWhenTheyKeepTheirS
     }
 }
 
-// Text that ID3v1 cannot hold is kept in an ID3v2 tag made for it, whatever WriteID3v2 says;
+// Text that ID3v1 cannot hold is kept in an ID3v2 tag made for it, whatever tagWriteAddsId3v2 says;
 // ID3v1 gets what Windows-1252 can say of it.
 TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
     TempDir dir;
     const std::string path = dir.File("song.mp3");
     Settings settings;
-    settings.WriteID3v2 = false;
+    settings.tagWriteAddsId3v2 = false;
     const std::string russian = "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0";
     const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
     for (const bool tagged : {false, true}) {

@@ -64,7 +64,7 @@ TEST_F(DispatchTest, InternalPlayerPlaysTheLastSelectedRowOrTheCurrentRow) {
     TempDir dir;
     decoder.Load();
     SetRows({WriteSong(dir, "one.mp3"), WriteSong(dir, "two.mp3"), WriteSong(dir, "three.mp3")});
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
 
     Select({1, 2, 3});
     ws.cursor.row = 1;
@@ -89,7 +89,7 @@ TEST_F(DispatchTest, InternalPlayerPlaysTheLastSelectedRowOrTheCurrentRow) {
 }
 
 TEST_F(DispatchTest, DecoderErrorEndsTheCommandInTheErrorBox) {
-    ws.settings.PlayerChoice = kInternalPlayer;  // the decoder was never loaded
+    ws.settings.chosenPlayer = kInternalPlayer;  // the decoder was never loaded
     Select({1, 2});
     SendToPlaylist(ws, ui, players);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(DispatchTest, DecoderErrorEndsTheCommandInTheErrorBox) {
 }
 
 TEST_F(DispatchTest, NothingStartsWhileALongCommandRuns) {
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     link.present = true;
     CommandGuard running(ws);
     PlaySelectedRows(ws, ui, players);
@@ -134,9 +134,9 @@ TEST_P(TableDispatchTest, HandsTheRowsToThePlayer) {
     const TableCase& c = GetParam();
     SetRows({"/m/a.mp3", c.currentPath, "/m/c.mp3"});
     ws.cursor.row = 2;
-    ws.settings.PlayerChoice = c.choice;
-    ws.settings.ClearWAMPPlayList = c.clearPlaylist;
-    ws.settings.PlayerPath = "/opt/p/play";
+    ws.settings.chosenPlayer = c.choice;
+    ws.settings.clearPlaylistBeforeSending = c.clearPlaylist;
+    ws.settings.userPlayerPath = "/opt/p/play";
     link.present = c.linkFound;
     for (int row : c.selected) SelectedFlag(ws.table, row, false, true, true);
 
@@ -328,7 +328,7 @@ TEST_F(DispatchTest, FileListPlaysSelectionOrFocusedFile) {
     list.directory = "/music";
     list.entries = {{"a.mp3", true}, {"b.mp3", false}, {"c.mp3", true}};
     list.focused = 1;
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
 
     PlayFromFileList(ws, ui, players, list);
     EXPECT_TRUE(link.calls.empty());
@@ -336,7 +336,7 @@ TEST_F(DispatchTest, FileListPlaysSelectionOrFocusedFile) {
     EXPECT_EQ(ui.beeps, 1);
 
     link.present = true;
-    ws.settings.ClearWAMPPlayList = false;  // the file list clears whatever it says
+    ws.settings.clearPlaylistBeforeSending = false;  // the file list clears whatever it says
     PlayFromFileList(ws, ui, players, list);
     EXPECT_EQ(link.calls, (Calls{"clear", "append /music/a.mp3", "append /music/c.mp3", "start"}));
 
@@ -345,8 +345,8 @@ TEST_F(DispatchTest, FileListPlaysSelectionOrFocusedFile) {
     PlayFromFileList(ws, ui, players, list);
     EXPECT_EQ(link.calls, (Calls{"clear", "append /music/b.mp3"}));
 
-    ws.settings.PlayerChoice = kUserPlayer;
-    ws.settings.PlayerPath = "/usr/bin/player";
+    ws.settings.chosenPlayer = kUserPlayer;
+    ws.settings.userPlayerPath = "/usr/bin/player";
     list.entries[0].selected = true;  // the focused file is the one, whatever is selected
     PlayFromFileList(ws, ui, players, list);
     EXPECT_EQ(launch.starts,
@@ -358,7 +358,7 @@ TEST_F(DispatchTest, FileListSendsWithoutClearOrStart) {
     list.directory = "/music/";
     list.entries = {{"a.mp3", true}, {"b.mp3", false}, {"c.mp3", true}};
     list.focused = 1;
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
 
     AddToPlayerPlaylist(ws, ui, players, list);
     EXPECT_EQ(link.calls, (Calls{"append /music/a.mp3", "append /music/c.mp3"}));
@@ -371,7 +371,7 @@ TEST_F(DispatchTest, FileListSendsWithoutClearOrStart) {
     EXPECT_EQ(ui.LastStatus(), "Sending 0 items to player!");
 
     link.calls.clear();
-    ws.settings.PlayerChoice = kDesktopPlayer;
+    ws.settings.chosenPlayer = kDesktopPlayer;
     AddToPlayerPlaylist(ws, ui, players, list);
     EXPECT_TRUE(link.calls.empty());
     EXPECT_TRUE(launch.starts.empty());
@@ -379,7 +379,7 @@ TEST_F(DispatchTest, FileListSendsWithoutClearOrStart) {
 }
 
 TEST_F(DispatchTest, AppendThatCannotBeDeliveredIsReported) {
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     link.present = true;
     link.refuseAppends = true;
     FileListSelection list{"/music/", {{"a.mp3", true}, {"b.mp3", false}}, 1};
@@ -411,7 +411,7 @@ TEST_F(DispatchTest, FileListOnTheInternalPlayerPlaysTheLastSelected) {
     list.directory = dir.path().string();
     list.entries = {{"a.mp3", true}, {"b.mp3", true}};
     list.focused = 0;
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
 
     PlayFromFileList(ws, ui, players, list);
     EXPECT_EQ(decoder.StreamName(), dir.File("b.mp3"));

@@ -39,7 +39,7 @@ class TransportTest : public ::testing::Test {
 };
 
 TEST_F(TransportTest, ExternalPlayerGetsEveryCommandAndPlayPauseByState) {
-    settings.PlayerChoice = kExternalPlayer;  // found or not: the commands go out anyway
+    settings.chosenPlayer = kExternalPlayer;  // found or not: the commands go out anyway
     const std::vector<std::pair<int, std::string>> commands = {
         {kTransportPrevious, "previous"}, {kTransportRewind, "rewind"}, {kTransportStop, "stop"},
         {kTransportForward, "forward"},   {kTransportNext, "next"},
@@ -62,14 +62,14 @@ TEST_F(TransportTest, ExternalPlayerGetsEveryCommandAndPlayPauseByState) {
         EXPECT_EQ(link.calls, calls) << playState;
     }
 
-    settings.PlayerChoice = kDesktopPlayer;
+    settings.chosenPlayer = kDesktopPlayer;
     link.calls.clear();
     Run(kTransportNext);
     EXPECT_TRUE(link.calls.empty());
 }
 
 TEST_F(TransportTest, ShowPlayStateFollowsTheExternalPlayerOnlyWhenFound) {
-    settings.PlayerChoice = kExternalPlayer;
+    settings.chosenPlayer = kExternalPlayer;
     link.present = true;
     link.playState = kLinkPaused;
     EXPECT_EQ(ShowPlayState(settings, link, state), (PartLook{37, 2}));
@@ -90,7 +90,7 @@ TEST_F(TransportTest, InternalPlayerPlaysPausesResumesAndStops) {
     writer.Frames(128, 400);
     testing::WriteFileBytes(dir.File("song.mp3"), writer.Bytes());
     decoder.Load();
-    settings.PlayerChoice = kInternalPlayer;
+    settings.chosenPlayer = kInternalPlayer;
 
     // Nothing opened: stop is the decoder's "Incorrect mode", and the button shows play.
     state.playState = kPlayStatePlaying;
@@ -150,11 +150,11 @@ TEST(VolumeTest, ButtonsAndSettingsStayInRange) {
     };
     for (const Case& c : cases) {
         Settings settings;
-        settings.LeftVolume = c.left;
-        settings.RightVolume = c.right;
+        settings.leftVolume = c.left;
+        settings.rightVolume = c.right;
         ChangeVolume(settings, c.change);
-        EXPECT_EQ(settings.LeftVolume, c.wantLeft) << c.left;
-        EXPECT_EQ(settings.RightVolume, c.wantRight) << c.left;
+        EXPECT_EQ(settings.leftVolume, c.wantLeft) << c.left;
+        EXPECT_EQ(settings.rightVolume, c.wantRight) << c.left;
     }
 }
 
@@ -176,7 +176,7 @@ TEST(VolumeTest, SliderLayoutAndDragRows) {
 
 TEST(ProgressTest, KnobAndSeekFollowTheExternalPlayer) {
     Settings settings;
-    settings.PlayerChoice = kExternalPlayer;
+    settings.chosenPlayer = kExternalPlayer;
     RecordingLink link;
     link.present = true;
     link.lengthSeconds = 200;
@@ -203,7 +203,7 @@ TEST(ProgressTest, KnobAndSeekFollowTheExternalPlayer) {
     link.present = false;
     EXPECT_EQ(DrawProgress(settings, link, true, true, 250), ProgressLook{});
     link.present = true;
-    settings.PlayerChoice = kInternalPlayer;
+    settings.chosenPlayer = kInternalPlayer;
     EXPECT_EQ(DrawProgress(settings, link, true, true, 250), ProgressLook{});
     EXPECT_TRUE(link.calls.empty());
 }

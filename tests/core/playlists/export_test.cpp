@@ -72,14 +72,14 @@ struct ExportTest : ::testing::Test {
         PutRow(ws, ui, ws.table.LastRow(), std::move(cells), true, selected, false, false);
     }
     std::string Export(const std::string& name, int which) {
-        ws.settings.ExportWhichItems = static_cast<std::uint8_t>(which);
+        ws.settings.exportRows = static_cast<std::uint8_t>(which);
         EXPECT_EQ(ExportToFile(ws, ui, dir.File(name)), ExportOutcome::Written) << name;
         return ReadFileBytes(dir.File(name));
     }
 };
 
 TEST_F(ExportTest, EachFormatTakesTheRowsExportWhichItemsNames) {
-    ws.settings.UseAbsolutePath = false;
+    ws.settings.exportRelativePaths = false;
     struct Case {
         int which;
         const char* m3u;
@@ -107,7 +107,7 @@ TEST_F(ExportTest, EachFormatTakesTheRowsExportWhichItemsNames) {
 // Whatever the sort key, and whether or not the table ends with its input row, every song's path
 // is written once and nothing else is.
 TEST_F(ExportTest, ASortedTableKeepsEveryPathInEveryFormat) {
-    ws.settings.UseAbsolutePath = false;
+    ws.settings.exportRelativePaths = false;
     const std::vector<std::string> paths = {"/music/a.mp3", "/music/Sub/b.mp3", "C:\\Win\\c.mp3"};
     for (const bool inputRow : {true, false}) {
         if (!inputRow) ws.table.Remove(ws.table.LastRow());
@@ -139,7 +139,7 @@ TEST_F(ExportTest, ASortedTableKeepsEveryPathInEveryFormat) {
 // A path with a line break would become two entries; a row without a path names no song. The text
 // table, a listing of the cells, keeps the row typed in.
 TEST_F(ExportTest, PlaylistsPassOverPathsTheyCannotHoldAndSaySo) {
-    ws.settings.UseAbsolutePath = false;
+    ws.settings.exportRelativePaths = false;
     ws.table.SetCell(2, kPath, "/music/two\nlines.mp3");
     PutRow(ws, ui, 1, RowCells{"Typed in"}, false, false, false, false);
     EXPECT_EQ(Export("list.m3u", 1), "/music/a.mp3\r\nC:\\Win\\c.mp3\r\n");
@@ -155,13 +155,13 @@ TEST_F(ExportTest, RelativeM3uLinesAreSeenFromThePlaylist) {
     fs::create_directories(dir.File("music/Lists"));
     ws.table.SetCell(1, kPath, dir.File("music/Lists/../a.mp3"));  // normalised first
     ws.table.SetCell(2, kPath, "music/Lists/b.mp3");  // resolved against the current directory
-    ws.settings.UseAbsolutePath = true;
+    ws.settings.exportRelativePaths = true;
     EXPECT_EQ(Export("music/Lists/All.m3u", 1), "../a.mp3\r\nb.mp3\r\nC:\\Win\\c.mp3\r\n");
 }
 
 // ".m3u8" promises UTF-8: a path stored as Windows-1252 bytes is converted, ".m3u" keeps bytes.
 TEST_F(ExportTest, M3u8WritesUtf8) {
-    ws.settings.UseAbsolutePath = false;
+    ws.settings.exportRelativePaths = false;
     ws.table.SetCell(1, kPath, "/music/Caf\xe9.mp3");
     ws.table.SetCell(2, kPath, "/music/Caf\xc3\xa9.mp3");
     EXPECT_EQ(Export("list.m3u8", 2), "/music/Caf\xc3\xa9.mp3\r\n");
@@ -186,10 +186,10 @@ TEST_F(ExportTest, TextTableColumnsHaveFixedWidthsAndNoSeparators) {
     row.cells[kArtist] = artist30;
     row.cells[kPath] = "/music/x.mp3";
     Settings s;
-    s.ExportAlbum = s.ExportDriveName = s.ExportYear = s.ExportStyle = s.ExportComment = false;
+    s.exportAlbum = s.exportDriveName = s.exportYear = s.exportStyle = s.exportComment = false;
     EXPECT_EQ(TextTableLine(s, row, row.cells[kPath]),
               artist30 + "Song" + std::string(26, ' ') + "    " + "/music/x.mp3");
-    s.ExportArtistfield = s.ExportSongname = s.ExportPhysicalDrive = false;
+    s.exportArtist = s.exportSongname = s.exportPhysicalDrive = false;
     EXPECT_EQ(TextTableLine(s, row, row.cells[kPath]), "/music/x.mp3");
 
     // A row typed in without a path is a line of blanks; the input row makes none.

@@ -35,17 +35,17 @@ Settings Loaded(const std::string& text, Settings settings = {}) {
 
 TEST(LoadSettings, MissingFileGivesTheDefaults) {
     Settings settings;
-    settings.PlayerChoice = 4;
-    settings.DBFile = "/stale.qtb";
+    settings.chosenPlayer = 4;
+    settings.databasePath = "/stale.qtb";
     settings = Loaded("", settings);
     Settings d;
-    d.DefaultSkinFilePath = "/opt/trackfold/skins/mainskin.bmp";
+    d.startSkinPath = "/opt/trackfold/skins/mainskin.bmp";
     EXPECT_EQ(SettingsWrites(settings, 2), SettingsWrites(d, 2));
 }
 
 TEST(LoadSettings, DefaultSkinIsBesideTheProgram) {
-    EXPECT_EQ(Loaded("").DefaultSkinFilePath, "/opt/trackfold/skins/mainskin.bmp");
-    EXPECT_EQ(Loaded("[Visual]\nDefaultSkinFilePath=\n").DefaultSkinFilePath, "");
+    EXPECT_EQ(Loaded("").startSkinPath, "/opt/trackfold/skins/mainskin.bmp");
+    EXPECT_EQ(Loaded("[Visual]\nDefaultSkinFilePath=\n").startSkinPath, "");
 }
 
 // An installed program (PREFIX/bin) has its skins in PREFIX/share/trackfold, not beside it.
@@ -57,9 +57,9 @@ TEST(LoadSettings, DefaultSkinOfAnInstalledProgramIsTheInstalledOne) {
     WriteFileBytes(installed, "BM");
     Settings settings;
     LoadSettings(ProfileText(""), settings, prefix.File("bin") + "/");
-    EXPECT_EQ(settings.DefaultSkinFilePath,
+    EXPECT_EQ(settings.startSkinPath,
               prefix.File("bin") + "/../share/trackfold/skins/mainskin.bmp");
-    EXPECT_TRUE(std::filesystem::exists(settings.DefaultSkinFilePath));
+    EXPECT_TRUE(std::filesystem::exists(settings.startSkinPath));
 }
 
 TEST(LoadSettings, NumbersAndBooleans) {
@@ -77,24 +77,24 @@ TEST(LoadSettings, NumbersAndBooleans) {
         const Settings s =
             Loaded("[Players]\r\nPlayerChoice=" + v + "\r\n[visual]\r\nviewsplash=" + v +
                    "\r\n[Export]\r\nExportWhichItems=" + v + "\r\n");
-        EXPECT_EQ(s.PlayerChoice, c.playerChoice) << v;
-        EXPECT_EQ(s.ExportWhichItems, c.playerChoice) << v;
-        EXPECT_EQ(s.ViewSplash, c.viewSplash) << v;
+        EXPECT_EQ(s.chosenPlayer, c.playerChoice) << v;
+        EXPECT_EQ(s.exportRows, c.playerChoice) << v;
+        EXPECT_EQ(s.showSplash, c.viewSplash) << v;
     }
-    EXPECT_EQ(Loaded("[File]\nMaxSize=0x10\nMinSize=-5\n").MaxSize, 16);
-    EXPECT_EQ(Loaded("[File]\nMaxSize=0x10\nMinSize=-5\n").MinSize, -5);
+    EXPECT_EQ(Loaded("[File]\nMaxSize=0x10\nMinSize=-5\n").addMaxSizeKb, 16);
+    EXPECT_EQ(Loaded("[File]\nMaxSize=0x10\nMinSize=-5\n").addMinSizeKb, -5);
 }
 
 TEST(LoadSettings, JolietOrRomeoComesOnlyFromTheBlankEditSection) {
-    EXPECT_TRUE(Loaded("[Edit]\r\nJolietOrRomeo=0\r\n").JolietOrRomeo);
+    EXPECT_TRUE(Loaded("[Edit]\r\nJolietOrRomeo=0\r\n").jolietFileNameLength);
     EXPECT_FALSE(
-        Loaded("[Edit]\r\nJolietOrRomeo=1\r\n[ Edit]\r\nJolietOrRomeo=0\r\n").JolietOrRomeo);
+        Loaded("[Edit]\r\nJolietOrRomeo=1\r\n[ Edit]\r\nJolietOrRomeo=0\r\n").jolietFileNameLength);
 }
 
 TEST(LoadSettings, AutoId3KeysOfTwoSectionsStayApart) {
     const Settings s = Loaded("[Edit]\nAutoID3=0\n[File]\nAutoId3=1\n");
-    EXPECT_FALSE(s.AutoID3);
-    EXPECT_TRUE(s.AutoId3);
+    EXPECT_FALSE(s.addReadsId3Tags);
+    EXPECT_TRUE(s.editorReadsId3OnClick);
 }
 
 TEST(LoadSettings, PriorityOnlyFrom0To6) {
@@ -113,8 +113,8 @@ TEST(LoadSettings, PriorityOnlyFrom0To6) {
     };
     for (const Case& c : cases) {
         Settings s;
-        s.Priority = c.before;
-        EXPECT_EQ(Loaded(c.file, s).Priority, c.after) << c.file;
+        s.decodingPriority = c.before;
+        EXPECT_EQ(Loaded(c.file, s).decodingPriority, c.after) << c.file;
     }
 }
 
@@ -142,21 +142,21 @@ constexpr char kNewFile[] =
 
 Settings Changed() {
     Settings s = Loaded("");
-    s.DBFile = "/music/all.qtb";
-    s.MprisPlayer = "vlc";
-    s.FilenamePart[1] = "Artist";
-    s.FilenamePart[2] = " - ";
-    s.FilenamePart[3] = "Songname";
-    s.ExcludeChars = "?*";
-    s.Recent[0] = "/music/all.qtb";
-    s.Recent[1] = "/old.qtb";
-    s.JolietOrRomeo = false;
-    s.Kb128 = true;
-    s.MinSize = 500;
-    s.PlayerChoice = 4;
-    s.PlayerPath = "/usr/bin/mpv";
-    s.Priority = 2;
-    s.ExportWhichItems = 2;
+    s.databasePath = "/music/all.qtb";
+    s.externalPlayerBusName = "vlc";
+    s.fileNamePattern[1] = "Artist";
+    s.fileNamePattern[2] = " - ";
+    s.fileNamePattern[3] = "Songname";
+    s.fileNameExcludedChars = "?*";
+    s.recentDatabases[0] = "/music/all.qtb";
+    s.recentDatabases[1] = "/old.qtb";
+    s.jolietFileNameLength = false;
+    s.addRequires128kbps = true;
+    s.addMinSizeKb = 500;
+    s.chosenPlayer = 4;
+    s.userPlayerPath = "/usr/bin/mpv";
+    s.decodingPriority = 2;
+    s.exportRows = 2;
     return s;
 }
 
@@ -171,13 +171,13 @@ TEST(SaveSettings, WhatIsSavedLoadsBack) {
     TempDir dir;
     IniFile file(dir.File("TRKFOLD.INI"));
     Settings saved = Changed();
-    saved.ViewSplash = false;
-    saved.DeviceID = -3;
-    saved.DefaultSkinFilePath = "/home/me/skins/dark.bmp";
+    saved.showSplash = false;
+    saved.outputDevice = -3;
+    saved.startSkinPath = "/home/me/skins/dark.bmp";
     SaveSettings(file, saved, 3);
     Settings loaded;
     LoadSettings(file, loaded, "/elsewhere/");
-    saved.Priority = 3;
+    saved.decodingPriority = 3;
     EXPECT_EQ(SettingsWrites(loaded, 0), SettingsWrites(saved, 0));
 }
 
@@ -211,21 +211,21 @@ TEST(SaveSettings, RefusedSaveWritesNothing) {
 
 TEST(WindowLayout, DefaultsWriteOrderAndRoundTrip) {
     WindowLayout layout;
-    layout.Ypos = 7;  // replaced by the default
+    layout.windowTop = 7;  // replaced by the default
     Settings settings;
-    settings.LeftVolume = 5;
+    settings.leftVolume = 5;
     LoadWindowLayout(ProfileText(""), layout, settings);
-    EXPECT_EQ(layout.Ypos, 0);
-    EXPECT_EQ(layout.LeftPos, 0);
-    EXPECT_EQ(layout.ColWidth, (WindowLayout{}.ColWidth));
-    EXPECT_EQ(settings.LeftVolume, 32767);
-    EXPECT_EQ(settings.RightVolume, 32767);
+    EXPECT_EQ(layout.windowTop, 0);
+    EXPECT_EQ(layout.windowLeft, 0);
+    EXPECT_EQ(layout.columnWidths, (WindowLayout{}.columnWidths));
+    EXPECT_EQ(settings.leftVolume, 32767);
+    EXPECT_EQ(settings.rightVolume, 32767);
 
     TempDir dir;
     IniFile file(dir.File("TRKFOLD.INI"));
     layout = {-20, 1300, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
-    settings.LeftVolume = 0;
-    settings.RightVolume = 65535;
+    settings.leftVolume = 0;
+    settings.rightVolume = 65535;
     SaveWindowLayout(file, layout, settings);
     // Quitting writes the layout first; the settings that follow go after it in "Visual".
     SaveSettings(file, Changed(), 6);
@@ -243,11 +243,11 @@ TEST(WindowLayout, DefaultsWriteOrderAndRoundTrip) {
     WindowLayout back;
     Settings backSettings;
     LoadWindowLayout(file, back, backSettings);
-    EXPECT_EQ(back.Ypos, -20);
-    EXPECT_EQ(back.LeftPos, 1300);
-    EXPECT_EQ(back.ColWidth, layout.ColWidth);
-    EXPECT_EQ(backSettings.LeftVolume, 0);
-    EXPECT_EQ(backSettings.RightVolume, 65535);
+    EXPECT_EQ(back.windowTop, -20);
+    EXPECT_EQ(back.windowLeft, 1300);
+    EXPECT_EQ(back.columnWidths, layout.columnWidths);
+    EXPECT_EQ(backSettings.leftVolume, 0);
+    EXPECT_EQ(backSettings.rightVolume, 65535);
 }
 
 // Sets an environment variable for one test and puts the old value back.

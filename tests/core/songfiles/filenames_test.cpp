@@ -66,16 +66,16 @@ SongRow Row(std::string artist, std::string songname, std::string album, std::st
 
 Settings Pattern(std::array<std::string, 7> parts, std::string exclude = {}) {
     Settings s;
-    s.StandardEnabled = false;
-    s.FilenamePart = std::move(parts);
-    s.ExcludeChars = std::move(exclude);
+    s.renameToArtistSongname = false;
+    s.fileNamePattern = std::move(parts);
+    s.fileNameExcludedChars = std::move(exclude);
     return s;
 }
 
 Settings Fixed(bool joliet) {
     Settings s;
-    s.StandardEnabled = true;
-    s.JolietOrRomeo = joliet;
+    s.renameToArtistSongname = true;
+    s.jolietFileNameLength = joliet;
     return s;
 }
 
@@ -100,7 +100,7 @@ TEST(NewFileName, BuildingAndCutting) {
         {"fixed form ignores ExcludeChars",
          [] {
              auto s = Fixed(true);
-             s.ExcludeChars = "A";
+             s.fileNameExcludedChars = "A";
              return s;
          }(),
          Row("Abc", "X_z", "", "/m/o.mp3"), "Abc - X_z.mp3"},
@@ -130,14 +130,14 @@ TEST(NewFileName, BuildingAndCutting) {
         {"Romeo pattern keeps 64+",
          [] {
              auto s = Pattern({"", "Songname", "", "", "", "", ".mp3"});
-             s.JolietOrRomeo = false;
+             s.jolietFileNameLength = false;
              return s;
          }(),
          Row("", a40 + a40, "", "/m/o.mp3"), a40 + a40 + ".mp3"},
         {"Romeo pattern cut to the longest name a file may have",
          [] {
              auto s = Pattern({"", "Songname", "", "", "", "", ".mp3"});
-             s.JolietOrRomeo = false;
+             s.jolietFileNameLength = false;
              return s;
          }(),
          Row("", b300, "", "/m/o.mp3"), b300.substr(0, 251) + ".mp3"},
@@ -218,7 +218,7 @@ TEST(NewFileName, SafeUtf8Names) {
 
     // A name that passes the 255 bytes of a file name is cut on a character boundary.
     Settings romeo = Pattern(songOnly);
-    romeo.JolietOrRomeo = false;
+    romeo.jolietFileNameLength = false;
     std::string long2Byte;
     for (int i = 0; i < 200; ++i) long2Byte += "\xc3\xa9";
     const auto name = NewFileName(romeo, Row("", long2Byte, "", "/m/o.mp3"));

@@ -80,7 +80,7 @@ TEST(RowFileCommand, WithoutSelectionWritesTheCurrentRowsTagOnly) {
     SetRows(ws, {RowFor(other, kPresent), row});
     ws.cursor.row = 2;
     EditorRecordingUi ui;
-    ws.settings.WriteID3v2 = false;
+    ws.settings.tagWriteAddsId3v2 = false;
     const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui).rows;
 
     EXPECT_TRUE(outcome.ok());

@@ -142,7 +142,7 @@ TEST_F(Id3EditorTest, BoxesHoldTheirLimitsAndTabSkipsTheFileName) {
 }
 
 TEST_F(Id3EditorTest, SaveWritesTheBoxesAsTheFilesTag) {
-    ws.settings.WriteID3v2 = false;
+    ws.settings.tagWriteAddsId3v2 = false;
     ws.tagFields = {"Song", "Caf\xe9", "Album", "Comment", "1999", "Rock"};
     editor.ShowFor(song);
     EXPECT_EQ(editor.ArtistBox().text(), QString::fromUtf8("Caf\xc3\xa9"));
@@ -172,7 +172,7 @@ TEST_F(Id3EditorTest, TextsLongerThanId3v1KeepTheirWholeInId3v2) {
     editor.ShowFor(song);
     EXPECT_EQ(editor.SongnameBox().text().toStdString(), title);
 
-    ws.settings.RestrictToID3 = true;
+    ws.settings.editBoxesFitId3v1 = true;
     editor.ShowFor(song);
     EXPECT_EQ(editor.SongnameBox().maxLength(), 30);
 }
@@ -188,7 +188,7 @@ TEST_F(Id3EditorTest, SaveAndRemoveBringTheFilesRowsInStep) {
     }
     ws.Modified = false;
     // Only the ID3v1 tag, so that Remove leaves the file untagged.
-    ws.settings.WriteID3v2 = false;
+    ws.settings.tagWriteAddsId3v2 = false;
     ws.tagFields = {"Old song", "Old artist", "Old album", "old", "1980", "Pop"};
     editor.ShowFor(song);
     editor.ArtistBox().setText("New artist");

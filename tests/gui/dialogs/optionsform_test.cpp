@@ -163,8 +163,8 @@ TEST_F(OptionsFormTest, ShowingReadsTheFileAndSaveWritesTheSameValuesBack) {
     Save();
     EXPECT_TRUE(Form().isHidden());
     const Settings back = ReadBack();
-    EXPECT_FALSE(back.AutoReadM3U);
-    EXPECT_TRUE(back.AutoReadQTB);
+    EXPECT_FALSE(back.addReadsM3uWithoutAsking);
+    EXPECT_TRUE(back.addReadsDatabasesWithoutAsking);
     EXPECT_EQ(buttonResets, 1);
     EXPECT_EQ(ui.filePanelChanges, 1);
 }
@@ -172,38 +172,39 @@ TEST_F(OptionsFormTest, ShowingReadsTheFileAndSaveWritesTheSameValuesBack) {
 TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     // Every value differs from its default, so a control bound to the wrong key shows up.
     Settings s;
-    s.ViewSplash = s.OutofViewPortCheck = s.SnapToViewPort = s.EasyMove = false;
-    s.XEasyMove = s.RandomizeSkins = true;
-    s.MinimizeWhere = false;
-    s.DefaultSkinFilePath = "/skins/other.bmp";
-    s.MprisPlayer = "org.mpris.MediaPlayer2.vlc";
-    s.RestrictToID3 = true;
-    s.AutoID3 = true;  // keeps "An Id3 tag" enabled
-    s.AutoFE = s.AutoLength = s.AutoSaveLoad = false;
-    s.AutoBitrate = s.CheckForDuplicates = true;
-    s.AutoMemo = true;
-    s.DBFile = "/music/all.qtb";
-    s.StandardEnabled = false;
-    s.FilenamePart = {"(", "Album", ") ", "Artist", " - ", "Songname", "\xE9t\xE9"};
-    s.ExcludeChars = "[]{}";
-    s.Recent = {"/a.qtb", "/b.qtb", "", "", ""};
-    s.JolietOrRomeo = false;
-    s.ID3 = s.Memo = s.Stereo = s.Kb128 = true;
-    s.MaxSize = 9000;
-    s.MinSize = 0x10;
-    s.DoubleClick = s.FileSInfo = s.ViewColorsInGrid = s.AutoInfo = s.AutoId3 = false;
-    s.AutoReadPLS = s.AutoReadM3U = false;
-    s.DragDrop = true;
-    s.PlayerChoice = 3;
-    s.PlayerPath = "/usr/bin/player";
-    s.VolumeControl = s.ClearWAMPPlayList = false;
-    s.WAVFileOutPut = true;
-    s.DeviceID = 2;
-    s.ExportArtistfield = s.ExportSongname = s.ExportAlbum = s.ExportStyle = false;
-    s.ExportComment = s.ExportYear = s.ExportDriveName = s.ExportPhysicalDrive = false;
-    s.ExportFilePath = false;
-    s.ExportWhichItems = 3;
-    s.UseAbsolutePath = s.ExludeOrAbsolute = false;
+    s.showSplash = s.keepWindowOnScreen = s.snapWindowToScreenEdges = s.dragWindowAnywhere = false;
+    s.windowGlidesAfterThrow = s.randomSkinAtStart = true;
+    s.minimizeToTaskbar = false;
+    s.startSkinPath = "/skins/other.bmp";
+    s.externalPlayerBusName = "org.mpris.MediaPlayer2.vlc";
+    s.editBoxesFitId3v1 = true;
+    s.addReadsId3Tags = true;  // keeps "An Id3 tag" enabled
+    s.addTakesNamesFromFileName = s.addReadsLengthAndSize = s.loadAndSaveDatabase = false;
+    s.addReadsBitRate = s.checkForDuplicates = true;
+    s.addReadsMemo = true;
+    s.databasePath = "/music/all.qtb";
+    s.renameToArtistSongname = false;
+    s.fileNamePattern = {"(", "Album", ") ", "Artist", " - ", "Songname", "\xE9t\xE9"};
+    s.fileNameExcludedChars = "[]{}";
+    s.recentDatabases = {"/a.qtb", "/b.qtb", "", "", ""};
+    s.jolietFileNameLength = false;
+    s.addRequiresId3Tag = s.addRequiresMemo = s.addRequiresStereo = s.addRequires128kbps = true;
+    s.addMaxSizeKb = 9000;
+    s.addMinSizeKb = 0x10;
+    s.fileListDoubleClickPlays = s.fileListShowsSize = s.gridShowsRowColors = s.totalsKeptUpToDate =
+        s.editorReadsId3OnClick = false;
+    s.addReadsPlsWithoutAsking = s.addReadsM3uWithoutAsking = false;
+    s.dragAndDrop = true;
+    s.chosenPlayer = 3;
+    s.userPlayerPath = "/usr/bin/player";
+    s.volumeSliderDrags = s.clearPlaylistBeforeSending = false;
+    s.wavFileOutput = true;
+    s.outputDevice = 2;
+    s.exportArtist = s.exportSongname = s.exportAlbum = s.exportStyle = false;
+    s.exportComment = s.exportYear = s.exportDriveName = s.exportPhysicalDrive = false;
+    s.exportFilePath = false;
+    s.exportRows = 3;
+    s.exportRelativePaths = s.exportSkipsOtherDrives = false;
     SaveSettings(file, s, 4);
     const std::string written = FileText();
 
@@ -211,9 +212,9 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     Form().show();
     // Only what no control shows may come from memory; every other value must be the controls'.
     Settings fresh;
-    fresh.DefaultSkinFilePath = s.DefaultSkinFilePath;
-    fresh.DBFile = s.DBFile;
-    fresh.Recent = s.Recent;
+    fresh.startSkinPath = s.startSkinPath;
+    fresh.databasePath = s.databasePath;
+    fresh.recentDatabases = s.recentDatabases;
     ws.settings = fresh;
     Save();
     EXPECT_EQ(FileText(), written);
@@ -245,8 +246,8 @@ TEST_F(OptionsFormTest, ANonNumberStopsSaveAndKeepsTheDialogOpen) {
         EXPECT_EQ(buttonResets, 0);
         Form().hide();
     }
-    EXPECT_EQ(ws.settings.MinSize, 3);
-    EXPECT_EQ(ws.settings.MaxSize, 5);
+    EXPECT_EQ(ws.settings.addMinSizeKb, 3);
+    EXPECT_EQ(ws.settings.addMaxSizeKb, 5);
 }
 
 TEST_F(OptionsFormTest, TheWaveDeviceErrorLeavesTheDeviceAlone) {
@@ -254,7 +255,7 @@ TEST_F(OptionsFormTest, TheWaveDeviceErrorLeavesTheDeviceAlone) {
     Child<QLineEdit>("Edit2")->setText("abc");
     Save();
     EXPECT_FALSE(waveDevice.has_value());
-    EXPECT_EQ(ws.settings.DeviceID, 0);
+    EXPECT_EQ(ws.settings.outputDevice, 0);
     EXPECT_FALSE(std::filesystem::exists(file.Path()));
 }
 
@@ -281,17 +282,17 @@ TEST_F(OptionsFormTest, TheUserPlayerPathFollowsThePlayerChoice) {
 
     // The choice acts at once and outlives Cancel, until the file is read at the next showing.
     Click("RadioButton3");
-    EXPECT_EQ(ws.settings.PlayerChoice, 1);
+    EXPECT_EQ(ws.settings.chosenPlayer, 1);
     EXPECT_FALSE(Child<QWidget>("Button3")->isEnabled());
     EXPECT_FALSE(Child<QWidget>("Edit4")->isEnabled());
     Click("Button2");
-    EXPECT_EQ(ws.settings.PlayerChoice, 1);
+    EXPECT_EQ(ws.settings.chosenPlayer, 1);
     Form().show();
-    EXPECT_EQ(ws.settings.PlayerChoice, 4);
+    EXPECT_EQ(ws.settings.chosenPlayer, 4);
     EXPECT_TRUE(Checked("RadioButton6"));
 
     // A value no button stands for chooses none.
-    ws.settings.PlayerChoice = 9;
+    ws.settings.chosenPlayer = 9;
     Form().SettingsToControls();
     for (const char* name : {"RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6"}) {
         EXPECT_FALSE(Checked(name)) << name;
@@ -313,8 +314,8 @@ TEST_F(OptionsFormTest, AFilterNeedsItsDetectionTicked) {
     EXPECT_FALSE(Checked("CheckBox4"));
     EXPECT_TRUE(Child<QWidget>("CheckBox4")->isEnabled());
     // Showing alone changed no setting.
-    EXPECT_TRUE(ws.settings.ID3);
-    EXPECT_TRUE(ws.settings.Memo);
+    EXPECT_TRUE(ws.settings.addRequiresId3Tag);
+    EXPECT_TRUE(ws.settings.addRequiresMemo);
 }
 
 TEST_F(OptionsFormTest, TheStandardNameLocksThePatternControls) {
@@ -361,19 +362,19 @@ TEST_F(OptionsFormTest, ThePriorityItemSetsThePlayersPriorityAtOnce) {
     emit combo->activated(combo->currentIndex());
     Form().show();
     Save();
-    EXPECT_EQ(ReadBack().Priority, 5);
+    EXPECT_EQ(ReadBack().decodingPriority, 5);
 }
 
 TEST_F(OptionsFormTest, TheBoxesThatActAtOnce) {
     WriteSettings("[File]\r\nFileSInfo=1\r\nViewColorsInGrid=1\r\n");
     Form().show();
     Click("CheckBox41");
-    EXPECT_FALSE(ws.settings.ViewColorsInGrid);
+    EXPECT_FALSE(ws.settings.gridShowsRowColors);
     EXPECT_EQ(repaints, 1);
     Click("CheckBox7");
-    EXPECT_FALSE(ws.settings.FileSInfo);
+    EXPECT_FALSE(ws.settings.fileListShowsSize);
     Click("CheckBox7");
-    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_TRUE(ws.settings.fileListShowsSize);
     EXPECT_EQ(fileInfo, (std::vector<bool>{false, true}));
 
     Click("Button1");
@@ -388,12 +389,12 @@ TEST_F(OptionsFormTest, TheBoxesThatActAtOnce) {
 TEST_F(OptionsFormTest, ShowingPlacesTheDialogAndKeepsTheCurrentDatabase) {
     WriteSettings("[Edit]\r\nDBFile=/old.qtb\r\nRecent1=/old.qtb\r\n");
     Form();
-    ws.settings.DBFile = "/new.qtb";
-    ws.settings.Recent[0] = "/new.qtb";
+    ws.settings.databasePath = "/new.qtb";
+    ws.settings.recentDatabases[0] = "/new.qtb";
     Form().show();
     EXPECT_EQ(Form().pos(), QPoint(250, 200 + 519 - 286 - 5));
-    EXPECT_EQ(ws.settings.DBFile, "/new.qtb");
-    EXPECT_EQ(ws.settings.Recent[0], "/new.qtb");
+    EXPECT_EQ(ws.settings.databasePath, "/new.qtb");
+    EXPECT_EQ(ws.settings.recentDatabases[0], "/new.qtb");
 }
 
 TEST_F(OptionsFormTest, DraggingTheMoveHandleMovesTheDialog) {
@@ -430,10 +431,10 @@ TEST_F(OptionsFormTest, TheSkinListShowsTheBitmapsOfTheSkinsFolder) {
     EXPECT_TRUE(loadedSkins.empty());
     EXPECT_EQ(Child<QLabel>("Image1")->size(), QSize(30, 15));
     const std::string picked = dir.File("skins/a.bmp");
-    EXPECT_EQ(ws.settings.DefaultSkinFilePath, picked);
+    EXPECT_EQ(ws.settings.startSkinPath, picked);
     Save();
     EXPECT_EQ(loadedSkins, std::vector<std::string>{picked});
-    EXPECT_EQ(ReadBack().DefaultSkinFilePath, picked);
+    EXPECT_EQ(ReadBack().startSkinPath, picked);
 
     // With it the skin changes at once, and Save loads nothing more.
     loadedSkins.clear();
@@ -447,11 +448,11 @@ TEST_F(OptionsFormTest, TheSkinListShowsTheBitmapsOfTheSkinsFolder) {
     // A file that is no picture is reported and not taken.
     Form().show();
     Click("CheckBox37");
-    const std::string before = ws.settings.DefaultSkinFilePath;
+    const std::string before = ws.settings.startSkinPath;
     list->setCurrentRow(2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(ws.settings.DefaultSkinFilePath, before);
+    EXPECT_EQ(ws.settings.startSkinPath, before);
 }
 
 TEST_F(OptionsFormTest, OpeningTheDialogMarksTheSkinInUseAndPreviewsIt) {
@@ -471,13 +472,13 @@ TEST_F(OptionsFormTest, OpeningTheDialogMarksTheSkinInUseAndPreviewsIt) {
         actions.skinInUse = [&c] { return c.inUse; };
         form.reset();
         Form();
-        const std::string picked = ws.settings.DefaultSkinFilePath;
+        const std::string picked = ws.settings.startSkinPath;
         Form().show();
         EXPECT_EQ(Child<QListWidget>("FileListBox1")->currentRow(), c.markedRow) << c.inUse;
         EXPECT_EQ(Child<QLabel>("Image1")->size(), c.preview) << c.inUse;
         // Showing what is in use picks nothing.
         EXPECT_FALSE(Form().SkinChangedInDialog()) << c.inUse;
-        EXPECT_EQ(ws.settings.DefaultSkinFilePath, picked) << c.inUse;
+        EXPECT_EQ(ws.settings.startSkinPath, picked) << c.inUse;
         EXPECT_TRUE(loadedSkins.empty()) << c.inUse;
         EXPECT_TRUE(ui.messages.empty()) << c.inUse;
     }

@@ -63,14 +63,14 @@ TEST_F(GridPaintTest, StripeIsXoredOverTheCursorCell) {
 }
 
 TEST_F(GridPaintTest, NoStripesWithoutGridColoursAndNeverOnTheTitleRow) {
-    ws.settings.ViewColorsInGrid = false;
+    ws.settings.gridShowsRowColors = false;
     Build({{"x", "", "", 0}});
     SetCursor(1, 0);
     const QImage image = Viewport();
     for (int offset = 0; offset < 16; ++offset)
         EXPECT_EQ(PathPixel(image, 1, offset), QColor(Qt::black)) << offset;
 
-    ws.settings.ViewColorsInGrid = true;
+    ws.settings.gridShowsRowColors = true;
     QHeaderView* header = grid->horizontalHeader();
     EXPECT_EQ(header->height(), 22);
     EXPECT_EQ(grid->rowHeight(0), 16);

@@ -144,12 +144,12 @@ TEST_F(MainWindowTest, CloseButtonActsOnlyOnAReleaseInsideIt) {
 }
 
 TEST_F(MainWindowTest, NewClearsTheTable) {
-    ws.settings.DBFile = "/tmp/old.qtb";
+    ws.settings.databasePath = "/tmp/old.qtb";
     Press("NEW");
     // A cleared table keeps its one empty row.
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_EQ(ws.table.Cell(1, kArtist), "");
-    EXPECT_TRUE(ws.settings.DBFile.empty());
+    EXPECT_TRUE(ws.settings.databasePath.empty());
     EXPECT_EQ(window->Status().Line(5), "All cleared!");
     EXPECT_EQ(window->Grid().model()->index(0, kArtist).data().toString(), "");
 }
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, RecordButtonsAndRememberTogglesReachTheCore) {
 
 TEST_F(MainWindowTest, SaveButtonsComeBackUpWhenTheirCommandEnds) {
     for (const char* name : {"SAVE", "SAVEAS"}) {
-        ws.settings.DBFile.clear();
+        ws.settings.databasePath.clear();
         // The name dialog is cancelled; the release it took never reaches the button.
         Press(name);
         const int part = Part(name).partIndex();
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, SaveButtonsComeBackUpWhenTheirCommandEnds) {
 
 TEST_F(MainWindowTest, LoadButtonOpensTheRecentFilesBesideItself) {
     window->show();
-    ws.settings.Recent = {"/music/Rock & Roll.qtb", "", "/old/b.qtb", "", ""};
+    ws.settings.recentDatabases = {"/music/Rock & Roll.qtb", "", "/old/b.qtb", "", ""};
     QPoint shownAt;
     QStringList items;
     int pressedTop = -1;
@@ -245,12 +245,12 @@ TEST_F(MainWindowTest, InfoLineTogglesTheFileInfoOnAClickAndOpensTheMainMenuOnAR
     window->show();
     auto* info = window->findChild<QLabel*>("Kip4");
     ASSERT_NE(info, nullptr);
-    ws.settings.FileSInfo = false;
+    ws.settings.fileListShowsSize = false;
     QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
-    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_TRUE(ws.settings.fileListShowsSize);
     EXPECT_TRUE(info->text().startsWith("SIZE: "));
     QTest::mouseClick(info, Qt::LeftButton, {}, {5, 5});
-    EXPECT_FALSE(ws.settings.FileSInfo);
+    EXPECT_FALSE(ws.settings.fileListShowsSize);
 
     QTest::mousePress(info, Qt::RightButton, {}, {5, 5});
     auto* menu = window->findChild<QMenu*>("PopupMenu1");

@@ -79,7 +79,7 @@ TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
     {
         auto app = Started();
         EXPECT_EQ(app->Window().pos(), QPoint(30, 40));
-        EXPECT_EQ(app->Window().CurrentLayout().ColWidth[0], 77);
+        EXPECT_EQ(app->Window().CurrentLayout().columnWidths[0], 77);
         app->FirstActivation();  // the file does not exist yet
         Workspace& ws = app->Space();
         EXPECT_FALSE(ws.FirstActivation);
@@ -103,7 +103,7 @@ TEST_F(StartupTest, QuitWithAutoSaveLoadKeepsTheDatabaseForTheNextStart) {
 TEST_F(StartupTest, WithoutAutoSaveLoadTheDatabaseNameIsForgotten) {
     WriteSettings("[Edit]\r\nAutoSaveLoad=0\r\nDBFile=" + database + "\r\n");
     auto app = Started();
-    EXPECT_TRUE(app->Space().settings.DBFile.empty());
+    EXPECT_TRUE(app->Space().settings.databasePath.empty());
     EXPECT_FALSE(app->Space().Modified);
     EXPECT_EQ(app->Space().SortColumn, 0);
     app->FirstActivation();
@@ -123,7 +123,7 @@ TEST_F(StartupTest, ADatabaseNamedOnTheCommandLineIsLoaded) {
     auto app = Started({other});
     app->FirstActivation();
     EXPECT_EQ(app->Space().table.Cell(1, kArtist), "Named");
-    EXPECT_EQ(app->Space().settings.Recent[0], other);
+    EXPECT_EQ(app->Space().settings.recentDatabases[0], other);
 }
 
 // trackfold SONG.mp3 (the desktop's "Open with"): the song joins the last run's catalogue.
@@ -213,8 +213,8 @@ TEST_F(StartupTest, QuitSavesOrAsksAsTheSettingsSay) {
         std::filesystem::remove(database);
         Workspace ws;
         ws.currentDirectory = dir.path().string();
-        ws.settings.AutoSaveLoad = c.autoSaveLoad;
-        ws.settings.DBFile = *c.file ? dir.File(c.file) : "";
+        ws.settings.loadAndSaveDatabase = c.autoSaveLoad;
+        ws.settings.databasePath = *c.file ? dir.File(c.file) : "";
         ws.Modified = c.modified;
         RecordingUi ui;
         ui.mainWindow = Placement{100, 200};
@@ -286,15 +286,15 @@ TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
 
     // "View File info" fills and empties the file manager's size label.
     QLabel* info = window.Panel().InfoLabel();
-    app->Space().settings.FileSInfo = false;
+    app->Space().settings.fileListShowsSize = false;
     options.ToggleFileInfo();
-    EXPECT_TRUE(app->Space().settings.FileSInfo);
+    EXPECT_TRUE(app->Space().settings.fileListShowsSize);
     EXPECT_TRUE(info->text().startsWith(QStringLiteral("SIZE: "))) << info->text().toStdString();
     options.ToggleFileInfo();
-    EXPECT_FALSE(app->Space().settings.FileSInfo);
+    EXPECT_FALSE(app->Space().settings.fileListShowsSize);
     EXPECT_EQ(info->text(), QString());
 
-    app->Space().settings.RestrictToID3 = true;
+    app->Space().settings.editBoxesFitId3v1 = true;
     options.ApplyEditLimits();
     EXPECT_EQ(TypingLimitOf(*window.Fields().Edits()[kArtist]), 30);
 

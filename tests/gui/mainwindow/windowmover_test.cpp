@@ -35,8 +35,8 @@ class WindowMoverTest : public ::testing::Test {
         parts = CreatePartImages(window.get(), skin);
         grid = new QWidget(window.get());
         grid->setGeometry(149, 97, 484, 244);
-        ws.settings.SnapToViewPort = false;
-        ws.settings.OutofViewPortCheck = false;
+        ws.settings.snapWindowToScreenEdges = false;
+        ws.settings.keepWindowOnScreen = false;
         WindowContext context{ws, ui, skin, window.get(), [this](const QString& name) {
                                   for (SkinnedImage* image : parts)
                                       if (image->objectName() == name) return image;
@@ -74,7 +74,7 @@ TEST_F(WindowMoverTest, TheWindowFollowsADragFromWhereverEasyMoveAllows) {
     EXPECT_EQ(placed(), QPoint(120, 115));
     EXPECT_EQ(released.count(), 1);  // a handle's own click still works
 
-    ws.settings.EasyMove = false;
+    ws.settings.dragWindowAnywhere = false;
     Drag({10, 25}, {40, 45});
     EXPECT_EQ(placed(), QPoint(120, 115));
     Drag({10, 20}, {40, 30});
@@ -114,7 +114,7 @@ TEST_F(WindowMoverTest, ARightPressAsksForTheMenuAtThePointer) {
 }
 
 TEST_F(WindowMoverTest, AThrownWindowGlidesOnAndComesToRest) {
-    ws.settings.XEasyMove = true;
+    ws.settings.windowGlidesAfterThrow = true;
     QTest::mousePress(background, Qt::LeftButton, {}, {10, 10});
     ASSERT_TRUE(mover->MoveTimer().isActive());
     EXPECT_EQ(mover->MoveTimer().interval(), 10);
@@ -131,8 +131,8 @@ TEST_F(WindowMoverTest, AThrownWindowGlidesOnAndComesToRest) {
 }
 
 TEST_F(WindowMoverTest, IdleSnapsTheReleasedWindowToTheScreenEdge) {
-    ws.settings.SnapToViewPort = true;
-    ws.settings.OutofViewPortCheck = true;
+    ws.settings.snapWindowToScreenEdges = true;
+    ws.settings.keepWindowOnScreen = true;
     window->move(screenOrigin() + QPoint(25, 40));
     mover->PlacementIdle();
     EXPECT_EQ(placed(), QPoint(0, 40));

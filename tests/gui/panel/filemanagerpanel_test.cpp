@@ -236,7 +236,7 @@ TEST_F(PanelTest, ClickShowsTheFocusedFilesSize) {
     for (const Case& c :
          {Case{"song.mp3", true, "SIZE: 1234"}, Case{"locked.mp3", true, "SIZE: 77"},
           Case{"[sub]", true, "SIZE: -1"}, Case{"song.mp3", false, ""}}) {
-        ws.settings.FileSInfo = c.sizeInfo;
+        ws.settings.fileListShowsSize = c.sizeInfo;
         Select({c.caption});
         const QRect item = panel->FileList()->visualRect(panel->FileList()->currentIndex());
         QTest::mouseClick(panel->FileList()->viewport(), Qt::LeftButton, {}, item.center());
@@ -248,15 +248,15 @@ TEST_F(PanelTest, InfoLabelClickSwitchesTheSizeDisplay) {
     Touch("song.mp3", 500);
     fs::create_directory(dir.File("sub"));
     MakePanel();
-    ws.settings.FileSInfo = false;
+    ws.settings.fileListShowsSize = false;
     Select({"song.mp3"});
 
     QTest::mouseClick(panel->InfoLabel(), Qt::LeftButton);
     EXPECT_EQ(Info(), "SIZE: 500");
-    EXPECT_TRUE(ws.settings.FileSInfo);
+    EXPECT_TRUE(ws.settings.fileListShowsSize);
     QTest::mouseClick(panel->InfoLabel(), Qt::LeftButton);
     EXPECT_EQ(Info(), "");
-    EXPECT_FALSE(ws.settings.FileSInfo);
+    EXPECT_FALSE(ws.settings.fileListShowsSize);
 
     Select({"[sub]"});
     panel->ToggleFileInfo();
@@ -281,7 +281,7 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
               (std::vector<std::string>{dir.File("tagged.mp3"), dir.File("plain.mp3")}));
 
     for (const bool autoId3 : {false, true}) {
-        ws.settings.AutoId3 = autoId3;
+        ws.settings.editorReadsId3OnClick = autoId3;
         showing = !autoId3;
         panel->ShowFocusedFile();
     }
@@ -325,7 +325,7 @@ TEST_F(PanelTest, MenusHoldEveryEntryAndGreySendToPlayerForSingleFilePlayers) {
 
     QAction* send = Action(files, "Addtoplayerplaylist1");
     for (const int choice : {1, 2, 3, 4}) {
-        ws.settings.PlayerChoice = static_cast<std::uint8_t>(choice);
+        ws.settings.chosenPlayer = static_cast<std::uint8_t>(choice);
         panel->ShowFileMenu(window->mapToGlobal(QPoint(0, 0)));
         EXPECT_EQ(send->isEnabled(), choice < 3) << choice;
         files->hide();
@@ -392,12 +392,12 @@ TEST_F(PanelTest, DoubleClickAndEnterFollowTheSettings) {
                      [&](const FileListSelection& s) { played.push_back(s.FocusedPath()); });
     Select({"song.mp3"});
 
-    ws.settings.DoubleClick = true;
+    ws.settings.fileListDoubleClickPlays = true;
     panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_EQ(ws.table.LastRow(), 1);
 
-    ws.settings.DoubleClick = false;
+    ws.settings.fileListDoubleClickPlays = false;
     panel->PlayOrAddSelectedFiles();
     EXPECT_EQ(played.size(), 1u);
     EXPECT_GT(RowWithPath(dir.File("song.mp3")), 0);

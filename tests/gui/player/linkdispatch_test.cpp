@@ -24,7 +24,7 @@ class LinkDispatchTest : public FakePlayerBusTest {
   protected:
     void SetUp() override {
         FakePlayerBusTest::SetUp();
-        ws.settings.PlayerChoice = kExternalPlayer;
+        ws.settings.chosenPlayer = kExternalPlayer;
         SetRows({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
     }
 
@@ -109,7 +109,7 @@ TEST_F(LinkDispatchTest, GridCommandsReachThePlayer) {
         SetRows({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
         Select(c.selected);
         ws.cursor.row = c.currentRow;
-        ws.settings.ClearWAMPPlayList = c.clearFirst;
+        ws.settings.clearPlaylistBeforeSending = c.clearFirst;
         ui.statuses.clear();
         Players players = Bound();
         if (c.command == Command::kPlay)
@@ -184,7 +184,7 @@ TEST_F(LinkDispatchTest, LongPathIsCutAfterItsExtensionWasChecked) {
     ws.cursor.row = 1;
     auto player = StartRemote();
     ASSERT_TRUE(link->Discover());
-    ws.settings.ClearWAMPPlayList = false;
+    ws.settings.clearPlaylistBeforeSending = false;
     Players players = Bound();
     PlaySelectedRows(ws, ui, players);
     const Calls expected = {"Add file://" + path.substr(0, 255), "Play"};

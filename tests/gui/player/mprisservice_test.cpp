@@ -63,7 +63,7 @@ class MprisServiceTest : public ::testing::Test {
             ws.table.SetCell(row, kAlbum, "Album");
             ws.table.SetCell(row, kPath, path);
         }
-        ws.settings.PlayerChoice = kInternalPlayer;
+        ws.settings.chosenPlayer = kInternalPlayer;
         service = std::make_unique<MprisService>(
             ws, ui, Players{decoder, link, launch},
             QDBusConnection::connectToBus(bus.Address(), QStringLiteral("mpris-service")));
@@ -128,11 +128,11 @@ class MprisServiceTest : public ::testing::Test {
 TEST_F(MprisServiceTest, OfferedOnlyWhileTheInternalPlayerIsChosen) {
     EXPECT_FALSE(NameOnBus());
     for (std::uint8_t choice : {kExternalPlayer, kDesktopPlayer, kUserPlayer}) {
-        ws.settings.PlayerChoice = choice;
+        ws.settings.chosenPlayer = choice;
         service->Update();
         EXPECT_FALSE(NameOnBus()) << int(choice);
     }
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
     service->Update();
     EXPECT_TRUE(NameOnBus());
     EXPECT_EQ(Property(QStringLiteral("org.mpris.MediaPlayer2"), "Identity").toString(),
@@ -140,7 +140,7 @@ TEST_F(MprisServiceTest, OfferedOnlyWhileTheInternalPlayerIsChosen) {
     EXPECT_EQ(Status(), "Stopped");
     EXPECT_EQ(Metadata().value("mpris:trackid").value<QDBusObjectPath>().path(),
               "/org/mpris/MediaPlayer2/TrackList/NoTrack");
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     service->Update();
     EXPECT_FALSE(NameOnBus());
 }

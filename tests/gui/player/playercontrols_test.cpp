@@ -103,7 +103,7 @@ class PlayerControlsTest : public ::testing::Test {
 };
 
 TEST_F(PlayerControlsTest, ButtonsShowTheirPressedLookWhileHeld) {
-    ws.settings.PlayerChoice = kDesktopPlayer;  // nothing to command
+    ws.settings.chosenPlayer = kDesktopPlayer;  // nothing to command
     const std::pair<const char*, int> buttons[] = {
         {"PlayPause", 36}, {"Stop", 38},    {"Next", 39},  {"Previous", 40}, {"Rewind", 41},
         {"Forwar", 42},    {"Voldown", 43}, {"Volup", 44}, {"DbPlay", 5},
@@ -119,7 +119,7 @@ TEST_F(PlayerControlsTest, ButtonsShowTheirPressedLookWhileHeld) {
 }
 
 TEST_F(PlayerControlsTest, PlayPauseAsksTheExternalPlayerByItsState) {
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     link.present = true;
     struct Case {
         int state;
@@ -145,7 +145,7 @@ TEST_F(PlayerControlsTest, PlayPauseAsksTheExternalPlayerByItsState) {
 TEST_F(PlayerControlsTest, StopWithNothingPlayingShowsTheDecoderError) {
     setenv("TRACKFOLD_AUDIO", "dummy", 1);
     decoder.Load();
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
     controls->Transport().playState = kPlayStatePlaying;
     Press("Stop");
     Release("Stop");
@@ -155,7 +155,7 @@ TEST_F(PlayerControlsTest, StopWithNothingPlayingShowsTheDecoderError) {
 }
 
 TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     QTimer& repeat = controls->RepeatTimer();
     // The timer's ticks are driven here, so no test waits on the clock.
     auto tick = [&] { QMetaObject::invokeMethod(&repeat, "timeout", Qt::DirectConnection); };
@@ -184,7 +184,7 @@ TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
     }
 
     // The internal player has no such command: holding the button does nothing.
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
     link.calls.clear();
     Press("Previous");
     tick();
@@ -196,7 +196,7 @@ TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
 TEST_F(PlayerControlsTest, AButtonWhoseCommandShowedAMessageComesBackUp) {
     setenv("TRACKFOLD_AUDIO", "dummy", 1);
     decoder.Load();
-    ws.settings.PlayerChoice = kInternalPlayer;
+    ws.settings.chosenPlayer = kInternalPlayer;
     // The user lets go of the button while the message box is up; the box gets the release.
     ui.releaseOverBoxes = true;
     Press("Stop");
@@ -211,25 +211,25 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
     const QPoint knob(sk::kVolumeKnob.left, sk::kVolumeKnob.top);
     const QPoint pressedKnob(sk::kVolumeKnobPressed.left, sk::kVolumeKnobPressed.top);
 
-    ws.settings.LeftVolume = 60000;
-    ws.settings.RightVolume = 56000;
+    ws.settings.leftVolume = 60000;
+    ws.settings.rightVolume = 56000;
     Press("Volup");
-    EXPECT_EQ(ws.settings.LeftVolume, 65535);
-    EXPECT_EQ(ws.settings.RightVolume, 65535);
+    EXPECT_EQ(ws.settings.leftVolume, 65535);
+    EXPECT_EQ(ws.settings.rightVolume, 65535);
     EXPECT_EQ(decoder.RightVolume(), 65535);
     EXPECT_EQ(StripPoint(*slider, 0, 0), Strip(knob + QPoint(0, 3)));  // knob at y = -3
 
-    ws.settings.LeftVolume = 9000;
-    ws.settings.RightVolume = 100;
+    ws.settings.leftVolume = 9000;
+    ws.settings.rightVolume = 100;
     Press("Voldown");
-    EXPECT_EQ(ws.settings.LeftVolume, 0);
-    EXPECT_EQ(ws.settings.RightVolume, 0);
+    EXPECT_EQ(ws.settings.leftVolume, 0);
+    EXPECT_EQ(ws.settings.rightVolume, 0);
     EXPECT_EQ(StripPoint(*slider, 0, 45), Strip(knob));
     EXPECT_EQ(StripPoint(*slider, 0, 44), Strip(QPoint(sk::kVolumeEmpty.left, 90 + 44)));
 
     SendMouse(slider, QEvent::MouseButtonPress, {4, 10}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(slider, QEvent::MouseMove, {4, 24}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(ws.settings.LeftVolume, 24 * 1365);
+    EXPECT_EQ(ws.settings.leftVolume, 24 * 1365);
     EXPECT_EQ(decoder.LeftVolume(), 24 * 1365);
     EXPECT_EQ(StripPoint(*slider, 0, 21), Strip(pressedKnob));
     EXPECT_EQ(StripPoint(*slider, 3, 30), Strip(QPoint(sk::kVolumeFilled.left + 3, 90 + 30)));
@@ -241,15 +241,15 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
     SendMouse(slider, QEvent::MouseMove, {4, 40}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
     SendMouse(slider, QEvent::MouseMove, {4, 40}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     SendMouse(slider, QEvent::MouseMove, {4, 0}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(ws.settings.LeftVolume, 24 * 1365);
+    EXPECT_EQ(ws.settings.leftVolume, 24 * 1365);
     SendMouse(slider, QEvent::MouseMove, {4, -9}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(ws.settings.LeftVolume, 65535);
+    EXPECT_EQ(ws.settings.leftVolume, 65535);
 
-    ws.settings.VolumeControl = false;
+    ws.settings.volumeSliderDrags = false;
     SendMouse(slider, QEvent::MouseMove, {4, 48}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(ws.settings.LeftVolume, 65535);
+    EXPECT_EQ(ws.settings.leftVolume, 65535);
     Press("Voldown");
-    EXPECT_EQ(ws.settings.LeftVolume, 65535 - 10000);
+    EXPECT_EQ(ws.settings.leftVolume, 65535 - 10000);
 }
 
 TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
@@ -260,7 +260,7 @@ TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
     const QPoint knob(sk::kProgressKnob.left, sk::kProgressKnob.top);
     const QPoint highlighted(sk::kProgressKnobHighlight.left, sk::kProgressKnobHighlight.top);
 
-    ws.settings.PlayerChoice = kExternalPlayer;
+    ws.settings.chosenPlayer = kExternalPlayer;
     link.present = true;
     link.lengthSeconds = 200;
     link.positionMs = 50000;
@@ -286,8 +286,8 @@ TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
 }
 
 TEST_F(PlayerControlsTest, PlayButtonOfTheGridPlaysTheCurrentRow) {
-    ws.settings.PlayerChoice = kUserPlayer;
-    ws.settings.PlayerPath = "/usr/bin/player";
+    ws.settings.chosenPlayer = kUserPlayer;
+    ws.settings.userPlayerPath = "/usr/bin/player";
     ws.table.SetCell(1, kPath, "/m/a.mp3");
     ws.cursor.row = 1;
     Press("DbPlay");

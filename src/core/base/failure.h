@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace trackfold {
+
+// What went wrong, for a caller that decides on it; the user reads the text.
+enum class FailureCode {
+    Unreadable,        // missing, not a regular file, or the system refused to read it
+    ReadOnly,          // its owner may not write it, or its file system is mounted read-only
+    NotRegularFile,    // a directory, device, FIFO or socket where a file was to be written
+    ChangedMeanwhile,  // another program changed it while it was being written
+    DiskFull,          // the disk, a quota or a size limit had no room
+    WriteFailed,       // the system refused the write for another reason
+};
+
+// Why something done to a file did not happen. The text is the reason in the user's words, made
+// to follow the file's name in a message ("the file is read-only").
+struct Failure {
+    FailureCode code;
+    std::string text;
+};
+
+// A value, or the Failure that kept it from being made.
+template <class T>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : state_(std::move(value)) {}
+    Result(Failure failure) : state_(std::move(failure)) {}
+
+    explicit operator bool() const { return state_.index() == 0; }
+    const T& operator*() const& { return std::get<T>(state_); }
+    T&& operator*() && { return std::get<T>(std::move(state_)); }
+    const Failure& failure() const { return std::get<Failure>(state_); }
+
+  private:
+    std::variant<T, Failure> state_;
+};
+
+// Success, or the Failure that kept it from happening.
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    Result() = default;
+    Result(Failure failure) : failure_(std::move(failure)) {}
+
+    explicit operator bool() const { return !failure_; }
+    const Failure& failure() const { return *failure_; }
+
+  private:
+    std::optional<Failure> failure_;
+};
+
+}  // namespace trackfold
