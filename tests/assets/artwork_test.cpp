@@ -155,7 +155,7 @@ TEST(SkinLayout, PartStatesFitTheirImagesAndNeverOverlap) {
         }
     }
     for (const sk::SkinnedImage& image : sk::kSkinnedImages) {
-        SCOPED_TRACE(std::string(image.name));
+        SCOPED_TRACE(std::string(image.objectName));
         const sk::Part* part = sk::FindPart(image.part);
         ASSERT_NE(part, nullptr);
         EXPECT_LE(image.startState, part->stateCount);

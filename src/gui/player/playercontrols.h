@@ -61,8 +61,8 @@ class PlayerControls : public QObject {
     void BindButtons();
     // A transport button whose command runs on the press and repeats on the timer while the
     // button is held.
-    void BindRepeating(const char* name, int command);
-    void BindVolumeButton(const char* name, bool up);
+    void BindRepeating(skin::SkinPart part, int command);
+    void BindVolumeButton(skin::SkinPart part, bool up);
     void RunCommand(int command);
     void VolumeMouse(QMouseEvent& event);
     void ProgressMouse(QMouseEvent& event);
