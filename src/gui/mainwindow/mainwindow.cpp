@@ -327,20 +327,21 @@ void MainWindow::BindToggles() {
             [this](Qt::MouseButton, bool) {
                 if (!mover_->FixedGridSize()) DrawPart(SkinPart::FileManagerButton, 1);
             });
-    connect(PartImage(SkinPart::MemoEditorButton), &SkinnedImage::pressed, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::LeftButton)
-                    ToggleMemoEditor(true);
-                else if (memoEditor_ && memoEditor_->isVisible())
-                    memoEditor_->raise();
-            });
-    connect(PartImage(SkinPart::OptionsButton), &SkinnedImage::pressed, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                if (button == Qt::LeftButton)
-                    ToggleOptions(true);
-                else if (options_ && options_->isVisible())
-                    options_->raise();
-            });
+    // A left press shows or hides the button's window; any other press raises it when shown.
+    auto bindWindowButton = [this](SkinPart part, void (MainWindow::*toggle)(bool),
+                                   QWidget* MainWindow::*shown) {
+        connect(PartImage(part), &SkinnedImage::pressed, this,
+                [this, toggle, shown](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    QWidget* window = this->*shown;
+                    if (button == Qt::LeftButton)
+                        (this->*toggle)(true);
+                    else if (window && window->isVisible())
+                        window->raise();
+                });
+    };
+    bindWindowButton(SkinPart::MemoEditorButton, &MainWindow::ToggleMemoEditor,
+                     &MainWindow::memoEditor_);
+    bindWindowButton(SkinPart::OptionsButton, &MainWindow::ToggleOptions, &MainWindow::options_);
 }
 
 void MainWindow::CreateMenus() {

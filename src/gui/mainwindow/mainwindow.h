@@ -71,7 +71,7 @@ class MainWindow : public QWidget {
     // The main menu at a screen point.
     void PopUpMainMenu(QPoint global);
 
-    // The windows the `M` and `O` buttons and their menu items show and hide.
+    // The windows the memo editor and options buttons and their menu items show and hide.
     // `toggleOptions` shows or hides the options window the way it wants to be shown.
     void SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
                              std::function<void()> toggleOptions = {});

@@ -227,7 +227,8 @@ inline constexpr std::array<SkinnedImage, kSkinPartCount> kSkinnedImages{{
     {SkinPart::SaveDatabaseButton, "SAVE", 28, {316, 56, 50, 12}, 1},
     {SkinPart::ImportPlaylistButton, "IMPORT", 29, {266, 68, 50, 12}, 1},
     {SkinPart::ExportButton, "EXPORTt", 30, {316, 68, 50, 12}, 1},
-    // M and O are placed 33 wide, but their pictures are 34: the image grows to its picture.
+    // The memo editor and options buttons are placed 33 wide, but their pictures are 34: the
+    // image grows to its picture.
     {SkinPart::MemoEditorButton, "M", 31, {266, 32, 33, 12}, 1},
     {SkinPart::OptionsButton, "O", 33, {333, 32, 33, 12}, 1},
     {SkinPart::FileManagerButton, "FMDB", 34, {266, 80, 50, 12}, 1},

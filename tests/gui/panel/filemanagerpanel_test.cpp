@@ -429,7 +429,7 @@ TEST_F(PanelTest, DetectLeavesOnlyTheTaggedFilesSelected) {
     EXPECT_EQ(ui.messages[0].substr(0, 22), "Of 3 selected files,\r2");
 }
 
-TEST_F(PanelTest, DirectoryListAndImage9MoveAndRereadTheLists) {
+TEST_F(PanelTest, DirectoryListAndRereadDrivesButtonMoveAndRereadTheLists) {
     fs::create_directory(dir.File("sub"));
     Touch("sub/inner.mp3");
     MakePanel();
