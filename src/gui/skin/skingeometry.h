@@ -251,6 +251,7 @@ constexpr bool InSkinPartOrder() {
 }
 static_assert(InSkinPartOrder(), "kSkinnedImages is indexed by SkinPart");
 
+// The row of `image`: where it stands, what it shows, and the object name it goes by.
 constexpr const SkinnedImage& Layout(SkinPart image) {
     return kSkinnedImages[static_cast<std::size_t>(image)];
 }
