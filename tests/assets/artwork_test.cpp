@@ -155,12 +155,12 @@ TEST(SkinLayout, PartStatesFitTheirImagesAndNeverOverlap) {
         }
     }
     for (const sk::SkinnedImage& image : sk::kSkinnedImages) {
-        SCOPED_TRACE(std::string(image.name));
+        SCOPED_TRACE(std::string(image.objectName));
         const sk::Part* part = sk::FindPart(image.part);
         ASSERT_NE(part, nullptr);
         EXPECT_LE(image.startState, part->stateCount);
         // The two known mismatches: the remember toggles' off look is a row shorter, and the
-        // pictures of M and O are a column wider than their places.
+        // pictures of the memo editor and options buttons are a column wider than their places.
         const bool widerPicture = image.part == 31 || image.part == 33;
         for (int s = 0; s < part->stateCount; ++s) {
             const sk::Area& a = part->states[static_cast<std::size_t>(s)];

@@ -137,8 +137,8 @@ void Application::CreateOptions() {
     actions.playerPriority = [this] { return decoder_.PlayerPriority(); };
     actions.setWaveDevice = [this](int device) { decoder_.SetWaveDeviceNum(device); };
     actions.optionsButtonNormal = [this] {
-        if (SkinnedImage* button = window_->PartImage(QStringLiteral("O")))
-            DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
+        SkinnedImage* button = window_->PartImage(skin::SkinPart::OptionsButton);
+        DrawSkinPart(window_->CurrentSkin(), *button, button->partIndex(), 1);
     };
     actions.mainWindowFrame = [this] { return window_->frameGeometry(); };
     actions.fileInfoChanged = [this](bool on) {

@@ -125,7 +125,7 @@ void FieldBoxes::CreateDropDown() {
         WriteGenre(genre);
         SetDropDownShown(false);
     });
-    if (SkinnedImage* toggle = ctx_.partImage(QStringLiteral("Image3")))
+    if (SkinnedImage* toggle = ctx_.Part(skin::SkinPart::GenreListToggle))
         connect(toggle, &SkinnedImage::pressed, this,
                 [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { ToggleDropDown(); });
 }
@@ -165,7 +165,7 @@ void FieldBoxes::SetDropDownShown(bool shown) {
     dropDownShown_ = shown;
     dropDown_->setVisible(shown);
     if (shown) dropDown_->raise();
-    if (SkinnedImage* toggle = ctx_.partImage(QStringLiteral("Image3")))
+    if (SkinnedImage* toggle = ctx_.Part(skin::SkinPart::GenreListToggle))
         DrawSkinPart(ctx_.skin, *toggle, toggle->partIndex(), shown ? 2 : 1);
 }
 

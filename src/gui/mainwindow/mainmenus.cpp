@@ -426,7 +426,7 @@ void MainMenus::BuildFieldMenu() {
 }
 
 void MainMenus::BindMenuBar() {
-    SkinnedImage* bar = ctx_.partImage ? ctx_.partImage(QStringLiteral("Menubar1")) : nullptr;
+    SkinnedImage* bar = ctx_.Part(skin::SkinPart::GridMenuBar);
     if (!bar) return;
     connect(bar, &SkinnedImage::pressed, this,
             [this, bar](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {

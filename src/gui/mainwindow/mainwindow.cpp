@@ -36,6 +36,8 @@ namespace trackfold {
 
 namespace {
 
+using skin::SkinPart;
+
 constexpr int kWindowWidth = 645;
 constexpr int kWindowHeight = 352;
 // 5251104 and 8947848 as Windows colour values (0x00BBGGRR).
@@ -54,10 +56,18 @@ constexpr std::array<const char*, 4> kStatisticStartTexts{"0", "0", "00:00:00", 
 constexpr std::array<const char*, 4> kStatisticHints{
     "Number of items", "Items selected count (Click to update)", "Total time (Click to update)",
     "Selected time (Click to update)"};
-constexpr std::array<const char*, 6> kSortButtons{"RB1", "RB2", "RB3", "RB4", "RB5", "RB6"};
-constexpr std::array<const char*, 6> kSortLetters{"Ar", "Sn", "Al", "Id", "Yr", "St"};
-constexpr std::array<const char*, kFieldCount> kRememberToggles{"RM1", "RM2", "RM3", "RM4",
-                                                                "RM5", "RM6", "RM7"};
+// In sort key order.
+constexpr std::array<SkinPart, 6> kSortButtons{
+    SkinPart::SortByArtistButton, SkinPart::SortBySongnameButton, SkinPart::SortByAlbumButton,
+    SkinPart::SortByDriveButton,  SkinPart::SortByYearButton,     SkinPart::SortByStyleButton};
+constexpr std::array<SkinPart, 6> kSortLetters{
+    SkinPart::SortByArtistLetter, SkinPart::SortBySongnameLetter, SkinPart::SortByAlbumLetter,
+    SkinPart::SortByDriveLetter,  SkinPart::SortByYearLetter,     SkinPart::SortByStyleLetter};
+// In column order.
+constexpr std::array<SkinPart, kFieldCount> kRememberToggles{
+    SkinPart::RememberArtistToggle, SkinPart::RememberSongnameToggle, SkinPart::RememberAlbumToggle,
+    SkinPart::RememberDriveToggle,  SkinPart::RememberYearToggle,     SkinPart::RememberStyleToggle,
+    SkinPart::RememberCommentToggle};
 
 // The window's own font, which its plain labels use.
 QFont WindowFont() {
@@ -132,8 +142,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
 MainWindow::~MainWindow() = default;
 
 WindowContext MainWindow::Context() {
-    return WindowContext{ws_, ui_, skin_, this,
-                         [this](const QString& name) { return PartImage(name); }};
+    return WindowContext{ws_, ui_, skin_, this, &parts_};
 }
 
 SkinSurfaces MainWindow::Surfaces() const {
@@ -157,12 +166,6 @@ void MainWindow::AttachPlayer(PlayerControls& controls) {
     connect(
         this, &MainWindow::sendFilesRequested, player_,
         [player = player_](const FileListSelection& files) { player->AddToPlayerPlaylist(files); });
-}
-
-SkinnedImage* MainWindow::PartImage(const QString& name) const {
-    for (SkinnedImage* image : parts_)
-        if (image->objectName() == name) return image;
-    return nullptr;
 }
 
 WindowLayout MainWindow::CurrentLayout() const {
@@ -226,9 +229,8 @@ void MainWindow::RunCommand(const std::function<void()>& command) {
     }
 }
 
-void MainWindow::BindPress(const char* name, std::function<void()> command) {
-    SkinnedImage* image = PartImage(QString::fromLatin1(name));
-    if (!image) return;
+void MainWindow::BindPress(SkinPart part, std::function<void()> command) {
+    SkinnedImage* image = PartImage(part);
     connect(image, &SkinnedImage::pressed, this,
             [this, image, command = std::move(command)](Qt::MouseButton button,
                                                         Qt::KeyboardModifiers, QPoint) {
@@ -241,9 +243,8 @@ void MainWindow::BindPress(const char* name, std::function<void()> command) {
     });
 }
 
-void MainWindow::BindRelease(const char* name, std::function<void()> command) {
-    SkinnedImage* image = PartImage(QString::fromLatin1(name));
-    if (!image) return;
+void MainWindow::BindRelease(SkinPart part, std::function<void()> command) {
+    SkinnedImage* image = PartImage(part);
     connect(image, &SkinnedImage::pressed, this,
             [this, image](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
                 DrawSkinPart(skin_, *image, image->partIndex(), 2);
@@ -256,31 +257,30 @@ void MainWindow::BindRelease(const char* name, std::function<void()> command) {
 }
 
 void MainWindow::BindButtons() {
-    BindPress("NEW", [this] { ClearNew(ws_, ui_); });
+    BindPress(SkinPart::NewDatabaseButton, [this] { ClearNew(ws_, ui_); });
     // Saving may ask for a name; the release then goes to the dialog, so the buttons come back
     // up when the command ends.
-    BindPressRun("SAVE", [this] { SaveCommand(ws_, ui_); });
-    BindPressRun("SAVEAS", [this] { SaveAsCommand(ws_, ui_); });
-    if (SkinnedImage* load = PartImage(QStringLiteral("LOAD")))
-        connect(load, &SkinnedImage::pressed, this,
-                [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                    if (!ws_.commandRunning) ShowLoadMenu(*load);
-                });
+    BindPressRun(SkinPart::SaveDatabaseButton, [this] { SaveCommand(ws_, ui_); });
+    BindPressRun(SkinPart::SaveDatabaseAsButton, [this] { SaveAsCommand(ws_, ui_); });
+    SkinnedImage* load = PartImage(SkinPart::LoadDatabaseButton);
+    connect(load, &SkinnedImage::pressed, this,
+            [this, load](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                if (!ws_.commandRunning) ShowLoadMenu(*load);
+            });
 
-    const std::array<std::pair<const char*, RecordMove>, 4> moves{{
-        {"Image19", RecordMove::kFirst},
-        {"Image16", RecordMove::kPrior},
-        {"Image17", RecordMove::kNext},
-        {"Image18", RecordMove::kLast},
+    const std::array<std::pair<SkinPart, RecordMove>, 4> moves{{
+        {SkinPart::FirstRecordButton, RecordMove::kFirst},
+        {SkinPart::PriorRecordButton, RecordMove::kPrior},
+        {SkinPart::NextRecordButton, RecordMove::kNext},
+        {SkinPart::LastRecordButton, RecordMove::kLast},
     }};
-    for (const auto& [name, move] : moves)
-        BindPress(name, [this, move] { MoveToRecord(ws_, ui_, move); });
+    for (const auto& [part, move] : moves)
+        BindPress(part, [this, move] { MoveToRecord(ws_, ui_, move); });
 
-    auto onPress = [this](const char* name, std::function<void()> command) {
-        if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
-            connect(image, &SkinnedImage::pressed, this,
-                    [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
-                                                         QPoint) { RunCommand(command); });
+    auto onPress = [this](SkinPart part, std::function<void()> command) {
+        connect(PartImage(part), &SkinnedImage::pressed, this,
+                [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
+                                                     QPoint) { RunCommand(command); });
     };
     for (int key = 0; key < kSortNone; ++key) {
         onPress(kSortButtons[static_cast<std::size_t>(key)],
@@ -288,61 +288,60 @@ void MainWindow::BindButtons() {
         onPress(kSortLetters[static_cast<std::size_t>(key)],
                 [this, key] { ChooseSortKey(ws_, ui_, key); });
     }
-    onPress("None", [this] { NoneIndicatorPressed(ws_, ui_); });
+    onPress(SkinPart::NoSortLetter, [this] { NoneIndicatorPressed(ws_, ui_); });
     for (int column = 0; column < kFieldCount; ++column)
         onPress(kRememberToggles[static_cast<std::size_t>(column)],
                 [this, column] { FlipRememberToggle(ws_, ui_, column); });
 
-    BindPressRun("IMPORT", [this] { ImportChosenPlaylist(ws_, ui_, decoder_); });
-    BindPressRun("EXPORTt", [this] { ExportToChosenFileFromButton(ws_, ui_); });
-    BindPress("Refresh", [this] { RefreshAllRows(ws_, ui_); });
+    BindPressRun(SkinPart::ImportPlaylistButton,
+                 [this] { ImportChosenPlaylist(ws_, ui_, decoder_); });
+    BindPressRun(SkinPart::ExportButton, [this] { ExportToChosenFileFromButton(ws_, ui_); });
+    BindPress(SkinPart::RefreshButton, [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 
-    BindRelease("Image4", [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
-    BindRelease("Image7", [this] { showMinimized(); });
-    BindRelease("Image8", [this] { RunCommand([this] { emit quitRequested(); }); });
+    BindRelease(SkinPart::MainMenuButton, [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+    BindRelease(SkinPart::MinimizeButton, [this] { showMinimized(); });
+    BindRelease(SkinPart::CloseButton, [this] { RunCommand([this] { emit quitRequested(); }); });
 }
 
-void MainWindow::BindPressRun(const char* name, std::function<void()> command) {
-    BindPress(name, [this, name, command = std::move(command)] {
+void MainWindow::BindPressRun(SkinPart part, std::function<void()> command) {
+    BindPress(part, [this, part, command = std::move(command)] {
         RunCommand(command);
-        DrawPart(name, 1);
+        DrawPart(part, 1);
     });
 }
 
-void MainWindow::DrawPart(const char* name, int state) {
-    if (SkinnedImage* image = PartImage(QString::fromLatin1(name)))
-        DrawSkinPart(skin_, *image, image->partIndex(), state);
+void MainWindow::DrawPart(SkinPart part, int state) {
+    SkinnedImage* image = PartImage(part);
+    DrawSkinPart(skin_, *image, image->partIndex(), state);
 }
 
 void MainWindow::BindToggles() {
-    if (SkinnedImage* fmdb = PartImage(QStringLiteral("FMDB"))) {
-        connect(fmdb, &SkinnedImage::pressed, this,
-                [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                    if (mover_->FixedGridSize()) return;
-                    DrawPart("FMDB", 2);
-                    FlipFileManager();
-                });
-        connect(fmdb, &SkinnedImage::released, this, [this](Qt::MouseButton, bool) {
-            if (!mover_->FixedGridSize()) DrawPart("FMDB", 1);
-        });
-    }
-    if (SkinnedImage* m = PartImage(QStringLiteral("M")))
-        connect(m, &SkinnedImage::pressed, this,
-                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+    connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::pressed, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                if (mover_->FixedGridSize()) return;
+                DrawPart(SkinPart::FileManagerButton, 2);
+                FlipFileManager();
+            });
+    connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::released, this,
+            [this](Qt::MouseButton, bool) {
+                if (!mover_->FixedGridSize()) DrawPart(SkinPart::FileManagerButton, 1);
+            });
+    // A left press shows or hides the button's window; any other press raises it when shown.
+    auto bindWindowButton = [this](SkinPart part, void (MainWindow::*toggle)(bool),
+                                   QWidget* MainWindow::*shown) {
+        connect(PartImage(part), &SkinnedImage::pressed, this,
+                [this, toggle, shown](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                    QWidget* window = this->*shown;
                     if (button == Qt::LeftButton)
-                        ToggleMemoEditor(true);
-                    else if (memoEditor_ && memoEditor_->isVisible())
-                        memoEditor_->raise();
+                        (this->*toggle)(true);
+                    else if (window && window->isVisible())
+                        window->raise();
                 });
-    if (SkinnedImage* o = PartImage(QStringLiteral("O")))
-        connect(o, &SkinnedImage::pressed, this,
-                [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-                    if (button == Qt::LeftButton)
-                        ToggleOptions(true);
-                    else if (options_ && options_->isVisible())
-                        options_->raise();
-                });
+    };
+    bindWindowButton(SkinPart::MemoEditorButton, &MainWindow::ToggleMemoEditor,
+                     &MainWindow::memoEditor_);
+    bindWindowButton(SkinPart::OptionsButton, &MainWindow::ToggleOptions, &MainWindow::options_);
 }
 
 void MainWindow::CreateMenus() {
@@ -408,7 +407,7 @@ void MainWindow::ToggleMemoEditor(bool tellStatus) {
 
 void MainWindow::SetMemoEditorShown(bool shown, bool tellStatus) {
     memoEditorChecked_ = shown;
-    DrawPart("M", shown ? 2 : 1);
+    DrawPart(SkinPart::MemoEditorButton, shown ? 2 : 1);
     if (memoEditor_) {
         memoEditor_->setVisible(shown);
         if (shown) memoEditor_->raise();
@@ -419,13 +418,13 @@ void MainWindow::SetMemoEditorShown(bool shown, bool tellStatus) {
 
 void MainWindow::MemoEditorClosed() {
     memoEditorChecked_ = false;
-    DrawPart("M", 1);
+    DrawPart(SkinPart::MemoEditorButton, 1);
     menus_->SetMemoEditorChecked(false);
 }
 
 void MainWindow::ToggleOptions(bool tellStatus) {
     const bool show = !(options_ && options_->isVisible());
-    DrawPart("O", show ? 2 : 1);
+    DrawPart(SkinPart::OptionsButton, show ? 2 : 1);
     if (toggleOptions_) {
         toggleOptions_();
     } else if (options_) {
@@ -476,20 +475,15 @@ void MainWindow::ShowTitle() {
 void MainWindow::DrawSortIndicators() {
     const auto& on = ws_.sortIndicators.on;
     for (std::size_t key = 0; key < kSortButtons.size(); ++key) {
-        if (SkinnedImage* button = PartImage(QString::fromLatin1(kSortButtons[key])))
-            DrawSkinPart(skin_, *button, button->partIndex(), on[key] ? 1 : 2);
-        if (SkinnedImage* letter = PartImage(QString::fromLatin1(kSortLetters[key])))
-            DrawSkinPart(skin_, *letter, letter->partIndex(), on[key] ? 2 : 1);
+        DrawPart(kSortButtons[key], on[key] ? 1 : 2);
+        DrawPart(kSortLetters[key], on[key] ? 2 : 1);
     }
-    if (SkinnedImage* none = PartImage(QStringLiteral("None")))
-        DrawSkinPart(skin_, *none, none->partIndex(), on[kSortNone] ? 2 : 1);
+    DrawPart(SkinPart::NoSortLetter, on[kSortNone] ? 2 : 1);
 }
 
 void MainWindow::DrawRememberToggle(int column, bool on) {
     if (column < 0 || column >= kFieldCount) return;
-    if (SkinnedImage* toggle =
-            PartImage(QString::fromLatin1(kRememberToggles[static_cast<std::size_t>(column)])))
-        DrawSkinPart(skin_, *toggle, toggle->partIndex(), on ? 1 : 2);
+    DrawPart(kRememberToggles[static_cast<std::size_t>(column)], on ? 1 : 2);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

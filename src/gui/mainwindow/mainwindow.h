@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "skin/skin.h"
 #include "skin/skinloader.h"
+#include "skin/skinnedimage.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,6 @@ class FileManagerPanel;
 class MainMenus;
 class PlayerControls;
 class WindowMover;
-class SkinnedImage;
 class SongGrid;
 class StatusDisplay;
 
@@ -56,8 +56,7 @@ class MainWindow : public QWidget {
     SkinSurfaces Surfaces() const;
     StatusDisplay& Status() { return *status_; }
     SongGrid& Grid() { return *grid_; }
-    // The part image named `name`, or nullptr.
-    SkinnedImage* PartImage(const QString& name) const;
+    SkinnedImage* PartImage(skin::SkinPart part) const { return parts_[part]; }
 
     // The window's place and the grid's column widths, as the settings keep them.
     WindowLayout CurrentLayout() const;
@@ -72,7 +71,7 @@ class MainWindow : public QWidget {
     // The main menu at a screen point.
     void PopUpMainMenu(QPoint global);
 
-    // The windows the `M` and `O` buttons and their menu items show and hide.
+    // The windows the memo editor and options buttons and their menu items show and hide.
     // `toggleOptions` shows or hides the options window the way it wants to be shown.
     void SetSecondaryWindows(QWidget* memoEditor, QWidget* options,
                              std::function<void()> toggleOptions = {});
@@ -122,19 +121,19 @@ class MainWindow : public QWidget {
     // error box.
     void RunCommand(const std::function<void()>& command);
     // A button that shows its pressed look while pressed and runs `command` on the press.
-    void BindPress(const char* name, std::function<void()> command);
+    void BindPress(skin::SkinPart part, std::function<void()> command);
     // A button that shows its pressed look while pressed and runs `command` on a release over
     // itself.
-    void BindRelease(const char* name, std::function<void()> command);
+    void BindRelease(skin::SkinPart part, std::function<void()> command);
     // A button drawn pressed while `command` runs, whatever the mouse does meanwhile.
-    void BindPressRun(const char* name, std::function<void()> command);
+    void BindPressRun(skin::SkinPart part, std::function<void()> command);
     void BindToggles();
     void CreateMenus();
     // F10 and the Menu key open the main menu; Alt+F4 quits, also where no window manager does it.
     void CreateWindowKeys();
     void CreateMover();
     void ShowLoadMenu(SkinnedImage& button);
-    void DrawPart(const char* name, int state);
+    void DrawPart(skin::SkinPart part, int state);
 
     Workspace& ws_;
     Decoder& decoder_;
@@ -142,7 +141,7 @@ class MainWindow : public QWidget {
     Skin skin_;
     SkinnedImage* background_ = nullptr;
     SkinnedImage* title_ = nullptr;
-    std::vector<SkinnedImage*> parts_;
+    PartImages parts_;
     std::unique_ptr<StatusDisplay> status_;
     SongGrid* grid_ = nullptr;
     QLineEdit* searchBox_ = nullptr;

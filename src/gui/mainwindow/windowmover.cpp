@@ -13,8 +13,8 @@ namespace trackfold {
 
 namespace {
 
-constexpr int kFmdbUsableState = 1;
-constexpr int kFmdbInertState = 3;
+constexpr int kFileManagerUsableState = 1;
+constexpr int kFileManagerInertState = 3;
 
 bool IsPress(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
@@ -149,10 +149,9 @@ void WindowMover::ApplyGridPreset(GridPreset preset) {
     if (!window_) return;
     preset_ = preset;
     const bool fixed = IsFixedGridSize(preset);
-    if (SkinnedImage* fmdb =
-            context_.partImage ? context_.partImage(QStringLiteral("FMDB")) : nullptr)
-        DrawSkinPart(context_.skin, *fmdb, fmdb->partIndex(),
-                     fixed ? kFmdbInertState : kFmdbUsableState);
+    if (SkinnedImage* fileManager = context_.Part(skin::SkinPart::FileManagerButton))
+        DrawSkinPart(context_.skin, *fileManager, fileManager->partIndex(),
+                     fixed ? kFileManagerInertState : kFileManagerUsableState);
     emit gridPresetApplied(fixed);
 
     const GridPresetSize& size = GridPresetSizes(preset);

@@ -260,10 +260,9 @@ void FileManagerPanel::CreateDirectoryMenu() {
 }
 
 void FileManagerPanel::BindSkinnedButtons() {
-    if (!ctx_.partImage) return;
-    auto bind = [this](const char* name, std::function<void(Qt::MouseButton)> onPress,
+    auto bind = [this](skin::SkinPart part, std::function<void(Qt::MouseButton)> onPress,
                        std::function<void()> onRelease) {
-        SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+        SkinnedImage* image = ctx_.Part(part);
         if (!image) return;
         connect(image, &SkinnedImage::pressed, this,
                 [this, image, onPress](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
@@ -276,18 +275,19 @@ void FileManagerPanel::BindSkinnedButtons() {
                     if (onRelease) onRelease();
                 });
     };
-    bind("Menubar2", nullptr,
+    bind(skin::SkinPart::DirectoryMenuBar, nullptr,
          [this] { ShowDirectoryMenu(ctx_.window->mapToGlobal(kDirectoryMenuPlace)); });
-    bind("Menubar3", nullptr, [this] { ShowFileMenu(ctx_.window->mapToGlobal(kFileMenuPlace)); });
+    bind(skin::SkinPart::FileMenuBar, nullptr,
+         [this] { ShowFileMenu(ctx_.window->mapToGlobal(kFileMenuPlace)); });
     bind(
-        "Image9",
+        skin::SkinPart::RereadDrivesButton,
         [this](Qt::MouseButton) {
             ReadDrives();
             Reread();
         },
         nullptr);
     bind(
-        "FDButton",
+        skin::SkinPart::TreeWidthButton,
         [this](Qt::MouseButton button) {
             if (button == Qt::LeftButton) ToggleTreeWidth();
         },

@@ -36,15 +36,11 @@ bool IsPlainLeftDrag(const QMouseEvent& event) {
 
 PlayerControls::PlayerControls(const WindowContext& context, Players players, QObject* parent)
     : QObject(parent), ctx_(context), players_(players) {
-    playPause_ = ctx_.partImage(QStringLiteral("PlayPause"));
-    volume_ = ctx_.partImage(QStringLiteral("Volume"));
-    if (!volume_)
-        volume_ = PlaceImage("Volume", skin::kVolume.x, skin::kVolume.y, skin::kVolume.w,
-                             skin::kVolume.h);
-    progress_ = ctx_.partImage(QStringLiteral("Progress"));
-    if (!progress_)
-        progress_ = PlaceImage("Progress", skin::kProgress.x, skin::kProgress.y, skin::kProgress.w,
-                               skin::kProgress.h);
+    playPause_ = ctx_.Part(skin::SkinPart::PlayPauseButton);
+    volume_ =
+        PlaceImage("Volume", skin::kVolume.x, skin::kVolume.y, skin::kVolume.w, skin::kVolume.h);
+    progress_ = PlaceImage("Progress", skin::kProgress.x, skin::kProgress.y, skin::kProgress.w,
+                           skin::kProgress.h);
     volume_->installEventFilter(this);
     progress_->installEventFilter(this);
 
@@ -85,7 +81,7 @@ void PlayerControls::BindButtons() {
                 [command](Qt::MouseButton, bool) { command(); });
     };
 
-    if (SkinnedImage* play = ctx_.partImage(QStringLiteral("DbPlay"))) {
+    if (SkinnedImage* play = ctx_.Part(skin::SkinPart::PlayRowsButton)) {
         onPress(play, [this, play](Qt::MouseButton button) {
             Draw(play, 5, 2);
             ctx_.ui.ShowStatus(kPlayingFiles);
@@ -108,7 +104,7 @@ void PlayerControls::BindButtons() {
         });
     }
 
-    if (SkinnedImage* stop = ctx_.partImage(QStringLiteral("Stop"))) {
+    if (SkinnedImage* stop = ctx_.Part(skin::SkinPart::StopButton)) {
         onPress(stop, [this, stop](Qt::MouseButton button) {
             Draw(stop, 38, 2);
             RunCommand(kTransportStop);
@@ -117,16 +113,16 @@ void PlayerControls::BindButtons() {
         onRelease(stop, [this, stop] { Draw(stop, 38, 1); });
     }
 
-    BindRepeating("Next", kTransportNext);
-    BindRepeating("Previous", kTransportPrevious);
-    BindRepeating("Rewind", kTransportRewind);
-    BindRepeating("Forwar", kTransportForward);
-    BindVolumeButton("Volup", true);
-    BindVolumeButton("Voldown", false);
+    BindRepeating(skin::SkinPart::NextSongButton, kTransportNext);
+    BindRepeating(skin::SkinPart::PreviousSongButton, kTransportPrevious);
+    BindRepeating(skin::SkinPart::RewindButton, kTransportRewind);
+    BindRepeating(skin::SkinPart::ForwardButton, kTransportForward);
+    BindVolumeButton(skin::SkinPart::VolumeUpButton, true);
+    BindVolumeButton(skin::SkinPart::VolumeDownButton, false);
 }
 
-void PlayerControls::BindRepeating(const char* name, int command) {
-    SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+void PlayerControls::BindRepeating(skin::SkinPart part, int command) {
+    SkinnedImage* image = ctx_.Part(part);
     if (!image) return;
     connect(image, &SkinnedImage::pressed, this,
             [this, image, command](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
@@ -146,8 +142,8 @@ void PlayerControls::BindRepeating(const char* name, int command) {
     });
 }
 
-void PlayerControls::BindVolumeButton(const char* name, bool up) {
-    SkinnedImage* image = ctx_.partImage(QString::fromLatin1(name));
+void PlayerControls::BindVolumeButton(skin::SkinPart part, bool up) {
+    SkinnedImage* image = ctx_.Part(part);
     if (!image) return;
     connect(image, &SkinnedImage::pressed, this,
             [this, image, up](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {

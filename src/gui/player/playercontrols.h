@@ -15,9 +15,9 @@ namespace trackfold {
 
 class SkinnedImage;
 
-// The main window's player controls: the skinned play button DbPlay, the transport buttons, the
-// volume buttons and slider, and the position bar, bound to the chosen player. The slider
-// ("Volume") and the bar ("Progress") are made here when the window has no image of that name.
+// The main window's player controls: the skinned button that plays the selected rows, the
+// transport buttons, the volume buttons and slider, and the position bar, bound to the chosen
+// player. The slider and the bar are no skin parts; they are made here.
 class PlayerControls : public QObject {
     Q_OBJECT
 
@@ -61,8 +61,8 @@ class PlayerControls : public QObject {
     void BindButtons();
     // A transport button whose command runs on the press and repeats on the timer while the
     // button is held.
-    void BindRepeating(const char* name, int command);
-    void BindVolumeButton(const char* name, bool up);
+    void BindRepeating(skin::SkinPart part, int command);
+    void BindVolumeButton(skin::SkinPart part, bool up);
     void RunCommand(int command);
     void VolumeMouse(QMouseEvent& event);
     void ProgressMouse(QMouseEvent& event);

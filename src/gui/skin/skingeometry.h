@@ -5,6 +5,7 @@
 // is the only copy of the layout.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace trackfold::skin {
@@ -117,70 +118,143 @@ constexpr const Part* FindPart(int index) {
     return nullptr;
 }
 
-// A skinned image on the window: its control name, the part it shows, its place, and the state
-// it shows right after a skin is loaded.
+// Each skinned image of the main window; kSkinnedImages holds their rows in this order.
+enum class SkinPart {
+    FirstRecordButton,
+    PriorRecordButton,
+    NextRecordButton,
+    LastRecordButton,
+    PlayRowsButton,
+    GridMenuBar,
+    DirectoryMenuBar,
+    FileMenuBar,
+    RereadDrivesButton,
+    TreeWidthButton,
+    SortByArtistButton,
+    SortBySongnameButton,
+    SortByAlbumButton,
+    SortByDriveButton,
+    SortByYearButton,
+    SortByStyleButton,
+    RememberArtistToggle,
+    RememberSongnameToggle,
+    RememberAlbumToggle,
+    RememberDriveToggle,
+    RememberYearToggle,
+    RememberStyleToggle,
+    RememberCommentToggle,
+    SortByArtistLetter,
+    SortBySongnameLetter,
+    SortByAlbumLetter,
+    SortByDriveLetter,
+    SortByYearLetter,
+    SortByStyleLetter,
+    NoSortLetter,
+    GenreListToggle,
+    MainMenuButton,
+    MinimizeButton,
+    CloseButton,
+    NewDatabaseButton,
+    LoadDatabaseButton,
+    SaveDatabaseAsButton,
+    SaveDatabaseButton,
+    ImportPlaylistButton,
+    ExportButton,
+    MemoEditorButton,
+    OptionsButton,
+    FileManagerButton,
+    RefreshButton,
+    PlayPauseButton,
+    StopButton,
+    NextSongButton,
+    PreviousSongButton,
+    RewindButton,
+    ForwardButton,
+    VolumeDownButton,
+    VolumeUpButton,
+};
+inline constexpr int kSkinPartCount = 52;
+
+// A skinned image on the window: which it is, its object name (the control name tests and stored
+// layouts know it by), the part it shows, its place, and the state it shows right after a skin
+// is loaded.
 struct SkinnedImage {
-    std::string_view name;
+    SkinPart image;
+    std::string_view objectName;
     int part;
     Place place;
     int startState;
 };
 
-inline constexpr std::array<SkinnedImage, 52> kSkinnedImages{{
-    {"Image19", 1, {149, 73, 22, 18}, 1},
-    {"Image16", 2, {171, 73, 22, 18}, 1},
-    {"Image17", 3, {193, 73, 22, 18}, 1},
-    {"Image18", 4, {215, 73, 22, 18}, 1},
-    {"DbPlay", 5, {237, 73, 22, 18}, 1},
-    {"Menubar1", 6, {149, 91, 110, 6}, 1},
-    {"Menubar2", 7, {266, 117, 110, 6}, 1},
-    {"Menubar3", 8, {376, 117, 257, 6}, 1},
-    {"Image9", 10, {375, 97, 20, 20}, 1},
-    {"FDButton", 11, {395, 97, 20, 20}, 1},
-    {"RB1", 12, {123, 103, 12, 12}, 1},
-    {"RB2", 12, {123, 128, 12, 12}, 2},
-    {"RB3", 12, {123, 153, 12, 12}, 2},
-    {"RB4", 12, {123, 178, 12, 12}, 2},
-    {"RB5", 12, {123, 203, 12, 12}, 2},
-    {"RB6", 12, {123, 229, 12, 12}, 2},
-    {"RM1", 13, {135, 104, 11, 11}, 2},
-    {"RM2", 13, {135, 129, 11, 11}, 2},
-    {"RM3", 13, {135, 154, 11, 11}, 2},
-    {"RM4", 13, {135, 179, 11, 11}, 2},
-    {"RM5", 13, {135, 204, 11, 11}, 2},
-    {"RM6", 13, {135, 230, 11, 11}, 2},
-    {"RM7", 13, {135, 254, 11, 11}, 2},
-    {"Ar", 14, {12, 273, 20, 13}, 2},
-    {"Sn", 15, {32, 273, 17, 13}, 1},
-    {"Al", 16, {49, 273, 16, 13}, 1},
-    {"Id", 17, {65, 273, 15, 13}, 1},
-    {"Yr", 18, {80, 273, 17, 13}, 1},
-    {"St", 19, {97, 273, 15, 13}, 1},
-    {"None", 20, {112, 273, 34, 13}, 1},
-    {"Image3", 21, {90, 219, 33, 9}, 1},
-    {"Image4", 22, {6, 6, 13, 14}, 1},
-    {"Image7", 23, {610, 6, 13, 14}, 1},
-    {"Image8", 24, {626, 6, 13, 14}, 1},
-    {"NEW", 25, {266, 44, 50, 12}, 1},
-    {"LOAD", 26, {316, 44, 50, 12}, 1},
-    {"SAVEAS", 27, {266, 56, 50, 12}, 1},
-    {"SAVE", 28, {316, 56, 50, 12}, 1},
-    {"IMPORT", 29, {266, 68, 50, 12}, 1},
-    {"EXPORTt", 30, {316, 68, 50, 12}, 1},
-    // M and O are placed 33 wide, but their pictures are 34: the image grows to its picture.
-    {"M", 31, {266, 32, 33, 12}, 1},
-    {"O", 33, {333, 32, 33, 12}, 1},
-    {"FMDB", 34, {266, 80, 50, 12}, 1},
-    {"Refresh", 35, {316, 80, 50, 12}, 1},
-    {"PlayPause", 36, {549, 32, 48, 48}, 1},  // part 37 is its pause look
-    {"Stop", 38, {501, 32, 48, 48}, 1},
-    {"Next", 39, {453, 32, 48, 48}, 1},
-    {"Previous", 40, {405, 32, 48, 48}, 1},
-    {"Rewind", 41, {375, 56, 30, 24}, 1},
-    {"Forwar", 42, {375, 32, 30, 24}, 1},
-    {"Voldown", 43, {597, 56, 30, 24}, 1},
-    {"Volup", 44, {597, 32, 30, 24}, 1},
+inline constexpr std::array<SkinnedImage, kSkinPartCount> kSkinnedImages{{
+    {SkinPart::FirstRecordButton, "Image19", 1, {149, 73, 22, 18}, 1},
+    {SkinPart::PriorRecordButton, "Image16", 2, {171, 73, 22, 18}, 1},
+    {SkinPart::NextRecordButton, "Image17", 3, {193, 73, 22, 18}, 1},
+    {SkinPart::LastRecordButton, "Image18", 4, {215, 73, 22, 18}, 1},
+    {SkinPart::PlayRowsButton, "DbPlay", 5, {237, 73, 22, 18}, 1},
+    {SkinPart::GridMenuBar, "Menubar1", 6, {149, 91, 110, 6}, 1},
+    {SkinPart::DirectoryMenuBar, "Menubar2", 7, {266, 117, 110, 6}, 1},
+    {SkinPart::FileMenuBar, "Menubar3", 8, {376, 117, 257, 6}, 1},
+    {SkinPart::RereadDrivesButton, "Image9", 10, {375, 97, 20, 20}, 1},
+    {SkinPart::TreeWidthButton, "FDButton", 11, {395, 97, 20, 20}, 1},
+    {SkinPart::SortByArtistButton, "RB1", 12, {123, 103, 12, 12}, 1},
+    {SkinPart::SortBySongnameButton, "RB2", 12, {123, 128, 12, 12}, 2},
+    {SkinPart::SortByAlbumButton, "RB3", 12, {123, 153, 12, 12}, 2},
+    {SkinPart::SortByDriveButton, "RB4", 12, {123, 178, 12, 12}, 2},
+    {SkinPart::SortByYearButton, "RB5", 12, {123, 203, 12, 12}, 2},
+    {SkinPart::SortByStyleButton, "RB6", 12, {123, 229, 12, 12}, 2},
+    {SkinPart::RememberArtistToggle, "RM1", 13, {135, 104, 11, 11}, 2},
+    {SkinPart::RememberSongnameToggle, "RM2", 13, {135, 129, 11, 11}, 2},
+    {SkinPart::RememberAlbumToggle, "RM3", 13, {135, 154, 11, 11}, 2},
+    {SkinPart::RememberDriveToggle, "RM4", 13, {135, 179, 11, 11}, 2},
+    {SkinPart::RememberYearToggle, "RM5", 13, {135, 204, 11, 11}, 2},
+    {SkinPart::RememberStyleToggle, "RM6", 13, {135, 230, 11, 11}, 2},
+    {SkinPart::RememberCommentToggle, "RM7", 13, {135, 254, 11, 11}, 2},
+    {SkinPart::SortByArtistLetter, "Ar", 14, {12, 273, 20, 13}, 2},
+    {SkinPart::SortBySongnameLetter, "Sn", 15, {32, 273, 17, 13}, 1},
+    {SkinPart::SortByAlbumLetter, "Al", 16, {49, 273, 16, 13}, 1},
+    {SkinPart::SortByDriveLetter, "Id", 17, {65, 273, 15, 13}, 1},
+    {SkinPart::SortByYearLetter, "Yr", 18, {80, 273, 17, 13}, 1},
+    {SkinPart::SortByStyleLetter, "St", 19, {97, 273, 15, 13}, 1},
+    {SkinPart::NoSortLetter, "None", 20, {112, 273, 34, 13}, 1},
+    {SkinPart::GenreListToggle, "Image3", 21, {90, 219, 33, 9}, 1},
+    {SkinPart::MainMenuButton, "Image4", 22, {6, 6, 13, 14}, 1},
+    {SkinPart::MinimizeButton, "Image7", 23, {610, 6, 13, 14}, 1},
+    {SkinPart::CloseButton, "Image8", 24, {626, 6, 13, 14}, 1},
+    {SkinPart::NewDatabaseButton, "NEW", 25, {266, 44, 50, 12}, 1},
+    {SkinPart::LoadDatabaseButton, "LOAD", 26, {316, 44, 50, 12}, 1},
+    {SkinPart::SaveDatabaseAsButton, "SAVEAS", 27, {266, 56, 50, 12}, 1},
+    {SkinPart::SaveDatabaseButton, "SAVE", 28, {316, 56, 50, 12}, 1},
+    {SkinPart::ImportPlaylistButton, "IMPORT", 29, {266, 68, 50, 12}, 1},
+    {SkinPart::ExportButton, "EXPORTt", 30, {316, 68, 50, 12}, 1},
+    // The memo editor and options buttons are placed 33 wide, but their pictures are 34: the
+    // image grows to its picture.
+    {SkinPart::MemoEditorButton, "M", 31, {266, 32, 33, 12}, 1},
+    {SkinPart::OptionsButton, "O", 33, {333, 32, 33, 12}, 1},
+    {SkinPart::FileManagerButton, "FMDB", 34, {266, 80, 50, 12}, 1},
+    {SkinPart::RefreshButton, "Refresh", 35, {316, 80, 50, 12}, 1},
+    // Part 37 is the play/pause button's pause look.
+    {SkinPart::PlayPauseButton, "PlayPause", 36, {549, 32, 48, 48}, 1},
+    {SkinPart::StopButton, "Stop", 38, {501, 32, 48, 48}, 1},
+    {SkinPart::NextSongButton, "Next", 39, {453, 32, 48, 48}, 1},
+    {SkinPart::PreviousSongButton, "Previous", 40, {405, 32, 48, 48}, 1},
+    {SkinPart::RewindButton, "Rewind", 41, {375, 56, 30, 24}, 1},
+    {SkinPart::ForwardButton, "Forwar", 42, {375, 32, 30, 24}, 1},
+    {SkinPart::VolumeDownButton, "Voldown", 43, {597, 56, 30, 24}, 1},
+    {SkinPart::VolumeUpButton, "Volup", 44, {597, 32, 30, 24}, 1},
 }};
+
+constexpr bool InSkinPartOrder() {
+    for (std::size_t i = 0; i < kSkinnedImages.size(); ++i)
+        if (kSkinnedImages[i].image != static_cast<SkinPart>(i)) return false;
+    return true;
+}
+static_assert(InSkinPartOrder(), "kSkinnedImages is indexed by SkinPart");
+
+// The row of `image`: where it stands, what it shows, and the object name it goes by.
+constexpr const SkinnedImage& Layout(SkinPart image) {
+    return kSkinnedImages[static_cast<std::size_t>(image)];
+}
 
 // Places of the window's other controls, which sit on the background.
 inline constexpr Place kTitleImage{0, 0, 644, 29};

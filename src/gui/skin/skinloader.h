@@ -2,20 +2,19 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
+#include "skin/skinnedimage.h"
 
 namespace trackfold {
 
 class Skin;
-class SkinnedImage;
 
 // Everything a skin load redraws. Pieces the window does not have yet stay null or empty.
 struct SkinSurfaces {
     SkinnedImage* background = nullptr;
-    std::vector<SkinnedImage*> parts;
+    PartImages parts;
     SkinnedImage* progress = nullptr;  // the position bar's background
     // Draws the volume bar for the current volume from the new skin.
     std::function<void()> redrawVolume;

@@ -56,25 +56,24 @@ void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state) {
     image.setPicture(look);
 }
 
-std::vector<SkinnedImage*> CreatePartImages(QWidget* parent, const Skin& skin) {
-    std::vector<SkinnedImage*> images;
-    images.reserve(skin::kSkinnedImages.size());
+PartImages CreatePartImages(QWidget* parent, const Skin& skin) {
+    PartImages images;
     for (const skin::SkinnedImage& entry : skin::kSkinnedImages) {
         auto* image = new SkinnedImage(parent);
-        image->setObjectName(
-            QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        image->setObjectName(QString::fromLatin1(entry.objectName.data(),
+                                                 static_cast<qsizetype>(entry.objectName.size())));
         image->setGeometry(entry.place.x, entry.place.y, entry.place.w, entry.place.h);
         image->setPart(entry.part, entry.startState);
-        images.push_back(image);
+        images.images_[static_cast<std::size_t>(entry.image)] = image;
     }
     DrawStartStates(skin, images);
     return images;
 }
 
-void DrawStartStates(const Skin& skin, const std::vector<SkinnedImage*>& images) {
+void DrawStartStates(const Skin& skin, const PartImages& images) {
     if (!skin.IsLoaded()) return;
     for (SkinnedImage* image : images)
-        if (image->partIndex() > 0)
+        if (image && image->partIndex() > 0)
             DrawSkinPart(skin, *image, image->partIndex(), image->startState());
 }
 

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QWidget>
-#include <string_view>
-#include <vector>
+#include <array>
+#include <cstddef>
+
+#include "skin/skingeometry.h"
 
 namespace trackfold {
 
@@ -51,13 +53,28 @@ bool ReleasedMeanwhile(Qt::MouseButton button);
 // image as it is.
 void DrawSkinPart(const Skin& skin, SkinnedImage& image, int index, int state);
 
+// The part images of the main window, one for each skin part; empty until made.
+class PartImages {
+  public:
+    SkinnedImage* operator[](skin::SkinPart part) const {
+        return images_[static_cast<std::size_t>(part)];
+    }
+    auto begin() const { return images_.begin(); }
+    auto end() const { return images_.end(); }
+    std::size_t size() const { return images_.size(); }
+
+  private:
+    friend PartImages CreatePartImages(QWidget* parent, const Skin& skin);
+    std::array<SkinnedImage*, skin::kSkinPartCount> images_{};
+};
+
 // Makes every part image of the main window, named by its control name, at its window place on
 // `parent`; when `skin` holds a skin, each shows its start state.
-std::vector<SkinnedImage*> CreatePartImages(QWidget* parent, const Skin& skin);
+PartImages CreatePartImages(QWidget* parent, const Skin& skin);
 
 // Draws each image in the state it takes after a skin load, whatever the sort column and the
 // remember toggles are; their owners redraw them when those change.
-void DrawStartStates(const Skin& skin, const std::vector<SkinnedImage*>& images);
+void DrawStartStates(const Skin& skin, const PartImages& images);
 
 // The title bar: the active look while the window is active, the strip's inactive
 // look otherwise.

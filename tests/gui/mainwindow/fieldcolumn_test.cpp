@@ -28,6 +28,8 @@
 namespace trackfold::testing {
 namespace {
 
+using skin::SkinPart;
+
 class FieldColumnTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,10 +44,10 @@ class FieldColumnTest : public ::testing::Test {
     }
 
     QLineEdit& Edit(const char* name) { return *window->findChild<QLineEdit*>(name); }
-    SkinnedImage& Part(const char* name) { return *window->PartImage(QString::fromLatin1(name)); }
-    void Press(const char* name, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(&Part(name), button, {}, {2, 2});
-        QTest::mouseRelease(&Part(name), button, {}, {2, 2});
+    SkinnedImage& Part(SkinPart part) { return *window->PartImage(part); }
+    void Press(SkinPart part, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(&Part(part), button, {}, {2, 2});
+        QTest::mouseRelease(&Part(part), button, {}, {2, 2});
     }
 
     Workspace ws;
@@ -107,11 +109,11 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
         const char* shownArtist;
     };
     const Case cases[] = {
-        {"next record button", [&] { Press("Image17"); }, "Bach"},
-        {"last record button", [&] { Press("Image18"); }, "Cello"},
+        {"next record button", [&] { Press(SkinPart::NextRecordButton); }, "Bach"},
+        {"last record button", [&] { Press(SkinPart::LastRecordButton); }, "Cello"},
         {"search box", [&] { QTest::keyClicks(window->findChild<QLineEdit*>("Edit2"), "C"); },
          "Cello"},
-        {"sort indicator", [&] { Press("RB5"); }, "Bach"},
+        {"sort indicator", [&] { Press(SkinPart::SortByYearButton); }, "Bach"},
         {"load", [&] { LoadDatabase(ws, window->Ui(), other, true); }, "Dylan"},
         {"delete",
          [&] {
@@ -211,7 +213,7 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
     EXPECT_EQ(dropDown->count(), 0);
     window->Fields().FillGenreDropDown();
     EXPECT_EQ(dropDown->count(), 127);
-    Press("Image3");
+    Press(SkinPart::GenreListToggle);
     EXPECT_TRUE(dropDown->isVisible());
     dropDown->setCurrentText("Jazz");
     emit dropDown->activated(dropDown->currentIndex());
@@ -222,15 +224,15 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
 
 TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) {
     QWidget& grid = window->Grid();
-    Press("FMDB");
+    Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 110);
     EXPECT_EQ(window->Status().Line(5), "File manager revealed");
-    Press("FMDB");
+    Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 484);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
     window->Mover().ApplyGridPreset(GridPreset::k640x480);
     const int fixedWidth = grid.width();
-    Press("FMDB");
+    Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), fixedWidth);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
 }
@@ -238,22 +240,22 @@ TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) 
 TEST_F(FieldColumnTest, MemoAndOptionsButtonsShowAndHideTheirWindows) {
     QWidget memo, options;
     window->SetSecondaryWindows(&memo, &options);
-    Press("M");
+    Press(SkinPart::MemoEditorButton);
     EXPECT_TRUE(memo.isVisible());
     EXPECT_TRUE(window->MemoEditorChecked());
     EXPECT_EQ(window->Status().Line(5), "Memo window shown");
-    Press("M", Qt::RightButton);
+    Press(SkinPart::MemoEditorButton, Qt::RightButton);
     EXPECT_TRUE(memo.isVisible());
-    Press("M");
+    Press(SkinPart::MemoEditorButton);
     EXPECT_FALSE(memo.isVisible());
     EXPECT_EQ(window->Status().Line(5), "Memo window hidden");
 
-    Press("O");
+    Press(SkinPart::OptionsButton);
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(window->Status().Line(5), "Options box shown");
     options.hide();
     // The options button goes by whether the window shows, not by what it did last.
-    Press("O");
+    Press(SkinPart::OptionsButton);
     EXPECT_TRUE(options.isVisible());
     window->ToggleOptions(false);
     EXPECT_FALSE(options.isVisible());

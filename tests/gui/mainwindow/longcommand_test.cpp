@@ -24,6 +24,8 @@
 namespace trackfold::testing {
 namespace {
 
+using skin::SkinPart;
+
 TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     EnsureApplication();
     TempDir dir;
@@ -45,7 +47,7 @@ TEST(LongCommand, ClicksAndKeysInTheWindowWaitForNothingAndChangeNothing) {
     SongGrid& grid = window.Grid();
     auto* artist = window.findChild<QLineEdit*>(QStringLiteral("ArtistEdit"));
     const QString shownArtist = artist->text();
-    SkinnedImage* menuButton = window.PartImage(QStringLiteral("Image4"));
+    SkinnedImage* menuButton = window.PartImage(SkinPart::MainMenuButton);
 
     // The user's input arrives while the first file is being written.
     bool userActed = false;

@@ -88,9 +88,7 @@ class MainMenusTest : public ::testing::Test {
             calls.push_back("size " + std::to_string(static_cast<int>(size)));
         };
         actions.quit = [this] { calls.push_back("quit"); };
-        WindowContext ctx{ws, ui, skin, window.get(), [this](const QString& name) {
-                              return window->findChild<SkinnedImage*>(name);
-                          }};
+        WindowContext ctx{ws, ui, skin, window.get(), &parts};
         menus = std::make_unique<MainMenus>(ctx, actions, decoder);
     }
 
@@ -140,7 +138,7 @@ class MainMenusTest : public ::testing::Test {
     Skin skin;
     Decoder decoder;
     std::unique_ptr<QWidget> window;
-    std::vector<SkinnedImage*> parts;
+    PartImages parts;
     SongGrid* grid = nullptr;
     QLineEdit* edit = nullptr;
     std::unique_ptr<MainMenus> menus;
@@ -367,8 +365,7 @@ TEST_F(MainMenusTest, SortKeysActOutsideTheGridAndTheGridKeepsItsOwnKeys) {
 TEST_F(MainMenusTest, MenuBarOpensTheGridMenuOnReleaseAndRightClickOpensItInTheGrid) {
     window->move(20, 30);
     ShowActive();
-    SkinnedImage* bar = window->findChild<SkinnedImage*>("Menubar1");
-    ASSERT_NE(bar, nullptr);
+    SkinnedImage* bar = parts[skin::SkinPart::GridMenuBar];
     QTest::mousePress(bar, Qt::LeftButton, {}, {3, 3});
     EXPECT_EQ(bar->picture(), skin.Part(bar->partIndex(), 2));
     EXPECT_FALSE(menus->GridMenu()->isVisible());

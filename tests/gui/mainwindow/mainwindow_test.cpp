@@ -29,6 +29,7 @@ namespace trackfold::testing {
 namespace {
 
 namespace sk = trackfold::skin;
+using sk::SkinPart;
 
 // The strip row a look's top-left pixel came from.
 int ShownStripTop(const SkinnedImage& image) {
@@ -48,13 +49,9 @@ class MainWindowTest : public ::testing::Test {
         DrawStartStates(window->CurrentSkin(), window->Surfaces().parts);
     }
 
-    SkinnedImage& Part(const char* name) {
-        SkinnedImage* image = window->PartImage(QString::fromLatin1(name));
-        EXPECT_NE(image, nullptr) << name;
-        return *image;
-    }
+    SkinnedImage& Part(SkinPart part) { return *window->PartImage(part); }
 
-    void Press(const char* name) { QTest::mousePress(&Part(name), Qt::LeftButton, {}, {2, 2}); }
+    void Press(SkinPart part) { QTest::mousePress(&Part(part), Qt::LeftButton, {}, {2, 2}); }
 
     Workspace ws;
     Decoder decoder;
@@ -70,11 +67,11 @@ TEST_F(MainWindowTest, HoldsEveryPartAtItsPlaceAndTheWelcomeLines) {
     EXPECT_EQ(window->font().family(), "MS Sans Serif");
     EXPECT_EQ(window->palette().color(QPalette::WindowText), QColor(Qt::white));
     for (const sk::SkinnedImage& entry : sk::kSkinnedImages) {
-        const QString name = QString::fromLatin1(entry.name.data(), entry.name.size());
+        const QString name = QString::fromLatin1(entry.objectName.data(), entry.objectName.size());
         auto* image = window->findChild<SkinnedImage*>(name);
-        ASSERT_NE(image, nullptr) << entry.name;
-        EXPECT_EQ(image->pos(), QPoint(entry.place.x, entry.place.y)) << entry.name;
-        EXPECT_EQ(image->size(), image->picture().size()) << entry.name;
+        ASSERT_EQ(image, window->PartImage(entry.image)) << entry.objectName;
+        EXPECT_EQ(image->pos(), QPoint(entry.place.x, entry.place.y)) << entry.objectName;
+        EXPECT_EQ(image->size(), image->picture().size()) << entry.objectName;
         EXPECT_EQ(image->picture().width(), sk::FindPart(entry.part)->states[0].width());
     }
     for (const char* name : {"Image1", "Image2", "StringGrid1", "Edit2", "ArtistEdit", "MiscEdit",
@@ -104,35 +101,35 @@ TEST_F(MainWindowTest, PortReachesTheWindowsOwnPieces) {
 TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
     ws.SortColumn = 0;
     ws.Modified = false;
-    Press("RB1");
-    Press("Ar");
+    Press(SkinPart::SortByArtistButton);
+    Press(SkinPart::SortByArtistLetter);
     EXPECT_FALSE(ws.Modified);
     EXPECT_EQ(ws.table.Cell(1, kArtist), "Cello");
 
-    Press("RB1");
-    QTest::mousePress(&Part("Sn"), Qt::LeftButton, {}, {2, 2});
+    Press(SkinPart::SortByArtistButton);
+    QTest::mousePress(&Part(SkinPart::SortBySongnameLetter), Qt::LeftButton, {}, {2, 2});
     EXPECT_EQ(ws.SortColumn, 1);
     // The chosen key's button and letter show their chosen looks, the others not.
-    EXPECT_EQ(ShownStripTop(Part("RB2")), sk::FindPart(12)->states[0].top);
-    EXPECT_EQ(ShownStripTop(Part("RB1")), sk::FindPart(12)->states[1].top);
-    EXPECT_EQ(ShownStripTop(Part("Sn")), sk::FindPart(15)->states[1].top);
+    EXPECT_EQ(ShownStripTop(Part(SkinPart::SortBySongnameButton)), sk::FindPart(12)->states[0].top);
+    EXPECT_EQ(ShownStripTop(Part(SkinPart::SortByArtistButton)), sk::FindPart(12)->states[1].top);
+    EXPECT_EQ(ShownStripTop(Part(SkinPart::SortBySongnameLetter)), sk::FindPart(15)->states[1].top);
 }
 
 TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
     window->show();
     auto* search = window->findChild<QLineEdit*>("Edit2");
     ASSERT_TRUE(search->isVisible());
-    Press("None");
+    Press(SkinPart::NoSortLetter);
     EXPECT_EQ(ws.SortColumn, kSortNone);
     EXPECT_FALSE(search->isVisible());
-    Press("RB1");
+    Press(SkinPart::SortByArtistButton);
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(ws.table.Cell(1, kArtist), "Abba");
 }
 
 TEST_F(MainWindowTest, CloseButtonActsOnlyOnAReleaseInsideIt) {
     QSignalSpy quits(window.get(), &MainWindow::quitRequested);
-    SkinnedImage& close = Part("Image8");
+    SkinnedImage& close = Part(SkinPart::CloseButton);
     QTest::mousePress(&close, Qt::LeftButton, {}, {4, 4});
     EXPECT_EQ(ShownStripTop(close), sk::FindPart(24)->states[1].top);
     QTest::mouseRelease(&close, Qt::LeftButton, {}, {40, 4});
@@ -145,7 +142,7 @@ TEST_F(MainWindowTest, CloseButtonActsOnlyOnAReleaseInsideIt) {
 
 TEST_F(MainWindowTest, NewClearsTheTable) {
     ws.settings.databasePath = "/tmp/old.qtb";
-    Press("NEW");
+    Press(SkinPart::NewDatabaseButton);
     // A cleared table keeps its one empty row.
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_EQ(ws.table.Cell(1, kArtist), "");
@@ -156,22 +153,23 @@ TEST_F(MainWindowTest, NewClearsTheTable) {
 
 TEST_F(MainWindowTest, RecordButtonsAndRememberTogglesReachTheCore) {
     ws.cursor = {1, 0};
-    Press("Image18");
+    Press(SkinPart::LastRecordButton);
     EXPECT_EQ(ws.cursor.row, 3);
-    Press("Image19");
+    Press(SkinPart::FirstRecordButton);
     EXPECT_EQ(ws.cursor.row, 1);
-    Press("RM3");
+    Press(SkinPart::RememberAlbumToggle);
     EXPECT_TRUE(ws.rememberToggles[2]);
-    EXPECT_EQ(ShownStripTop(Part("RM3")), sk::FindPart(13)->states[0].top);
+    EXPECT_EQ(ShownStripTop(Part(SkinPart::RememberAlbumToggle)), sk::FindPart(13)->states[0].top);
 }
 
 TEST_F(MainWindowTest, SaveButtonsComeBackUpWhenTheirCommandEnds) {
-    for (const char* name : {"SAVE", "SAVEAS"}) {
+    for (SkinPart button : {SkinPart::SaveDatabaseButton, SkinPart::SaveDatabaseAsButton}) {
         ws.settings.databasePath.clear();
         // The name dialog is cancelled; the release it took never reaches the button.
-        Press(name);
-        const int part = Part(name).partIndex();
-        EXPECT_EQ(ShownStripTop(Part(name)), sk::FindPart(part)->states[0].top) << name;
+        Press(button);
+        const int part = Part(button).partIndex();
+        EXPECT_EQ(ShownStripTop(Part(button)), sk::FindPart(part)->states[0].top)
+            << sk::Layout(button).objectName;
     }
 }
 
@@ -187,14 +185,14 @@ TEST_F(MainWindowTest, LoadButtonOpensTheRecentFilesBesideItself) {
         shownAt = menu->pos();
         for (const QAction* item : menu->actions())
             if (item->isVisible()) items << item->text();
-        pressedTop = ShownStripTop(Part("LOAD"));
+        pressedTop = ShownStripTop(Part(SkinPart::LoadDatabaseButton));
         menu->close();
     });
-    Press("LOAD");
+    Press(SkinPart::LoadDatabaseButton);
     EXPECT_EQ(shownAt, window->mapToGlobal(QPoint(316 + 50, 44)));
     EXPECT_EQ(items, QStringList({"...", "Rock && Roll.qtb", "b.qtb"}));
     EXPECT_EQ(pressedTop, sk::FindPart(26)->states[1].top);
-    EXPECT_EQ(ShownStripTop(Part("LOAD")), sk::FindPart(26)->states[0].top);
+    EXPECT_EQ(ShownStripTop(Part(SkinPart::LoadDatabaseButton)), sk::FindPart(26)->states[0].top);
 }
 
 TEST_F(MainWindowTest, SearchBoxSearchesOnEveryKeyAndEnterGoesToTheGrid) {
@@ -222,7 +220,10 @@ TEST_F(MainWindowTest, NothingStartsWhileALongCommandRuns) {
     window->show();
     ws.cursor = {1, 0};
     ws.commandRunning = true;
-    for (const char* name : {"NEW", "Sn", "None", "Image18", "RM1"}) Press(name);
+    for (SkinPart button :
+         {SkinPart::NewDatabaseButton, SkinPart::SortBySongnameLetter, SkinPart::NoSortLetter,
+          SkinPart::LastRecordButton, SkinPart::RememberArtistToggle})
+        Press(button);
     QTest::keyClick(&window->Grid(), Qt::Key_Delete);
     QTest::keyClick(&window->Grid(), Qt::Key_Insert);
     QHeaderView* header = window->Grid().horizontalHeader();
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, ASortEndsTheCellEditorIntoItsOwnRecordFirst) {
     const Route routes[] = {
         {"Ctrl+L",
          [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier); }},
-        {"indicator", [&] { Press("RB3"); }},
+        {"indicator", [&] { Press(SkinPart::SortByAlbumButton); }},
     };
     window->show();
     window->activateWindow();

@@ -40,6 +40,8 @@
 namespace trackfold::testing {
 namespace {
 
+using skin::SkinPart;
+
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -273,7 +275,7 @@ TEST_F(StartupTest, TheOptionsDialogActsOnTheRunningProgram) {
     auto app = Started();
     MainWindow& window = app->Window();
     OptionsForm& options = app->Options();
-    SkinnedImage* o = window.PartImage(QStringLiteral("O"));
+    SkinnedImage* o = window.PartImage(SkinPart::OptionsButton);
     ASSERT_NE(o, nullptr);
     auto look = [&](int state) { return window.CurrentSkin().Part(o->partIndex(), state); };
 
@@ -340,7 +342,7 @@ TEST_F(StartupTest, TheCommandsReachTheWindowsMadeAtStart) {
     EXPECT_TRUE(shown("TAboutForm"));
 
     // A memo load shows the editor and checks its item; the editor's own close undoes both.
-    SkinnedImage* m = window.PartImage(QStringLiteral("M"));
+    SkinnedImage* m = window.PartImage(SkinPart::MemoEditorButton);
     ASSERT_NE(m, nullptr);
     ui.ShowMemoEditor();
     EXPECT_TRUE(shown("TForm2"));
@@ -425,7 +427,7 @@ TEST_F(StartupTest, EveryWayOfClosingTheWindowRunsTheQuitCommandAndSavesTheEdit)
          [](MainWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }},
         {"close button",
          [](MainWindow& window) {
-             SkinnedImage* close = window.PartImage(QStringLiteral("Image8"));
+             SkinnedImage* close = window.PartImage(SkinPart::CloseButton);
              QTest::mouseClick(close, Qt::LeftButton, {}, {2, 2});
          }},
     };

@@ -37,11 +37,7 @@ class WindowMoverTest : public ::testing::Test {
         grid->setGeometry(149, 97, 484, 244);
         ws.settings.snapWindowToScreenEdges = false;
         ws.settings.keepWindowOnScreen = false;
-        WindowContext context{ws, ui, skin, window.get(), [this](const QString& name) {
-                                  for (SkinnedImage* image : parts)
-                                      if (image->objectName() == name) return image;
-                                  return static_cast<SkinnedImage*>(nullptr);
-                              }};
+        WindowContext context{ws, ui, skin, window.get(), &parts};
         mover = std::make_unique<WindowMover>(context, grid);
         mover->AddDragHandle(background);
         window->move(screenOrigin() + QPoint(100, 100));
@@ -63,7 +59,7 @@ class WindowMoverTest : public ::testing::Test {
     Skin skin;
     std::unique_ptr<QWidget> window;
     SkinnedImage* background = nullptr;
-    std::vector<SkinnedImage*> parts;
+    PartImages parts;
     QWidget* grid = nullptr;
     std::unique_ptr<WindowMover> mover;
 };
@@ -143,14 +139,13 @@ TEST_F(WindowMoverTest, IdleSnapsTheReleasedWindowToTheScreenEdge) {
 
 TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
     QSignalSpy applied(mover.get(), &WindowMover::gridPresetApplied);
-    SkinnedImage* fmdb = window->findChild<SkinnedImage*>(QStringLiteral("FMDB"));
-    ASSERT_NE(fmdb, nullptr);
+    SkinnedImage* fileManager = parts[sk::SkinPart::FileManagerButton];
     mover->ApplyGridPreset(GridPreset::k640x480);
 
     EXPECT_EQ(window->size(), QSize(645, 470));
     EXPECT_EQ(grid->size(), QSize(484, 374));
     EXPECT_TRUE(mover->FixedGridSize());
-    EXPECT_EQ(fmdb->picture(), skin.Part(fmdb->partIndex(), 3));
+    EXPECT_EQ(fileManager->picture(), skin.Part(fileManager->partIndex(), 3));
     const QRegion shape = window->mask();
     struct Probe {
         QPoint at;
@@ -165,7 +160,7 @@ TEST_F(WindowMoverTest, ThePresetsSizeAndCutTheWindowAndNormalKeepsTheShape) {
     EXPECT_EQ(window->size(), QSize(645, 352));
     EXPECT_EQ(grid->size(), QSize(484, 244));
     EXPECT_FALSE(mover->FixedGridSize());
-    EXPECT_EQ(fmdb->picture(), skin.Part(fmdb->partIndex(), 1));
+    EXPECT_EQ(fileManager->picture(), skin.Part(fileManager->partIndex(), 1));
     EXPECT_EQ(window->mask(), shape);
     ASSERT_EQ(applied.count(), 2);
     EXPECT_EQ(applied.at(0).at(0).toBool(), true);

@@ -72,13 +72,8 @@ class PanelTest : public ::testing::Test {
 
     // Files and folders first, then the panel, which lists the directory when it is made.
     void MakePanel() {
-        auto lookup = [this](const QString& name) -> SkinnedImage* {
-            for (SkinnedImage* image : parts)
-                if (image->objectName() == name) return image;
-            return nullptr;
-        };
         panel = std::make_unique<FileManagerPanel>(
-            WindowContext{ws, ui, skinImage, window.get(), lookup}, decoder, &trash);
+            WindowContext{ws, ui, skinImage, window.get(), &parts}, decoder, &trash);
     }
 
     std::string Dir() const { return dir.path().string(); }
@@ -111,9 +106,7 @@ class PanelTest : public ::testing::Test {
         EXPECT_NE(action, nullptr) << name;
         return action;
     }
-    SkinnedImage* Part(const char* name) {
-        return window->findChild<SkinnedImage*>(QString::fromLatin1(name));
-    }
+    SkinnedImage* Part(skin::SkinPart part) { return parts[part]; }
     QString Info() const { return panel->InfoLabel()->text(); }
     // The row whose Path is `path`, or -1.
     int RowWithPath(const std::string& path) {
@@ -129,7 +122,7 @@ class PanelTest : public ::testing::Test {
     Decoder decoder;
     RecordingTrash trash;
     std::unique_ptr<QWidget> window;
-    std::vector<SkinnedImage*> parts;
+    PartImages parts;
     std::unique_ptr<FileManagerPanel> panel;
 };
 
@@ -288,9 +281,9 @@ TEST_F(PanelTest, ClickFeedsAShowingId3EditorWhenTheSettingsSaySo) {
     EXPECT_EQ(ui.editorPaths.size(), 2u);
 }
 
-TEST_F(PanelTest, FDButtonSwitchesBetweenTheTwoLayouts) {
+TEST_F(PanelTest, TreeWidthButtonSwitchesBetweenTheTwoLayouts) {
     MakePanel();
-    SkinnedImage* button = Part("FDButton");
+    SkinnedImage* button = Part(skin::SkinPart::TreeWidthButton);
     ASSERT_NE(button, nullptr);
     const QRect narrowTree(266, 123, 111, 218), narrowFiles(375, 123, 258, 218);
     const QRect wideTree(266, 123, 265, 218), wideFiles(529, 123, 104, 218);
@@ -337,21 +330,23 @@ TEST_F(PanelTest, MenuBarsOpenTheirMenusAtFixedPlacesOnRelease) {
     window->move(20, 30);
     window->show();
     struct Case {
-        const char* bar;
+        skin::SkinPart bar;
         QMenu* menu;
         QPoint place;
     };
-    for (const Case& c : {Case{"Menubar3", panel->FileMenu(), {375, 124}},
-                          Case{"Menubar2", panel->DirectoryMenu(), {266, 124}}}) {
+    for (const Case& c :
+         {Case{skin::SkinPart::FileMenuBar, panel->FileMenu(), {375, 124}},
+          Case{skin::SkinPart::DirectoryMenuBar, panel->DirectoryMenu(), {266, 124}}}) {
+        SCOPED_TRACE(skin::Layout(c.bar).objectName);
         SkinnedImage* bar = Part(c.bar);
         ASSERT_NE(bar, nullptr);
         QTest::mousePress(bar, Qt::LeftButton);
-        EXPECT_FALSE(c.menu->isVisible()) << c.bar;
-        EXPECT_EQ(bar->picture(), skinImage.Part(bar->partIndex(), 2)) << c.bar;
+        EXPECT_FALSE(c.menu->isVisible());
+        EXPECT_EQ(bar->picture(), skinImage.Part(bar->partIndex(), 2));
         QTest::mouseRelease(bar, Qt::LeftButton);
-        EXPECT_EQ(bar->picture(), skinImage.Part(bar->partIndex(), 1)) << c.bar;
-        EXPECT_TRUE(c.menu->isVisible()) << c.bar;
-        EXPECT_EQ(c.menu->pos(), window->mapToGlobal(c.place)) << c.bar;
+        EXPECT_EQ(bar->picture(), skinImage.Part(bar->partIndex(), 1));
+        EXPECT_TRUE(c.menu->isVisible());
+        EXPECT_EQ(c.menu->pos(), window->mapToGlobal(c.place));
         c.menu->hide();
     }
 }
@@ -434,7 +429,7 @@ TEST_F(PanelTest, DetectLeavesOnlyTheTaggedFilesSelected) {
     EXPECT_EQ(ui.messages[0].substr(0, 22), "Of 3 selected files,\r2");
 }
 
-TEST_F(PanelTest, DirectoryListAndImage9MoveAndRereadTheLists) {
+TEST_F(PanelTest, DirectoryListAndRereadDrivesButtonMoveAndRereadTheLists) {
     fs::create_directory(dir.File("sub"));
     Touch("sub/inner.mp3");
     MakePanel();
@@ -447,7 +442,7 @@ TEST_F(PanelTest, DirectoryListAndImage9MoveAndRereadTheLists) {
     EXPECT_EQ(Shown(), QStringList{"inner.mp3"});
 
     Touch("sub/later.mp3");
-    QTest::mouseClick(Part("Image9"), Qt::LeftButton);
+    QTest::mouseClick(Part(skin::SkinPart::RereadDrivesButton), Qt::LeftButton);
     EXPECT_EQ(Shown(), QStringList({"inner.mp3", "later.mp3"}));
 
     // A directory that went away gives way to the nearest one left.

@@ -74,8 +74,7 @@ TEST(IdleHandlerTest, AppIdleFindsThePlayerRestoresTheCursorAndRunsTheWindowChec
     Decoder decoder;
     RecordingLink link;
     RecordingLaunch launch;
-    PlayerControls controls({ws, ui, skin, &window, [](const QString&) { return nullptr; }},
-                            {decoder, link, launch});
+    PlayerControls controls({ws, ui, skin, &window}, {decoder, link, launch});
     int checks = 0;
     auto windowChecks = [&] {
         EXPECT_EQ(link.discoveries, checks + 1);  // the player is looked for first

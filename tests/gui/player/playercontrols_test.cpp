@@ -22,6 +22,7 @@ namespace trackfold::testing {
 namespace {
 
 namespace sk = trackfold::skin;
+using sk::SkinPart;
 using Calls = std::vector<std::string>;
 
 // The strip point a shown pixel was cut from, both coordinates modulo 256.
@@ -64,14 +65,8 @@ class PlayerControlsTest : public ::testing::Test {
         skin.Assign(PositionSkin());
         window.resize(sk::kFileWidth, sk::kBackgroundHeight);
         parts = CreatePartImages(&window, skin);
-        controls = std::make_unique<PlayerControls>(
-            WindowContext{ws, ui, skin, &window,
-                          [this](const QString& name) {
-                              for (SkinnedImage* image : parts)
-                                  if (image->objectName() == name) return image;
-                              return static_cast<SkinnedImage*>(nullptr);
-                          }},
-            Players{decoder, link, launch});
+        controls = std::make_unique<PlayerControls>(WindowContext{ws, ui, skin, &window, &parts},
+                                                    Players{decoder, link, launch});
     }
 
     SkinnedImage& Image(const char* name) {
@@ -79,12 +74,12 @@ class PlayerControlsTest : public ::testing::Test {
         EXPECT_NE(image, nullptr) << name;
         return *image;
     }
-    bool Shows(const char* name, int part, int state) {
-        return Image(name).picture() == skin.Part(part, state);
+    bool Shows(SkinPart button, int part, int state) {
+        return parts[button]->picture() == skin.Part(part, state);
     }
-    void Press(const char* name) { QTest::mousePress(&Image(name), Qt::LeftButton, {}, {2, 2}); }
-    void Release(const char* name) {
-        QTest::mouseRelease(&Image(name), Qt::LeftButton, {}, {2, 2});
+    void Press(SkinPart button) { QTest::mousePress(parts[button], Qt::LeftButton, {}, {2, 2}); }
+    void Release(SkinPart button) {
+        QTest::mouseRelease(parts[button], Qt::LeftButton, {}, {2, 2});
     }
 
     // Widgets need the application before the first of them is made.
@@ -95,7 +90,7 @@ class PlayerControlsTest : public ::testing::Test {
     RecordingQtUi ui;
     Skin skin;
     QWidget window;
-    std::vector<SkinnedImage*> parts;
+    PartImages parts;
     Decoder decoder;
     RecordingLink link;
     RecordingLaunch launch;
@@ -104,15 +99,19 @@ class PlayerControlsTest : public ::testing::Test {
 
 TEST_F(PlayerControlsTest, ButtonsShowTheirPressedLookWhileHeld) {
     ws.settings.chosenPlayer = kDesktopPlayer;  // nothing to command
-    const std::pair<const char*, int> buttons[] = {
-        {"PlayPause", 36}, {"Stop", 38},    {"Next", 39},  {"Previous", 40}, {"Rewind", 41},
-        {"Forwar", 42},    {"Voldown", 43}, {"Volup", 44}, {"DbPlay", 5},
+    const std::pair<SkinPart, int> buttons[] = {
+        {SkinPart::PlayPauseButton, 36},  {SkinPart::StopButton, 38},
+        {SkinPart::NextSongButton, 39},   {SkinPart::PreviousSongButton, 40},
+        {SkinPart::RewindButton, 41},     {SkinPart::ForwardButton, 42},
+        {SkinPart::VolumeDownButton, 43}, {SkinPart::VolumeUpButton, 44},
+        {SkinPart::PlayRowsButton, 5},
     };
-    for (const auto& [name, part] : buttons) {
-        Press(name);
-        EXPECT_TRUE(Shows(name, part, 2)) << name;
-        Release(name);
-        EXPECT_TRUE(Shows(name, part, 1)) << name;
+    for (const auto& [button, part] : buttons) {
+        SCOPED_TRACE(sk::Layout(button).objectName);
+        Press(button);
+        EXPECT_TRUE(Shows(button, part, 2));
+        Release(button);
+        EXPECT_TRUE(Shows(button, part, 1));
     }
     EXPECT_EQ(ui.statuses, Calls{"Playing files..."});
     EXPECT_TRUE(ui.boxes.empty());
@@ -131,14 +130,14 @@ TEST_F(PlayerControlsTest, PlayPauseAsksTheExternalPlayerByItsState) {
         link.calls.clear();
         link.playState = c.state;
         controls->Idle();
-        EXPECT_TRUE(Shows("PlayPause", c.part, c.look)) << c.state;
-        Press("PlayPause");
+        EXPECT_TRUE(Shows(SkinPart::PlayPauseButton, c.part, c.look)) << c.state;
+        Press(SkinPart::PlayPauseButton);
         // While the button is held the idle pass leaves its pressed look alone.
         controls->Idle();
-        EXPECT_TRUE(Shows("PlayPause", 36, 2)) << c.state;
-        Release("PlayPause");
+        EXPECT_TRUE(Shows(SkinPart::PlayPauseButton, 36, 2)) << c.state;
+        Release(SkinPart::PlayPauseButton);
         EXPECT_EQ(link.calls, Calls{c.call}) << c.state;
-        EXPECT_TRUE(Shows("PlayPause", c.part, c.look)) << c.state;
+        EXPECT_TRUE(Shows(SkinPart::PlayPauseButton, c.part, c.look)) << c.state;
     }
 }
 
@@ -147,11 +146,11 @@ TEST_F(PlayerControlsTest, StopWithNothingPlayingShowsTheDecoderError) {
     decoder.Load();
     ws.settings.chosenPlayer = kInternalPlayer;
     controls->Transport().playState = kPlayStatePlaying;
-    Press("Stop");
-    Release("Stop");
+    Press(SkinPart::StopButton);
+    Release(SkinPart::StopButton);
     EXPECT_EQ(ui.boxes, Calls{kIncorrectMode});
     controls->Idle();
-    EXPECT_TRUE(Shows("PlayPause", 36, 1));
+    EXPECT_TRUE(Shows(SkinPart::PlayPauseButton, 36, 1));
 }
 
 TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
@@ -159,36 +158,38 @@ TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
     QTimer& repeat = controls->RepeatTimer();
     // The timer's ticks are driven here, so no test waits on the clock.
     auto tick = [&] { QMetaObject::invokeMethod(&repeat, "timeout", Qt::DirectConnection); };
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Next", "next"}, {"Previous", "previous"}, {"Forwar", "forward"}, {"Rewind", "rewind"}};
+    const std::pair<SkinPart, const char*> buttons[] = {{SkinPart::NextSongButton, "next"},
+                                                        {SkinPart::PreviousSongButton, "previous"},
+                                                        {SkinPart::ForwardButton, "forward"},
+                                                        {SkinPart::RewindButton, "rewind"}};
     for (const auto& [button, call] : buttons) {
         // An ordinary click sends one order and leaves nothing to repeat.
         link.calls.clear();
         Press(button);
         Release(button);
-        EXPECT_EQ(link.calls, Calls{call}) << button;
-        EXPECT_FALSE(repeat.isActive()) << button;
+        EXPECT_EQ(link.calls, Calls{call}) << call;
+        EXPECT_FALSE(repeat.isActive()) << call;
 
         // Held, the first repeat waits 400 ms and the next ones come every 150 ms.
         link.calls.clear();
         Press(button);
-        EXPECT_EQ(link.calls, Calls{call}) << button;
-        EXPECT_TRUE(repeat.isActive()) << button;
-        EXPECT_EQ(repeat.interval(), 400) << button;
+        EXPECT_EQ(link.calls, Calls{call}) << call;
+        EXPECT_TRUE(repeat.isActive()) << call;
+        EXPECT_EQ(repeat.interval(), 400) << call;
         tick();
-        EXPECT_EQ(repeat.interval(), 150) << button;
+        EXPECT_EQ(repeat.interval(), 150) << call;
         tick();
         Release(button);
-        EXPECT_FALSE(repeat.isActive()) << button;
-        EXPECT_EQ(link.calls, Calls(3, call)) << button;
+        EXPECT_FALSE(repeat.isActive()) << call;
+        EXPECT_EQ(link.calls, Calls(3, call)) << call;
     }
 
     // The internal player has no such command: holding the button does nothing.
     ws.settings.chosenPlayer = kInternalPlayer;
     link.calls.clear();
-    Press("Previous");
+    Press(SkinPart::PreviousSongButton);
     tick();
-    Release("Previous");
+    Release(SkinPart::PreviousSongButton);
     EXPECT_TRUE(link.calls.empty());
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -199,9 +200,9 @@ TEST_F(PlayerControlsTest, AButtonWhoseCommandShowedAMessageComesBackUp) {
     ws.settings.chosenPlayer = kInternalPlayer;
     // The user lets go of the button while the message box is up; the box gets the release.
     ui.releaseOverBoxes = true;
-    Press("Stop");
+    Press(SkinPart::StopButton);
     EXPECT_EQ(ui.boxes, Calls{kIncorrectMode});
-    EXPECT_TRUE(Shows("Stop", 38, 1));
+    EXPECT_TRUE(Shows(SkinPart::StopButton, 38, 1));
 }
 
 TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
@@ -213,7 +214,7 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
 
     ws.settings.leftVolume = 60000;
     ws.settings.rightVolume = 56000;
-    Press("Volup");
+    Press(SkinPart::VolumeUpButton);
     EXPECT_EQ(ws.settings.leftVolume, 65535);
     EXPECT_EQ(ws.settings.rightVolume, 65535);
     EXPECT_EQ(decoder.RightVolume(), 65535);
@@ -221,7 +222,7 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
 
     ws.settings.leftVolume = 9000;
     ws.settings.rightVolume = 100;
-    Press("Voldown");
+    Press(SkinPart::VolumeDownButton);
     EXPECT_EQ(ws.settings.leftVolume, 0);
     EXPECT_EQ(ws.settings.rightVolume, 0);
     EXPECT_EQ(StripPoint(*slider, 0, 45), Strip(knob));
@@ -248,7 +249,7 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
     ws.settings.volumeSliderDrags = false;
     SendMouse(slider, QEvent::MouseMove, {4, 48}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(ws.settings.leftVolume, 65535);
-    Press("Voldown");
+    Press(SkinPart::VolumeDownButton);
     EXPECT_EQ(ws.settings.leftVolume, 65535 - 10000);
 }
 
@@ -290,7 +291,7 @@ TEST_F(PlayerControlsTest, PlayButtonOfTheGridPlaysTheCurrentRow) {
     ws.settings.userPlayerPath = "/usr/bin/player";
     ws.table.SetCell(1, kPath, "/m/a.mp3");
     ws.cursor.row = 1;
-    Press("DbPlay");
+    Press(SkinPart::PlayRowsButton);
     EXPECT_EQ(ui.statuses, Calls{"Playing files..."});
     EXPECT_EQ(launch.starts,
               (std::vector<RecordingLaunch::Start>{{"/usr/bin/player", {"/m/a.mp3"}, "/m/"}}));

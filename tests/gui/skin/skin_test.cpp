@@ -109,26 +109,32 @@ TEST_F(SkinTest, TheFactoryPlacesEveryPartImageInItsStartState) {
                             .convertToFormat(QImage::Format_RGB32);
     Skin skin;
     ASSERT_TRUE(skin.Load(GeneratedSkin("mainskin.bmp")));
-    const std::vector<SkinnedImage*> images = CreatePartImages(window.get(), skin);
+    const PartImages images = CreatePartImages(window.get(), skin);
     ASSERT_EQ(images.size(), sk::kSkinnedImages.size());
 
     // The start states that do not follow the rule "state 1".
-    const std::map<std::string, int> notFirst{
-        {"RB2", 2}, {"RB3", 2}, {"RB4", 2}, {"RB5", 2}, {"RB6", 2}, {"RM1", 2}, {"RM2", 2},
-        {"RM3", 2}, {"RM4", 2}, {"RM5", 2}, {"RM6", 2}, {"RM7", 2}, {"Ar", 2}};
+    using sk::SkinPart;
+    const std::map<SkinPart, int> notFirst{
+        {SkinPart::SortBySongnameButton, 2},   {SkinPart::SortByAlbumButton, 2},
+        {SkinPart::SortByDriveButton, 2},      {SkinPart::SortByYearButton, 2},
+        {SkinPart::SortByStyleButton, 2},      {SkinPart::RememberArtistToggle, 2},
+        {SkinPart::RememberSongnameToggle, 2}, {SkinPart::RememberAlbumToggle, 2},
+        {SkinPart::RememberDriveToggle, 2},    {SkinPart::RememberYearToggle, 2},
+        {SkinPart::RememberStyleToggle, 2},    {SkinPart::RememberCommentToggle, 2},
+        {SkinPart::SortByArtistLetter, 2}};
     for (const sk::SkinnedImage& entry : sk::kSkinnedImages) {
-        const QString name = QString::fromLatin1(entry.name.data(), entry.name.size());
+        const QString name = QString::fromLatin1(entry.objectName.data(), entry.objectName.size());
         const std::string what = name.toStdString();
-        auto* image = window->findChild<SkinnedImage*>(name);
-        ASSERT_NE(image, nullptr) << what;
+        SkinnedImage* image = images[entry.image];
+        ASSERT_EQ(window->findChild<SkinnedImage*>(name), image) << what;
         EXPECT_EQ(image->pos(), QPoint(entry.place.x, entry.place.y)) << what;
-        const auto found = notFirst.find(what);
+        const auto found = notFirst.find(entry.image);
         const int state = found == notFirst.end() ? 1 : found->second;
         const sk::Area& area = sk::FindPart(entry.part)->states[state - 1];
         ExpectShowsFileArea(image->picture(), file, area, sk::kStripTop, what);
         EXPECT_EQ(image->size(), QSize(area.width(), area.height())) << what;
     }
-    EXPECT_EQ(window->findChild<SkinnedImage*>("PlayPause")->partIndex(), 36);
+    EXPECT_EQ(images[SkinPart::PlayPauseButton]->partIndex(), 36);
 }
 
 TEST_F(SkinTest, TheTitleBarShowsTheActiveOrInactiveLook) {
