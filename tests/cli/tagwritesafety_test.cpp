@@ -213,12 +213,14 @@ TEST(TagWriteTurnsTest, ASongChangedMeanwhileIsLeftAsTheOtherProgramMadeIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(path, "old");
-        const std::string reason = RewriteThroughCopy(path, [&](int fd) {
+        const Result<void> rewritten = RewriteThroughCopy(path, [&](int fd) -> Result<void> {
             c.meanwhile();
-            return ::pwrite(fd, "new", 3, 0) == 3 ? std::string() : std::string("write failed");
+            if (::pwrite(fd, "new", 3, 0) == 3) return {};
+            return WriteFailure(errno);
         });
-        EXPECT_EQ(reason, kChangedMeanwhile);
-        EXPECT_EQ(NotWrittenMessage(path, reason),
+        ASSERT_FALSE(rewritten);
+        EXPECT_EQ(rewritten.failure().text, kChangedMeanwhile);
+        EXPECT_EQ(NotWrittenMessage(path, rewritten.failure().text),
                   "Not written: " + path + " changed while it was being written");
         if (c.left) {
             EXPECT_EQ(ReadFileBytes(path), *c.left);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +25,12 @@ struct Failure {
     FailureCode code;
     std::string text;
 };
+
+// The system's refusal of a write, by its error number: a full disk, or another reason.
+inline Failure WriteFailure(int error) {
+    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    return {full ? FailureCode::DiskFull : FailureCode::WriteFailed, std::strerror(error)};
+}
 
 // A value, or the Failure that kept it from being made.
 template <class T>

@@ -222,7 +222,12 @@ std::string Rewrite(const std::string& path, const std::optional<SongTag>& wante
     std::string reason;
     const auto format = EditableFormat(path, reason);
     if (!format) return reason;
-    return RewriteThroughCopy(path, [&](int fd) { return Edit(fd, *format, wanted); });
+    const Result<void> rewritten = RewriteThroughCopy(path, [&](int fd) -> Result<void> {
+        if (std::string failed = Edit(fd, *format, wanted); !failed.empty())
+            return Failure{FailureCode::WriteFailed, std::move(failed)};
+        return {};
+    });
+    return rewritten ? std::string() : rewritten.failure().text;
 }
 
 }  // namespace

@@ -100,9 +100,8 @@ std::optional<TagWriteResult> OpenHeld(const std::string& path, HeldSong& song) 
 TagWriteResult Splice(const std::string& path, const HeldSong& song,
                       const std::vector<SplicePiece>& pieces) {
     if (pieces.empty()) return {TagWriteStatus::NoTag, {}, {}};
-    const SpliceResult spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
-    if (spliced.status == SpliceResult::Status::Failed)
-        return NotWrittenResult(path, spliced.reason);
+    const Result<void> spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
+    if (!spliced) return NotWrittenResult(path, spliced.failure().text);
     return {};
 }
 
