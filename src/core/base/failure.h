@@ -14,6 +14,8 @@ enum class FailureCode {
     Unreadable,        // missing, not a regular file, or the system refused to read it
     ReadOnly,          // its owner may not write it, or its file system is mounted read-only
     NotRegularFile,    // a directory, device, FIFO or socket where a file was to be written
+    Damaged,           // its content is not what it claims to be, or not all of it could be read
+    NotTaggable,       // of no format whose tags can be written
     ChangedMeanwhile,  // another program changed it while it was being written
     DiskFull,          // the disk, a quota or a size limit had no room
     WriteFailed,       // the system refused the write for another reason
@@ -42,6 +44,7 @@ class [[nodiscard]] Result {
     explicit operator bool() const { return state_.index() == 0; }
     const T& operator*() const& { return std::get<T>(state_); }
     T&& operator*() && { return std::get<T>(std::move(state_)); }
+    const T* operator->() const { return &std::get<T>(state_); }
     const Failure& failure() const { return std::get<Failure>(state_); }
 
   private:
