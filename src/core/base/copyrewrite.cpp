@@ -84,7 +84,7 @@ Result<void> RewriteThroughCopy(const std::string& path,
     struct stat info {};
     FileDescriptor original = OpenRegularFile(path, &info);
     if (!original.valid()) {
-        if (errno) return Failure{FailureCode::Unreadable, std::strerror(errno)};
+        if (errno) return ReadFailure(errno);
         return Failure{FailureCode::NotRegularFile, "not a regular file"};
     }
     if (IsReadOnly(info, path)) return Failure{FailureCode::ReadOnly, "the file is read-only"};

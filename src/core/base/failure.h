@@ -28,6 +28,11 @@ struct Failure {
     std::string text;
 };
 
+// The system's refusal of a read, by its error number.
+inline Failure ReadFailure(int error) {
+    return {FailureCode::Unreadable, std::strerror(error)};
+}
+
 // The system's refusal of a write, by its error number: a full disk, or another reason.
 inline Failure WriteFailure(int error) {
     const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;

@@ -71,10 +71,6 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
     return true;
 }
 
-Failure ReadFailure() {
-    return {FailureCode::Unreadable, std::strerror(errno)};
-}
-
 Failure NotReadWhole() {
     return {FailureCode::Damaged, std::string(kTagNotReadWhole)};
 }
@@ -93,12 +89,12 @@ std::optional<Failure> OpenHeld(const std::string& path, HeldSong& song) {
     song.fd = OpenRegularFile(path, &song.info);
     if (!song.fd.valid()) {
         if (errno == EINVAL) return Failure{FailureCode::NotRegularFile, "not a regular file"};
-        return ReadFailure();
+        return ReadFailure(errno);
     }
     if (IsReadOnly(song.info, song.fd.get()))
         return Failure{FailureCode::ReadOnly, "the file is read-only"};
     if (!ReadLayout(song.fd.get(), static_cast<std::uint64_t>(song.info.st_size), song.layout))
-        return ReadFailure();
+        return ReadFailure(errno);
     return std::nullopt;
 }
 
@@ -130,7 +126,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     if (layout.firstId3v2 > layout.size)
         return Failure{FailureCode::Damaged, "the ID3v2 tag runs past the end of the file"};
     std::string oldId3v2;
-    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return ReadFailure();
+    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return ReadFailure(errno);
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
     const bool keepsText = !FitsId3v1(texts);
     const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.tagWriteAddsId3v2 || keepsText);
@@ -146,7 +142,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     if (layout.ape) {
         std::string oldApe;
         if (!ReadAt(fd, oldApe, layout.ape->end - layout.ape->start, layout.ape->start))
-            return ReadFailure();
+            return ReadFailure(errno);
         auto ape = RenderApeTag(Bytes(oldApe), texts, track);
         if (!ape) return NotReadWhole();
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, std::move(*ape)});
@@ -161,7 +157,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
             if (!ReadAt(fd, old,
                         std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
                         *layout.id3v1))
-                return ReadFailure();
+                return ReadFailure(errno);
             old.resize(kId3v1TagSize);
             const int kept = Id3v1Track(std::span<const unsigned char, kId3v1TagSize>(
                 reinterpret_cast<const unsigned char*>(old.data()), kId3v1TagSize));
@@ -197,7 +193,8 @@ TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
         // Removal cuts at the marker of the last window, as RemoveId3v1Tag does.
         std::string window;
         const auto offset = ReadingWindowOffset(layout.size);
-        if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset)) return ReadFailure();
+        if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset))
+            return ReadFailure(errno);
         if (const auto cut = TagCutOffset(Bytes(window), layout.size);
             cut && *cut >= layout.id3v2Chain && (!layout.ape || *cut >= layout.ape->end))
             pieces.push_back({*cut, layout.size - *cut, {}});
