@@ -56,8 +56,7 @@ int Export(CliContext& c) {
 }
 
 int CopySelected(CliContext& c) {
-    CopyFilesOfSelectedRows(c.ws, c.ui, c.args[0]);
-    return 0;
+    return CopyFilesOfSelectedRows(c.ws, c.ui, c.args[0]).failed > 0 ? 1 : 0;
 }
 
 const CliOption kRefreshOptions[] = {

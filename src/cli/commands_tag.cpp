@@ -50,9 +50,10 @@ void PrintTag(CliContext& c, const TagFields& fields) {
           << "\ngenre: " << DisplayUtf8(fields.Genre) << '\n';
 }
 
-int ReportTagWrite(CliContext& c, const std::string& path, const std::string& reason) {
-    if (reason.empty()) return 0;
-    c.ui.ShowMessage(NotWrittenMessage(path, reason), MessageKind::Error);
+template <class T>
+int ReportTagWrite(CliContext& c, const std::string& path, const Result<T>& result) {
+    if (result) return 0;
+    c.ui.ShowMessage(NotWrittenMessage(path, result.failure().text), MessageKind::Error);
     return 1;
 }
 
@@ -142,11 +143,8 @@ int TagWrite(CliContext& c) {
     for (const auto& [option, field] : fields)
         if (auto value = c.Value(option)) texts.*field = std::move(*value);
     const TagWriteResult result = SaveEditedTag(path, texts, trackNumber, c.ws.settings);
-    if (!result.ok()) {
-        c.ui.ShowMessage(result.message, MessageKind::Error);
-        return 1;
-    }
-    if (!result.note.empty()) c.ui.ShowMessage(result.note, MessageKind::Information);
+    if (!result) return ReportTagWrite(c, path, result);
+    if (!result->note.empty()) c.ui.ShowMessage(result->note, MessageKind::Information);
     return 0;
 }
 
@@ -157,14 +155,7 @@ int TagRemove(CliContext& c) {
     const TagKinds kinds = flag == "--v2"    ? TagKinds::Id3v2
                            : flag == "--all" ? TagKinds::Both
                                              : TagKinds::Id3v1;
-    const TagWriteResult result = RemoveFileTags(path, kinds);
-    if (result.status == TagWriteStatus::ReadOnly)
-        return ReportTagWrite(c, path, "the file is read-only");
-    if (!result.ok()) {
-        c.ui.ShowMessage(result.message, MessageKind::Error);
-        return 1;
-    }
-    return 0;
+    return ReportTagWrite(c, path, RemoveFileTags(path, kinds));
 }
 
 int GenresCommand(CliContext& c) {

@@ -20,6 +20,7 @@
 #include "base/replacementfile.h"
 #include "childprocess.h"
 #include "clirun.h"
+#include "failuretext.h"
 #include "formatfiles.h"
 #include "formats/id3v1.h"
 #include "formats/songtagwrite.h"
@@ -32,6 +33,7 @@ extern char** environ;
 namespace trackfold {
 namespace {
 
+using testing::FailureText;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -122,7 +124,7 @@ TEST(Mp3TagKillTest, AKillAtAnyWriteLeavesTheOldFileOrTheNewOne) {
     const TagFields texts{"New title", std::string(300, 'a'), "Album", "Comment", "2001", "Pop"};
     Settings settings;
     WriteFileBytes(path, before);
-    ASSERT_TRUE(WriteFileTags(path, texts, 5, settings).ok());
+    ASSERT_TRUE(WriteFileTags(path, texts, 5, settings));
     const std::string after = ReadFileBytes(path);
     ASSERT_NE(after, before);
 
@@ -130,9 +132,9 @@ TEST(Mp3TagKillTest, AKillAtAnyWriteLeavesTheOldFileOrTheNewOne) {
     for (std::size_t limit = 0; limit <= after.size() + 1; limit += after.size() / 37) {
         SCOPED_TRACE(limit);
         WriteFileBytes(path, before);
-        const testing::ChildEnd end = testing::RunInChild(
-            [&] { return WriteFileTags(path, texts, 5, settings).ok() ? 0 : 1; },
-            {.fileSizeLimit = limit, .killAtLimit = true});
+        const testing::ChildEnd end =
+            testing::RunInChild([&] { return WriteFileTags(path, texts, 5, settings) ? 0 : 1; },
+                                {.fileSizeLimit = limit, .killAtLimit = true});
         if (end.signal == SIGXFSZ) ++killed;
         const std::string now = ReadFileBytes(path);
         EXPECT_TRUE(now == before || now == after);
@@ -213,12 +215,14 @@ TEST(TagWriteTurnsTest, ASongChangedMeanwhileIsLeftAsTheOtherProgramMadeIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(path, "old");
-        const std::string reason = RewriteThroughCopy(path, [&](int fd) {
+        const Result<void> rewritten = RewriteThroughCopy(path, [&](int fd) -> Result<void> {
             c.meanwhile();
-            return ::pwrite(fd, "new", 3, 0) == 3 ? std::string() : std::string("write failed");
+            if (::pwrite(fd, "new", 3, 0) == 3) return {};
+            return WriteFailure(errno);
         });
-        EXPECT_EQ(reason, kChangedMeanwhile);
-        EXPECT_EQ(NotWrittenMessage(path, reason),
+        ASSERT_FALSE(rewritten);
+        EXPECT_EQ(rewritten.failure().text, kChangedMeanwhile);
+        EXPECT_EQ(NotWrittenMessage(path, rewritten.failure().text),
                   "Not written: " + path + " changed while it was being written");
         if (c.left) {
             EXPECT_EQ(ReadFileBytes(path), *c.left);
@@ -241,7 +245,8 @@ TEST(TruncatedContainerTest, IsRefusedAndLeftAlone) {
         WriteFileBytes(path, bytes);
         SongTag tag;
         tag.fields.Artist = "New";
-        EXPECT_EQ(WriteSongTag(path, tag), std::string("the file holds no ") + name + " content");
+        EXPECT_EQ(FailureText(WriteSongTag(path, tag)),
+                  std::string("the file holds no ") + name + " content");
         EXPECT_EQ(ReadFileBytes(path), bytes);
     }
 }

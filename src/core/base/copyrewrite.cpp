@@ -45,54 +45,57 @@ FileDescriptor ScratchFile(const std::string& path) {
 // A file that must stay the same file (several links, someone else's, a directory that takes no
 // new file) is edited in a scratch copy first; only an edit that keeps its size is then written
 // over it, block by changed block, so that a failure half-way cannot leave it shorter or longer.
-std::string EditInPlace(const std::string& path, int original, const struct stat& info,
-                        const std::function<std::string(int fd)>& edit) {
+Result<void> EditInPlace(const std::string& path, int original, const struct stat& info,
+                         const std::function<Result<void>(int fd)>& edit) {
     FileDescriptor scratch = ScratchFile(path);
-    if (!scratch.valid()) return std::strerror(errno);
+    if (!scratch.valid()) return WriteFailure(errno);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     std::vector<char> block, now;
     for (std::uint64_t at = 0; at < size; at += kCompareBlock) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, size - at));
-        if (!ReadBlock(original, block, n, at)) return std::strerror(errno);
-        if (!WriteAll(scratch.get(), std::string_view(block.data(), n)))
-            return std::strerror(errno);
+        if (!ReadBlock(original, block, n, at)) return WriteFailure(errno);
+        if (!WriteAll(scratch.get(), std::string_view(block.data(), n))) return WriteFailure(errno);
     }
-    if (std::string reason = edit(scratch.get()); !reason.empty()) return reason;
+    if (Result<void> done = edit(scratch.get()); !done) return done;
     struct stat edited {};
-    if (::fstat(scratch.get(), &edited) != 0) return std::strerror(errno);
-    if (edited.st_size != info.st_size) return std::string(kNoRoomInPlace);
+    if (::fstat(scratch.get(), &edited) != 0) return WriteFailure(errno);
+    if (edited.st_size != info.st_size) return NoRoomInPlaceFailure();
 
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat target {};
-    if (!file.valid() || ::fstat(file.get(), &target) != 0) return std::strerror(errno);
-    if (!(FileIdentity(target) == FileIdentity(info))) return std::string(kChangedMeanwhile);
+    if (!file.valid() || ::fstat(file.get(), &target) != 0) return WriteFailure(errno);
+    if (!(FileIdentity(target) == FileIdentity(info))) return ChangedMeanwhileFailure();
     for (std::uint64_t at = 0; at < size; at += kCompareBlock) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, size - at));
         if (!ReadBlock(scratch.get(), block, n, at) || !ReadBlock(file.get(), now, n, at))
-            return std::strerror(errno);
+            return WriteFailure(errno);
         if (block != now && !WriteAllAt(file.get(), std::string_view(block.data(), n), at))
-            return std::strerror(errno);
+            return WriteFailure(errno);
     }
-    if (::fsync(file.get()) != 0 && errno != EINVAL) return std::strerror(errno);
+    if (::fsync(file.get()) != 0 && errno != EINVAL) return WriteFailure(errno);
     return {};
 }
 
 }  // namespace
 
-std::string RewriteThroughCopy(const std::string& path,
-                               const std::function<std::string(int fd)>& edit) {
+Result<void> RewriteThroughCopy(const std::string& path,
+                                const std::function<Result<void>(int fd)>& edit) {
     const SongWriteLock lock(path);
     struct stat info {};
     FileDescriptor original = OpenRegularFile(path, &info);
-    if (!original.valid()) return errno ? std::strerror(errno) : "not a regular file";
-    if (IsReadOnly(info, path)) return "the file is read-only";
+    if (!original.valid()) {
+        if (errno) return ReadFailure(errno);
+        return Failure{FailureCode::NotRegularFile, "not a regular file"};
+    }
+    if (IsReadOnly(info, path)) return Failure{FailureCode::ReadOnly, "the file is read-only"};
 
-    const SpliceResult replaced = ReplaceFileWith(path, info, [&](ReplacementFile& copy) {
+    const Result<Spliced> replaced = ReplaceFileWith(path, info, [&](ReplacementFile& copy) {
         copy.CopyFrom(original.get(), 0, static_cast<std::uint64_t>(info.st_size));
         const int fd = copy.EditableFd();
-        return fd < 0 ? copy.Reason() : edit(fd);
+        return fd < 0 ? Result<void>(copy.failure()) : edit(fd);
     });
-    if (replaced.status != SpliceResult::Status::InPlace) return replaced.reason;
+    if (!replaced) return replaced.failure();
+    if (*replaced == Spliced::Done) return {};
     return EditInPlace(path, original.get(), info, edit);
 }
 

@@ -6,21 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/replacementfile.h"
 
 namespace trackfold {
 
-struct SpliceResult {
-    enum class Status {
-        Done,     // the file now holds the new bytes
-        InPlace,  // nothing was written: the file has several hard links, belongs to someone
-                  // else, or lies in a directory that takes no new file, so only an edit in place
-                  // keeps it the same file
-        Failed,   // nothing was changed; `reason` says why
-    };
-    Status status = Status::Done;
-    bool diskFull = false;  // the failure was a full disk, a quota or a size limit
-    std::string reason;
+// What a crash-safe replacement did when it did not fail.
+enum class Spliced {
+    Done,     // the file now holds the new bytes
+    InPlace,  // nothing was written: the file has several hard links, belongs to someone else, or
+              // lies in a directory that takes no new file, so only an edit in place keeps it the
+              // same file
 };
 
 // Replaces the bytes [offset, offset + length) of the regular file `path`, open for reading as
@@ -29,15 +25,16 @@ struct SpliceResult {
 // (a kill, a full disk, a power cut) the file is the old one or the whole new one. A link at
 // `path` is followed. `betweenBlocks` is called before each block of the copied bytes (to let
 // events run).
-SpliceResult SpliceFile(const std::string& path, int fd, std::uint64_t offset, std::uint64_t length,
-                        std::string_view bytes, const std::function<void()>& betweenBlocks = {},
-                        std::size_t blockSize = kReplacementCopyBlock);
+Result<Spliced> SpliceFile(const std::string& path, int fd, std::uint64_t offset,
+                           std::uint64_t length, std::string_view bytes,
+                           const std::function<void()>& betweenBlocks = {},
+                           std::size_t blockSize = kReplacementCopyBlock);
 
 // The same crash-safe replacement of `path` (of status `info`, as its open descriptor gives) with
-// whatever `fill` writes into the new file; `fill` returns empty, or the user's reason for
-// failing, which leaves the old file as it was. InPlace in the same cases as SpliceFile.
-SpliceResult ReplaceFileWith(const std::string& path, const struct stat& info,
-                             const std::function<std::string(ReplacementFile& file)>& fill);
+// whatever `fill` writes into the new file; a failure of `fill` leaves the old file as it was.
+// InPlace in the same cases as SpliceFile.
+Result<Spliced> ReplaceFileWith(const std::string& path, const struct stat& info,
+                                const std::function<Result<void>(ReplacementFile& file)>& fill);
 
 // One range of a file and the bytes that take its place.
 struct SplicePiece {
@@ -50,12 +47,15 @@ struct SplicePiece {
 inline constexpr std::string_view kNoRoomInPlace =
     "the file can only be changed in place (it has several links, belongs to another user or "
     "lies in a directory that takes no new file), and its new tags need another size";
+inline Failure NoRoomInPlaceFailure() {
+    return {FailureCode::WriteFailed, std::string(kNoRoomInPlace)};
+}
 
 // Replaces each piece of the regular file `path` (open as `fd`, of status `info`; the pieces in
 // order, none overlapping another) in one crash-safe rewrite, as SpliceFile does one. A file that
 // must stay the same file is written in place instead when every piece keeps its length, and else
-// left as it is (kNoRoomInPlace); those are the only writes in place. Never InPlace.
-SpliceResult SplicePieces(const std::string& path, int fd, const struct stat& info,
+// left as it is (kNoRoomInPlace); those are the only writes in place.
+Result<void> SplicePieces(const std::string& path, int fd, const struct stat& info,
                           std::span<const SplicePiece> pieces);
 
 }  // namespace trackfold

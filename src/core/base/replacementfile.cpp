@@ -273,16 +273,12 @@ void ReplacementFile::Fail(Step step, int error) {
     }
 }
 
-bool ReplacementFile::DiskFull() const {
-    return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG;
-}
-
 Failure ReplacementFile::failure() const {
     if (readOnlyTarget_) return {FailureCode::ReadOnly, "the file is read-only"};
-    if (changedMeanwhile_) return {FailureCode::ChangedMeanwhile, std::string(kChangedMeanwhile)};
+    if (changedMeanwhile_) return ChangedMeanwhileFailure();
     if (error_ == EINVAL && failedStep_ == Step::Create)
         return {FailureCode::NotRegularFile, "it is not a regular file"};
-    return {DiskFull() ? FailureCode::DiskFull : FailureCode::WriteFailed, std::strerror(error_)};
+    return WriteFailure(error_);
 }
 
 std::string NotWrittenMessage(const std::string& path, std::string_view reason) {

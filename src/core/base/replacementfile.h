@@ -38,6 +38,9 @@ struct ReplacementOptions {
 
 // Why a replacement was dropped when its target changed meanwhile.
 inline constexpr std::string_view kChangedMeanwhile = "changed while it was being written";
+inline Failure ChangedMeanwhileFailure() {
+    return {FailureCode::ChangedMeanwhile, std::string(kChangedMeanwhile)};
+}
 
 // The user's message for a file that a write left as it was: "Not written: FILE: REASON", or
 // "Not written: FILE changed while it was being written".
@@ -92,8 +95,6 @@ class ReplacementFile {
     int error() const { return error_; }
     // The target was no longer the file it was when Open looked (unchangedSince).
     bool changedMeanwhile() const { return changedMeanwhile_; }
-    // The write stopped because the disk (or a size limit or quota) had no room.
-    bool DiskFull() const;
     // The failure, its text the user's reason: "the file is read-only" or the system's text.
     Failure failure() const;
     std::string Reason() const { return failure().text; }

@@ -71,14 +71,15 @@ int DeleteSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSele
     return static_cast<int>(paths.size()) - refused;
 }
 
-int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory) {
+CopyOutcome CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                    const std::string& targetDirectory) {
     CommandGuard guard(ws);
-    if (!guard.Acquired()) return 0;
+    if (!guard.Acquired()) return {};
     BusyCursor busy(ui);
     PanelReread reread(ui);
     std::string directory = AbsolutePath(ws.currentDirectory, targetDirectory);
     if (directory.back() != '/') directory += '/';
-    int copied = 0;
+    CopyOutcome outcome;
     int done = 0;
     // The events let through below cannot start a command, but they may still repaint, so the
     // row count is read each time round.
@@ -98,11 +99,14 @@ int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string&
         const StatResult to = StatFile(target);
         if (to.exists && to.device == from.device && to.inode == from.inode) continue;
         ui.ShowStatus("Copying " + name);
-        if (CopyWholeFile(ws, ui, source, target)) ++copied;
+        if (CopyWholeFile(ws, ui, source, target))
+            ++outcome.copied;
+        else
+            ++outcome.failed;
         if (!ReportFileDone(ui, ++done, source)) break;
         ui.ProcessPendingEvents();
     }
-    return copied;
+    return outcome;
 }
 
 }  // namespace trackfold

@@ -22,7 +22,11 @@ int DeleteSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSele
 // device, a FIFO), with a status line. A link in `targetDirectory` is replaced, never written
 // through (CopyWholeFile). Lets events run after each file and keeps other
 // commands out meanwhile. A source that cannot be opened ends the command with CommandError.
-// Returns the number of files copied.
-int CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui, const std::string& targetDirectory);
+struct CopyOutcome {
+    int copied = 0;
+    int failed = 0;  // copies refused or cut short, each told the user
+};
+CopyOutcome CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui,
+                                    const std::string& targetDirectory);
 
 }  // namespace trackfold

@@ -267,9 +267,8 @@ std::string WriteId3v1Tag(const std::string& path, std::string_view songname,
     const auto spliced =
         SpliceFile(path, file.fd(), offset, kId3v1TagSize,
                    std::string_view(reinterpret_cast<const char*>(tag.data()), tag.size()));
-    if (spliced.status == SpliceResult::Status::Done) return {};
-    if (spliced.status == SpliceResult::Status::Failed)
-        return "Cannot write " + path + ": " + spliced.reason;
+    if (!spliced) return "Cannot write " + path + ": " + spliced.failure().text;
+    if (*spliced == Spliced::Done) return {};
     if (file.WriteAll(tag, offset)) return {};
     const int error = errno;
     // A tag cut short by a full disk must not stay appended; should even that fail, the first

@@ -179,10 +179,9 @@ bool ReadFrames(TagBytes& file, std::uint64_t start, std::uint64_t end, std::uin
     return true;
 }
 
-TagReadResult Failure(const std::string& why) {
+TagReadResult Unread(Failure failure) {
     TagReadResult result;
-    result.status = TagReadStatus::Failed;
-    result.message = why;
+    result.failure = std::move(failure);
     return result;
 }
 
@@ -236,7 +235,7 @@ TagReadResult ReadTags(TagBytes& file) {
         result.status = TagReadStatus::Read;
         start = end;
     }
-    if (file.Failed()) return Failure(std::strerror(errno));
+    if (file.Failed()) return Unread(ReadFailure(errno));
     return result;
 }
 
@@ -256,8 +255,8 @@ TagReadResult ReadId3v2Tags(int fd, std::uint64_t size, std::span<const unsigned
 TagReadResult ReadId3v2Tags(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
-    if (!file.valid() || ::fstat(file.get(), &st) != 0) return Failure(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Failure("not a regular file");
+    if (!file.valid() || ::fstat(file.get(), &st) != 0) return Unread(ReadFailure(errno));
+    if (!S_ISREG(st.st_mode)) return Unread({FailureCode::NotRegularFile, "not a regular file"});
     unsigned char head[kId3v2HeaderSize];
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size < kId3v2HeaderSize || !ReadAllAt(file.get(), head, sizeof head, 0)) return {};

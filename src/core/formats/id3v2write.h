@@ -6,24 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "formats/tagfields.h"
 
 namespace trackfold {
 
-enum class TagWriteStatus {
-    Written,   // the file's tag now holds the texts
-    NoTag,     // there was no tag to bring in step or remove; nothing changed
-    ReadOnly,  // the file may not be written; nothing changed
-    Failed,    // the system refused a read or write; `message` says why, the file is as it was
-};
-
-struct TagWriteResult {
-    TagWriteStatus status = TagWriteStatus::Written;
-    std::string message;
-    // What the user should know of a write that went well ("FILE: ID3v2 tag added for ...").
+// A tag write that went well.
+struct TagWrite {
+    // What the user should know of it ("FILE: ID3v2 tag added for ...").
     std::string note;
-    bool ok() const { return status != TagWriteStatus::Failed; }
 };
+using TagWriteResult = Result<TagWrite>;
 
 // Why a tag is not written when our own walk could not read every frame of it (a damaged frame,
 // a layout no one defined, a tag that runs past the end of the file): rendering it would lose

@@ -50,17 +50,13 @@ const std::string& Text(const SongTag& tag, const Field& field) {
 }
 
 // The format of a path whose tag this module edits, or the user's reason why not.
-std::optional<SongFormat> EditableFormat(const std::string& path, std::string& reason) {
+Result<SongFormat> EditableFormat(const std::string& path) {
     const auto format = SongFormatOf(path);
-    if (!format || *format == SongFormat::Mpeg) {
-        reason = "not a song file of a tagged format";
-        return std::nullopt;
-    }
-    if (*format == SongFormat::Aac) {
-        reason = "AAC streams carry no tag";
-        return std::nullopt;
-    }
-    return format;
+    if (!format || *format == SongFormat::Mpeg)
+        return Failure{FailureCode::NotTaggable, "not a song file of a tagged format"};
+    if (*format == SongFormat::Aac)
+        return Failure{FailureCode::NotTaggable, "AAC streams carry no tag"};
+    return *format;
 }
 
 // A new track number keeps the total of "3/12"; a total kept in a field of its own (Vorbis
@@ -218,11 +214,14 @@ std::string Edit(int fd, SongFormat format, const std::optional<SongTag>& wanted
     return ReplaceChunkData(fd, format, *chunk, *chunkTag);
 }
 
-std::string Rewrite(const std::string& path, const std::optional<SongTag>& wanted) {
-    std::string reason;
-    const auto format = EditableFormat(path, reason);
-    if (!format) return reason;
-    return RewriteThroughCopy(path, [&](int fd) { return Edit(fd, *format, wanted); });
+Result<void> Rewrite(const std::string& path, const std::optional<SongTag>& wanted) {
+    const Result<SongFormat> format = EditableFormat(path);
+    if (!format) return format.failure();
+    return RewriteThroughCopy(path, [&](int fd) -> Result<void> {
+        if (std::string failed = Edit(fd, *format, wanted); !failed.empty())
+            return Failure{FailureCode::WriteFailed, std::move(failed)};
+        return {};
+    });
 }
 
 }  // namespace
@@ -235,11 +234,11 @@ std::optional<SongTag> ReadSongTag(const std::string& path) {
     return reading->tag;
 }
 
-std::string WriteSongTag(const std::string& path, const SongTag& tag) {
+Result<void> WriteSongTag(const std::string& path, const SongTag& tag) {
     return Rewrite(path, tag);
 }
 
-std::string RemoveSongTag(const std::string& path) {
+Result<void> RemoveSongTag(const std::string& path) {
     return Rewrite(path, std::nullopt);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "base/failure.h"
 #include "formats/tagfields.h"
 
 namespace trackfold {
@@ -9,15 +11,14 @@ namespace trackfold {
 // What one tag reader made of one file. Every tag family (ID3v1, ID3v2, and later the tags of
 // other formats) answers in this shape, so the add path and the tag views merge them alike.
 enum class TagReadStatus {
-    Read,    // the file carries the tag; `fields` holds its texts
-    NoTag,   // the file was read and carries none
-    Failed,  // the file or its tag could not be read; `message` says why
+    Read,   // the file carries the tag; `fields` holds its texts
+    NoTag,  // the file carries none, or it could not be read (`failure` then says why)
 };
 
 struct TagReadResult {
     TagReadStatus status = TagReadStatus::NoTag;
     TagFields fields;  // texts as UTF-8, except ID3v1's, which keep their bytes
-    std::string message;
+    std::optional<Failure> failure;
 
     bool found() const { return status == TagReadStatus::Read; }
 };

@@ -71,8 +71,8 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
     return true;
 }
 
-TagWriteResult NotWrittenResult(const std::string& path, std::string_view reason) {
-    return {TagWriteStatus::Failed, NotWrittenMessage(path, reason), {}};
+Failure NotReadWhole() {
+    return {FailureCode::Damaged, std::string(kTagNotReadWhole)};
 }
 
 // A song opened and held for one change of its tags.
@@ -85,25 +85,25 @@ struct HeldSong {
 };
 
 // Opens, holds and measures the song; a refusal when it may not or cannot be changed.
-std::optional<TagWriteResult> OpenHeld(const std::string& path, HeldSong& song) {
+std::optional<Failure> OpenHeld(const std::string& path, HeldSong& song) {
     song.fd = OpenRegularFile(path, &song.info);
-    if (!song.fd.valid())
-        return NotWrittenResult(path,
-                                errno == EINVAL ? "not a regular file" : std::strerror(errno));
+    if (!song.fd.valid()) {
+        if (errno == EINVAL) return Failure{FailureCode::NotRegularFile, "not a regular file"};
+        return ReadFailure(errno);
+    }
     if (IsReadOnly(song.info, song.fd.get()))
-        return TagWriteResult{TagWriteStatus::ReadOnly, {}, {}};
+        return Failure{FailureCode::ReadOnly, "the file is read-only"};
     if (!ReadLayout(song.fd.get(), static_cast<std::uint64_t>(song.info.st_size), song.layout))
-        return NotWrittenResult(path, std::strerror(errno));
+        return ReadFailure(errno);
     return std::nullopt;
 }
 
 TagWriteResult Splice(const std::string& path, const HeldSong& song,
                       const std::vector<SplicePiece>& pieces) {
-    if (pieces.empty()) return {TagWriteStatus::NoTag, {}, {}};
-    const SpliceResult spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
-    if (spliced.status == SpliceResult::Status::Failed)
-        return NotWrittenResult(path, spliced.reason);
-    return {};
+    if (pieces.empty()) return TagWrite{};
+    const Result<void> spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
+    if (!spliced) return spliced.failure();
+    return TagWrite{};
 }
 
 bool FitsId3v1(const TagFields& texts) {
@@ -124,10 +124,9 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     std::vector<SplicePiece> pieces;
 
     if (layout.firstId3v2 > layout.size)
-        return NotWrittenResult(path, "the ID3v2 tag runs past the end of the file");
+        return Failure{FailureCode::Damaged, "the ID3v2 tag runs past the end of the file"};
     std::string oldId3v2;
-    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0))
-        return NotWrittenResult(path, std::strerror(errno));
+    if (!ReadAt(fd, oldId3v2, layout.firstId3v2, 0)) return ReadFailure(errno);
     // Text the ID3v1 tag cannot hold is kept in an ID3v2 tag, asked for or not.
     const bool keepsText = !FitsId3v1(texts);
     const bool addsId3v2 = layout.firstId3v2 == 0 && (settings.tagWriteAddsId3v2 || keepsText);
@@ -136,16 +135,16 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         // could not be read, so neither tag changes.
         auto id3v2 =
             RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4);
-        if (!id3v2) return NotWrittenResult(path, kTagNotReadWhole);
+        if (!id3v2) return NotReadWhole();
         pieces.push_back({0, layout.firstId3v2, std::move(*id3v2)});
     }
 
     if (layout.ape) {
         std::string oldApe;
         if (!ReadAt(fd, oldApe, layout.ape->end - layout.ape->start, layout.ape->start))
-            return NotWrittenResult(path, std::strerror(errno));
+            return ReadFailure(errno);
         auto ape = RenderApeTag(Bytes(oldApe), texts, track);
-        if (!ape) return NotWrittenResult(path, kTagNotReadWhole);
+        if (!ape) return NotReadWhole();
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, std::move(*ape)});
     }
 
@@ -158,7 +157,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
             if (!ReadAt(fd, old,
                         std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
                         *layout.id3v1))
-                return NotWrittenResult(path, std::strerror(errno));
+                return ReadFailure(errno);
             old.resize(kId3v1TagSize);
             const int kept = Id3v1Track(std::span<const unsigned char, kId3v1TagSize>(
                 reinterpret_cast<const unsigned char*>(old.data()), kId3v1TagSize));
@@ -176,10 +175,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     }
 
     TagWriteResult result = Splice(path, song, pieces);
-    if (result.status == TagWriteStatus::NoTag) result.status = TagWriteStatus::Written;
-    if (result.ok() && addsId3v2 && !settings.tagWriteAddsId3v2)
-        result.note = path + ": ID3v2 tag added for text ID3v1 cannot hold";
-    return result;
+    if (!result || !addsId3v2 || settings.tagWriteAddsId3v2) return result;
+    return TagWrite{path + ": ID3v2 tag added for text ID3v1 cannot hold"};
 }
 
 TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
@@ -197,7 +194,7 @@ TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
         std::string window;
         const auto offset = ReadingWindowOffset(layout.size);
         if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset))
-            return NotWrittenResult(path, std::strerror(errno));
+            return ReadFailure(errno);
         if (const auto cut = TagCutOffset(Bytes(window), layout.size);
             cut && *cut >= layout.id3v2Chain && (!layout.ape || *cut >= layout.ape->end))
             pieces.push_back({*cut, layout.size - *cut, {}});

@@ -292,16 +292,13 @@ std::optional<MemoResult> SpliceMemo(int fd, UserInterface& ui, const std::strin
                                      const MemoBlockSpan& span, std::string_view block) {
     const auto spliced = SpliceFile(path, fd, span.start, span.audioStart - span.start, block,
                                     [&ui] { ui.ProcessPendingEvents(); });
-    switch (spliced.status) {
-        case SpliceResult::Status::Done:
-            return MemoResult{};
-        case SpliceResult::Status::InPlace:
-            return std::nullopt;
-        case SpliceResult::Status::Failed:
-            break;
+    if (spliced) {
+        if (*spliced == Spliced::InPlace) return std::nullopt;
+        return MemoResult{};
     }
-    if (!spliced.diskFull)
-        return MemoResult{MemoStatus::Failed, "Cannot write " + path + ": " + spliced.reason};
+    if (spliced.failure().code != FailureCode::DiskFull)
+        return MemoResult{MemoStatus::Failed,
+                          "Cannot write " + path + ": " + spliced.failure().text};
     ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
     return MemoResult{MemoStatus::DiskFull, {}};
 }

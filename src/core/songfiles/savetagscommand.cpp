@@ -41,16 +41,16 @@ SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
             }
             if (*format == SongFormat::Mpeg) {
                 const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
-                if (!result.ok()) return failed(result.message);
-                if (!result.note.empty()) ui.ShowStatus(result.note);
+                if (!result) return failed(NotWrittenMessage(path, result.failure().text));
+                if (!result->note.empty()) ui.ShowStatus(result->note);
             } else {
                 // Unicode tags: a cell of Windows-1252 bytes goes in as the text it shows.
                 SongTag tag = ReadSongTag(path).value_or(SongTag{});
                 for (auto field : {&TagFields::Songname, &TagFields::Artist, &TagFields::Album,
                                    &TagFields::Comment, &TagFields::Year, &TagFields::Genre})
                     tag.fields.*field = DisplayUtf8(texts.*field);
-                if (const std::string reason = WriteSongTag(path, tag); !reason.empty())
-                    return failed(NotWrittenMessage(path, reason));
+                if (const Result<void> written = WriteSongTag(path, tag); !written)
+                    return failed(NotWrittenMessage(path, written.failure().text));
             }
             ++outcome.written;
             if (hooks.written) hooks.written(row, path);

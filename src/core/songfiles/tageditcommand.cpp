@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "base/replacementfile.h"
 #include "base/songwritelock.h"
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
@@ -36,18 +35,12 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
 TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
                              std::optional<int> track, const Settings& settings) {
     const SongWriteLock lock(path);
-    if (!IsOtherFormat(path)) {
-        TagWriteResult result = WriteFileTags(path, texts, track, settings);
-        if (result.status == TagWriteStatus::ReadOnly)
-            result = {TagWriteStatus::Failed, NotWrittenMessage(path, "the file is read-only"), {}};
-        return result;
-    }
+    if (!IsOtherFormat(path)) return WriteFileTags(path, texts, track, settings);
     SongTag tag = ReadSongTag(path).value_or(SongTag{});
     tag.fields = texts;
     if (track) tag.track = *track ? std::to_string(*track) : "";
-    const std::string reason = WriteSongTag(path, tag);
-    if (reason.empty()) return {};
-    return {TagWriteStatus::Failed, NotWrittenMessage(path, reason), {}};
+    if (const Result<void> written = WriteSongTag(path, tag); !written) return written.failure();
+    return TagWrite{};
 }
 
 std::string RemoveEditedTag(const std::string& path) {
@@ -55,8 +48,8 @@ std::string RemoveEditedTag(const std::string& path) {
         RemoveId3v1Tag(path);
         return "Id3 tag removed!";
     }
-    const std::string reason = RemoveSongTag(path);
-    return reason.empty() ? "Tag removed!" : "Tag remove error: " + reason;
+    const Result<void> removed = RemoveSongTag(path);
+    return removed ? "Tag removed!" : "Tag remove error: " + removed.failure().text;
 }
 
 void EditTagsOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list) {

@@ -17,9 +17,9 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
 
 // Writes the tag editor's texts into the tag it edits in `path`: an MPEG file's ID3v1 tag, with
 // an ID3v2 tag brought in step (WriteFileTags), or any other song file's own tag, keeping all the
-// editor does not show. `track` is given only when the user changed it. A read-only file or any
-// failure is Failed with the message for the user ("Not written: FILE: REASON"); a write that
-// went well may carry a note for the status line.
+// editor does not show. `track` is given only when the user changed it. A read-only file fails
+// (FailureCode::ReadOnly) like any other refusal; a write that went well may carry a note for the
+// status line.
 TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
                              std::optional<int> track, const Settings& settings);
 

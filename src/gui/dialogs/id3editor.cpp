@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "base/replacementfile.h"
 #include "base/textencoding.h"
 #include "collect/rowtags.h"
 #include "database/commandguard.h"
@@ -262,11 +263,11 @@ void Id3Editor::SaveTags() {
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
     const TagWriteResult result = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
-    if (!result.ok()) {
-        ui_.ShowMessage(result.message, MessageKind::Error);
+    if (!result) {
+        ui_.ShowMessage(NotWrittenMessage(path_, result.failure().text), MessageKind::Error);
         return;
     }
-    if (!result.note.empty()) ui_.ShowStatus(result.note);
+    if (!result->note.empty()) ui_.ShowStatus(result->note);
     // The catalogue's rows of the file show what it holds now.
     RowsFollowTagWrite(ws_, ui_, path_);
 }

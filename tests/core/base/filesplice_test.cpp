@@ -19,7 +19,6 @@ namespace trackfold::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Status = SpliceResult::Status;
 
 std::string Bytes(std::size_t size) {
     std::string bytes(size, '\0');
@@ -27,8 +26,8 @@ std::string Bytes(std::size_t size) {
     return bytes;
 }
 
-SpliceResult Splice(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                    const std::string& bytes, int* blocks = nullptr) {
+Result<Spliced> Splice(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                       const std::string& bytes, int* blocks = nullptr) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     return SpliceFile(
         path, fd.get(), offset, length, bytes,
@@ -78,8 +77,9 @@ TEST(FileSpliceTest, ReplacesTheSpanAndKeepsTheRestOwnerPermissionsAndTimes) {
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
         int blocks = 0;
-        const SpliceResult result = Splice(path, c.offset, c.length, c.bytes, &blocks);
-        ASSERT_EQ(result.status, Status::Done) << result.reason;
+        const Result<Spliced> result = Splice(path, c.offset, c.length, c.bytes, &blocks);
+        ASSERT_TRUE(result) << result.failure().text;
+        ASSERT_EQ(*result, Spliced::Done);
         struct stat after {};  // before the bytes are read, which would touch the access time
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         const std::uint64_t rest = std::min<std::uint64_t>(old.size(), c.offset + c.length);
@@ -106,8 +106,8 @@ TEST(FileSpliceTest, AKillOrAFullDiskAtAnyWriteLeavesTheOldFile) {
             SCOPED_TRACE(std::to_string(limit) + (killed ? " killed" : " full"));
             const ChildEnd end = RunInChild(
                 [&] {
-                    const SpliceResult r = Splice(path, 10, 0, std::string(64, 'm'));
-                    return r.status == Status::Failed && r.diskFull ? 0 : 1;
+                    const Result<Spliced> r = Splice(path, 10, 0, std::string(64, 'm'));
+                    return !r && r.failure().code == FailureCode::DiskFull ? 0 : 1;
                 },
                 {.fileSizeLimit = limit, .killAtLimit = killed});
             if (killed)
@@ -129,7 +129,8 @@ TEST(FileSpliceTest, HardLinksOthersFilesAndClosedDirectoriesAreLeftToAnEditInPl
     const std::string linked = dir.File("linked.mp3");
     WriteFileBytes(linked, old);
     fs::create_hard_link(linked, dir.File("other name.mp3"));
-    EXPECT_EQ(Splice(linked, 0, 0, "memo").status, Status::InPlace);
+    const auto inPlace = [](const Result<Spliced>& r) { return r && *r == Spliced::InPlace; };
+    EXPECT_TRUE(inPlace(Splice(linked, 0, 0, "memo")));
 
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     fs::create_directory(dir.File("closed"));
@@ -146,8 +147,8 @@ TEST(FileSpliceTest, HardLinksOthersFilesAndClosedDirectoriesAreLeftToAnEditInPl
     ASSERT_EQ(::chmod(dir.File("shared").c_str(), 0777), 0);
     const ChildEnd end = RunInChild(
         [&] {
-            const bool closedInPlace = Splice(closed, 0, 0, "memo").status == Status::InPlace;
-            const bool sharedInPlace = Splice(shared, 0, 0, "").status == Status::InPlace;
+            const bool closedInPlace = inPlace(Splice(closed, 0, 0, "memo"));
+            const bool sharedInPlace = inPlace(Splice(shared, 0, 0, ""));
             return closedInPlace && sharedInPlace == root ? 0 : 1;
         },
         {.unprivileged = true});
@@ -156,9 +157,10 @@ TEST(FileSpliceTest, HardLinksOthersFilesAndClosedDirectoriesAreLeftToAnEditInPl
     const std::string readOnly = dir.File("readonly.mp3");
     WriteFileBytes(readOnly, old);
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    const SpliceResult refused = Splice(readOnly, 0, 0, "memo");
-    EXPECT_EQ(refused.status, Status::Failed);
-    EXPECT_EQ(refused.reason, "the file is read-only");
+    const Result<Spliced> refused = Splice(readOnly, 0, 0, "memo");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().code, FailureCode::ReadOnly);
+    EXPECT_EQ(refused.failure().text, "the file is read-only");
     for (const auto& path : {linked, closed, shared, readOnly}) EXPECT_EQ(ReadFileBytes(path), old);
 }
 

@@ -134,7 +134,7 @@ TEST_F(FileCopyTest, CopyDbFilesHereCopiesSelectedExistingFilesUnderTheirWholeNa
     add(dir.File("music/unselected.mp3"), false);
     add(inTarget, true);  // its target is the file itself
 
-    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 1);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")).copied, 1);
     EXPECT_EQ(ReadFileBytes(dir.File("backup/Artist - Song.mp3")), Pattern(10000));
     EXPECT_FALSE(fs::exists(dir.File("backup/unselected.mp3")));
     EXPECT_EQ(ReadFileBytes(inTarget), "mine");
@@ -148,7 +148,7 @@ TEST_F(FileCopyTest, CopyDbFilesHereCopiesSelectedExistingFilesUnderTheirWholeNa
     // Started by an event that a running command let through: nothing happens.
     ws.commandRunning = true;
     fs::remove(dir.File("backup/Artist - Song.mp3"));
-    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 0);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")).copied, 0);
     EXPECT_FALSE(fs::exists(dir.File("backup/Artist - Song.mp3")));
 }
 
@@ -172,7 +172,7 @@ TEST_F(FileCopyTest, CopiesNeverWriteThroughLinksNorCopySpecialFilesNorCutTarget
     };
     for (const char* name : {"song.mp3", "zero.mp3", "fifo.mp3"}) add(name);
 
-    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")), 1);
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, dir.File("backup")).copied, 1);
     EXPECT_EQ(ReadFileBytes(precious), "precious");
     EXPECT_FALSE(fs::is_symlink(dir.File("backup/song.mp3")));
     EXPECT_EQ(ReadFileBytes(dir.File("backup/song.mp3")), Pattern(50000));

@@ -42,7 +42,8 @@ TEST(StaleLeftovers, GoAtTheNextWriteOfEveryKind) {
          [](Workspace& ws, UserInterface&, const TempDir& dir) {
              TagFields texts;
              texts.Artist = "Abc";
-             return WriteFileTags(dir.File("song.mp3"), texts, std::nullopt, ws.settings).ok();
+             return static_cast<bool>(
+                 WriteFileTags(dir.File("song.mp3"), texts, std::nullopt, ws.settings));
          }},
     };
     for (const Case& c : cases) {

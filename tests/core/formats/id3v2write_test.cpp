@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/replacementfile.h"
 #include "formats/id3v1.h"
 #include "formats/id3v2.h"
 #include "formats/id3v2frames.h"
@@ -142,7 +143,7 @@ TEST(Id3v2EveryFrameKept, WriteKeepsWhatTagLibWouldNotSee) {
         TagFields texts = before.fields;
         texts.Artist = "New";
         const TagWriteResult written = WriteFileTags(path, texts, 7, Settings{});
-        ASSERT_TRUE(written.ok()) << written.message;
+        ASSERT_TRUE(written) << written.failure().text;
 
         const std::string bytes = ReadFileBytes(path);
         EXPECT_EQ(bytes[3], static_cast<char>(layout.tag.version));
@@ -177,8 +178,9 @@ TEST(Id3v2EveryFrameKept, TagThatCannotBeReadWholeIsNotWritten) {
         WriteFileBytes(path, bytes);
         const TagWriteResult result =
             WriteFileTags(path, {"Song", "New", "", "", "", ""}, std::nullopt, Settings{});
-        EXPECT_EQ(result.status, TagWriteStatus::Failed);
-        EXPECT_EQ(result.message, "Not written: " + path + ": its tag could not be read whole");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(NotWrittenMessage(path, result.failure().text),
+                  "Not written: " + path + ": its tag could not be read whole");
         EXPECT_EQ(ReadFileBytes(path), bytes);
     }
 }

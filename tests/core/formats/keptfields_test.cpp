@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "base/replacementfile.h"
+#include "failuretext.h"
 #include "formatfiles.h"
 #include "formats/id3v2frames.h"
 #include "formats/songtagwrite.h"
@@ -21,6 +23,7 @@
 namespace trackfold {
 namespace {
 
+using testing::FailureText;
 using testing::Id3Text;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -117,7 +120,7 @@ TEST(ChunkTags, WavKeepsItsId3ChunkAndInfoListInStep) {
 
         TagFields texts = before->fields;
         texts.Artist = "New";
-        ASSERT_EQ(SaveEditedTag(path, texts, 7, Settings{}).message, "");
+        ASSERT_EQ(FailureText(SaveEditedTag(path, texts, 7, Settings{})), "");
 
         const std::string after = ReadFileBytes(path);
         EXPECT_EQ(Chunk(after, "data", false), audio);
@@ -177,7 +180,7 @@ TEST(ChunkTags, Id3ChunkKeepsEveryFrame) {
         EXPECT_EQ(read->fields.Artist, "Artist");
         TagFields texts = read->fields;
         texts.Album = album;
-        ASSERT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}).message, "");
+        ASSERT_EQ(FailureText(SaveEditedTag(path, texts, std::nullopt, Settings{})), "");
         const std::string written = ReadFileBytes(path);
         EXPECT_EQ(FramesOf(Chunk(written, id, aiff)), after);
         EXPECT_EQ(Size32(written, 4, aiff), written.size() - 8);
@@ -188,7 +191,8 @@ TEST(ChunkTags, Id3ChunkKeepsEveryFrame) {
         damaged[10 + 10 + 4 + 3] = '\x7F';  // TPE1's size
         const std::string damagedFile = WithChunk(plain, id, damaged, aiff, first);
         WriteFileBytes(path, damagedFile);
-        EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}).message,
+        EXPECT_EQ(NotWrittenMessage(
+                      path, FailureText(SaveEditedTag(path, texts, std::nullopt, Settings{}))),
                   "Not written: " + path + ": its tag could not be read whole");
         EXPECT_EQ(ReadFileBytes(path), damagedFile);
     }
@@ -206,7 +210,7 @@ TEST(ChunkTags, TrackTotalsStay) {
     for (const std::string& path : {flac, m4a, split}) {
         SCOPED_TRACE(path);
         TagFields texts = ReadSongTag(path).value_or(SongTag{}).fields;
-        ASSERT_EQ(SaveEditedTag(path, texts, 7, Settings{}).message, "");
+        ASSERT_EQ(FailureText(SaveEditedTag(path, texts, 7, Settings{})), "");
         EXPECT_EQ(ReadSongTag(path).value_or(SongTag{}).track, "7");
     }
     TagLib::FLAC::File flacFile(flac.c_str());
@@ -240,7 +244,7 @@ TEST(Mp4Atoms, FreeFormAtomsSurviveAWrite) {
     TagFields texts = ReadSongTag(path).value_or(SongTag{}).fields;
     texts.Artist = "New";
     texts.Genre = "Jazz";
-    ASSERT_EQ(SaveEditedTag(path, texts, 4, Settings{}).message, "");
+    ASSERT_EQ(FailureText(SaveEditedTag(path, texts, 4, Settings{})), "");
     TagLib::MP4::File mp4(path.c_str());
     ASSERT_TRUE(mp4.tag()->contains(binaryKey));
     EXPECT_EQ(mp4.tag()->item(binaryKey).toByteVectorList().front(),
@@ -273,14 +277,15 @@ TEST(Mp4Atoms, ItemsTagLibWouldDropAreNotWritten) {
         WriteFileBytes(path, bytes);
         TagFields texts;
         texts.Artist = "New";
-        EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}).message,
+        EXPECT_EQ(NotWrittenMessage(
+                      path, FailureText(SaveEditedTag(path, texts, std::nullopt, Settings{}))),
                   "Not written: " + path + ": its tag could not be read whole");
         EXPECT_EQ(ReadFileBytes(path), bytes);
     }
     WriteFileBytes(path, made);
     TagFields texts;
     texts.Artist = "New";
-    EXPECT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}).message, "");
+    EXPECT_EQ(FailureText(SaveEditedTag(path, texts, std::nullopt, Settings{})), "");
 }
 
 // One tagger wrote Vorbis comment blocks whose length field is too short; the comment's own counts
@@ -311,7 +316,7 @@ TEST(FlacComment, BlockWhoseLengthIsShortIsReadAndWrittenWhole) {
     EXPECT_EQ(read->fields.Genre, "Rock");
     TagFields texts = read->fields;
     texts.Artist = "New";
-    ASSERT_EQ(SaveEditedTag(path, texts, std::nullopt, Settings{}).message, "");
+    ASSERT_EQ(FailureText(SaveEditedTag(path, texts, std::nullopt, Settings{})), "");
 
     TagLib::FLAC::File flac(path.c_str());
     ASSERT_TRUE(flac.isValid());

@@ -13,12 +13,14 @@
 #include <filesystem>
 
 #include "base/filesplice.h"
+#include "failuretext.h"
 #include "formatfiles.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
 
+using testing::FailureText;
 using testing::MakeFormatFile;
 using testing::TempDir;
 
@@ -84,7 +86,7 @@ TEST_P(SongTagWriteTest, WritesTheTextsAndKeepsEverythingElse) {
     tag.fields.Comment = "Ünïcödé";
     tag.fields.Genre = "Post-Rock";
     tag.track = "7";
-    ASSERT_EQ(WriteSongTag(path, tag), "");
+    ASSERT_EQ(FailureText(WriteSongTag(path, tag)), "");
 
     EXPECT_EQ(ReadSongTag(path), tag);
     // An unchanged year keeps the whole date; fields of no interest here stay.
@@ -104,7 +106,7 @@ TEST_P(SongTagWriteTest, WritesTheTextsAndKeepsEverythingElse) {
     ASSERT_TRUE(measured && measured->recognised);
     EXPECT_NEAR(static_cast<double>(measured->lengthMs), 1000, 50);
 
-    ASSERT_EQ(RemoveSongTag(path), "");
+    ASSERT_EQ(FailureText(RemoveSongTag(path)), "");
     const auto removed = ReadSongTag(path);
     EXPECT_EQ(removed.value_or(SongTag{}), SongTag{});
     if (ext != ".wav") {
@@ -127,17 +129,17 @@ TEST(SongTagInPlaceTest, LinkedFileIsWrittenInPlaceOnlyWhenItsSizeStays) {
     // TagLib lays the padding out its own way at its first write.
     SongTag tag = ReadSongTag(path).value_or(SongTag{});
     tag.fields.Artist = "Mid";
-    ASSERT_EQ(WriteSongTag(path, tag), "");
+    ASSERT_EQ(FailureText(WriteSongTag(path, tag)), "");
     std::filesystem::create_hard_link(path, second);
     const std::string before = testing::ReadFileBytes(path);
     tag.fields.Artist = "New";
-    ASSERT_EQ(WriteSongTag(path, tag), "");
+    ASSERT_EQ(FailureText(WriteSongTag(path, tag)), "");
     EXPECT_EQ(testing::ReadFileBytes(path).size(), before.size());
     EXPECT_EQ(ReadSongTag(second).value_or(SongTag{}).fields.Artist, "New");
 
     const std::string written = testing::ReadFileBytes(path);
     tag.fields.Comment = std::string(40000, 'c');
-    EXPECT_EQ(WriteSongTag(path, tag), kNoRoomInPlace);
+    EXPECT_EQ(FailureText(WriteSongTag(path, tag)), kNoRoomInPlace);
     EXPECT_EQ(testing::ReadFileBytes(path), written);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
@@ -150,17 +152,17 @@ TEST(SongTagRefusalTest, ReadOnlyFilesWrongContentAndAdtsStreamsAreLeftAlone) {
     const std::string before = testing::ReadFileBytes(readOnly);
     SongTag tag;
     tag.fields.Artist = "New";
-    EXPECT_EQ(WriteSongTag(readOnly, tag), "the file is read-only");
+    EXPECT_EQ(FailureText(WriteSongTag(readOnly, tag)), "the file is read-only");
     EXPECT_EQ(testing::ReadFileBytes(readOnly), before);
 
     const std::string text = dir.File("text.ogg");
     testing::WriteFileBytes(text, "no Ogg page here");
-    EXPECT_EQ(WriteSongTag(text, tag), "the file holds no Ogg Vorbis content");
+    EXPECT_EQ(FailureText(WriteSongTag(text, tag)), "the file holds no Ogg Vorbis content");
     EXPECT_EQ(testing::ReadFileBytes(text), "no Ogg page here");
 
     const std::string adts = dir.File("stream.aac");
     ASSERT_TRUE(MakeFormatFile(adts, ".aac"));
-    EXPECT_EQ(WriteSongTag(adts, tag), "AAC streams carry no tag");
+    EXPECT_EQ(FailureText(WriteSongTag(adts, tag)), "AAC streams carry no tag");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "base/filesplice.h"
+#include "base/replacementfile.h"
 #include "formats/id3v1.h"
 #include "formats/id3v2.h"
 #include "formats/id3v2tags.h"
@@ -103,7 +104,8 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
     testing::SetRows(ws, {row});
     const std::pair<const char*, std::function<void()>> writes[] = {
         {"WriteId3v1Tag", [&] { WriteId3v1Tag(path, "Other", "", "", "", "", ""); }},
-        {"WriteFileTags", [&] { WriteFileTags(path, Texts("New"), std::nullopt, ws.settings); }},
+        {"WriteFileTags",
+         [&] { EXPECT_TRUE(WriteFileTags(path, Texts("New"), std::nullopt, ws.settings)); }},
         {"Save tags (Selected)", [&] { WriteTagsOfSelectedRows(ws, ui); }},
     };
     for (const auto& [what, write] : writes) {
@@ -115,9 +117,9 @@ TEST(Id3v1Track, ReadWrittenAndKept) {
         EXPECT_EQ(after.Track, 7);
     }
     // A given track replaces it, 0 takes it away.
-    WriteFileTags(path, Texts("New"), 9, ws.settings);
+    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 9, ws.settings));
     EXPECT_EQ(ReadFileBytes(path)[kAudio.size() + 126], '\x09');
-    WriteFileTags(path, Texts("New"), 0, ws.settings);
+    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 0, ws.settings));
     TagFields after;
     ASSERT_TRUE(ReadId3v1Tag(path, after));
     EXPECT_EQ(after.Track, 0);
@@ -203,7 +205,7 @@ TEST(Id3v2InStep, OtherFramesVersionMemoAndAudioKept) {
         const std::string path = dir.File("song.mp3");
         const std::string v2 = V2(c.version, "Old", c.padding);
         WriteFileBytes(path, v2 + kMemo + kAudio + V1("Song", 7));
-        ASSERT_TRUE(WriteFileTags(path, Texts(c.artist), std::nullopt, settings).ok());
+        ASSERT_TRUE(WriteFileTags(path, Texts(c.artist), std::nullopt, settings));
 
         const std::string bytes = ReadFileBytes(path);
         const auto size =
@@ -236,8 +238,8 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
     settings.tagWriteAddsId3v2 = false;
     WriteFileBytes(path, kMemo + kAudio);
     const TagWriteResult plain = WriteFileTags(path, Texts("Caf\xc3\xa9"), std::nullopt, settings);
-    ASSERT_TRUE(plain.ok());
-    EXPECT_EQ(plain.note, "");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->note, "");
     EXPECT_FALSE(ReadId3v2Tags(path).found());
 
     // New tags are 2.4 unless newId3v2Version says 3.
@@ -247,8 +249,7 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
         settings.tagWriteAddsId3v2 = true;
         settings.newId3v2Version = version;
         ASSERT_TRUE(
-            WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings)
-                .ok());
+            WriteFileTags(path, Texts("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0"), 3, settings));
         const SeenByTagLib seen = ReadWithTagLib(path);
         EXPECT_EQ(seen.version, version);
         EXPECT_EQ(seen.artist, "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb0");
@@ -263,8 +264,8 @@ TEST(Id3v2InStep, AddedOnlyWhenAskedAndRemovedOnlyWhenTold) {
                     {TagKinds::Id3v2, true, false},
                     {TagKinds::Both, false, false}};
     for (const auto& r : removals) {
-        WriteFileTags(path, Texts("Artist"), std::nullopt, settings);
-        ASSERT_TRUE(RemoveFileTags(path, r.kinds).ok());
+        ASSERT_TRUE(WriteFileTags(path, Texts("Artist"), std::nullopt, settings));
+        ASSERT_TRUE(RemoveFileTags(path, r.kinds));
         EXPECT_EQ(DetectId3v1Tag(path), r.v1);
         EXPECT_EQ(ReadId3v2Tags(path).found(), r.v2);
         const std::string bytes = ReadFileBytes(path);
@@ -305,14 +306,15 @@ TEST(Id3v2InStep, TagsReplaceTheFileOrRewriteALinkedOneInPlaceWhenTheyKeepTheirS
         std::string seen(bytes.size() + 1024, '\0');
         seen.resize(std::fread(seen.data(), 1, seen.size(), before));
         std::fclose(before);
-        EXPECT_EQ(result.ok(), c.written);
+        EXPECT_EQ(static_cast<bool>(result), c.written);
         EXPECT_EQ(seen == bytes, !c.linked || !c.written);
         EXPECT_EQ(ReadId3v2Tags(path).fields.Artist, c.written ? longArtist : "Old");
         if (c.linked) {
             EXPECT_EQ(ReadFileBytes(dir.File("second.mp3")), ReadFileBytes(path));
         }
         if (!c.written) {
-            EXPECT_EQ(result.message, "Not written: " + path + ": " + std::string(kNoRoomInPlace));
+            EXPECT_EQ(NotWrittenMessage(path, result.failure().text),
+                      "Not written: " + path + ": " + std::string(kNoRoomInPlace));
             EXPECT_EQ(ReadFileBytes(path), bytes);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -336,8 +338,9 @@ TEST(Id3v2InStep, TextBeyondWindows1252GetsAnId3v2Tag) {
         TagFields texts = Texts(russian);
         texts.Comment = japanese;
         const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, settings);
-        ASSERT_TRUE(result.ok());
-        EXPECT_EQ(result.note, tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->note,
+                  tagged ? "" : path + ": ID3v2 tag added for text ID3v1 cannot hold");
         const TagFields v2 = ReadId3v2Tags(path).fields;
         EXPECT_EQ(v2.Artist, russian);
         EXPECT_EQ(v2.Comment, japanese);
@@ -360,7 +363,7 @@ TEST(Id3v2InStep, ApeTagInStepAndRemovedOnlyWithAllTags) {
     const std::string apeBytes(rendered.data(), rendered.size());
     const std::string bytes = V2(3, "Old") + kMemo + kAudio + apeBytes + V1("Song", 0);
     WriteFileBytes(path, bytes);
-    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 7, Settings{}).ok());
+    ASSERT_TRUE(WriteFileTags(path, Texts("New"), 7, Settings{}));
 
     TagLib::MPEG::File file(path.c_str(), false);
     ASSERT_TRUE(file.hasAPETag());
@@ -373,7 +376,7 @@ TEST(Id3v2InStep, ApeTagInStepAndRemovedOnlyWithAllTags) {
     EXPECT_EQ(v1.Artist, "New");
 
     for (const TagKinds kinds : {TagKinds::Id3v1, TagKinds::Id3v2, TagKinds::Both}) {
-        ASSERT_TRUE(RemoveFileTags(path, kinds).ok());
+        ASSERT_TRUE(RemoveFileTags(path, kinds));
         EXPECT_EQ(TagLib::MPEG::File(path.c_str(), false).hasAPETag(), kinds != TagKinds::Both);
     }
     EXPECT_EQ(ReadFileBytes(path), kMemo + kAudio);
@@ -385,8 +388,9 @@ TEST(Id3v2InStep, ReadOnlyFileIsLeftAlone) {
     const std::string bytes = V2(3, "Old") + kAudio;
     WriteFileBytes(path, bytes);
     ::chmod(path.c_str(), 0444);
-    EXPECT_EQ(WriteFileTags(path, Texts("New"), std::nullopt, Settings{}).status,
-              TagWriteStatus::ReadOnly);
+    const TagWriteResult refused = WriteFileTags(path, Texts("New"), std::nullopt, Settings{});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().code, FailureCode::ReadOnly);
     EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
