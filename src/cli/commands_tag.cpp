@@ -140,9 +140,14 @@ int TagWrite(CliContext& c) {
     const SongWriteLock lock(path);
     TagFields texts;
     ReadEditedTag(path, c.ws.settings.addPrefersId3v2, texts);
-    for (const auto& [option, field] : fields)
-        if (auto value = c.Value(option)) texts.*field = std::move(*value);
-    const TagWriteResult result = SaveEditedTag(path, texts, trackNumber, c.ws.settings);
+    GivenTexts given;
+    for (const auto& [option, field] : fields) {
+        if (auto value = c.Value(option)) {
+            texts.*field = std::move(*value);
+            given.push_back(field);
+        }
+    }
+    const TagWriteResult result = SaveEditedTag(path, texts, trackNumber, c.ws.settings, given);
     if (!result) return ReportTagWrite(c, path, result);
     if (!result->note.empty()) c.ui.ShowMessage(result->note, MessageKind::Information);
     return 0;

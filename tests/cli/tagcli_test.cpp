@@ -175,7 +175,14 @@ TEST_F(TagCliTest, EachTagOnItsOwnAndMerged) {
 
     // A write brings the ID3v2 tag in step; removal takes ID3v1 unless told otherwise.
     EXPECT_EQ(Cli({"tag", "write", both, "--artist", "Both"}).status, 0);
-    EXPECT_THAT(Cli({"tag", "show", "--v2", both}).out, HasSubstr("artist: Both\n"));
+    // Each tag keeps its own other fields: the ID3v1 title is not the ID3v2 one cut to 30
+    // characters, and the ID3v2 tag takes no comment or album from the ID3v1 tag.
+    EXPECT_EQ(Cli({"tag", "show", "--v1", both}).out,
+              "songname: Xyz\nartist: Both\nalbum: Album\ncomment: Note\nyear: 1999\ngenre: Pop\n"
+              "track: 3\n");
+    EXPECT_EQ(Cli({"tag", "show", "--v2", both}).out,
+              "songname: Longer title from ID3v2\nartist: Both\nalbum: \ncomment: \nyear: \n"
+              "genre: \ntrack: 3\n");
     EXPECT_EQ(Cli({"tag", "remove", both}).status, 0);
     EXPECT_EQ(Cli({"tag", "show", "--v1", both}).status, 1);
     EXPECT_EQ(Cli({"tag", "show", "--v2", both}).status, 0);

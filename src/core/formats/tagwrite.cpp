@@ -113,10 +113,18 @@ bool FitsId3v1(const TagFields& texts) {
     return true;
 }
 
+// The texts one tag gets: its own, with the given ones put in.
+TagFields WithGiven(TagFields own, const TagFields& texts, const std::optional<GivenTexts>& given) {
+    if (!given) return texts;
+    for (const auto field : *given) own.*field = texts.*field;
+    return own;
+}
+
 }  // namespace
 
 TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
-                             std::optional<int> track, const Settings& settings) {
+                             std::optional<int> track, const Settings& settings,
+                             const std::optional<GivenTexts>& given) {
     HeldSong song(path);
     if (auto refused = OpenHeld(path, song)) return *refused;
     const TagLayout& layout = song.layout;
@@ -133,8 +141,11 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
     if (layout.firstId3v2 != 0 || addsId3v2) {
         // A tag our own walk could not read whole is not written: rendering it would lose what
         // could not be read, so neither tag changes.
-        auto id3v2 =
-            RenderId3v2Tag(Bytes(oldId3v2), texts, track, settings.newId3v2Version == 3 ? 3 : 4);
+        const TagFields v2Texts =
+            oldId3v2.empty() ? texts
+                             : WithGiven(ParseId3v2Tags(Bytes(oldId3v2)).fields, texts, given);
+        auto id3v2 = RenderId3v2Tag(Bytes(oldId3v2), v2Texts, track,
+                                    settings.newId3v2Version == 3 ? 3 : 4);
         if (!id3v2) return NotReadWhole();
         pieces.push_back({0, layout.firstId3v2, std::move(*id3v2)});
     }
@@ -153,22 +164,24 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         // An ID3v1 tag without a track number of its own takes the ID3v2 tag's, so the two agree.
         std::optional<int> v1Track = track;
         std::string old;
-        if (!v1Track && layout.id3v1) {
+        TagFields v1Texts = texts;
+        if ((!v1Track || given) && layout.id3v1) {
             if (!ReadAt(fd, old,
                         std::min<std::uint64_t>(kId3v1TagSize, layout.size - *layout.id3v1),
                         *layout.id3v1))
                 return ReadFailure(errno);
             old.resize(kId3v1TagSize);
-            const int kept = Id3v1Track(std::span<const unsigned char, kId3v1TagSize>(
-                reinterpret_cast<const unsigned char*>(old.data()), kId3v1TagSize));
-            if (kept != 0) v1Track = kept;
+            const std::span<const unsigned char, kId3v1TagSize> oldTag(
+                reinterpret_cast<const unsigned char*>(old.data()), kId3v1TagSize);
+            if (const int kept = Id3v1Track(oldTag); !v1Track && kept != 0) v1Track = kept;
+            v1Texts = WithGiven(DecodeId3v1Tag(oldTag), texts, given);
         }
         if (!v1Track) {
             const int v2Track = ParseId3v2Tags(Bytes(oldId3v2)).fields.Track;
             v1Track = v2Track > 0 && v2Track <= 255 ? v2Track : 0;
         }
-        const auto tag = RenderId3v1Tag(texts.Songname, texts.Artist, texts.Album, texts.Genre,
-                                        texts.Comment, texts.Year, *v1Track);
+        const auto tag = RenderId3v1Tag(v1Texts.Songname, v1Texts.Artist, v1Texts.Album,
+                                        v1Texts.Genre, v1Texts.Comment, v1Texts.Year, *v1Track);
         pieces.push_back({layout.id3v1Write,
                           std::min<std::uint64_t>(kId3v1TagSize, layout.size - layout.id3v1Write),
                           std::string(reinterpret_cast<const char*>(tag.data()), tag.size())});

@@ -33,9 +33,10 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
 }
 
 TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
-                             std::optional<int> track, const Settings& settings) {
+                             std::optional<int> track, const Settings& settings,
+                             const std::optional<GivenTexts>& given) {
     const SongWriteLock lock(path);
-    if (!IsOtherFormat(path)) return WriteFileTags(path, texts, track, settings);
+    if (!IsOtherFormat(path)) return WriteFileTags(path, texts, track, settings, given);
     SongTag tag = ReadSongTag(path).value_or(SongTag{});
     tag.fields = texts;
     if (track) tag.track = *track ? std::to_string(*track) : "";

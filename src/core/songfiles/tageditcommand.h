@@ -7,6 +7,7 @@
 #include "base/userinterface.h"
 #include "database/workspace.h"
 #include "formats/id3v2write.h"
+#include "formats/tagwrite.h"
 
 namespace trackfold {
 
@@ -19,9 +20,10 @@ std::string ReadEditedTag(const std::string& path, bool preferId3v2, TagFields& 
 // an ID3v2 tag brought in step (WriteFileTags), or any other song file's own tag, keeping all the
 // editor does not show. `track` is given only when the user changed it. A read-only file fails
 // (FailureCode::ReadOnly) like any other refusal; a write that went well may carry a note for the
-// status line.
+// status line. `given` names the texts that were typed, when not all were (WriteFileTags).
 TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
-                             std::optional<int> track, const Settings& settings);
+                             std::optional<int> track, const Settings& settings,
+                             const std::optional<GivenTexts>& given = std::nullopt);
 
 // Removes the tag the tag editor edits in `path` and returns the status line that says so.
 std::string RemoveEditedTag(const std::string& path);
