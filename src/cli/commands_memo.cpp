@@ -59,8 +59,7 @@ int Remove(CliContext& c) {
 int Extract(CliContext& c) {
     CommandGuard guard(c.ws);
     const std::string source = FileArgument(c);
-    const MemoResult result =
-        ExtractMemo(source, AbsolutePath(c.ws.currentDirectory, c.args[1]));
+    const MemoResult result = ExtractMemo(source, AbsolutePath(c.ws.currentDirectory, c.args[1]));
     if (result && *result == MemoStatus::NoMemo) {
         c.ui.ShowMessage("No memo found...", MessageKind::Error);
         return 1;

@@ -152,8 +152,9 @@ void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
 void SaveMemoToSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0 || !ValidateMemoText(ws, ui)) return;
-    ForEachSelectedFile(
-        ui, list, [&](const std::string& path) { ReportMemoFailure(ui, WriteMemo(ws, ui, path), path); });
+    ForEachSelectedFile(ui, list, [&](const std::string& path) {
+        ReportMemoFailure(ui, WriteMemo(ws, ui, path), path);
+    });
 }
 
 void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,

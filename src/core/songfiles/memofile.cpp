@@ -406,8 +406,7 @@ MemoResult ExtractMemo(const std::string& source, const std::string& target) {
     // Written beside the target and renamed over it: a device or FIFO there is refused, and a
     // failure leaves an old target whole.
     ReplacementFile out(target);
-    if (!out.Open())
-        return Refused("Cannot create file " + target + ": " + out.Reason());
+    if (!out.Open()) return Refused("Cannot create file " + target + ": " + out.Reason());
 
     std::uint64_t offset = ReadMemoStart(in.get(), FileSize(in.get()));
     std::array<unsigned char, kExtractBlockSize> buffer{};

@@ -201,8 +201,9 @@ TEST_F(MemoFileTest, MemosGoOnlyIntoMpegFiles) {
         const std::string path = Make(c.name, c.bytes);
         const MemoResult written = Write(path, {"note"});
         EXPECT_EQ(Code(written), FailureCode::NotTaggable);
-        EXPECT_EQ(MemoFailureMessage(written.failure(), path), "Not an MPEG audio file: " + path +
-                                       " (memos go only into MP3, MP2 and MP1 files)");
+        EXPECT_EQ(
+            MemoFailureMessage(written.failure(), path),
+            "Not an MPEG audio file: " + path + " (memos go only into MP3, MP2 and MP1 files)");
         EXPECT_FALSE(Done(RemoveMemo(ws, ui, path)));
         EXPECT_TRUE(HasBytes(path, c.bytes));
     }
