@@ -70,7 +70,9 @@ int ImportCommand(CliContext& c) {
     const bool changed =
         imported == ImportOutcome::Imported || imported == ImportOutcome::Interrupted;
     if (changed && ImportReplacesTable(path)) PrintRemovedRows(c, rows);
-    return imported == ImportOutcome::Unreadable || imported == ImportOutcome::Interrupted ? 1 : 0;
+    const bool failed =
+        imported != ImportOutcome::Imported && imported != ImportOutcome::NotImported;
+    return failed ? 1 : 0;
 }
 
 const CliOption kAddOptions[] = {

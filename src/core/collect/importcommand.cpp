@@ -88,7 +88,7 @@ ImportOutcome ImportChosenPlaylist(Workspace& ws, UserInterface& ui, Decoder& de
     ws.currentDirectory = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : "/";
     // A PLS import replaces the table: changes not saved yet are offered for saving first, as
     // Load offers them.
-    if (ImportReplacesTable(path) && !OfferToSaveChanges(ws, ui)) return ImportOutcome::NotImported;
+    if (ImportReplacesTable(path) && !OfferToSaveChanges(ws, ui)) return ImportOutcome::NotSaved;
     return ImportPlaylist(ws, ui, decoder, path);
 }
 

@@ -14,7 +14,8 @@ inline constexpr const char* kImportFilter = "M3U files|*.m3u|PLS files|*.pls";
 // What an import came to.
 enum class ImportOutcome {
     Imported,     // the playlist was read
-    NotImported,  // nothing was chosen or asked for, or the save offered first did not happen
+    NotImported,  // nothing was chosen, the command was busy, or the file is no playlist
+    NotSaved,     // the save offered first failed or was cancelled; nothing changed
     Unreadable,   // the playlist could not be opened or read; shown as an error, nothing changed
     Interrupted,  // an error, shown, stopped the reading after the table had begun to change
 };
