@@ -45,9 +45,9 @@ void BM_WriteMemoGrowShrink(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
         ws.memoText = {"memo!"};
-        WriteMemo(ws, ui, path);
+        if (!WriteMemo(ws, ui, path)) state.SkipWithError("memo write failed");
         ws.memoText = {"memo"};
-        WriteMemo(ws, ui, path);
+        if (!WriteMemo(ws, ui, path)) state.SkipWithError("memo write failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * megabytes << 20));
     std::filesystem::remove(path);

@@ -50,9 +50,9 @@ void BM_WriteMemoLargeFile(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
         ws.memoText = {"memo!"};
-        if (!WriteMemo(ws, ui, song.path).ok()) state.SkipWithError("memo write failed");
+        if (!WriteMemo(ws, ui, song.path)) state.SkipWithError("memo write failed");
         ws.memoText = {"memo"};
-        if (!WriteMemo(ws, ui, song.path).ok()) state.SkipWithError("memo write failed");
+        if (!WriteMemo(ws, ui, song.path)) state.SkipWithError("memo write failed");
     }
     state.SetBytesProcessed(state.iterations() * 2 * state.range(0) << 20);
 }

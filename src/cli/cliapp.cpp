@@ -230,7 +230,6 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     std::optional<InterruptCatcher> interrupts;
     if (command.stoppable) interrupts.emplace();
     int status = command.run(context);
-    if (status == 0 && ui.ErrorShown()) status = 1;
     const int stopped = interrupts ? InterruptCatcher::Signal() : 0;
     if (stopped != 0) {
         ui.ShowMessage("Stopped.", MessageKind::Information);

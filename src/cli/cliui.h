@@ -42,7 +42,8 @@ class CliUi : public UserInterface {
     // --yes, or with a terminal on stdin to ask on.
     bool CanAsk() const;
 
-    // True once an error box was shown: the command failed.
+    // True once an error box was shown. The exit code does not come from it: a command returns
+    // its own from what the core told it.
     bool ErrorShown() const { return errorShown_; }
 
   private:

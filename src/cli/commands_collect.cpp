@@ -66,9 +66,13 @@ int ImportCommand(CliContext& c) {
         return 1;
     Decoder& decoder = LoadedDecoder(c);
     c.ui.SetFileAnswer(path);
-    if (ImportChosenPlaylist(c.ws, c.ui, decoder) && ImportReplacesTable(path))
-        PrintRemovedRows(c, rows);
-    return 0;
+    const ImportOutcome imported = ImportChosenPlaylist(c.ws, c.ui, decoder);
+    const bool changed =
+        imported == ImportOutcome::Imported || imported == ImportOutcome::Interrupted;
+    if (changed && ImportReplacesTable(path)) PrintRemovedRows(c, rows);
+    const bool failed =
+        imported != ImportOutcome::Imported && imported != ImportOutcome::NotImported;
+    return failed ? 1 : 0;
 }
 
 const CliOption kAddOptions[] = {

@@ -11,9 +11,10 @@ namespace trackfold::cli {
 
 namespace {
 
-int Report(CliContext& c, const MemoResult& result) {
-    if (result.ok()) return 0;
-    if (!result.message.empty()) c.ui.ShowMessage(result.message, MessageKind::Error);
+int Report(CliContext& c, const MemoResult& result, const std::string& path) {
+    if (result) return 0;
+    const std::string message = MemoFailureMessage(result.failure(), path);
+    if (!message.empty()) c.ui.ShowMessage(message, MessageKind::Error);
     return 1;
 }
 
@@ -45,24 +46,25 @@ int Write(CliContext& c) {
     CommandGuard guard(c.ws);
     if (!TakeMemoText(c)) return 1;
     if (!ValidateMemoText(c.ws, c.ui)) return 1;
-    return Report(c, WriteMemo(c.ws, c.ui, FileArgument(c)));
+    const std::string path = FileArgument(c);
+    return Report(c, WriteMemo(c.ws, c.ui, path), path);
 }
 
 int Remove(CliContext& c) {
     CommandGuard guard(c.ws);
-    const MemoResult result = RemoveMemo(c.ws, c.ui, FileArgument(c));
-    return result.status == MemoStatus::NoMemo ? 0 : Report(c, result);
+    const std::string path = FileArgument(c);
+    return Report(c, RemoveMemo(c.ws, c.ui, path), path);
 }
 
 int Extract(CliContext& c) {
     CommandGuard guard(c.ws);
-    const MemoResult result =
-        ExtractMemo(FileArgument(c), AbsolutePath(c.ws.currentDirectory, c.args[1]));
-    if (result.status == MemoStatus::NoMemo) {
+    const std::string source = FileArgument(c);
+    const MemoResult result = ExtractMemo(source, AbsolutePath(c.ws.currentDirectory, c.args[1]));
+    if (result && *result == MemoStatus::NoMemo) {
         c.ui.ShowMessage("No memo found...", MessageKind::Error);
         return 1;
     }
-    return Report(c, result);
+    return Report(c, result, source);
 }
 
 const CliCommand kCommands[] = {

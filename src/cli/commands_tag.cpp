@@ -203,7 +203,7 @@ int RenameCommand(CliContext& c) {
     const RenameCount count =
         c.Has("--selected") ? RenameSelectedFiles(c.ws, c.ui) : RenameAllFiles(c.ws, c.ui);
     c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
-    return 0;
+    return count.refused > 0 ? 1 : 0;
 }
 
 const CliOption kTagShowOptions[] = {

@@ -35,17 +35,17 @@ bool ImportReplacesTable(const std::string& fileName) {
     return UpperExtension(fileName) == ".PLS";
 }
 
-bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
-                    const std::string& fileName) {
+ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
+                             const std::string& fileName) {
     const std::string path = AbsolutePath(ws.currentDirectory, fileName);
     const std::string ext = UpperExtension(path);
-    if (ext != ".PLS" && ext != ".M3U" && ext != ".M3U8") return false;
+    if (ext != ".PLS" && ext != ".M3U" && ext != ".M3U8") return ImportOutcome::NotImported;
     // A playlist that cannot be read is reported and changes nothing; a PLS import would
     // otherwise have emptied the table for nothing.
     struct stat info {};
     if (!OpenRegularFile(path, &info).valid()) {
         ui.ShowMessage(CannotOpenMessage(path, errno), MessageKind::Error);
-        return false;
+        return ImportOutcome::Unreadable;
     }
     AddSession session(ws);
     session.FirstMeeting(info);
@@ -59,7 +59,7 @@ bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
             const auto bytes = ReadContainerBytes(path, kMaxPlsFileSize);
             if (!bytes) {
                 ui.ShowMessage("Cannot read file " + path, MessageKind::Error);
-                return false;
+                return ImportOutcome::Unreadable;
             }
             ClearNew(ws, ui);
             ContainerRead reading(ws, path);
@@ -69,25 +69,26 @@ bool ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
         }
     } catch (const CommandError& e) {
         ui.ShowMessage(e.what(), MessageKind::Error);
+        return ImportOutcome::Interrupted;
     }
-    return true;
+    return ImportOutcome::Imported;
 }
 
-bool ImportChosenPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder) {
+ImportOutcome ImportChosenPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder) {
     CommandGuard guard(ws);
-    if (!guard.Acquired()) return false;
+    if (!guard.Acquired()) return ImportOutcome::NotImported;
     FileDialogRequest request;
     request.title = kImportTitle;
     request.filter = kImportFilter;
     request.initialDirectory = ws.currentDirectory;
     const auto chosen = ui.ChooseFileToOpen(request);
-    if (!chosen) return false;
+    if (!chosen) return ImportOutcome::NotImported;
     const std::string path = AbsolutePath(ws.currentDirectory, *chosen);
     const std::string directory = DirectoryPart(path);
     ws.currentDirectory = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : "/";
     // A PLS import replaces the table: changes not saved yet are offered for saving first, as
     // Load offers them.
-    if (ImportReplacesTable(path) && !OfferToSaveChanges(ws, ui)) return false;
+    if (ImportReplacesTable(path) && !OfferToSaveChanges(ws, ui)) return ImportOutcome::NotSaved;
     return ImportPlaylist(ws, ui, decoder, path);
 }
 

@@ -16,14 +16,15 @@ namespace {
 
 // Read-only and missing files, and files without a memo to remove, are passed over silently; a
 // full disk was reported by WriteMemo itself.
-void ReportMemoFailure(UserInterface& ui, const MemoResult& result) {
-    switch (result.status) {
-        case MemoStatus::NoAudioPart:
-        case MemoStatus::NotMpeg:
-            ui.ShowMessage(result.message);
+void ReportMemoFailure(UserInterface& ui, const MemoResult& result, const std::string& path) {
+    if (result) return;
+    switch (result.failure().code) {
+        case FailureCode::Damaged:
+        case FailureCode::NotTaggable:
+            ui.ShowMessage(MemoFailureMessage(result.failure(), path));
             break;
-        case MemoStatus::Failed:
-            ui.ShowMessage(result.message, MessageKind::Error);
+        case FailureCode::WriteFailed:
+            ui.ShowMessage(MemoFailureMessage(result.failure(), path), MessageKind::Error);
             break;
         default:
             break;
@@ -103,8 +104,8 @@ std::optional<std::string> AskExtractTarget(Workspace& ws, UserInterface& ui) {
 
 bool Extract(UserInterface& ui, const std::string& source, const std::string& target) {
     const MemoResult result = ExtractMemo(source, target);
-    ReportMemoFailure(ui, result);
-    return result.ok();
+    ReportMemoFailure(ui, result, source);
+    return result && *result == MemoStatus::Done;
 }
 
 }  // namespace
@@ -151,8 +152,9 @@ void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
 void SaveMemoToSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0 || !ValidateMemoText(ws, ui)) return;
-    ForEachSelectedFile(
-        ui, list, [&](const std::string& path) { ReportMemoFailure(ui, WriteMemo(ws, ui, path)); });
+    ForEachSelectedFile(ui, list, [&](const std::string& path) {
+        ReportMemoFailure(ui, WriteMemo(ws, ui, path), path);
+    });
 }
 
 void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
@@ -160,7 +162,7 @@ void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
     ForEachSelectedFile(ui, list, [&](const std::string& path) {
-        ReportMemoFailure(ui, RemoveMemo(ws, ui, path));
+        ReportMemoFailure(ui, RemoveMemo(ws, ui, path), path);
     });
 }
 

@@ -220,7 +220,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     if (target == source) return {};
     const std::string cell = DirectoryPart(path) + *name;
     if (!JournalRename(ws, ui, {path, cell, source, target}))
-        return {.skipped = "the rename journal cannot be written"};
+        return {.skipped = "the rename journal cannot be written", .refused = true};
     if (!RenameWithoutReplacing(source, target))
         return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
@@ -243,6 +243,7 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
         const std::string before(ws.table.Cell(row, kPath));
         const RowRename outcome = FormatFileName(ws, ui, row);
         count.renamed += outcome.renamed;
+        count.refused += outcome.refused;
         if (!outcome.skipped.empty()) {
             ++count.skipped;
             skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);

@@ -44,6 +44,8 @@ struct RowRename {
     // Why the file was passed over ("not a regular file", "NAME exists", …); empty when it was
     // renamed or had nothing to rename (the row has no Path, or the file has its name already).
     std::string skipped = {};
+    // Passed over because the rename journal could not record it; that was shown as an error.
+    bool refused = false;
 };
 // Renames the file of data row `row` after the row's cells and stores the new path in the row.
 // The fixed form first shows the new name in a message box. Only regular files are renamed (a
@@ -53,6 +55,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row);
 struct RenameCount {
     int renamed = 0;
     int skipped = 0;
+    int refused = 0;  // of the skipped, those the rename journal could not record
 };
 // FormatFileName for every data row, first to last; the files passed over are named, with the
 // reason, in one message at the end ("Skipped FILE: NAME exists").

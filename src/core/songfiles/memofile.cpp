@@ -31,10 +31,14 @@ constexpr std::size_t kExtractBlockSize = 2048;
 constexpr std::size_t kDetectBlockSize = 255;
 constexpr std::uint64_t kSmallestMemoFileSize = 129;
 
-// A read or write the system refused; ends the operation with the system's reason.
+// A read or write the system refused; ends the operation with what was refused and why.
 struct IoFailure {
     std::string message;
 };
+
+Failure Refused(std::string message) {
+    return {FailureCode::WriteFailed, std::move(message)};
+}
 
 std::string Reason(const std::string& what, const std::string& path, int error) {
     return what + path + ": " + std::strerror(error);
@@ -158,28 +162,28 @@ void Truncate(int fd, std::uint64_t size, const std::string& path) {
 }
 
 // Opens an existing regular file for writing, or says why not.
-int OpenForWriting(const std::string& path, MemoResult& refusal) {
+int OpenForWriting(const std::string& path, Failure& refusal) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        refusal = {MemoStatus::Missing, "Cannot open file " + path};
+        refusal = {FailureCode::Unreadable, {}};
         return -1;
     }
     if (IsReadOnly(st, path)) {
-        refusal = {MemoStatus::ReadOnly, "File " + path + " is READ ONLY!"};
+        refusal = {FailureCode::ReadOnly, {}};
         return -1;
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == EROFS || errno == EACCES || errno == EPERM || errno == ETXTBSY)
-            refusal = {MemoStatus::ReadOnly, "File " + path + " is READ ONLY!"};
+            refusal = {FailureCode::ReadOnly, {}};
         else
-            refusal = {MemoStatus::Missing, Reason("Cannot open file ", path, errno)};
+            refusal = {FailureCode::Unreadable, std::strerror(errno)};
         return -1;
     }
     // The name may have been pointed elsewhere since it was looked at.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        refusal = {MemoStatus::Missing, "Cannot open file " + path};
+        refusal = {FailureCode::Unreadable, {}};
         return -1;
     }
     return fd;
@@ -211,16 +215,28 @@ bool HasMpegFrameAt(int fd, std::uint64_t offset) {
            bitrate != 15 && sampling != 3;
 }
 
-MemoResult NotMpeg(const std::string& path) {
-    return {MemoStatus::NotMpeg,
-            "Not an MPEG audio file: " + path + " (memos go only into MP3, MP2 and MP1 files)"};
-}
-
-MemoResult NoAudioPart(const std::string& path) {
-    return {MemoStatus::NoAudioPart, "No audio data found in " + path + "!"};
-}
+const Failure kNotMpeg{FailureCode::NotTaggable, {}};
+const Failure kNoAudioPart{FailureCode::Damaged, {}};
 
 }  // namespace
+
+std::string MemoFailureMessage(const Failure& failure, const std::string& path) {
+    switch (failure.code) {
+        case FailureCode::Unreadable:
+            return "Cannot open file " + path + (failure.text.empty() ? "" : ": " + failure.text);
+        case FailureCode::ReadOnly:
+            return "File " + path + " is READ ONLY!";
+        case FailureCode::Damaged:
+            return "No audio data found in " + path + "!";
+        case FailureCode::NotTaggable:
+            return "Not an MPEG audio file: " + path +
+                   " (memos go only into MP3, MP2 and MP1 files)";
+        case FailureCode::DiskFull:
+            return {};
+        default:
+            return failure.text;
+    }
+}
 
 bool ValidateMemoText(const Workspace& ws, UserInterface& ui) {
     const auto where = FindAudioStartByte(ws.memoText);
@@ -294,13 +310,12 @@ std::optional<MemoResult> SpliceMemo(int fd, UserInterface& ui, const std::strin
                                     [&ui] { ui.ProcessPendingEvents(); });
     if (spliced) {
         if (*spliced == Spliced::InPlace) return std::nullopt;
-        return MemoResult{};
+        return MemoResult{MemoStatus::Done};
     }
     if (spliced.failure().code != FailureCode::DiskFull)
-        return MemoResult{MemoStatus::Failed,
-                          "Cannot write " + path + ": " + spliced.failure().text};
+        return MemoResult{Refused("Cannot write " + path + ": " + spliced.failure().text)};
     ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
-    return MemoResult{MemoStatus::DiskFull, {}};
+    return MemoResult{spliced.failure()};
 }
 
 // The memo moves of old, kept for files with several hard links: a new file would part them.
@@ -316,7 +331,7 @@ MemoResult WriteMemoInPlace(int fd, UserInterface& ui, const std::string& path,
         if (!ExtendFile(fd, size, growth)) {
             Truncate(fd, size, path);
             ui.ShowMessage("ERROR: DISK FULL!", MessageKind::Error);
-            return {MemoStatus::DiskFull, {}};
+            return Failure{FailureCode::DiskFull, {}};
         }
         MoveUp(fd, audio, size, growth, ui, path);
     } else if (newLength < oldLength) {
@@ -326,7 +341,7 @@ MemoResult WriteMemoInPlace(int fd, UserInterface& ui, const std::string& path,
     }
     if (WriteAt(fd, block.data(), block.size(), start) != block.size())
         throw IoFailure{Reason("Cannot write ", path, errno)};
-    return {};
+    return MemoStatus::Done;
 }
 
 }  // namespace
@@ -335,70 +350,69 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path) 
     CommandGuard guard(ws);
     // Taken now: the events let through below may change the editor's lines.
     const std::string block = RenderMemoBlock(ws.memoText);
-    MemoResult result;
-    FileDescriptor file(OpenForWriting(path, result));
-    if (!file.valid()) return result;
-    if (!IsMpegFileName(path)) return NotMpeg(path);
+    Failure refusal{FailureCode::Unreadable, {}};
+    FileDescriptor file(OpenForWriting(path, refusal));
+    if (!file.valid()) return refusal;
+    if (!IsMpegFileName(path)) return kNotMpeg;
     const int fd = file.get();
     try {
         const auto span = LocateMemoBlock(fd, ui, path);
-        if (!span) return NoAudioPart(path);
-        if (!HasMpegFrameAt(fd, span->audioStart)) return NotMpeg(path);
+        if (!span) return kNoAudioPart;
+        if (!HasMpegFrameAt(fd, span->audioStart)) return kNotMpeg;
         if (auto spliced = SpliceMemo(fd, ui, path, *span, block)) return *spliced;
-        result = WriteMemoInPlace(fd, ui, path, *span, block);
-        if (result.ok() && file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
+        MemoResult result = WriteMemoInPlace(fd, ui, path, *span, block);
+        if (result && file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
+        return result;
     } catch (const IoFailure& failure) {
-        return {MemoStatus::Failed, failure.message};
+        return Refused(failure.message);
     }
-    return result;
 }
 
 MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path) {
     CommandGuard guard(ws);
-    MemoResult result;
-    FileDescriptor file(OpenForWriting(path, result));
-    if (!file.valid()) return result;
-    if (!DetectMemo(path)) return {MemoStatus::NoMemo, {}};
+    Failure refusal{FailureCode::Unreadable, {}};
+    FileDescriptor file(OpenForWriting(path, refusal));
+    if (!file.valid()) return refusal;
+    if (!DetectMemo(path)) return MemoStatus::NoMemo;
     const int fd = file.get();
     try {
         const auto span = LocateMemoBlock(fd, ui, path);
-        if (!span) return NoAudioPart(path);
-        if (!HasMpegFrameAt(fd, span->audioStart)) return NotMpeg(path);
+        if (!span) return kNoAudioPart;
+        if (!HasMpegFrameAt(fd, span->audioStart)) return kNotMpeg;
         const auto [size, start, audio] = *span;
         const std::uint64_t length = audio - start;
-        if (length == 0) return {MemoStatus::NoMemo, {}};
+        if (length == 0) return MemoStatus::NoMemo;
         if (auto spliced = SpliceMemo(fd, ui, path, *span, {})) return *spliced;
         MoveDown(fd, audio, size, length, ui, path);
         Truncate(fd, size - length, path);
         if (file.Close() != 0) throw IoFailure{Reason("Cannot write ", path, errno)};
     } catch (const IoFailure& failure) {
-        return {MemoStatus::Failed, failure.message};
+        return Refused(failure.message);
     }
-    return result;
+    return MemoStatus::Done;
 }
 
 MemoResult ExtractMemo(const std::string& source, const std::string& target) {
-    if (!DetectMemo(source)) return {MemoStatus::NoMemo, {}};
+    if (!DetectMemo(source)) return MemoStatus::NoMemo;
     FileDescriptor in(OpenForReading(source));
-    if (!in.valid()) return {MemoStatus::Missing, "Cannot open file " + source};
+    if (!in.valid()) return Failure{FailureCode::Unreadable, {}};
     struct stat sourceStat {};
     struct stat targetStat {};
     if (::fstat(in.get(), &sourceStat) == 0 && ::stat(target.c_str(), &targetStat) == 0 &&
         sourceStat.st_dev == targetStat.st_dev && sourceStat.st_ino == targetStat.st_ino) {
         // Creating the target would empty the very file the memo is to come from.
-        return {MemoStatus::Failed, "Cannot create file " + target + ": it is the source file"};
+        return Refused("Cannot create file " + target + ": it is the source file");
     }
     // Written beside the target and renamed over it: a device or FIFO there is refused, and a
     // failure leaves an old target whole.
     ReplacementFile out(target);
-    if (!out.Open())
-        return {MemoStatus::Failed, "Cannot create file " + target + ": " + out.Reason()};
+    if (!out.Open()) return Refused("Cannot create file " + target + ": " + out.Reason());
 
     std::uint64_t offset = ReadMemoStart(in.get(), FileSize(in.get()));
     std::array<unsigned char, kExtractBlockSize> buffer{};
     for (;;) {
         const ssize_t n = ReadAt(in.get(), buffer.data(), buffer.size(), offset);
-        if (n < 0) return {MemoStatus::Failed, Reason("Cannot read ", source, errno)};
+        if (n < 0) return Refused(Reason("Cannot read ", source, errno));
         if (n == 0) break;
         const char* begin = reinterpret_cast<const char*>(buffer.data());
         const char* end = begin + n;
@@ -407,8 +421,8 @@ MemoResult ExtractMemo(const std::string& source, const std::string& target) {
         if (stop != end) break;
         offset += static_cast<std::uint64_t>(n);
     }
-    if (!out.Commit()) return {MemoStatus::Failed, "Cannot write " + target + ": " + out.Reason()};
-    return {};
+    if (!out.Commit()) return Refused("Cannot write " + target + ": " + out.Reason());
+    return MemoStatus::Done;
 }
 
 }  // namespace trackfold

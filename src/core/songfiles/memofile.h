@@ -2,29 +2,28 @@
 
 #include <string>
 
+#include "base/failure.h"
 #include "base/userinterface.h"
 #include "database/workspace.h"
 
 namespace trackfold {
 
+// What a memo operation did when it did not fail.
 enum class MemoStatus {
-    Done,         // the file's memo is now what was asked (for ExtractMemo: the target is written)
-    NoMemo,       // there was no memo to remove or extract; nothing changed
-    Missing,      // the file does not exist or cannot be opened; nothing changed
-    ReadOnly,     // the file cannot be written; nothing changed
-    NoAudioPart,  // no byte 255 after the memo start, so no audio to keep apart; nothing changed
-    NotMpeg,   // no MPEG file name, or no MPEG frame where the audio part begins; nothing changed
-    DiskFull,  // the memo could not grow; "ERROR: DISK FULL!" was shown and the file is as before
-    Failed,    // the system refused a read or write; the message says why
+    Done,    // the file's memo is now what was asked (for ExtractMemo: the target is written)
+    NoMemo,  // there was no memo to remove or extract; nothing changed
 };
 
-// What an operation did, and what the caller may tell the user about it (empty when there is
-// nothing to tell or the operation has told it already).
-struct MemoResult {
-    MemoStatus status = MemoStatus::Done;
-    std::string message;
-    bool ok() const { return status == MemoStatus::Done; }
-};
+// A failure leaves the file as it was. Its codes: Unreadable (the file does not exist or cannot
+// be opened), ReadOnly, Damaged (no byte 255 after the memo start, so no audio to keep apart),
+// NotTaggable (no MPEG file name, or no MPEG frame where the audio part begins), DiskFull (the
+// memo could not grow; "ERROR: DISK FULL!" was shown) and WriteFailed (the system refused a read
+// or write; the text says which, of which file, and why).
+using MemoResult = Result<MemoStatus>;
+
+// What to tell the user of a memo operation's failure on `path` (for ExtractMemo: the source);
+// empty when the operation has told it already.
+std::string MemoFailureMessage(const Failure& failure, const std::string& path);
 
 // False, after beeping and telling the user where, when the memo editor's lines hold a byte 255.
 bool ValidateMemoText(const Workspace& ws, UserInterface& ui);

@@ -22,12 +22,13 @@ bool IsExistingFile(const std::string& path) {
 }
 
 // Tells the user why a memo operation failed; a full disk was told already.
-bool MemoSucceeded(UserInterface& ui, const MemoResult& result) {
-    if (result.ok() || result.status == MemoStatus::NoMemo) return true;
-    if (!result.message.empty())
-        ui.ShowMessage(result.message, result.status == MemoStatus::Failed
-                                           ? MessageKind::Error
-                                           : MessageKind::Information);
+bool MemoSucceeded(UserInterface& ui, const MemoResult& result, const std::string& path) {
+    if (result) return true;
+    const std::string message = MemoFailureMessage(result.failure(), path);
+    if (!message.empty())
+        ui.ShowMessage(message, result.failure().code == FailureCode::WriteFailed
+                                    ? MessageKind::Error
+                                    : MessageKind::Information);
     return false;
 }
 
@@ -107,13 +108,13 @@ RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
     return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, WriteMemo(ws, ui, path));
+        return MemoSucceeded(ui, WriteMemo(ws, ui, path), path);
     });
 }
 
 RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui) {
     return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, RemoveMemo(ws, ui, path));
+        return MemoSucceeded(ui, RemoveMemo(ws, ui, path), path);
     });
 }
 

@@ -133,9 +133,9 @@ class ImportTest : public ::testing::Test {
         WriteSong(dir.File("Beta - Two.mp3"));
         WriteSong(dir.File("Alpha - One.mp3"));
     }
-    void Import(const std::string& file) {
+    ImportOutcome Import(const std::string& file) {
         ui.fileAnswers.push_back(file);
-        ImportChosenPlaylist(ws, ui, decoder);
+        return ImportChosenPlaylist(ws, ui, decoder);
     }
     std::vector<std::string> Artists() const {
         std::vector<std::string> artists;
@@ -222,7 +222,7 @@ TEST_F(ImportTest, PlaylistThatCannotBeReadIsReportedAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui = RecordingUi{};
-        Import(dir.File(c.name));
+        EXPECT_EQ(Import(dir.File(c.name)), ImportOutcome::Unreadable);
         EXPECT_EQ(Artists(), before);
         EXPECT_EQ(ws.settings.databasePath, "/old.qtb");
         EXPECT_TRUE(ui.statuses.empty());
@@ -292,10 +292,22 @@ TEST_F(ImportTest, OneImportAddsAFileOnceAndWithCheckForDuplicatesNotAtAll) {
 
 TEST_F(ImportTest, CancelAndOtherExtensionsDoNothing) {
     WriteFileBytes(dir.File("list.txt"), "Alpha - One.mp3\r\n");
-    ImportChosenPlaylist(ws, ui, decoder);
-    Import(dir.File("list.txt"));
+    EXPECT_EQ(ImportChosenPlaylist(ws, ui, decoder), ImportOutcome::NotImported);
+    EXPECT_EQ(Import(dir.File("list.txt")), ImportOutcome::NotImported);
     EXPECT_EQ(ws.table.DataRowCount(), 1);
     EXPECT_TRUE(ui.statuses.empty());
+}
+
+// The command line fails the import on this: the save was asked for and did not happen.
+TEST_F(ImportTest, APlsImportWhoseOfferedSaveFailsKeepsTheTable) {
+    WriteFileBytes(dir.File("list.m3u"), "Alpha - One.mp3\r\n");
+    ASSERT_EQ(Import(dir.File("list.m3u")), ImportOutcome::Imported);
+    WriteFileBytes(dir.File("list.pls"), "[playlist]\r\nNumberOfEntries=0\r\n");
+    ws.settings.databasePath = dir.File("missing/db.qtb");
+    ws.Modified = true;
+    ui.yesNoAnswers = {true};
+    EXPECT_EQ(Import(dir.File("list.pls")), ImportOutcome::NotSaved);
+    EXPECT_EQ(Artists(), std::vector<std::string>{"Alpha"});
 }
 
 TEST_F(ImportTest, PlaylistNamingItselfEnds) {

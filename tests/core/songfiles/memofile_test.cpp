@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ std::string Lines(const std::vector<std::string>& lines) {
                                          << expected.size() << "; first difference at " << at;
 }
 
+bool Done(const MemoResult& result) {
+    return result && *result == MemoStatus::Done;
+}
+
+bool NoMemo(const MemoResult& result) {
+    return result && *result == MemoStatus::NoMemo;
+}
+
+// The code of a failed result; nothing when it succeeded.
+std::optional<FailureCode> Code(const MemoResult& result) {
+    if (result) return std::nullopt;
+    return result.failure().code;
+}
+
 class MemoFileTest : public ::testing::Test {
   protected:
     std::string Make(const std::string& name, const std::string& bytes) {
@@ -95,14 +110,14 @@ TEST_F(MemoFileTest, WritingGrowsShrinksAndRemoves) {
         if (linked) std::filesystem::create_hard_link(path, other);
         ui.pendingEventRuns = 0;
 
-        ASSERT_TRUE(Write(path, {"Hello", "abc"}).ok());
+        ASSERT_TRUE(Done(Write(path, {"Hello", "abc"})));
         EXPECT_TRUE(HasBytes(path, "Hello\r\nabc\r\n" + original));
         EXPECT_GT(ui.pendingEventRuns, 3);  // the copy or move let events run block by block
 
-        ASSERT_TRUE(Write(path, {"World", "xyz"}).ok());  // same length
+        ASSERT_TRUE(Done(Write(path, {"World", "xyz"})));  // same length
         EXPECT_TRUE(HasBytes(path, "World\r\nxyz\r\n" + original));
 
-        ASSERT_TRUE(Write(path, {"1"}).ok());
+        ASSERT_TRUE(Done(Write(path, {"1"})));
         EXPECT_TRUE(HasBytes(path, "1\r\n" + original));
 
         // Growth of more than one extension piece, and by an amount that is no multiple of a
@@ -110,19 +125,19 @@ TEST_F(MemoFileTest, WritingGrowsShrinksAndRemoves) {
         std::vector<std::string> big;
         for (int i = 0; i < 97; ++i)
             big.push_back(std::string(200 + i, static_cast<char>('a' + i % 26)));
-        ASSERT_TRUE(Write(path, big).ok());
+        ASSERT_TRUE(Done(Write(path, big)));
         EXPECT_TRUE(HasBytes(path, Lines(big) + original));
 
-        ASSERT_TRUE(Write(path, {"short again"}).ok());
+        ASSERT_TRUE(Done(Write(path, {"short again"})));
         EXPECT_TRUE(HasBytes(path, "short again\r\n" + original));
         if (linked) {
             EXPECT_TRUE(HasBytes(other, "short again\r\n" + original));
         }
 
-        ASSERT_TRUE(RemoveMemo(ws, ui, path).ok());
+        ASSERT_TRUE(Done(RemoveMemo(ws, ui, path)));
         EXPECT_TRUE(HasBytes(path, original));
-        ASSERT_TRUE(Write(path, {"again"}).ok());
-        ASSERT_TRUE(Write(path, {}).ok());  // no lines: no memo
+        ASSERT_TRUE(Done(Write(path, {"again"})));
+        ASSERT_TRUE(Done(Write(path, {})));  // no lines: no memo
         EXPECT_TRUE(HasBytes(path, original));
         if (linked) {
             EXPECT_TRUE(HasBytes(other, original));
@@ -147,9 +162,9 @@ TEST_F(MemoFileTest, AKillOrAFullDiskMidwayLeavesTheOldFile) {
                     RecordingUi childUi;
                     childWs.memoText = {"A new memo, longer than the old one"};
                     if (removal)
-                        RemoveMemo(childWs, childUi, path);
+                        static_cast<void>(RemoveMemo(childWs, childUi, path));
                     else
-                        WriteMemo(childWs, childUi, path);
+                        static_cast<void>(WriteMemo(childWs, childUi, path));
                     return 0;
                 },
                 {.fileSizeLimit = limit, .killAtLimit = true});
@@ -185,10 +200,11 @@ TEST_F(MemoFileTest, MemosGoOnlyIntoMpegFiles) {
         SCOPED_TRACE(c.name);
         const std::string path = Make(c.name, c.bytes);
         const MemoResult written = Write(path, {"note"});
-        EXPECT_EQ(written.status, MemoStatus::NotMpeg);
-        EXPECT_EQ(written.message, "Not an MPEG audio file: " + path +
-                                       " (memos go only into MP3, MP2 and MP1 files)");
-        EXPECT_NE(RemoveMemo(ws, ui, path).status, MemoStatus::Done);
+        EXPECT_EQ(Code(written), FailureCode::NotTaggable);
+        EXPECT_EQ(
+            MemoFailureMessage(written.failure(), path),
+            "Not an MPEG audio file: " + path + " (memos go only into MP3, MP2 and MP1 files)");
+        EXPECT_FALSE(Done(RemoveMemo(ws, ui, path)));
         EXPECT_TRUE(HasBytes(path, c.bytes));
     }
 }
@@ -201,7 +217,7 @@ TEST_F(MemoFileTest, Id3v2TagAndId3v1TagAndFramesSurvive) {
     const std::string path = Make("tagged.mp3", original);
     EXPECT_FALSE(DetectMemo(path));
 
-    ASSERT_TRUE(Write(path, {"Memo after the tag", "second"}).ok());
+    ASSERT_TRUE(Done(Write(path, {"Memo after the tag", "second"})));
     const std::string memo = "Memo after the tag\r\nsecond\r\n";
     EXPECT_TRUE(HasBytes(path, v2 + memo + frames + v1));
     EXPECT_TRUE(DetectMemo(path));
@@ -210,13 +226,13 @@ TEST_F(MemoFileTest, Id3v2TagAndId3v1TagAndFramesSurvive) {
 
     const std::string extracted = dir.File("memo.txt");
     WriteFileBytes(extracted, "an older, longer file that is replaced");
-    ASSERT_TRUE(ExtractMemo(path, extracted).ok());
+    ASSERT_TRUE(Done(ExtractMemo(path, extracted)));
     EXPECT_TRUE(HasBytes(extracted, memo));
 
-    ASSERT_TRUE(Write(path, {std::string(9000, 'm')}).ok());
+    ASSERT_TRUE(Done(Write(path, {std::string(9000, 'm')})));
     EXPECT_TRUE(HasBytes(path, v2 + std::string(9000, 'm') + "\r\n" + frames + v1));
 
-    ASSERT_TRUE(RemoveMemo(ws, ui, path).ok());
+    ASSERT_TRUE(Done(RemoveMemo(ws, ui, path)));
     EXPECT_TRUE(HasBytes(path, original));
 }
 
@@ -227,7 +243,7 @@ TEST_F(MemoFileTest, LoadingKeeps130LinesOf255Bytes) {
     lines[2] = std::string(300, 'w');
     const std::string path = Make("long.mp3", original);
 
-    ASSERT_TRUE(Write(path, lines).ok());
+    ASSERT_TRUE(Done(Write(path, lines)));
     EXPECT_TRUE(HasBytes(path, Lines(lines) + original));  // written whole
 
     ws.memoText = {"stale editor text"};
@@ -243,8 +259,8 @@ TEST_F(MemoFileTest, FileStartingWithAudioHasNoMemo) {
     const std::string target = dir.File("memo.txt");
 
     EXPECT_FALSE(DetectMemo(path));
-    EXPECT_EQ(RemoveMemo(ws, ui, path).status, MemoStatus::NoMemo);
-    EXPECT_EQ(ExtractMemo(path, target).status, MemoStatus::NoMemo);
+    EXPECT_TRUE(NoMemo(RemoveMemo(ws, ui, path)));
+    EXPECT_TRUE(NoMemo(ExtractMemo(path, target)));
     EXPECT_FALSE(std::filesystem::exists(target));
     ws.memoText = {"stale"};
     EXPECT_TRUE(LoadMemo(ws, path));
@@ -286,10 +302,10 @@ TEST_F(MemoFileTest, FileWithoutAudioIsLeftAlone) {
     for (const std::string& p : {path, tagged}) {
         const std::string before = ReadFileBytes(p);
         const MemoResult written = Write(p, {"new memo"});
-        EXPECT_EQ(written.status, MemoStatus::NoAudioPart);
-        EXPECT_EQ(written.message, "No audio data found in " + p + "!");
-        EXPECT_EQ(Write(p, {}).status, MemoStatus::NoAudioPart);
-        EXPECT_EQ(RemoveMemo(ws, ui, p).status, MemoStatus::NoAudioPart);
+        EXPECT_EQ(Code(written), FailureCode::Damaged);
+        EXPECT_EQ(MemoFailureMessage(written.failure(), p), "No audio data found in " + p + "!");
+        EXPECT_EQ(Code(Write(p, {})), FailureCode::Damaged);
+        EXPECT_EQ(Code(RemoveMemo(ws, ui, p)), FailureCode::Damaged);
         EXPECT_TRUE(HasBytes(p, before));
     }
     EXPECT_TRUE(DetectMemo(path));
@@ -307,18 +323,18 @@ TEST_F(MemoFileTest, ReadOnlyFileIsReadButNeverWritten) {
     ASSERT_TRUE(LoadMemo(ws, path));
     EXPECT_EQ(ws.memoText, std::vector<std::string>{"Old memo"});
     const std::string target = dir.File("out.txt");
-    ASSERT_TRUE(ExtractMemo(path, target).ok());
+    ASSERT_TRUE(Done(ExtractMemo(path, target)));
     EXPECT_TRUE(HasBytes(target, "Old memo\r\n"));
 
     const MemoResult written = Write(path, {"New memo", "longer"});
-    EXPECT_EQ(written.status, MemoStatus::ReadOnly);
-    EXPECT_EQ(written.message, "File " + path + " is READ ONLY!");
-    EXPECT_EQ(Write(path, {"Old memo"}).status, MemoStatus::ReadOnly);
-    EXPECT_EQ(RemoveMemo(ws, ui, path).status, MemoStatus::ReadOnly);
+    EXPECT_EQ(Code(written), FailureCode::ReadOnly);
+    EXPECT_EQ(MemoFailureMessage(written.failure(), path), "File " + path + " is READ ONLY!");
+    EXPECT_EQ(Code(Write(path, {"Old memo"})), FailureCode::ReadOnly);
+    EXPECT_EQ(Code(RemoveMemo(ws, ui, path)), FailureCode::ReadOnly);
     EXPECT_TRUE(HasBytes(path, original));
 
-    EXPECT_EQ(Write(dir.File("missing.mp3"), {"x"}).status, MemoStatus::Missing);
-    EXPECT_EQ(RemoveMemo(ws, ui, dir.File("missing.mp3")).status, MemoStatus::Missing);
+    EXPECT_EQ(Code(Write(dir.File("missing.mp3"), {"x"})), FailureCode::Unreadable);
+    EXPECT_EQ(Code(RemoveMemo(ws, ui, dir.File("missing.mp3"))), FailureCode::Unreadable);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.mp3")));
     EXPECT_FALSE(LoadMemo(ws, dir.File("missing.mp3")));
 }
@@ -347,7 +363,7 @@ TEST_F(MemoFileTest, DiskFullLeavesTheFileAsBefore) {
             const bool told = childUi.messages.size() == 1 &&
                               childUi.messages[0].text == "ERROR: DISK FULL!" &&
                               childUi.messages[0].kind == MessageKind::Error;
-            ::_exit(result.status == MemoStatus::DiskFull && told ? 0 : 1);
+            ::_exit(Code(result) == FailureCode::DiskFull && told ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -362,17 +378,17 @@ TEST_F(MemoFileTest, ExtractingNeverEmptiesTheSourceNorWritesSpecialFiles) {
     const std::string path = Make("self.mp3", original);
     const std::string link = dir.File("link.txt");
     std::filesystem::create_hard_link(path, link);
-    EXPECT_EQ(ExtractMemo(path, path).status, MemoStatus::Failed);
-    EXPECT_EQ(ExtractMemo(path, link).status, MemoStatus::Failed);
+    EXPECT_EQ(Code(ExtractMemo(path, path)), FailureCode::WriteFailed);
+    EXPECT_EQ(Code(ExtractMemo(path, link)), FailureCode::WriteFailed);
     EXPECT_TRUE(HasBytes(path, original));
-    EXPECT_EQ(ExtractMemo(path, dir.File("no/such/dir/memo.txt")).status, MemoStatus::Failed);
+    EXPECT_EQ(Code(ExtractMemo(path, dir.File("no/such/dir/memo.txt"))), FailureCode::WriteFailed);
 
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/null", dir.File("null.txt"));
     for (const char* name : {"fifo", "null.txt"}) {
         const MemoResult result = ExtractMemo(path, dir.File(name));
-        EXPECT_EQ(result.status, MemoStatus::Failed) << name;
-        EXPECT_EQ(result.message,
+        EXPECT_EQ(Code(result), FailureCode::WriteFailed) << name;
+        EXPECT_EQ(MemoFailureMessage(result.failure(), path),
                   "Cannot create file " + dir.File(name) + ": it is not a regular file");
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo")));
@@ -417,11 +433,11 @@ TEST_F(MemoFileTest, NoOtherCommandStartsWhileTheMoveRuns) {
     const std::string path = Make("busy.mp3", original);
     MeddlingUi meddling(ws);
     ws.memoText = {"Memo"};
-    ASSERT_TRUE(WriteMemo(ws, meddling, path).ok());
+    ASSERT_TRUE(Done(WriteMemo(ws, meddling, path)));
     EXPECT_GT(meddling.pendingEventRuns, 0);
     EXPECT_EQ(meddling.commandsStarted, 0);
     EXPECT_TRUE(HasBytes(path, "Memo\r\n" + original));
-    ASSERT_TRUE(RemoveMemo(ws, meddling, path).ok());
+    ASSERT_TRUE(Done(RemoveMemo(ws, meddling, path)));
     EXPECT_EQ(meddling.commandsStarted, 0);
     EXPECT_TRUE(HasBytes(path, original));
     EXPECT_FALSE(ws.commandRunning);
