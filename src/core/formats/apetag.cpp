@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/textencoding.h"
+#include "formats/id3v2.h"
 #include "formats/taglibmemoryfile.h"
 
 namespace trackfold {
@@ -109,7 +110,7 @@ std::optional<std::string> RenderApeTag(std::span<const unsigned char> tag, cons
     std::unique_ptr<TagLib::ByteVectorStream> againStream;
     std::unique_ptr<TagLibMemoryFile> againFile;
     std::unique_ptr<TagLib::APE::Tag> again;
-    if (!ReadWhole({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, again,
+    if (!ReadWhole(ByteSpan(bytes), again,
                    againStream, againFile) ||
         again->itemListMap().size() != ape.itemListMap().size())
         return std::nullopt;

@@ -224,8 +224,7 @@ TagReadResult ReadTags(TagBytes& file) {
             const auto whole = file.At(start, static_cast<std::size_t>(end - start), limit);
             if (!whole) break;
             const std::string plain = WithoutUnsynchronisation(*whole);
-            const auto bytes =
-                std::span(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
+            const auto bytes = ByteSpan(plain);
             TagBytes decoded(-1, bytes.size(), bytes);
             read = ReadFrames(decoded, 0, bytes.size(), bytes.size(), result.fields);
         } else {

@@ -14,10 +14,6 @@ namespace trackfold {
 
 namespace {
 
-std::span<const unsigned char> Bytes(std::string_view s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
 // Frame text encodings by their byte in the frame.
 constexpr char kLatin1 = 0, kUtf16 = 1, kUtf8 = 3;
 
@@ -214,7 +210,7 @@ std::optional<std::string> RenderId3v2Tag(std::span<const unsigned char> oldTag,
     TagFields now;
     if (!oldTag.empty()) {
         const std::string plain = WithoutUnsynchronisation(oldTag);
-        const auto bytes = Bytes(plain);
+        const auto bytes = ByteSpan(plain);
         const Id3v2FrameWalk walk = WalkId3v2Frames(bytes);
         if (!walk.whole) return std::nullopt;
         version = walk.version;

@@ -28,10 +28,6 @@ bool ReadAt(int fd, std::string& into, std::uint64_t n, std::uint64_t offset) {
     return ReadAllAt(fd, into.data(), into.size(), offset);
 }
 
-std::span<const unsigned char> Bytes(const std::string& s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
 // Where the tags of an MPEG file lie: the ID3v2 tags it begins with (the memo and the audio
 // follow them), an APEv2 tag and the ID3v1 tag at its end.
 struct TagLayout {
@@ -49,7 +45,7 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
     std::string header;
     for (int n = 0; n < kMaxId3v2TagsInARow && layout.id3v2Chain + kId3v2HeaderSize <= size; ++n) {
         if (!ReadAt(fd, header, kId3v2HeaderSize, layout.id3v2Chain)) return false;
-        const auto tag = Id3v2TagSize(Bytes(header));
+        const auto tag = Id3v2TagSize(ByteSpan(header));
         if (!tag) break;
         layout.id3v2Chain += *tag;
         if (n == 0) layout.firstId3v2 = *tag;
@@ -62,7 +58,7 @@ bool ReadLayout(int fd, std::uint64_t size, TagLayout& layout) {
     layout.id3v1Write = size;
     if (const auto offset = DetectionWindowOffset(size)) {
         if (!ReadAt(fd, window, kTagWindowSize, *offset)) return false;
-        layout.id3v1Write = TagWriteOffset(Bytes(window), size);
+        layout.id3v1Write = TagWriteOffset(ByteSpan(window), size);
     }
     // A "TAG" inside the ID3v2 tags of a file that is little more than them is no ID3v1 tag.
     if (layout.id3v1Write < layout.id3v2Chain) layout.id3v1Write = size;
@@ -143,8 +139,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         // could not be read, so neither tag changes.
         const TagFields v2Texts =
             oldId3v2.empty() ? texts
-                             : WithGiven(ParseId3v2Tags(Bytes(oldId3v2)).fields, texts, given);
-        auto id3v2 = RenderId3v2Tag(Bytes(oldId3v2), v2Texts, track,
+                             : WithGiven(ParseId3v2Tags(ByteSpan(oldId3v2)).fields, texts, given);
+        auto id3v2 = RenderId3v2Tag(ByteSpan(oldId3v2), v2Texts, track,
                                     settings.newId3v2Version == 3 ? 3 : 4);
         if (!id3v2) return NotReadWhole();
         pieces.push_back({0, layout.firstId3v2, std::move(*id3v2)});
@@ -154,7 +150,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
         std::string oldApe;
         if (!ReadAt(fd, oldApe, layout.ape->end - layout.ape->start, layout.ape->start))
             return ReadFailure(errno);
-        auto ape = RenderApeTag(Bytes(oldApe), texts, track);
+        auto ape = RenderApeTag(ByteSpan(oldApe), texts, track);
         if (!ape) return NotReadWhole();
         pieces.push_back({layout.ape->start, layout.ape->end - layout.ape->start, std::move(*ape)});
     }
@@ -177,7 +173,7 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
             v1Texts = WithGiven(DecodeId3v1Tag(oldTag), texts, given);
         }
         if (!v1Track) {
-            const int v2Track = ParseId3v2Tags(Bytes(oldId3v2)).fields.Track;
+            const int v2Track = ParseId3v2Tags(ByteSpan(oldId3v2)).fields.Track;
             v1Track = v2Track > 0 && v2Track <= 255 ? v2Track : 0;
         }
         const auto tag = RenderId3v1Tag(v1Texts.Songname, v1Texts.Artist, v1Texts.Album,
@@ -208,7 +204,7 @@ TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {
         const auto offset = ReadingWindowOffset(layout.size);
         if (offset && !ReadAt(song.fd.get(), window, kTagWindowSize, *offset))
             return ReadFailure(errno);
-        if (const auto cut = TagCutOffset(Bytes(window), layout.size);
+        if (const auto cut = TagCutOffset(ByteSpan(window), layout.size);
             cut && *cut >= layout.id3v2Chain && (!layout.ape || *cut >= layout.ape->end))
             pieces.push_back({*cut, layout.size - *cut, {}});
     }
