@@ -16,6 +16,7 @@
 #include "database/renamejournal.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
+#include "database/undohistory.h"
 #include "formats/tagfields.h"
 #include "settings/settings.h"
 
@@ -84,6 +85,8 @@ struct DatabaseHold {
 // the program. One instance is made by the front end and passed to every command.
 struct Workspace {
     SongTable table;
+    // The changes that can be taken back; Load and New clear it.
+    UndoHistory undo;
     Cursor cursor;
     Settings settings;
     // The program's own directory, with a trailing "/".
