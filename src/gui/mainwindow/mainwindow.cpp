@@ -282,7 +282,7 @@ void MainWindow::BindButtons() {
                 [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
                                                      QPoint) { RunCommand(command); });
     };
-    for (int key = 0; key < kSortNone; ++key) {
+    for (int key = 0; key < kNoSortIndicator; ++key) {
         onPress(kSortButtons[static_cast<std::size_t>(key)],
                 [this, key] { ChooseSortKey(ws_, ui_, key); });
         onPress(kSortLetters[static_cast<std::size_t>(key)],
@@ -477,8 +477,9 @@ void MainWindow::DrawSortIndicators() {
     for (std::size_t key = 0; key < kSortButtons.size(); ++key) {
         DrawPart(kSortButtons[key], on[key] ? 1 : 2);
         DrawPart(kSortLetters[key], on[key] ? 2 : 1);
+        PartImage(kSortButtons[key])->setReversedMark(on[key] && ws_.sortIndicators.descending);
     }
-    DrawPart(SkinPart::NoSortLetter, on[kSortNone] ? 2 : 1);
+    DrawPart(SkinPart::NoSortLetter, on[kNoSortIndicator] ? 2 : 1);
 }
 
 void MainWindow::DrawRememberToggle(int column, bool on) {

@@ -98,13 +98,16 @@ TEST_F(MainWindowTest, PortReachesTheWindowsOwnPieces) {
     EXPECT_EQ(window->findChild<QLabel*>("Totaltime")->text(), "0:03:00");
 }
 
-TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
+TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyReversesTheOrder) {
     ws.SortColumn = 0;
-    ws.Modified = false;
     Press(SkinPart::SortByArtistButton);
+    EXPECT_TRUE(ws.settings.sortDescending);
+    EXPECT_TRUE(Part(SkinPart::SortByArtistButton).reversedMark());
+    const std::string last(ws.table.Cell(1, kArtist));
     Press(SkinPart::SortByArtistLetter);
-    EXPECT_FALSE(ws.Modified);
-    EXPECT_EQ(ws.table.Cell(1, kArtist), "Cello");
+    EXPECT_FALSE(ws.settings.sortDescending);
+    EXPECT_FALSE(Part(SkinPart::SortByArtistButton).reversedMark());
+    EXPECT_NE(ws.table.Cell(1, kArtist), last);
 
     Press(SkinPart::SortByArtistButton);
     QTest::mousePress(&Part(SkinPart::SortBySongnameLetter), Qt::LeftButton, {}, {2, 2});
