@@ -1,6 +1,7 @@
 #include "database/sorting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -31,6 +32,24 @@ constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
 unsigned char Lower(char c) {
     return kLower[static_cast<unsigned char>(c)];
+}
+
+// How many bytes `a` and `b` share from their start, of the first n; eight at a time.
+std::size_t CommonPrefixLength(const char* a, const char* b, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y) {
+            const std::uint64_t differ = x ^ y;
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                        : std::countl_zero(differ);
+            return k + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
 }
 
 int CompareBytes(std::string_view a, std::string_view b) {
@@ -119,7 +138,13 @@ class RowSorter {
         entries_.resize(static_cast<std::size_t>(table.DataRowCount()));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
-            entries_[i] = table.IsEmptyRow(row) ? Entry{0, row, true} : Entry{Prefix(row), row, false};
+            if (table.IsEmptyRow(row)) {
+                entries_[i] = Entry{0, 0, row, true};
+                continue;
+            }
+            const std::uint64_t second =
+                order.keys.size() > 1 ? CellPrefix(order.keys[1], table.Cell(row, order.keys[1])) : 0;
+            entries_[i] = Entry{Prefix(row), second, row, false};
         }
     }
 
@@ -138,22 +163,37 @@ class RowSorter {
         // Big-endian, zero-padded: comparing two prefixes orders them as their bytes would be,
         // and equal prefixes send the comparison on to the whole keys.
         std::uint64_t prefix;
+        // The same of the second key, so that most ties of the first are settled here too,
+        // without a look into the table's texts.
+        std::uint64_t secondPrefix;
         int row;
         // Every cell of the row is empty (it fills the padding, so entries stay 16 bytes).
         bool emptyRow;
     };
 
     std::uint64_t Prefix(int row) const {
-        if (primary_ == kTime) {
-            // Unknown lengths order before every known one, as CompareCells has it.
-            const std::optional<std::int32_t> ms = TimeCellMilliseconds(table_.Cell(row, kTime));
-            return ms ? (std::uint64_t{1} << 32) + static_cast<std::uint32_t>(*ms ^ INT32_MIN) : 0;
-        }
-        const std::string_view key = keys_->Lowered(row);
+        return primary_ == kTime ? CellPrefix(kTime, table_.Cell(row, kTime))
+                                 : LoweredPrefix(keys_->Lowered(row));
+    }
+
+    static std::uint64_t LoweredPrefix(std::string_view lowered) {
         std::uint64_t p = 0;
         for (std::size_t k = 0; k < 8; ++k)
-            p = (p << 8) | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+            p = (p << 8) | (k < lowered.size() ? static_cast<unsigned char>(lowered[k]) : 0u);
         return p;
+    }
+
+    // A prefix that orders as CompareCells does wherever two prefixes differ.
+    static std::uint64_t CellPrefix(Column column, std::string_view cell) {
+        if (column == kTime) {
+            // Unknown lengths order before every known one.
+            const std::optional<std::int32_t> ms = TimeCellMilliseconds(cell);
+            return ms ? (std::uint64_t{1} << 32) + static_cast<std::uint32_t>(*ms ^ INT32_MIN) : 0;
+        }
+        char lowered[8] = {};
+        for (std::size_t k = 0; k < 8 && k < cell.size(); ++k)
+            lowered[k] = static_cast<char>(Lower(cell[k]));
+        return LoweredPrefix({lowered, std::min<std::size_t>(8, cell.size())});
     }
 
     int ComparePrimary(const Entry& a, const Entry& b) const {
@@ -170,6 +210,7 @@ class RowSorter {
         if (a.emptyRow != b.emptyRow) return b.emptyRow;
         if (!a.emptyRow) {
             int r = ComparePrimary(a, b);
+            if (r == 0 && a.secondPrefix != b.secondPrefix) r = a.secondPrefix < b.secondPrefix ? -1 : 1;
             if (r != 0) return order_.descending ? r > 0 : r < 0;
             for (std::size_t k = 1; k < order_.keys.size(); ++k) {
                 const Column column = order_.keys[k];
@@ -202,7 +243,10 @@ bool IsSortKey(int key) {
 
 int CompareKeys(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t k = 0; k < n; ++k) {
+    // Bytes that are the same are the same in lower case: only where the texts differ is there
+    // anything to lower. Paths and albums share long beginnings, so that is most of a compare.
+    for (std::size_t k = CommonPrefixLength(a.data(), b.data(), n); k < n;
+         k += 1 + CommonPrefixLength(a.data() + k + 1, b.data() + k + 1, n - k - 1)) {
         unsigned char la = Lower(a[k]), lb = Lower(b[k]);
         if (la != lb) return la < lb ? -1 : 1;
     }
