@@ -14,6 +14,7 @@
 #include "base/filelock.h"
 #include "base/filestate.h"
 #include "database/renamejournal.h"
+#include "database/rowfilter.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
 #include "database/undohistory.h"
@@ -103,6 +104,8 @@ struct Workspace {
     int SortColumn = 0;
     SortIndicators sortIndicators;
     bool searchBoxVisible = true;
+    // The rows the grid shows while it filters on a text.
+    RowFilter rowFilter;
 
     // Which columns 0-6 LoadCurrentRow remembers (RM1 … RM7), and what it remembered.
     std::array<bool, kFieldCount> rememberToggles{};

@@ -118,6 +118,34 @@ TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyReversesTheOrder) {
     EXPECT_EQ(ShownStripTop(Part(SkinPart::SortBySongnameLetter)), sk::FindPart(15)->states[1].top);
 }
 
+TEST_F(MainWindowTest, FilterModeShowsTheMatchingRowsAndEscShowsAllAgain) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    auto* grid = window->findChild<SongGrid*>("StringGrid1");
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->findChild<QAction*>("FilterRows")->isChecked());
+    QTest::keyClicks(search, "ach");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, kArtist).data().toString(), "Bach");
+    EXPECT_EQ(window->Status().Line(5), "1 of 3 rows");
+    const QColor normal = QLineEdit().palette().color(QPalette::Base);
+
+    // An edit of the one row shown goes to its record, whatever its place in the table.
+    grid->model()->setData(grid->model()->index(0, kAlbum), "Mass");
+    EXPECT_EQ(ws.table.Cell(3, kAlbum), "Mass");
+
+    QTest::keyClicks(search, "qqq");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_NE(search->palette().color(QPalette::Base), normal);
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(window->findChild<QAction*>("FilterRows")->isChecked());
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+}
+
 TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
     window->show();
     auto* search = window->findChild<QLineEdit*>("Edit2");
