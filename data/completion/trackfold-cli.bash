@@ -12,7 +12,7 @@ _trackfold_cli() {
 
     case $prev in
         --db | --settings | --from) _filedir; return ;;
-        --sort) COMPREPLY=($(compgen -W "artist songname album drive year style none" -- "$cur")); return ;;
+        --sort) COMPREPLY=($(compgen -W "$columns none" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "tsv csv json" -- "$cur")); return ;;
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
@@ -48,7 +48,7 @@ _trackfold_cli() {
         search) options+=" --column --format --columns --bytes --human" ;;
         dedupe) options+=" --dry-run --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
-        sort) words_after="artist songname album drive year style none" ;;
+        sort) options+=" --reverse"; words_after="$columns none" ;;
         select) words_after="all none invert present tags memos same" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;

@@ -420,10 +420,11 @@ int ParseRowNumber(const Workspace& ws, const std::string& text) {
 }
 
 int SortKeyByName(const std::string& name) {
-    static constexpr std::string_view keys[] = {"artist", "songname", "album", "drive",
-                                                "year",   "style",    "none"};
+    static constexpr std::string_view keys[] = {"artist", "songname", "album", "drive", "year",
+                                                "style",  "comment",  "path",  "time",  "none"};
     for (int k = 0; k <= kSortNone; ++k)
         if (name == keys[k]) return k;
+    if (name == "title") return kSongname;
     throw UsageError("unknown sort key '" + name + "'" + DidYouMean(name, keys));
 }
 

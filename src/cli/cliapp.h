@@ -113,7 +113,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // Helpers for commands.
 int ParseRowNumber(const Workspace& ws, const std::string& text);
 int ParseColumnName(const std::string& text);
-// artist, songname, album, drive, year, style or none: the sort key 0-6.
+// A column name (ParseColumnName) or none: the sort key 0-8 or kSortNone.
 int SortKeyByName(const std::string& name);
 // "SECTION/KEY=VALUE" as section, key and value; the section may hold blanks (" Edit") but no
 // "/". `what` names the option or command in the UsageError for any other text.

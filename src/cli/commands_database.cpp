@@ -57,13 +57,31 @@ int New(CliContext& c) {
     return 0;
 }
 
+// One key sorts as the desktop program does, its ties going to the keys that keep albums
+// together; a list of keys is taken as it stands.
 int Sort(CliContext& c) {
-    SortBy(c.ws, c.ui, SortKeyByName(c.args[0]), true, false);
+    c.ws.settings.sortDescending = c.Has("--reverse");
+    std::vector<Column> keys;
+    std::string_view names = c.args[0];
+    while (!names.empty()) {
+        const std::size_t comma = std::min(names.find(','), names.size());
+        if (const int key = SortKeyByName(std::string(names.substr(0, comma))); key != kSortNone)
+            keys.push_back(static_cast<Column>(key));
+        names.remove_prefix(std::min(comma + 1, names.size()));
+    }
+    if (keys.size() < 2) {
+        SortBy(c.ws, c.ui, keys.empty() ? kSortNone : keys.front(), true, false);
+        return 0;
+    }
+    SortRows(c.ws.table, SortOrder{keys, c.ws.settings.sortDescending});
+    SortBy(c.ws, c.ui, keys.front(), true, false, true);
     return 0;
 }
 
 // A miss prints nothing and fails, so scripts can test for a row.
 int Find(CliContext& c) {
+    if (c.ws.SortColumn == kSortNone || c.ws.SortColumn == kTime)
+        throw UsageError("find needs a sort key of text (--sort)");
     const int row = FindRow(c.ws, c.args[0]);
     if (!c.ws.table.Cell(row, static_cast<Column>(c.ws.SortColumn)).starts_with(c.args[0]))
         return 1;
@@ -141,6 +159,9 @@ constexpr CliOption kSearchOptions[] = {
     kListOptions[2],
     kListOptions[3],
 };
+constexpr CliOption kSortOptions[] = {
+    {"--reverse", "", "sort from the end: Z to A, the longest first"},
+};
 constexpr CliOption kDedupeOptions[] = {
     {"--dry-run", "", "print the rows that would go (in the list format) and change nothing"},
     kListOptions[0],
@@ -171,11 +192,13 @@ const CliCommand kCommands[] = {
      .run = Stats},
     {.name = "sort",
      .table = kChanges,
-     .operands = "artist|songname|album|drive|year|style|none",
+     .operands = "KEY[,KEY...]",
      .minOperands = 1,
      .maxOperands = 1,
-     .summary = "Sort the table on a key.",
-     .example = "--db songs.qtb sort year",
+     .options = kSortOptions,
+     .summary = "Sort the table on a column (artist ... time, or none); ties go to the next key "
+                "given, or with one key to artist, album and path. The sort is stable.",
+     .example = "--db songs.qtb sort year,artist --reverse",
      .run = Sort},
     {.name = "find",
      .table = kReads,

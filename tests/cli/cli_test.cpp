@@ -174,7 +174,7 @@ TEST_F(Cli, ExitCodes) {
         {{"stats"}, 0},
         {{}, 2},
         {{"no-such-command"}, 2},
-        {{"--sort", "comment", "stats"}, 2},
+        {{"--sort", "length", "stats"}, 2},
         {{"delete-row", "9"}, 2},
         {{"list", "--format", "xml"}, 2},
         {{"equalize", "time", "abc"}, 1},

@@ -42,7 +42,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemAndTheSynopsis) {
         {{"genres", "--pick-list=yes"}, "--pick-list takes no value", "genres [--pick-list]"},
         {{"delete-row", "1", "2"}, "unexpected argument '2'", "delete-row ROW"},
         {{"memo", "write", "a.mp3"}, "memo write needs --text or --from", "memo write"},
-        {{"sort", "yaer"}, "unknown sort key 'yaer' (did you mean 'year'?)", "sort artist|"},
+        {{"sort", "yaer"}, "unknown sort key 'yaer' (did you mean 'year'?)", "sort [--reverse] KEY[,KEY...]"},
         {{}, "no command given", ""},
     };
     for (const Case& c : cases) {

@@ -241,7 +241,7 @@ bool LoadDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName,
         for (const auto& [row, declared] : read->progress) ShowLoadProgress(ws, ui, row, declared);
         // A refused header, or a file that could not be opened, leaves the table as it was.
         if (read->result.tableChanged) ws.table = std::move(read->table);
-        return EndLoad(ws, ui, path, file, read->result, true, 0, read->sortedOn == ws.SortColumn);
+        return EndLoad(ws, ui, path, file, read->result, true, 0, read->sortedBy == CurrentSortOrder(ws));
     }
     QtbProgress progress;
     if (replace)

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/filestate.h"
 #include "database/qtbformat.h"
+#include "database/sorting.h"
 #include "database/songtable.h"
 
 namespace trackfold {
@@ -28,13 +30,12 @@ class DatabasePreload {
         QtbReadResult result;
         // The progress the reader reported, in order, to be shown when the read is taken.
         std::vector<std::pair<int, std::int32_t>> progress;
-        // The key column whose order SortRows brought the rows of a whole read into; -1 for none.
-        int sortedOn = -1;
+        // The order SortRows brought the rows of a whole read into, if any.
+        std::optional<SortOrder> sortedBy;
     };
 
-    // Starts reading `path` (a full path), and sorting its rows on `sortKey` (0-5; any other for
-    // none) as the load will.
-    DatabasePreload(std::string path, int sortKey);
+    // Starts reading `path` (a full path), and sorting its rows into `order` as the load will.
+    DatabasePreload(std::string path, SortOrder order);
     // Waits for the read when it was never taken.
     ~DatabasePreload() = default;
     DatabasePreload(const DatabasePreload&) = delete;

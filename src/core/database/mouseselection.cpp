@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/rowfilter.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -39,9 +40,10 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
         }
         state.ctrlPressed = false;
     } else if (press.shift) {
-        // The range runs from the anchor to the pressed row, above it or below it.
+        // The range runs from the anchor to the pressed row, above it or below it; of a filtered
+        // grid only the rows it shows, never the hidden ones between them.
         const int last = std::min(std::max(current, state.anchorRow), table.LastRow());
-        for (int row = std::max(std::min(current, state.anchorRow), 1); row <= last; ++row)
+        for (int row : ShownRowsBetween(ws, std::max(std::min(current, state.anchorRow), 1), last))
             SelectedFlag(table, row, false, true, true);
     } else if (!press.rightButton && !press.titleRow) {
         for (int row = 1; row < table.RowCount(); ++row)

@@ -14,6 +14,7 @@
 #include "base/filelock.h"
 #include "base/filestate.h"
 #include "database/renamejournal.h"
+#include "database/rowfilter.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
 #include "database/undohistory.h"
@@ -28,12 +29,16 @@ struct Cursor {
     int column = 0;
 };
 
-// Sort keys 0-5 are columns 0-5; 6 keeps the order as it is.
-inline constexpr int kSortNone = 6;
+// Sort keys 0-8 are columns 0-8; kSortNone keeps the order as it is.
+inline constexpr int kSortNone = kColumnCount;
+// Keys 0-5 have a sort indicator each; this one stands for "none".
+inline constexpr int kNoSortIndicator = 6;
 
-// The on-marks of the seven sort indicators (RB1 … RB6, then None); the GUI draws them.
+// The on-marks of the seven sort indicators (RB1 … RB6, then None), and whether the key runs
+// backwards; the GUI draws them.
 struct SortIndicators {
-    std::array<bool, 7> on{};
+    std::array<bool, kNoSortIndicator + 1> on{};
+    bool descending = false;
 };
 
 // What the statistics labels show now; a label is rewritten only when its value changes.
@@ -99,6 +104,8 @@ struct Workspace {
     int SortColumn = 0;
     SortIndicators sortIndicators;
     bool searchBoxVisible = true;
+    // The rows the grid shows while it filters on a text.
+    RowFilter rowFilter;
 
     // Which columns 0-6 LoadCurrentRow remembers (RM1 … RM7), and what it remembered.
     std::array<bool, kFieldCount> rememberToggles{};

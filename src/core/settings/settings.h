@@ -34,6 +34,7 @@ struct Settings {
     bool loadAndSaveDatabase = true;  // databasePath, at start and at exit
     bool checkForDuplicates = false;  // kept and shown only
     std::string databasePath;
+    bool sortDescending = false;  // the table's sort key runs from Z to A
     bool renameToArtistSongname = true;  // else to fileNamePattern
     // Odd parts are literal separators, even parts a field name "Artist", "Songname" or "Album".
     std::array<std::string, 7> fileNamePattern;

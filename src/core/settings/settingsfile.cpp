@@ -43,6 +43,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Bool("Edit", "AutoSaveLoad", s.loadAndSaveDatabase, d.loadAndSaveDatabase);
     v.Bool("Edit", "CheckForDuplicates", s.checkForDuplicates, d.checkForDuplicates);
     v.Text("Edit", "DBFile", s.databasePath, d.databasePath);
+    v.Bool("Edit", "SortDescending", s.sortDescending, d.sortDescending);
     v.Bool("Edit", "StandardEnabled", s.renameToArtistSongname, d.renameToArtistSongname);
     for (std::size_t i = 0; i < s.fileNamePattern.size(); ++i) {
         v.Text("Edit", "FilenamePart" + std::to_string(i + 1), s.fileNamePattern[i],

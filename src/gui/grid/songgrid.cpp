@@ -154,7 +154,7 @@ void SongGrid::CloseCellEditor() {
 
 void SongGrid::FollowCursor(bool scroll) {
     if (model_->rowCount() == 0) return;
-    const int row = std::clamp(ws_.cursor.row - 1, 0, model_->rowCount() - 1);
+    const int row = std::clamp(ShownPlaceOfDataRow(ws_, ws_.cursor.row), 0, model_->rowCount() - 1);
     const int column = std::clamp(ws_.cursor.column, 0, kColumnCount - 1);
     const QModelIndex target = model_->index(row, column);
     if (currentIndex() != target)
@@ -164,7 +164,7 @@ void SongGrid::FollowCursor(bool scroll) {
 
 void SongGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (current.isValid()) ws_.cursor = {current.row() + 1, current.column()};
+    if (current.isValid()) ws_.cursor = {DataRowAtShownPlace(ws_, current.row()), current.column()};
     if (current.row() != previous.row()) emit currentRowChanged();
 }
 
@@ -296,7 +296,7 @@ void SongGrid::mousePressEvent(QMouseEvent* event) {
     emit gridPressed();
     if (ctrl) CloseCellEditor();
     GridPress press;
-    press.row = at.isValid() ? at.row() + 1 : -1;
+    press.row = at.isValid() ? DataRowAtShownPlace(ws_, at.row()) : -1;
     press.ctrl = ctrl;
     press.shift = shift;
     press.rightButton = event->button() == Qt::RightButton;

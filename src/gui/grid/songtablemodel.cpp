@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/rowfilter.h"
 #include "database/textsasread.h"
 #include "database/timecell.h"
 #include "skin/widgetlook.h"
@@ -18,7 +19,7 @@ QString CellText(std::string_view bytes, int column) {
 }  // namespace
 
 SongTableModel::SongTableModel(Workspace& ws, UserInterface& ui, QObject* parent)
-    : QAbstractTableModel(parent), ws_(ws), ui_(ui), rows_(ws.table.DataRowCount()) {}
+    : QAbstractTableModel(parent), ws_(ws), ui_(ui), rows_(ShownRowCount(ws)) {}
 
 int SongTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -29,7 +30,7 @@ int SongTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SongTableModel::data(const QModelIndex& index, int role) const {
-    const int row = index.row() + 1;
+    const int row = DataRowAtShownPlace(ws_, index.row());
     if (!index.isValid() || !ws_.table.IsDataRow(row)) return {};
     switch (role) {
         case Qt::DisplayRole:
@@ -56,10 +57,12 @@ Qt::ItemFlags SongTableModel::flags(const QModelIndex& index) const {
 }
 
 bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    const int row = index.row() + 1;
-    const int column = index.column();
-    if (role != Qt::EditRole || !index.isValid() || !ws_.table.IsDataRow(row)) return false;
-    const QString text = value.toString();
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    return SetCellText(DataRowAtShownPlace(ws_, index.row()), index.column(), value.toString());
+}
+
+bool SongTableModel::SetCellText(int row, int column, const QString& text) {
+    if (!ws_.table.IsDataRow(row) || column < 0 || column >= kColumnCount) return false;
     const std::string old(ws_.table.Cell(row, static_cast<Column>(column)));
     // An editor opened and closed without a change must not rewrite Windows-1252 bytes as UTF-8.
     if (text == CellText(old, column)) return true;
@@ -75,12 +78,14 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
     KeepTextsBeforeEdit(ws_, row, column);
     ws_.table.SetCell(row, static_cast<Column>(column), std::move(bytes));
     ws_.Modified = true;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    const QModelIndex shown = index(ShownPlaceOfDataRow(ws_, row), column);
+    emit dataChanged(shown, shown, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
 void SongTableModel::TableReset() {
-    const int rows = ws_.table.DataRowCount();
+    RefilterRows(ws_);
+    const int rows = ShownRowCount(ws_);
     if (rows != rows_) {
         beginResetModel();
         rows_ = rows;

@@ -7,8 +7,8 @@
 
 namespace trackfold {
 
-// The grid's view of the workspace table: model row r is data row r + 1, the title row is the
-// horizontal header. Every answer is read from the table when asked, so a million rows cost
+// The grid's view of the workspace table: model row r is the r-th data row the grid shows (all of
+// them unless it filters, database/rowfilter.h), the title row is the horizontal header. Every answer is read from the table when asked, so a million rows cost
 // nothing until they are on screen.
 class SongTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,10 +27,13 @@ class SongTableModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Typed text is stored as UTF-8; Time text must be a length (else a beep and no change).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The same for a data row by its number, shown or not.
+    bool SetCellText(int row, int column, const QString& text);
 
   public slots:
-    // The table changed behind the model's back. Rows are addressed by number, as the table does,
-    // so a change that keeps the row count only needs repainting; a change of count resets.
+    // The table changed behind the model's back: a filter finds its rows anew. Rows are
+    // addressed by place, so a change that keeps the count only needs repainting; a change of
+    // count resets.
     void TableReset();
 
   private:

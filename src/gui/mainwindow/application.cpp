@@ -57,7 +57,7 @@ bool Application::Start() {
     // The start database is read while the windows are built; the first activation takes it in.
     if (const std::string start = StartDatabase(); !start.empty())
         preload_ = std::make_unique<DatabasePreload>(AbsolutePath(ws_.currentDirectory, start),
-                                                     ws_.SortColumn);
+                                                     CurrentSortOrder(ws_));
 
     window_ = std::make_unique<MainWindow>(ws_, decoder_, layout_, options_.runDialog);
     QtUserInterface& ui = window_->Ui();

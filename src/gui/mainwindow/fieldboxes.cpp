@@ -193,8 +193,7 @@ void FieldBoxes::WriteColumn(int column) {
     if (ctx_.ws.commandRunning) return;
     SongTableModel* model = grid_.songModel();
     if (!ctx_.ws.table.IsDataRow(filledRow_)) return;
-    model->setData(model->index(filledRow_ - 1, column),
-                   edits_[static_cast<std::size_t>(column)]->text(), Qt::EditRole);
+    model->SetCellText(filledRow_, column, edits_[static_cast<std::size_t>(column)]->text());
 }
 
 void FieldBoxes::FocusNextBox(std::size_t from) {
@@ -213,7 +212,7 @@ void FieldBoxes::WriteGenre(const QString& genre) {
     SongTableModel* model = grid_.songModel();
     const int row = ctx_.ws.cursor.row;
     if (!ctx_.ws.table.IsDataRow(row)) return;
-    model->setData(model->index(row - 1, kStyleColumn), genre, Qt::EditRole);
+    model->SetCellText(row, kStyleColumn, genre);
 }
 
 bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {

@@ -423,6 +423,13 @@ void MainMenus::BuildFieldMenu() {
     Command(field_, "Clear fields", [&ws, column] {
         ClearFields(ws, column());
     })->setObjectName(QStringLiteral("Clearfields1"));
+    field_->addSeparator();
+    Command(field_, "Sort A to Z", [&ws, &ui, column] {
+        SortOnColumn(ws, ui, column(), false);
+    })->setObjectName(QStringLiteral("SortAscending"));
+    Command(field_, "Sort Z to A", [&ws, &ui, column] {
+        SortOnColumn(ws, ui, column(), true);
+    })->setObjectName(QStringLiteral("SortDescending"));
 }
 
 void MainMenus::BindMenuBar() {

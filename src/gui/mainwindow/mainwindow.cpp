@@ -23,6 +23,7 @@
 #include "grid/songgrid.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
+#include "mainwindow/searchfilter.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
 #include "player/playercontrols.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
     fieldBoxes_ = new FieldBoxes(Context(), *grid_);
     CreateSearchBox();
+    searchFilter_ = new SearchFilter(ws_, ui_, *searchBox_, *grid_, *this);
     CreateStatistics();
 
     QtSurfaces surfaces;
@@ -192,6 +194,12 @@ bool MainWindow::SearchBoxKey(QEvent* event) {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         if (event->type() != QEvent::KeyPress) return false;
         grid_->setFocus();
+        return true;
+    }
+    // While the grid filters, the text picks rows instead of jumping to one.
+    if (searchFilter_->Filtering()) {
+        if (key->key() != Qt::Key_Escape) return false;
+        if (event->type() == QEvent::KeyPress) searchFilter_->Clear();
         return true;
     }
     SearchTextChanged(ws_, ui_, searchBox_->text().toStdString());
@@ -282,7 +290,7 @@ void MainWindow::BindButtons() {
                 [this, command = std::move(command)](Qt::MouseButton, Qt::KeyboardModifiers,
                                                      QPoint) { RunCommand(command); });
     };
-    for (int key = 0; key < kSortNone; ++key) {
+    for (int key = 0; key < kNoSortIndicator; ++key) {
         onPress(kSortButtons[static_cast<std::size_t>(key)],
                 [this, key] { ChooseSortKey(ws_, ui_, key); });
         onPress(kSortLetters[static_cast<std::size_t>(key)],
@@ -477,8 +485,9 @@ void MainWindow::DrawSortIndicators() {
     for (std::size_t key = 0; key < kSortButtons.size(); ++key) {
         DrawPart(kSortButtons[key], on[key] ? 1 : 2);
         DrawPart(kSortLetters[key], on[key] ? 2 : 1);
+        PartImage(kSortButtons[key])->setReversedMark(on[key] && ws_.sortIndicators.descending);
     }
-    DrawPart(SkinPart::NoSortLetter, on[kSortNone] ? 2 : 1);
+    DrawPart(SkinPart::NoSortLetter, on[kNoSortIndicator] ? 2 : 1);
 }
 
 void MainWindow::DrawRememberToggle(int column, bool on) {

@@ -27,6 +27,7 @@ class FieldBoxes;
 class FileManagerPanel;
 class MainMenus;
 class PlayerControls;
+class SearchFilter;
 class WindowMover;
 class SongGrid;
 class StatusDisplay;
@@ -145,6 +146,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<StatusDisplay> status_;
     SongGrid* grid_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
+    SearchFilter* searchFilter_ = nullptr;
     FieldBoxes* fieldBoxes_ = nullptr;
     std::unique_ptr<MainMenus> menus_;
     FileManagerPanel* panel_ = nullptr;

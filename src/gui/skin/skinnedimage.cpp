@@ -34,6 +34,26 @@ void SkinnedImage::paintEvent(QPaintEvent*) {
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(0, 0), picture_);
+    if (reversedMark_) {
+        // Drawn in the colour of the picture's own corner, inverted, so it shows on any skin.
+        const int size = std::max(3, std::min(width(), height()) / 3);
+        const QPoint corner(width() - 1, height() - 1);
+        const QColor ground = picture_.pixelColor(std::min(corner.x(), picture_.width() - 1),
+                                                  std::min(corner.y(), picture_.height() - 1));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255 - ground.red(), 255 - ground.green(), 255 - ground.blue()));
+        const QPoint arrow[] = {{corner.x() - size, corner.y() - size / 2 - 1},
+                                {corner.x(), corner.y() - size / 2 - 1},
+                                {corner.x() - size / 2, corner.y()}};
+        painter.drawPolygon(arrow, 3);
+    }
+}
+
+void SkinnedImage::setReversedMark(bool on) {
+    if (reversedMark_ == on) return;
+    reversedMark_ = on;
+    update();
 }
 
 void SkinnedImage::mousePressEvent(QMouseEvent* event) {

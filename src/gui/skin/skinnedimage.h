@@ -28,6 +28,9 @@ class SkinnedImage : public QWidget {
     const QImage& picture() const { return picture_; }
     // Takes `picture`, resizes to it and repaints at once.
     void setPicture(const QImage& picture);
+    // A small downward arrow over the picture's corner: a sort button's key runs backwards.
+    bool reversedMark() const { return reversedMark_; }
+    void setReversedMark(bool on);
 
   signals:
     void pressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
@@ -43,6 +46,7 @@ class SkinnedImage : public QWidget {
     QImage picture_;
     int partIndex_ = 0;
     int startState_ = 1;
+    bool reversedMark_ = false;
 };
 
 // Whether `button`, pressed on an image, was let go while the press's command ran: a message box

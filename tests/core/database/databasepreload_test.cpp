@@ -94,7 +94,7 @@ TEST(DatabasePreload, TheLoadEndsAsIfItHadReadTheFileItself) {
         if (c.bytes) WriteFileBytes(file, *c.bytes);
         std::string loaded = file;
 
-        std::optional<DatabasePreload> preload(std::in_place, file, c.preloadKey);
+        std::optional<DatabasePreload> preload(std::in_place, file, SortOrderOf(c.preloadKey, false));
         if (c.laterBytes) {
             WriteFileBytes(dir.File("next.qtb"), *c.laterBytes);
             ASSERT_EQ(std::rename(dir.File("next.qtb").c_str(), file.c_str()), 0);
@@ -134,19 +134,19 @@ TEST(DatabasePreload, ATakenReadHoldsTheFilesRows) {
     TempDir dir;
     const std::string file = dir.File("songs.qtb");
     WriteFileBytes(file, FileOf({"c", "a", "b"}));
-    DatabasePreload preload(file, kArtist);
+    DatabasePreload preload(file, SortOrderOf(kArtist, false));
     DatabasePreload::Read read = preload.Take();
     EXPECT_TRUE(read.file.found);
     EXPECT_EQ(read.result.status, QtbStatus::Ok);
     EXPECT_EQ(read.table.DataRowCount(), 3);
-    EXPECT_EQ(read.sortedOn, kArtist);
+    EXPECT_EQ(read.sortedBy, SortOrderOf(kArtist, false));
     EXPECT_EQ(read.table.Cell(1, kArtist), "a");
     EXPECT_EQ(read.table.Flag(1), 1);
     EXPECT_EQ(read.file, DatabasePreload::StateOf(file));
 
     // A table saved while its input row sorted first has it last again.
     WriteFileBytes(file, FileOf({"", "b", "a"}));
-    DatabasePreload again(file, kArtist);
+    DatabasePreload again(file, SortOrderOf(kArtist, false));
     read = again.Take();
     EXPECT_EQ(read.table.Cell(1, kArtist), "a");
     EXPECT_TRUE(read.table.IsInputRow(3));

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "database/rowprimitives.h"
+#include "database/timecell.h"
 #include "recordingui.h"
 
 namespace trackfold {
@@ -83,49 +84,98 @@ TEST(SortBy, NoneKeyMovesNothingAndHidesTheSearchBox) {
     SortBy(ws, ui, kSortNone, false, false);
     EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(ws.SortColumn, kSortNone);
-    EXPECT_TRUE(ws.sortIndicators.on[kSortNone]);
+    EXPECT_TRUE(ws.sortIndicators.on[kNoSortIndicator]);
     EXPECT_EQ(ui.searchBoxVisible, false);
     EXPECT_FALSE(ws.Modified);
 }
 
-// The sort as one would write it on the grid itself: the reference for the order of ties.
-void ReferenceSortRows(SongTable& t, Column column, int lo, int hi) {
-    int i = lo, j = hi;
-    const std::string pivot(t.Cell((lo + hi) / 2, column));
-    do {
-        while (CompareKeys(t.Cell(i, column), pivot) < 0) ++i;
-        while (CompareKeys(t.Cell(j, column), pivot) > 0) --j;
-        if (i <= j) {
-            if (t.Cell(i, column) != t.Cell(j, column)) t.SwapRows(i, j);
-            ++i;
-            --j;
-        }
-    } while (i <= j);
-    if (lo < j) ReferenceSortRows(t, column, lo, j);
-    if (i < hi) ReferenceSortRows(t, column, i, hi);
-}
-
-TEST(SortBy, TiesEndWhereTheQuicksortOnTheGridLeavesThem) {
+// Every key and direction against a plain stable sort of the rows on the key chain: ties of
+// the key go to the secondary keys, and rows equal on all of them keep their order.
+TEST(SortBy, StableWithSecondaryKeysInBothDirections) {
     std::mt19937 random(7);
-    const std::vector<std::string> pool = {"",  "a", "A",   "ab",   "Ab",
-                                           "b", "B", "abc", "\xE9", "\xC9"};
-    for (int round = 0; round < 200; ++round) {
-        std::vector<std::string> texts(1 + random() % 40);
-        for (auto& t : texts) t = pool[random() % pool.size()];
-        // Every other round starts in order, as a saved table loads.
-        if (round % 2)
-            std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-                return CompareKeys(a, b) < 0;
-            });
+    const std::vector<std::string> pool = {"", "a", "A", "ab", "Ab", "b", "\xE9", "\xC9"};
+    const std::vector<std::string> times = {"", MakeTimeCell(1000), MakeTimeCell(-5),
+                                            MakeTimeCell(61000)};
+    for (int round = 0; round < 400; ++round) {
+        const int key = round % kSortNone;
+        const bool descending = (round / kSortNone) % 2 == 1;
+        const int rows = 1 + static_cast<int>(random() % 40);
         Workspace ws;
         RecordingUi ui;
-        Fill(ws, kAlbum, texts);
-        SongTable expected = ws.table;
-        ReferenceSortRows(expected, kAlbum, 1, expected.LastRow());
-        SortBy(ws, ui, kAlbum, false, false);
-        for (int r = 1; r <= ws.table.LastRow(); ++r)
-            ASSERT_EQ(ws.table.Row(r), expected.Row(r)) << "round " << round << " row " << r;
+        ws.settings.sortDescending = descending;
+        ws.table.ResizeDataRows(rows);
+        for (int r = 1; r <= rows; ++r) {
+            ws.table.SetFlag(r, static_cast<std::uint8_t>(r));
+            for (Column c : {kArtist, kSongname, kAlbum, kDrive, kYear, kMusicStyle, kComment})
+                ws.table.SetCell(r, c, pool[random() % 3]);  // few values: many ties
+            ws.table.SetCell(r, kPath, pool[random() % pool.size()]);
+            ws.table.SetCell(r, kTime, times[random() % times.size()]);
+            ws.table.SetCell(r, kSongname, std::to_string(r));  // tells equal rows apart
+        }
+        std::vector<SongRow> expected;
+        for (int r = 1; r <= rows; ++r) expected.push_back(ws.table.Row(r));
+        const SortOrder order = SortOrderOf(key, descending);
+        auto cellOrder = [](Column c, const std::string& a, const std::string& b) {
+            if (c != kTime) return CompareKeys(a, b);
+            auto ms = [](const std::string& t) { return TimeCellMilliseconds(t); };
+            return ms(a) == ms(b) ? 0 : (ms(a) < ms(b) ? -1 : 1);
+        };
+        std::stable_sort(expected.begin(), expected.end(), [&](const SongRow& a, const SongRow& b) {
+            for (Column c : order.keys) {
+                const int r = cellOrder(c, a.cells[c], b.cells[c]);
+                if (r != 0) return descending ? r > 0 : r < 0;
+            }
+            return false;
+        });
+        SortBy(ws, ui, key, false, false);
+        for (int r = 1; r <= rows; ++r)
+            ASSERT_EQ(ws.table.Row(r), expected[static_cast<std::size_t>(r - 1)])
+                << "key " << key << (descending ? " descending" : "") << " row " << r;
+        EXPECT_TRUE(RowsInOrder(ws.table, order, 1, rows));
     }
+}
+
+TEST(SortBy, KeepsAnArtistsAlbumsTogetherAndTheirFilesInOrder) {
+    Workspace ws;
+    RecordingUi ui;
+    const std::vector<std::array<const char*, 3>> rows = {
+        {"Abba", "Gold", "/m/Gold/02.mp3"},   {"Cream", "Fresh", "/m/Fresh/01.mp3"},
+        {"Abba", "Arrival", "/m/Arr/02.mp3"}, {"Abba", "Gold", "/m/Gold/01.mp3"},
+        {"Abba", "Arrival", "/m/Arr/01.mp3"},
+    };
+    ws.table.ResizeDataRows(static_cast<int>(rows.size()));
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+        ws.table.SetCell(r, kArtist, rows[r - 1][0]);
+        ws.table.SetCell(r, kAlbum, rows[r - 1][1]);
+        ws.table.SetCell(r, kPath, rows[r - 1][2]);
+    }
+    SortBy(ws, ui, kArtist, true, false);
+    EXPECT_EQ(ColumnTexts(ws, kPath),
+              (std::vector<std::string>{"/m/Arr/01.mp3", "/m/Arr/02.mp3", "/m/Gold/01.mp3",
+                                        "/m/Gold/02.mp3", "/m/Fresh/01.mp3"}));
+
+    // The artist button again turns the order round, and the indicator says so.
+    ChooseSortKey(ws, ui, kArtist);
+    EXPECT_TRUE(ws.settings.sortDescending);
+    EXPECT_TRUE(ws.sortIndicators.descending);
+    EXPECT_EQ(ColumnTexts(ws, kPath),
+              (std::vector<std::string>{"/m/Fresh/01.mp3", "/m/Gold/02.mp3", "/m/Gold/01.mp3",
+                                        "/m/Arr/02.mp3", "/m/Arr/01.mp3"}));
+    // The search box finds in the order as it is.
+    EXPECT_EQ(FindRow(ws, "Abba"), 2);
+    EXPECT_EQ(FindRow(ws, "C"), 1);
+    ChooseSortKey(ws, ui, kArtist);
+    EXPECT_FALSE(ws.settings.sortDescending);
+
+    // Lengths sort by their value, unknown ones first, and hide the search box.
+    ws.table.SetCell(1, kTime, MakeTimeCell(90000));
+    ws.table.SetCell(2, kTime, MakeTimeCell(5000));
+    SortBy(ws, ui, kTime, true, false);
+    EXPECT_EQ(ws.table.Cell(4, kTime), MakeTimeCell(5000));
+    EXPECT_EQ(ws.table.Cell(5, kTime), MakeTimeCell(90000));
+    EXPECT_EQ(ui.searchBoxVisible, false);
+    EXPECT_FALSE(std::any_of(ws.sortIndicators.on.begin(), ws.sortIndicators.on.end(),
+                             [](bool on) { return on; }));
 }
 
 // Rows whose cells are all empty, like the table's input row, end the table on every key, and the
@@ -134,7 +184,7 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
     std::mt19937 random(11);
     const std::vector<std::string> pool = {"", "a", "A", "b", "\xE9"};
     for (int round = 0; round < 200; ++round) {
-        const auto key = static_cast<Column>(round % kSortNone);
+        const auto key = static_cast<Column>(round % kTime);  // the keys of text
         Workspace ws;
         RecordingUi ui;
         const int rows = 1 + static_cast<int>(random() % 30);
@@ -147,7 +197,7 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
             ws.table.SetCell(r, kPath, "/music/" + std::to_string(r) + ".mp3");
         }
         SortBy(ws, ui, key, false, false);
-        ASSERT_TRUE(RowsInKeyOrder(ws.table, key, 1, rows)) << "round " << round;
+        ASSERT_TRUE(RowsInOrder(ws.table, SortOrderOf(key, false), 1, rows)) << "round " << round;
         std::vector<bool> seen(static_cast<std::size_t>(rows) + 1, false);
         bool emptySeen = false;
         for (int r = 1; r <= rows; ++r) {
@@ -169,7 +219,7 @@ TEST(SortBy, EmptyRowsEndTheTableWhateverTheKey) {
     ws.table.ResizeDataRows(3);
     ws.table.SetCell(2, kArtist, "b");
     ws.table.SetCell(3, kArtist, "a");
-    EXPECT_FALSE(RowsInKeyOrder(ws.table, kArtist, 1, 3));
+    EXPECT_FALSE(RowsInOrder(ws.table, SortOrderOf(kArtist, false), 1, 3));
     SortBy(ws, ui, kArtist, false, false);
     EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_TRUE(ws.table.IsInputRow(3));
@@ -245,14 +295,10 @@ TEST(FindRow, JumpsToTheFirstRowStartingWithTheText) {
     }
 }
 
-TEST(SortCommands, CurrentKeyMenuDoesNothingButNoneAndTitlePressesAlwaysAct) {
+TEST(SortCommands, NoneAndTitlePressesAlwaysAct) {
     Workspace ws;
     RecordingUi ui;
     Fill(ws, kArtist, {"b", "a"});
-    ChooseSortKey(ws, ui, kArtist);  // Artist is the key already: no sort, no redraw
-    EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(ui.repaints, 0);
-
     TitleRowSortPress(ws, ui, kArtist);
     EXPECT_EQ(ColumnTexts(ws, kArtist), (std::vector<std::string>{"a", "b"}));
     TitleRowSortPress(ws, ui, kComment);
@@ -262,7 +308,7 @@ TEST(SortCommands, CurrentKeyMenuDoesNothingButNoneAndTitlePressesAlwaysAct) {
     const int repaints = ui.repaints;
     NoneIndicatorPressed(ws, ui);
     EXPECT_EQ(ui.repaints, repaints + 1);
-    EXPECT_TRUE(ws.sortIndicators.on[kSortNone]);
+    EXPECT_TRUE(ws.sortIndicators.on[kNoSortIndicator]);
     EXPECT_EQ(ui.searchBoxVisible, false);
 }
 

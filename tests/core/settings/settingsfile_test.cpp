@@ -125,7 +125,7 @@ constexpr char kNewFile[] =
     "XEasyMove=0\r\nMinimizeWhere=1\r\nRandomizeSkins=0\r\n"
     "DefaultSkinFilePath=/opt/trackfold/skins/mainskin.bmp\r\nMprisPlayer=vlc\r\n"
     "[Edit]\r\nRestrictToID3=0\r\nAutoID3=1\r\nAutoFE=1\r\nAutoBitrate=0\r\nAutoLength=1\r\n"
-    "AutoMemo=1\r\nAutoSaveLoad=1\r\nCheckForDuplicates=0\r\nDBFile=/music/all.qtb\r\n"
+    "AutoMemo=1\r\nAutoSaveLoad=1\r\nCheckForDuplicates=0\r\nDBFile=/music/all.qtb\r\nSortDescending=0\r\n"
     "StandardEnabled=1\r\nFilenamePart1=\r\nFilenamePart2=Artist\r\nFilenamePart3=\" - \"\r\n"
     "FilenamePart4=Songname\r\nFilenamePart5=\r\nFilenamePart6=\r\nFilenamePart7=\r\n"
     "ExcludeChars=?*\r\nRecent1=/music/all.qtb\r\nRecent2=/old.qtb\r\nRecent3=\r\n"

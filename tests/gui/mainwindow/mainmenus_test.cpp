@@ -239,8 +239,9 @@ TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
     EXPECT_EQ(Item("Play1")->toolTip(), "Clears player playlist and plays current song(s)");
 }
 
-TEST_F(MainMenusTest, FieldMenuHoldsEqualizeAndClearFields) {
-    const std::vector<std::string> expected = {"'Equalize'", "'Clear fields'"};
+TEST_F(MainMenusTest, FieldMenuHoldsEqualizeClearFieldsAndTheSorts) {
+    const std::vector<std::string> expected = {"'Equalize'", "'Clear fields'", "'Sort A to Z'",
+                                               "'Sort Z to A'"};
     EXPECT_EQ(Describe(menus->FieldMenu()), expected);
 }
 
@@ -307,6 +308,18 @@ TEST_F(MainMenusTest, FieldMenuWorksOnTheColumnItWasOpenedOn) {
     EXPECT_EQ(Column(kSongname), (std::vector<std::string>{"new", "s2", "new"}));
     EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(Column(kAlbum), (std::vector<std::string>{"", "y", ""}));
+
+    // Any column sorts from its title, Comment, Path and Time too, either way round.
+    for (int r = 1; r <= 3; ++r) ws.table.SetCell(r, kPath, "/m/" + std::to_string(r));
+    menus->PopUpField(kPath, QPoint(10, 10));
+    Trigger("SortDescending");
+    menus->FieldMenu()->hide();
+    EXPECT_EQ(ws.SortColumn, kPath);
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"C", "B", "A"}));
+    menus->PopUpField(kPath, QPoint(10, 10));
+    Trigger("SortAscending");
+    menus->FieldMenu()->hide();
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(MainMenusTest, WindowItemsReachTheirCallbacks) {

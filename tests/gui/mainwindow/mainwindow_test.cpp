@@ -98,13 +98,16 @@ TEST_F(MainWindowTest, PortReachesTheWindowsOwnPieces) {
     EXPECT_EQ(window->findChild<QLabel*>("Totaltime")->text(), "0:03:00");
 }
 
-TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
+TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyReversesTheOrder) {
     ws.SortColumn = 0;
-    ws.Modified = false;
     Press(SkinPart::SortByArtistButton);
+    EXPECT_TRUE(ws.settings.sortDescending);
+    EXPECT_TRUE(Part(SkinPart::SortByArtistButton).reversedMark());
+    const std::string last(ws.table.Cell(1, kArtist));
     Press(SkinPart::SortByArtistLetter);
-    EXPECT_FALSE(ws.Modified);
-    EXPECT_EQ(ws.table.Cell(1, kArtist), "Cello");
+    EXPECT_FALSE(ws.settings.sortDescending);
+    EXPECT_FALSE(Part(SkinPart::SortByArtistButton).reversedMark());
+    EXPECT_NE(ws.table.Cell(1, kArtist), last);
 
     Press(SkinPart::SortByArtistButton);
     QTest::mousePress(&Part(SkinPart::SortBySongnameLetter), Qt::LeftButton, {}, {2, 2});
@@ -113,6 +116,34 @@ TEST_F(MainWindowTest, SortIndicatorOfTheCurrentKeyDoesNothing) {
     EXPECT_EQ(ShownStripTop(Part(SkinPart::SortBySongnameButton)), sk::FindPart(12)->states[0].top);
     EXPECT_EQ(ShownStripTop(Part(SkinPart::SortByArtistButton)), sk::FindPart(12)->states[1].top);
     EXPECT_EQ(ShownStripTop(Part(SkinPart::SortBySongnameLetter)), sk::FindPart(15)->states[1].top);
+}
+
+TEST_F(MainWindowTest, FilterModeShowsTheMatchingRowsAndEscShowsAllAgain) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    auto* grid = window->findChild<SongGrid*>("StringGrid1");
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->findChild<QAction*>("FilterRows")->isChecked());
+    QTest::keyClicks(search, "ach");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, kArtist).data().toString(), "Bach");
+    EXPECT_EQ(window->Status().Line(5), "1 of 3 rows");
+    const QColor normal = QLineEdit().palette().color(QPalette::Base);
+
+    // An edit of the one row shown goes to its record, whatever its place in the table.
+    grid->model()->setData(grid->model()->index(0, kAlbum), "Mass");
+    EXPECT_EQ(ws.table.Cell(3, kAlbum), "Mass");
+
+    QTest::keyClicks(search, "qqq");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_NE(search->palette().color(QPalette::Base), normal);
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(window->findChild<QAction*>("FilterRows")->isChecked());
+    EXPECT_EQ(grid->model()->rowCount(), 3);
 }
 
 TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
