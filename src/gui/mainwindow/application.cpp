@@ -78,7 +78,15 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
-    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
+    MprisWindowActions desktop;
+    desktop.raise = [this] {
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    };
+    desktop.quit = [this] { QTimer::singleShot(0, this, &Application::Quit); };
+    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), *player_,
+                                            Players{decoder_, link_, launch_}, std::move(desktop));
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
     decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);
     link_.SetPreferredPlayer([this] { return ws_.settings.externalPlayerBusName; });
