@@ -11,9 +11,12 @@
 #include "app/openfiles.h"
 #include "base/commanderror.h"
 #include "base/paths.h"
+#include "collect/addfile.h"
 #include "database/rowprimitives.h"
+#include "formats/playingdetails.h"
 #include "formats/songfile.h"
 #include "playback/audiooutput.h"
+#include "playback/covercache.h"
 #include "playback/decoder.h"
 #include "playback/transport.h"
 #include "player/playercontrols.h"
@@ -163,7 +166,8 @@ MprisService::MprisService(Workspace& ws, QtUserInterface& ui, PlayerControls& c
       controls_(controls),
       players_(players),
       window_(std::move(window)),
-      connection_(std::move(connection)) {}
+      connection_(std::move(connection)),
+      coverDirectory_(CoverCacheDirectory()) {}
 
 MprisService::~MprisService() {
     Withdraw();
@@ -308,17 +312,42 @@ QVariantMap MprisService::PlayingMetadata() const {
     metadata.insert(QStringLiteral("mpris:length"),
                     QVariant::fromValue(qlonglong{players_.decoder.LengthMs() * 1000}));
     metadata.insert(QStringLiteral("xesam:url"), FileUrl(path));
+    const FileDetails& details = DetailsOf(path);
+    if (details.track > 0) metadata.insert(QStringLiteral("xesam:trackNumber"), details.track);
+    if (!details.coverUrl.isEmpty())
+        metadata.insert(QStringLiteral("mpris:artUrl"), details.coverUrl);
     const int row = PlayingRow();
-    if (row == 0) {
+    const auto insertTexts = [&metadata](std::string_view title, std::string_view artist,
+                                         std::string_view album) {
+        metadata.insert(QStringLiteral("xesam:title"), ShownText(title));
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{ShownText(artist)});
+        metadata.insert(QStringLiteral("xesam:album"), ShownText(album));
+    };
+    if (row != 0) {
+        const SongTable& table = ws_.table;
+        insertTexts(table.Cell(row, kSongname), table.Cell(row, kArtist), table.Cell(row, kAlbum));
+    } else if (details.texts) {
+        insertTexts(details.texts->Songname.empty() ? FileNamePart(path) : details.texts->Songname,
+                    details.texts->Artist, details.texts->Album);
+    } else {
         metadata.insert(QStringLiteral("xesam:title"), ShownText(FileNamePart(path)));
-        return metadata;
     }
-    const SongTable& table = ws_.table;
-    metadata.insert(QStringLiteral("xesam:title"), ShownText(table.Cell(row, kSongname)));
-    metadata.insert(QStringLiteral("xesam:artist"),
-                    QStringList{ShownText(table.Cell(row, kArtist))});
-    metadata.insert(QStringLiteral("xesam:album"), ShownText(table.Cell(row, kAlbum)));
     return metadata;
+}
+
+const MprisService::FileDetails& MprisService::DetailsOf(const std::string& path) const {
+    if (details_.path == path) return details_;
+    details_ = FileDetails{};
+    details_.path = path;
+    // What the row does not hold, read once per song.
+    if (const std::optional<PlayingDetails> read = ReadPlayingDetails(path)) {
+        details_.track = static_cast<int>(read->track);
+        if (!read->cover.empty())
+            if (const auto file = StoreCover(coverDirectory_, path, read->cover))
+                details_.coverUrl = FileUrl(*file);
+    }
+    if (PlayingRow() == 0) details_.texts = ReadRowTexts(ws_.settings, path);
+    return details_;
 }
 
 qlonglong MprisService::PositionUs() const {

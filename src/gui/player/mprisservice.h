@@ -16,6 +16,7 @@
 #include <string>
 
 #include "database/workspace.h"
+#include "formats/tagfields.h"
 #include "playback/playerdispatch.h"
 #include "qtuserinterface.h"
 
@@ -185,6 +186,15 @@ class MprisService : public QObject {
     // a seek.
     void WatchForJumps();
     QVariantMap ChangingProperties() const;
+    // What the metadata tells of a song beyond its row's cells.
+    struct FileDetails {
+        std::string path;
+        int track = 0;
+        QString coverUrl;
+        // The tag's texts of a song that has no row.
+        std::optional<TagFields> texts;
+    };
+    const FileDetails& DetailsOf(const std::string& path) const;
 
     Workspace& ws_;
     QtUserInterface& ui_;
@@ -204,6 +214,8 @@ class MprisService : public QObject {
     // The row found for the stream last looked up, so a large table is searched once per song.
     mutable std::string rowStream_;
     mutable int rowOfStream_ = 0;
+    std::string coverDirectory_;
+    mutable FileDetails details_;
 };
 
 }  // namespace trackfold

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "database/rowprimitives.h"
+#include "id3v2bytes.h"
 #include "mpegstream_fixture.h"
 #include "playback/decoder.h"
 #include "player/playercontrols.h"
@@ -89,6 +90,7 @@ class MprisServiceTest : public ::testing::Test {
     void SetUp() override {
         if (bus.Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is missing or did not start";
         setenv("TRACKFOLD_AUDIO", "dummy", 1);
+        setenv("XDG_CACHE_HOME", dir.File("cache").c_str(), 1);
         decoder.Load();
         ws.table.ResizeDataRows(3);
         for (int row = 1; row <= 3; ++row) {
@@ -122,11 +124,11 @@ class MprisServiceTest : public ::testing::Test {
             QDBusConnection::connectToBus(bus.Address(), connectionName));
     }
     // About ten seconds of MPEG audio: still playing whenever the test looks.
-    std::string Song(const std::string& name) {
+    std::string Song(const std::string& name, const std::string& id3v2 = {}) {
         StreamWriter writer(FrameFormat{});
         writer.Frames(128, 400);
         const std::string path = dir.File(name);
-        WriteFileBytes(path, writer.Bytes());
+        WriteFileBytes(path, id3v2 + writer.Bytes());
         return path;
     }
     void Listen(Listener& listener) {
@@ -235,6 +237,10 @@ TEST_F(MprisServiceTest, ASecondCopyTakesAnInstanceName) {
 
 TEST_F(MprisServiceTest, EveryPropertyComesWithTheTypeTheInterfaceGives) {
     service->Update();
+    const std::string covered =
+        Song("covered.mp3",
+             Id3v2TagBytes({3, {PictureFrame(), TextFrame("TRCK", Id3Text::Latin1, "4")}}));
+    ws.table.SetCell(2, kPath, covered);
     PlayRow(2);
     struct Expected {
         const QString& interface;
@@ -284,8 +290,9 @@ TEST_F(MprisServiceTest, EveryPropertyComesWithTheTypeTheInterfaceGives) {
     QVariantMap entries;
     metadata >> entries;
     const std::pair<const char*, const char*> fields[] = {
-        {"mpris:trackid", "o"}, {"mpris:length", "x"}, {"xesam:title", "s"},
-        {"xesam:artist", "as"}, {"xesam:album", "s"},  {"xesam:url", "s"},
+        {"mpris:trackid", "o"},     {"mpris:length", "x"}, {"xesam:title", "s"},
+        {"xesam:artist", "as"},     {"xesam:album", "s"},  {"xesam:url", "s"},
+        {"xesam:trackNumber", "i"}, {"mpris:artUrl", "s"},
     };
     for (const auto& [key, signature] : fields)
         EXPECT_EQ(Signature(entries.value(QString::fromLatin1(key))), signature) << key;
@@ -295,8 +302,18 @@ TEST_F(MprisServiceTest, EveryPropertyComesWithTheTypeTheInterfaceGives) {
     EXPECT_EQ(qdbus_cast<QStringList>(entries.value("xesam:artist")), QStringList{"Artist 2"});
     EXPECT_EQ(entries.value("mpris:length").toLongLong(), decoder.LengthMs() * 1000);
     EXPECT_EQ(entries.value("xesam:url").toString(),
-              QUrl::fromLocalFile(QString::fromStdString(std::string(ws.table.Cell(2, kPath))))
-                  .toString(QUrl::FullyEncoded));
+              QUrl::fromLocalFile(QString::fromStdString(covered)).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(entries.value("xesam:trackNumber").toInt(), 4);
+    // The cover, extracted into the cache for the applet to show.
+    const QUrl art(entries.value("mpris:artUrl").toString());
+    ASSERT_TRUE(art.isLocalFile());
+    const std::string picture = art.toLocalFile().toStdString();
+    EXPECT_EQ(picture.rfind(dir.File("cache/trackfold/covers/"), 0), 0u) << picture;
+    EXPECT_EQ(ReadFileBytes(picture), PictureFrame().payload.substr(14));
+
+    // A song without a cover has none.
+    PlayRow(1);
+    EXPECT_FALSE(Metadata().contains("mpris:artUrl"));
 }
 
 TEST_F(MprisServiceTest, OrdersDriveTheDecoderAndListenersHearOfEveryChange) {
