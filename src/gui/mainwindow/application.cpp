@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "app/openfiles.h"
@@ -39,6 +40,24 @@
 #include "skin/widgetlook.h"
 
 namespace trackfold {
+
+namespace {
+
+// Runs `action` once no command, question or menu of the window is open: an order from the
+// session bus must not end the program under a dialog that is still running.
+void WhenWindowIsFree(QObject* context, const Workspace& ws, std::function<void()> action,
+                      int delayMs = 0) {
+    QTimer::singleShot(delayMs, context, [context, &ws, action = std::move(action)] {
+        constexpr int kRetryMs = 200;
+        if (ws.commandRunning || QApplication::activeModalWidget() ||
+            QApplication::activePopupWidget())
+            WhenWindowIsFree(context, ws, action, kRetryMs);
+        else
+            action();
+    });
+}
+
+}  // namespace
 
 Application::Application(StartupOptions options)
     : options_(std::move(options)), settingsFile_(OpenSettingsFile(options_.programDirectory)) {
@@ -84,7 +103,7 @@ bool Application::Start() {
         window_->raise();
         window_->activateWindow();
     };
-    desktop.quit = [this] { QTimer::singleShot(0, this, &Application::Quit); };
+    desktop.quit = [this] { WhenWindowIsFree(this, ws_, [this] { Quit(); }); };
     mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), *player_,
                                             Players{decoder_, link_, launch_}, std::move(desktop));
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);

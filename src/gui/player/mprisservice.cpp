@@ -469,8 +469,12 @@ std::optional<QString> MprisService::OpenUri(const QString& uri) {
     std::string reason = kInputStreamError;
     try {
         // Adding measures the file with the program's one decoder, so it comes before playing.
-        if (ws_.settings.addOnOpen) OpenNamedFiles(ws_, ui_, players_.decoder, {path});
-        const int row = RowOfPath(ws_.table, path);
+        // A song the catalogue holds already is played from its row.
+        int row = RowOfPath(ws_.table, path);
+        if (row == 0 && ws_.settings.addOnOpen) {
+            OpenNamedFiles(ws_, ui_, players_.decoder, {path});
+            row = RowOfPath(ws_.table, path);
+        }
         PlayFile(ws_, ui_, players_, kInternalPlayer,
                  row ? std::string(ws_.table.Cell(row, kArtist)) : std::string(),
                  row ? std::string(ws_.table.Cell(row, kSongname)) : std::string(), path, true);

@@ -456,6 +456,9 @@ TEST_F(MprisServiceTest, OpenUriPlaysAFileAndAddsItOnlyWhenAskedTo) {
     EXPECT_EQ(decoder.StreamName(), added);
     ASSERT_EQ(ws.table.DataRowCount(), 4);
     EXPECT_TRUE(TrackId().startsWith("/org/trackfold/row/"));
+    // A song the catalogue holds already plays from its row.
+    Order("OpenUri", {QUrl::fromLocalFile(QString::fromStdString(added)).toString()});
+    EXPECT_EQ(ws.table.DataRowCount(), 4);
     EXPECT_TRUE(ui.boxes.empty());
 
     for (const QString& refused :
