@@ -18,8 +18,8 @@ namespace {
 // FNV-1a: a stable name from one run to the next, with no library to ask.
 std::uint64_t NameHash(std::string_view key) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : key) {
-        hash ^= c;
+    for (const char c : key) {
+        hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
     return hash;

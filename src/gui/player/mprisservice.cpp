@@ -309,8 +309,10 @@ QVariantMap MprisService::PlayingMetadata() const {
     metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(track));
     if (track.path() == kNoTrack) return metadata;
     const std::string& path = players_.decoder.StreamName();
-    metadata.insert(QStringLiteral("mpris:length"),
-                    QVariant::fromValue(qlonglong{players_.decoder.LengthMs() * 1000}));
+    // A length the container does not state is left out rather than told as nought.
+    if (players_.decoder.LengthKnown() && players_.decoder.LengthMs() > 0)
+        metadata.insert(QStringLiteral("mpris:length"),
+                        QVariant::fromValue(qlonglong{players_.decoder.LengthMs() * 1000}));
     metadata.insert(QStringLiteral("xesam:url"), FileUrl(path));
     const FileDetails& details = DetailsOf(path);
     if (details.track > 0) metadata.insert(QStringLiteral("xesam:trackNumber"), details.track);
