@@ -27,6 +27,7 @@
 #include "id3v2bytes.h"
 #include "mpegstream_fixture.h"
 #include "playback/decoder.h"
+#include "playback/transport.h"
 #include "player/playercontrols.h"
 #include "positionskin.h"
 #include "privatebus.h"
@@ -374,6 +375,20 @@ TEST_F(MprisServiceTest, OrdersDriveTheDecoderAndListenersHearOfEveryChange) {
     Settle();
     ASSERT_EQ(listener.seeks.size(), 3u);
     EXPECT_GE(listener.seeks.back(), 5'000'000);
+
+    // Stepping is the window's own transport command; a seek past the end is the next song.
+    const std::pair<const char*, int> steps2[] = {{"Previous", kTransportPrevious},
+                                                  {"Next", kTransportNext}};
+    for (const auto& [order, command] : steps2) {
+        controls->Transport().command = kTransportNone;
+        Order(order);
+        EXPECT_EQ(controls->Transport().command, command) << order;
+    }
+    controls->Transport().command = kTransportNone;
+    Order("Seek", {QVariant::fromValue(qlonglong{decoder.LengthMs() * 1000})});
+    EXPECT_EQ(controls->Transport().command, kTransportNext);
+    Settle();
+    EXPECT_EQ(listener.seeks.size(), 3u);
 
     // While a long command runs, the desktop's orders wait like the window's own.
     ws.commandRunning = true;
