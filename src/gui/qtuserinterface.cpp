@@ -70,6 +70,10 @@ void QtUserInterface::SetStatusLine(int line, const std::string& text) {
 }
 
 void QtUserInterface::ShowMessage(const std::string& text, MessageKind kind) {
+    if (statusLineOnly_) {
+        ShowStatus(text);
+        return;
+    }
     const bool error = kind == MessageKind::Error;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
                     BoxCaption(surfaces_.window), ShownText(text), QMessageBox::Ok,
@@ -79,6 +83,10 @@ void QtUserInterface::ShowMessage(const std::string& text, MessageKind kind) {
 }
 
 bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement> where) {
+    if (statusLineOnly_) {
+        ShowStatus(text);
+        return false;
+    }
     QMessageBox box(QMessageBox::Question, BoxCaption(surfaces_.window), ShownText(text),
                     QMessageBox::Yes | QMessageBox::No, surfaces_.window);
     box.setTextFormat(Qt::PlainText);
@@ -88,6 +96,10 @@ bool QtUserInterface::AskYesNo(const std::string& text, std::optional<Placement>
 
 int QtUserInterface::AskThreeWay(const std::string& text, const std::array<std::string, 3>& answers,
                                  std::optional<Placement> where) {
+    if (statusLineOnly_) {
+        ShowStatus(text);
+        return 2;
+    }
     // Standard buttons with our own captions: Escape and the close button give Cancel, the
     // answer that changes nothing.
     constexpr QMessageBox::StandardButton kButtons[] = {QMessageBox::Yes, QMessageBox::No,
@@ -107,12 +119,12 @@ int QtUserInterface::AskThreeWay(const std::string& text, const std::array<std::
 }
 
 std::optional<std::string> QtUserInterface::AskValue(std::optional<Placement> where) {
-    if (!dialogs_.valuePrompt) return std::nullopt;
+    if (!dialogs_.valuePrompt || statusLineOnly_) return std::nullopt;
     return dialogs_.valuePrompt->Ask(where);
 }
 
 std::optional<std::string> QtUserInterface::AskDriveName(const std::string& volumeLabel) {
-    if (!dialogs_.driveAsk) return std::nullopt;
+    if (!dialogs_.driveAsk || statusLineOnly_) return std::nullopt;
     return dialogs_.driveAsk->Ask(volumeLabel, MainWindowPosition());
 }
 
@@ -134,6 +146,7 @@ void QtUserInterface::FilePanelChanged() {
 
 std::optional<std::string> QtUserInterface::ChooseFile(const FileDialogRequest& request,
                                                        bool save) {
+    if (statusLineOnly_) return std::nullopt;
     QFileDialog dialog(surfaces_.window, ShownText(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

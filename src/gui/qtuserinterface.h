@@ -73,6 +73,20 @@ class QtUserInterface : public UserInterface {
     void SetDialogs(QtDialogs dialogs) { dialogs_ = std::move(dialogs); }
     int BusyDepth() const { return busyDepth_; }
 
+    // For its lifetime messages go to the status line and questions take the answer that changes
+    // nothing: a call from the session bus must never wait on a box that nobody at the window
+    // asked for.
+    class StatusLineOnly {
+      public:
+        explicit StatusLineOnly(QtUserInterface& ui) : ui_(ui) { ++ui_.statusLineOnly_; }
+        ~StatusLineOnly() { --ui_.statusLineOnly_; }
+        StatusLineOnly(const StatusLineOnly&) = delete;
+        StatusLineOnly& operator=(const StatusLineOnly&) = delete;
+
+      private:
+        QtUserInterface& ui_;
+    };
+
     void ShowStatus(const std::string& text) override;
     void SetStatusLine(int line, const std::string& text) override;
     void ShowMessage(const std::string& text, MessageKind kind) override;
@@ -115,6 +129,7 @@ class QtUserInterface : public UserInterface {
     QtSurfaces surfaces_;
     QtDialogs dialogs_;
     int busyDepth_ = 0;
+    int statusLineOnly_ = 0;
     int paintSuspensions_ = 0;
     InputShutter shutter_;
 };

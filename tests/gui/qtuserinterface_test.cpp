@@ -145,6 +145,26 @@ TEST_F(QtUserInterfaceTest, MessagesShowCellBytesConvertedWithTheirKind) {
     EXPECT_EQ(seen_[1].icon, QMessageBox::Information);
 }
 
+TEST_F(QtUserInterfaceTest, WhileOnTheStatusLineOnlyNoBoxOrDialogWaitsForAnAnswer) {
+    answers = {QMessageBox::Yes, QMessageBox::Yes, QDialog::Accepted};
+    {
+        QtUserInterface::StatusLineOnly outer(ui);
+        QtUserInterface::StatusLineOnly inner(ui);
+        ui.ShowMessage("Cannot play a.m4a", MessageKind::Error);
+        EXPECT_FALSE(ui.AskYesNo("Delete it?", std::nullopt));
+        EXPECT_EQ(ui.AskThreeWay("songs.qtb changed", {"Reload", "Save anyway", "Cancel"},
+                                 std::nullopt),
+                  2);
+        EXPECT_EQ(ui.ChooseFileToOpen({"Load", "", "qtb", ""}), std::nullopt);
+        EXPECT_EQ(status->Line(5), "songs.qtb changed");
+        EXPECT_EQ(status->Line(3), "Cannot play a.m4a");
+    }
+    EXPECT_TRUE(seen_.empty());
+    // The mode ends with the last guard.
+    EXPECT_TRUE(ui.AskYesNo("Delete it?", std::nullopt));
+    EXPECT_EQ(seen_.size(), 1u);
+}
+
 TEST_F(QtUserInterfaceTest, SaveDialogGetsTheRequestAndCancelChoosesNothing) {
     FileDialogRequest request{"Save database as...", "Trackfold database|*.qtb|All|*.*", "qtb",
                               QDir::tempPath().toStdString()};

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "app/openfiles.h"
@@ -39,6 +40,24 @@
 #include "skin/widgetlook.h"
 
 namespace trackfold {
+
+namespace {
+
+// Runs `action` once no command, question or menu of the window is open: an order from the
+// session bus must not end the program under a dialog that is still running.
+void WhenWindowIsFree(QObject* context, const Workspace& ws, std::function<void()> action,
+                      int delayMs = 0) {
+    QTimer::singleShot(delayMs, context, [context, &ws, action = std::move(action)] {
+        constexpr int kRetryMs = 200;
+        if (ws.commandRunning || QApplication::activeModalWidget() ||
+            QApplication::activePopupWidget())
+            WhenWindowIsFree(context, ws, action, kRetryMs);
+        else
+            action();
+    });
+}
+
+}  // namespace
 
 Application::Application(StartupOptions options)
     : options_(std::move(options)), settingsFile_(OpenSettingsFile(options_.programDirectory)) {
@@ -78,7 +97,15 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
-    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
+    MprisWindowActions desktop;
+    desktop.raise = [this] {
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    };
+    desktop.quit = [this] { WhenWindowIsFree(this, ws_, [this] { Quit(); }); };
+    mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), *player_,
+                                            Players{decoder_, link_, launch_}, std::move(desktop));
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
     decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);
     link_.SetPreferredPlayer([this] { return ws_.settings.externalPlayerBusName; });

@@ -40,6 +40,9 @@ class PlayerControls : public QObject {
     void SetVolume(const VolumeChange& change, bool apply, bool highlight);
     // What a skin load does: the stored volumes reach the player and the slider is redrawn.
     void ApplyStoredVolume();
+    // What a transport button does on its press (kTransportNext, ...); nothing while a long
+    // command runs.
+    void RunCommand(int command);
 
   public slots:
     // F5, double click in the grid, "&Play [F5]".
@@ -63,7 +66,6 @@ class PlayerControls : public QObject {
     // button is held.
     void BindRepeating(skin::SkinPart part, int command);
     void BindVolumeButton(skin::SkinPart part, bool up);
-    void RunCommand(int command);
     void VolumeMouse(QMouseEvent& event);
     void ProgressMouse(QMouseEvent& event);
     void DrawVolume(bool highlight);
