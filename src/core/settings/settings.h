@@ -77,6 +77,10 @@ struct Settings {
     std::uint8_t decodingPriority = 0;
     std::int32_t leftVolume = 32767;
     std::int32_t rightVolume = 32767;
+    bool playOn = true;              // at a song's end the next row of the queue plays
+    std::string loopStatus = "None";  // None, Track or Playlist
+    bool shuffle = false;
+    std::string replayGain = "track";  // off, track or album
 
     // [Export]: the fields of a text export
     bool exportArtist = true;

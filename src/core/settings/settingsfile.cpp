@@ -80,6 +80,10 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
            d.clearPlaylistBeforeSending);
     v.Int("Players", "DeviceID", s.outputDevice, d.outputDevice);
     v.Priority("Players", "Priority", s.decodingPriority);
+    v.Bool("Players", "PlayOn", s.playOn, d.playOn);
+    v.Text("Players", "LoopStatus", s.loopStatus, d.loopStatus);
+    v.Bool("Players", "Shuffle", s.shuffle, d.shuffle);
+    v.Text("Players", "ReplayGain", s.replayGain, d.replayGain);
 
     v.Bool("Export", "ExportArtistfield", s.exportArtist, d.exportArtist);
     v.Bool("Export", "ExportSongname", s.exportSongname, d.exportSongname);

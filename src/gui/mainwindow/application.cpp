@@ -78,6 +78,7 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
+    player_->SetTitleListener([this](const QString& title) { tray_->ShowPlaying(title); });
     mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
     decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);

@@ -135,7 +135,8 @@ constexpr char kNewFile[] =
     "DoubleClick=1\r\nFileSInfo=1\r\nViewColorsInGrid=1\r\nAutoInfo=1\r\nAutoId3=1\r\n"
     "AutoReadPLS=1\r\nAutoReadM3U=1\r\nAutoReadQTB=1\r\nDragDrop=0\r\n"
     "[Players]\r\nPlayerChoice=4\r\nPlayerPath=/usr/bin/mpv\r\nVolumeControl=1\r\n"
-    "WAVFileOutPut=0\r\nClearWAMPPlayList=1\r\nDeviceID=0\r\nPriority=6\r\n"
+    "WAVFileOutPut=0\r\nClearWAMPPlayList=1\r\nDeviceID=0\r\nPriority=6\r\nPlayOn=1\r\n"
+    "LoopStatus=None\r\nShuffle=0\r\nReplayGain=track\r\n"
     "[Export]\r\nExportArtistfield=1\r\nExportSongname=1\r\nExportAlbum=1\r\nExportStyle=1\r\n"
     "ExportComment=1\r\nExportYear=1\r\nExportDriveName=1\r\nExportPhysicalDrive=1\r\n"
     "ExportFilePath=1\r\nExportWhichItems=2\r\nUseAbsolutePath=1\r\nExludeOrAbsolute=1\r\n";
