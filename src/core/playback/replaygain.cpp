@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <taglib/id3v2framefactory.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
 
@@ -38,7 +39,18 @@ TagLib::PropertyMap PropertiesOf(int fd, std::uint64_t size, SongFormat format) 
     if (format == SongFormat::Aac) return {};
     std::optional<TagLibFile> file = OpenTagLibFile(fd, size, format, true, false);
     if (!file) return {};
-    return file->file->properties();
+    TagLib::PropertyMap properties = file->file->properties();
+    if (file->format == SongFormat::Mp4) {
+        // TagLib leaves iTunes' freeform atoms, where MP4 files keep their gains, out of the
+        // map; they are named by the text after the atom's "mean" part, in any letter case.
+        const TagLib::String prefix = "----:com.apple.iTunes:";
+        const auto* tag = static_cast<TagLib::MP4::File&>(*file->file).tag();
+        if (tag)
+            for (const auto& [name, item] : tag->itemMap())
+                if (name.startsWith(prefix))
+                    properties.insert(name.substr(prefix.size()).upper(), item.toStringList());
+    }
+    return properties;
 }
 
 }  // namespace
