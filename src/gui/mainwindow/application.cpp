@@ -78,11 +78,11 @@ bool Application::Start() {
     player_ =
         new PlayerControls(window_->Context(), Players{decoder_, link_, launch_}, window_.get());
     window_->AttachPlayer(*player_);
-    player_->SetTitleListener([this](const QString& title) { tray_->ShowPlaying(title); });
     mpris_ = std::make_unique<MprisService>(ws_, window_->Ui(), Players{decoder_, link_, launch_});
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
     decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);
     link_.SetPreferredPlayer([this] { return ws_.settings.externalPlayerBusName; });
+    player_->SetTitleListener([this](const QString& title) { tray_->ShowPlaying(title); });
 
     splash_ = std::make_unique<SplashWindow>(
         QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));
