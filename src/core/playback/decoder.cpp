@@ -478,7 +478,12 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             if (nextRate != rate) {
                 if (!WaitUntil(clockAt(pairs))) continue;
                 output.Drain();
-                if (!output.Open(job.driver, job.deviceNumber, nextRate)) break;
+                if (!output.Open(job.driver, job.deviceNumber, nextRate)) {
+                    // This song has been heard whole; the next one is what failed.
+                    upcoming.failure = kOutputDeviceFailure;
+                    finished = true;
+                    break;
+                }
                 rate = nextRate;
                 base = Clock::now();
                 pairs = 0;

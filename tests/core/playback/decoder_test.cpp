@@ -349,10 +349,15 @@ namespace {
 // player ever stopping between them, and the queue hears of it on its next look.
 TEST_F(DecoderTest, TheFollowingSongGoesOnWithoutAStop) {
     const std::string second = WriteSong(dir, "second.mp3", 20);
+    // A song of another rate follows too, in an output reopened at its rate.
+    testing::StreamWriter writer(testing::FrameFormat{MpegVersion::Mpeg1, 3, 48000, false});
+    writer.Frames(128, 10);
+    const std::string third = dir.File("third.mp3");
+    testing::WriteFileBytes(third, writer.Bytes());
     Settings settings;
     PlayQueue& queue = decoder.Queue();
     const auto start = Clock::now();
-    queue.Play(settings, ui, {song, second}, 0);
+    queue.Play(settings, ui, {song, second, third}, 0);
     EXPECT_EQ(decoder.StreamName(), song);
     bool stoppedBetween = false;
     while (decoder.StreamName() == song && Clock::now() - start < std::chrono::seconds(15)) {
@@ -363,6 +368,11 @@ TEST_F(DecoderTest, TheFollowingSongGoesOnWithoutAStop) {
     EXPECT_FALSE(stoppedBetween);
     EXPECT_EQ(queue.NowPlaying(), second);
     EXPECT_NEAR(decoder.LengthMs(), kSongMs / 2, 30);
+    while (decoder.StreamName() == second && Clock::now() - start < std::chrono::seconds(15)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue.Update(settings, ui);
+    }
+    EXPECT_EQ(queue.NowPlaying(), third);
     ASSERT_TRUE(WaitForMode(decoder, kModeStopped));
     queue.Update(settings, ui);
     EXPECT_EQ(queue.NowPlaying(), "");
