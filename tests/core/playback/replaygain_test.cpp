@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "formatfiles.h"
+#include "id3v2bytes.h"
+#include "mpegstream_fixture.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -60,6 +62,15 @@ TEST(ReplayGainTest, ReadFromTheSongsTags) {
         EXPECT_EQ(tags.trackGain, -7.25);
         EXPECT_EQ(tags.albumGain, -4.5);
     }
+
+    // MPEG files keep them in ID3v2 TXXX frames named by their description.
+    const std::string txxx("\0REPLAYGAIN_TRACK_GAIN\0-3.5 dB", 30);
+    testing::StreamWriter frames(testing::FrameFormat{});
+    frames.Frames(128, 4);
+    const std::string mp3 = dir.File("song.mp3");
+    testing::WriteFileBytes(mp3, testing::Id3v2TagBytes({3, {{"TXXX", txxx}}}) + frames.Bytes());
+    EXPECT_EQ(ReadReplayGainTags(mp3).trackGain, -3.5);
+
     EXPECT_FALSE(ReadReplayGainTags(dir.File("missing.flac")).trackGain);
 }
 
