@@ -8,17 +8,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/commanderror.h"
 #include "base/filedescriptor.h"
-#include "base/paths.h"
 #include "formats/mpegstream.h"
 #include "formats/songfile.h"
 #include "formats/songtags.h"
 #include "playback/audiooutput.h"
 #include "playback/pcmsource.h"
+#include "playback/replaygain.h"
 
 namespace trackfold {
 
@@ -68,17 +70,6 @@ std::optional<StreamInfo> MeasureStream(const std::string& path) {
     return info;
 }
 
-// MP4 and ADTS streams have no decoder here.
-std::optional<std::string> UnplayableReason(const std::string& path) {
-    const auto format = SongFormatOf(path);
-    if (format != SongFormat::Mp4 && format != SongFormat::Aac) return std::nullopt;
-    std::string ext = FileNamePart(path);
-    ext = ext.substr(ext.rfind('.'));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return "The internal player cannot play " + ext + " files";
-}
-
 }  // namespace
 
 Decoder::~Decoder() {
@@ -116,6 +107,59 @@ void Decoder::SetStreamName(const std::string& path) {
     Close();
     streamName_ = path;
     openFailed_ = false;
+    songGain_ = 1.0;
+    std::lock_guard lock(mutex_);
+    following_ = {{}, 1.0, following_.serial + 1};
+    events_ = {};
+}
+
+std::optional<std::string> Decoder::StartSong(UserInterface& ui, const std::string& path,
+                                              double gain) {
+    SetStreamName(path);
+    songGain_ = gain;
+    if (!Open(ui)) return std::string(kInputStreamError);
+    try {
+        Play(ui);
+    } catch (const CommandError& error) {
+        const std::string reason = error.what();
+        if (reason == kOutputDeviceFailure || reason == kInternalDecoderError ||
+            reason == kMpegLibraryNotLoaded)
+            throw;
+        return reason;
+    }
+    return std::nullopt;
+}
+
+void Decoder::SetFollowingSong(const std::string& path, double gain) {
+    {
+        std::lock_guard lock(mutex_);
+        following_ = {path, gain, following_.serial + 1};
+    }
+    wake_.notify_all();
+}
+
+StreamEvents Decoder::TakeStreamEvents() {
+    StreamEvents events;
+    std::optional<StreamInfo> info;
+    {
+        std::lock_guard lock(mutex_);
+        events = std::exchange(events_, {});
+        if (events.songsFollowed > 0) {
+            streamName_ = followedPath_;
+            info = followedInfo_;
+        }
+    }
+    if (events.songsFollowed > 0) {
+        lengthMs_ = info ? std::max<std::int64_t>(0, info->lengthMs) : 0;
+        lengthKnown_ = info && info->lengthMs >= 0;
+        bitrate_ = info ? info->bitrate : 0;
+    }
+    return events;
+}
+
+void Decoder::StopSong() {
+    if (!loaded_) return;
+    Halt();
 }
 
 bool Decoder::Open(UserInterface& ui) {
@@ -185,12 +229,12 @@ void Decoder::Play(UserInterface& ui) {
     }
     if (!IsRegularFile(streamName_))
         throw CommandError(Exists(streamName_) ? kInputStreamNonSeekable : kInputStreamError);
-    if (const auto reason = UnplayableReason(streamName_)) throw CommandError(*reason);
 
     Job job;
     job.path = streamName_;
     if (const char* driver = std::getenv("TRACKFOLD_AUDIO")) job.driver = driver;
     job.deviceNumber = deviceNumber_;
+    job.gain = songGain_;
 
     std::promise<std::string> started;
     std::future<std::string> result = started.get_future();
@@ -307,6 +351,41 @@ bool Decoder::WaitUntil(Clock::time_point deadline) {
                              [this] { return stopRequested_ || run_ == Run::Paused; });
 }
 
+struct Decoder::Upcoming {
+    std::uint64_t serial = 0;
+    std::string path;
+    double gain = 1.0;
+    std::unique_ptr<PcmSource> source;
+    std::optional<StreamInfo> info;
+    std::string failure;
+    std::vector<std::int16_t> first = std::vector<std::int16_t>(kSamplesPerRead);
+    std::size_t firstCount = 0;
+};
+
+void Decoder::PrepareUpcoming(Upcoming& upcoming) {
+    {
+        std::lock_guard lock(mutex_);
+        if (following_.serial == upcoming.serial) return;
+        upcoming.serial = following_.serial;
+        upcoming.path = following_.path;
+        upcoming.gain = following_.gain;
+    }
+    upcoming.source.reset();
+    upcoming.info.reset();
+    upcoming.failure.clear();
+    upcoming.firstCount = 0;
+    if (upcoming.path.empty()) return;
+    if (IsRegularFile(upcoming.path)) upcoming.source = OpenPcmSource(upcoming.path);
+    if (!upcoming.source) {
+        upcoming.failure = Exists(upcoming.path) && !IsRegularFile(upcoming.path)
+                               ? kInputStreamNonSeekable
+                               : kInputStreamError;
+        return;
+    }
+    upcoming.info = MeasureStream(upcoming.path);
+    upcoming.firstCount = upcoming.source->Read(upcoming.first);
+}
+
 void Decoder::Work(Job job, std::promise<std::string> started) {
     struct MarkDone {
         std::atomic<bool>& done;
@@ -315,12 +394,13 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     int priority = priority_.load();
     ApplyThreadPriority(priority);
 
-    const std::unique_ptr<PcmSource> source = OpenPcmSource(job.path);
+    std::unique_ptr<PcmSource> source = OpenPcmSource(job.path);
     if (!source) {
         started.set_value(kInputStreamError);
         return;
     }
-    const long rate = source->Rate();
+    long rate = source->Rate();
+    double gain = job.gain;
 
     AudioOutput output;
     const bool outputOpen = output.Open(job.driver, job.deviceNumber, rate);
@@ -333,6 +413,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     if (!outputOpen) return;
 
     std::vector<std::int16_t> samples(kSamplesPerRead);
+    // Samples decoded ahead (the following song's first block) that the next pass hands over
+    // instead of reading.
+    std::size_t pending = 0;
+    Upcoming upcoming;
     // The sample clock: pairs handed over since `base`, restarted after every pause.
     Clock::time_point base = Clock::now();
     std::uint64_t pairs = 0;
@@ -377,6 +461,7 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
                 positionMs_ = target;
                 base = Clock::now();
                 pairs = 0;
+                pending = 0;
                 endOfStream = false;
             }
         }
@@ -384,7 +469,39 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             priority = wanted;
             ApplyThreadPriority(priority);
         }
+        PrepareUpcoming(upcoming);
 
+        if (endOfStream && upcoming.source) {
+            // The following song goes on where this one ends: into the same output when the
+            // rates agree, else into one reopened at its rate once this one has been heard.
+            const long nextRate = upcoming.source->Rate();
+            if (nextRate != rate) {
+                if (!WaitUntil(clockAt(pairs))) continue;
+                output.Drain();
+                if (!output.Open(job.driver, job.deviceNumber, nextRate)) {
+                    // This song has been heard whole; the next one is what failed.
+                    upcoming.failure = kOutputDeviceFailure;
+                    finished = true;
+                    break;
+                }
+                rate = nextRate;
+                base = Clock::now();
+                pairs = 0;
+            }
+            source = std::move(upcoming.source);
+            gain = upcoming.gain;
+            samples.swap(upcoming.first);
+            pending = upcoming.firstCount;
+            positionBaseMs = 0;
+            pairsSinceSeek = 0;
+            positionMs_ = 0;
+            endOfStream = false;
+            std::lock_guard lock(mutex_);
+            ++events_.songsFollowed;
+            followedPath_ = upcoming.path;
+            followedInfo_ = upcoming.info;
+            continue;
+        }
         if (endOfStream) {
             if (!WaitUntil(clockAt(pairs))) continue;
             output.Drain();
@@ -392,12 +509,13 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             break;
         }
 
-        const std::size_t count = source->Read(samples);
+        const std::size_t count = pending > 0 ? std::exchange(pending, 0) : source->Read(samples);
         if (count == 0) {
             endOfStream = true;
             continue;
         }
         std::span<std::int16_t> block(samples.data(), count);
+        ApplySampleGain(block, gain);
         ApplyChannelGain(block, leftVolume_.load(), rightVolume_.load());
         if (!output.Write(block)) break;
         pairs += block.size() / 2;
@@ -411,6 +529,10 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
     output.Close();
     std::lock_guard lock(mutex_);
     run_ = Run::Stopped;
+    if (finished) {
+        events_.endedByItself = true;
+        events_.followingFailure = upcoming.failure;
+    }
 }
 
 }  // namespace trackfold

@@ -11,6 +11,8 @@
 
 #include "base/userinterface.h"
 #include "formats/mpegstream.h"
+#include "playback/playqueue.h"
+#include "playback/songplayer.h"
 
 namespace trackfold {
 
@@ -42,9 +44,11 @@ enum class DecoderPriority : int {
 
 // The internal player and measurer: one stream at a time, measured when opened, decoded and
 // played on a thread of its own. MPEG audio is decoded by libmpg123; FLAC, Ogg Vorbis, Opus, WAV
-// and AIFF by libsndfile (pcmsource.h); MP4 and ADTS streams are measured, but Play refuses them
-// with "The internal player cannot play <ext> files". The caller's thread only calls these
-// operations and polls GetPlayerMode and Paused; nothing is ever called back.
+// and AIFF by libsndfile; MP4 and ADTS streams by FFmpeg (pcmsource.h). A song named to follow
+// the playing one is opened and decoded ahead on the same thread and goes on into the same
+// output, so that no gap falls between the two. The caller's thread only calls these operations
+// and polls GetPlayerMode, Paused and TakeStreamEvents; nothing is ever called back. The play
+// queue (Queue) drives it through SongPlayer.
 //
 // Errors are CommandErrors with the texts above. While the library is not loaded, every stream
 // operation raises kMpegLibraryNotLoaded; the priority, device and volume are settings of the
@@ -54,10 +58,10 @@ enum class DecoderPriority : int {
 // The output module is libout123's, or the one named by the environment variable
 // TRACKFOLD_AUDIO (such as "dummy"). Output that does not keep time itself is paced by the
 // sample clock, so a song plays for its own duration whatever the module.
-class Decoder {
+class Decoder : public SongPlayer {
   public:
     Decoder() = default;
-    ~Decoder();
+    ~Decoder() override;
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
@@ -80,7 +84,7 @@ class Decoder {
     bool Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file);
     // The open stream's length and bit rate (bit/s), or 0 when none is open. A container that
     // states no length that can be known gives 0, and LengthKnown says so.
-    std::int64_t LengthMs() const { return lengthMs_; }
+    std::int64_t LengthMs() const override { return lengthMs_; }
     bool LengthKnown() const { return lengthKnown_; }
     std::int32_t GetBitrate() const;
 
@@ -91,19 +95,31 @@ class Decoder {
     void Play(UserInterface& ui);
     bool Paused() const;
     // True pauses (kIncorrectMode when nothing plays); false resumes a paused song.
-    void SetPaused(bool paused);
+    void SetPaused(bool paused) override;
     // Raises kIncorrectMode when nothing plays or is paused.
     void Stop();
     void Close();
 
     // kModeStopped, kModePlaying or kModePaused.
-    int GetPlayerMode() const;
+    int GetPlayerMode() const override;
     // How far the playing or paused song is, in milliseconds from its start (what has been
     // handed to the output); 0 when nothing plays.
-    std::int64_t PositionMs() const;
+    std::int64_t PositionMs() const override;
     // Moves the playing or paused song to `ms` from its start, cut to the song's length; does
     // nothing when nothing plays.
-    void Seek(std::int64_t ms);
+    void Seek(std::int64_t ms) override;
+
+    // What the play queue drives (songplayer.h). A song that cannot be opened or decoded is the
+    // file's fault; no sound output, and the library not loaded, the player's.
+    std::optional<std::string> StartSong(UserInterface& ui, const std::string& path,
+                                         double gain) override;
+    void SetFollowingSong(const std::string& path, double gain) override;
+    StreamEvents TakeStreamEvents() override;
+    void StopSong() override;
+
+    // The songs this player plays one after another.
+    PlayQueue& Queue() { return queue_; }
+    const PlayQueue& Queue() const { return queue_; }
 
     // The decoding thread's priority, 0 to 6 (DecoderPriority); other values are ignored. Takes
     // effect on a playing song at once. Without the right to raise a thread's priority the
@@ -127,7 +143,19 @@ class Decoder {
         std::string path;
         std::string driver;
         int deviceNumber = 0;
+        double gain = 1.0;
     };
+    // The song named to follow, as the decoding thread takes it up; `serial` tells a new naming
+    // from the one taken.
+    struct Following {
+        std::string path;
+        double gain = 1.0;
+        std::uint64_t serial = 0;
+    };
+    struct Upcoming;
+    // The decoding thread's look at a newly named following song: opened, measured and its first
+    // block decoded.
+    void PrepareUpcoming(Upcoming& upcoming);
 
     void RequireLoaded() const;
     // The stream's state after measuring it; beeps when there is nothing to show for it.
@@ -147,6 +175,7 @@ class Decoder {
     bool lengthKnown_ = true;
     std::int32_t bitrate_ = 0;
     int deviceNumber_ = 0;
+    double songGain_ = 1.0;
     std::thread worker_;
     // A thread whose output took too long to open: Play gave up on it, and it ends by itself
     // once the module returns.
@@ -166,6 +195,13 @@ class Decoder {
     std::atomic<int> priority_{static_cast<int>(DecoderPriority::TimeCritical)};
     std::atomic<int> leftVolume_{32767};
     std::atomic<int> rightVolume_{32767};
+    Following following_;
+    // What the thread did since TakeStreamEvents last asked, and the song it went on into.
+    StreamEvents events_;
+    std::string followedPath_;
+    std::optional<StreamInfo> followedInfo_;
+
+    PlayQueue queue_{*this};
 };
 
 }  // namespace trackfold

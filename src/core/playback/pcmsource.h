@@ -26,9 +26,11 @@ class PcmSource {
 std::unique_ptr<PcmSource> OpenMpegSource(const std::string& path);
 // FLAC, Ogg Vorbis, Opus, WAV and AIFF through libsndfile.
 std::unique_ptr<PcmSource> OpenSndfileSource(const std::string& path);
+// MP4 audio (AAC, ALAC and whatever else FFmpeg decodes in it) and ADTS streams through FFmpeg.
+std::unique_ptr<PcmSource> OpenFfmpegSource(const std::string& path);
 
-// The source for `path` by its name: libsndfile for the formats it decodes, libmpg123 for
-// everything else. Nothing when the file cannot be decoded.
+// The source for `path` by its name: FFmpeg for MP4 and ADTS, libsndfile for the other formats
+// it decodes, libmpg123 for everything else. Nothing when the file cannot be decoded.
 std::unique_ptr<PcmSource> OpenPcmSource(const std::string& path);
 
 }  // namespace trackfold

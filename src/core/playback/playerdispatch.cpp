@@ -1,5 +1,7 @@
 #include "playback/playerdispatch.h"
 
+#include <algorithm>
+
 #include "base/commanderror.h"
 #include "base/paths.h"
 #include "database/commandguard.h"
@@ -8,15 +10,15 @@
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
 #include "playback/playerlink.h"
+#include "playback/playingrows.h"
 
 namespace trackfold {
 
 namespace {
 
-void PlayOnDecoder(UserInterface& ui, Decoder& decoder, const std::string& path) {
-    decoder.SetStreamName(path);
-    decoder.Open(ui);
-    decoder.Play(ui);
+void PlayOnDecoder(const Settings& settings, UserInterface& ui, Decoder& decoder,
+                   const std::string& path) {
+    decoder.Queue().Play(settings, ui, {path}, 0);
 }
 
 bool AppendToLink(UserInterface& ui, PlayerLink& link, const std::string& path) {
@@ -62,7 +64,7 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
               bool single) {
     (void)artist, (void)songName;
     if (!single) {
-        if (choice == kInternalPlayer) PlayOnDecoder(ui, players.decoder, path);
+        if (choice == kInternalPlayer) PlayOnDecoder(ws.settings, ui, players.decoder, path);
         if (choice == kExternalPlayer) return AppendToLink(ui, players.link, path);
         return true;
     }
@@ -70,7 +72,7 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
     bool delivered = true;
     switch (choice) {
         case kInternalPlayer:
-            if (playable) PlayOnDecoder(ui, players.decoder, path);
+            if (playable) PlayOnDecoder(ws.settings, ui, players.decoder, path);
             break;
         case kExternalPlayer:
             if (playable) delivered = AppendToLink(ui, players.link, path);
@@ -96,10 +98,14 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
     RunCommand(ws, ui, [&] {
         const std::uint8_t choice = ws.settings.chosenPlayer;
         if (ReportMissingLink(ui, players, choice)) return;
+        if (choice == kInternalPlayer) {
+            PlaySelection(ws, ui, players.decoder.Queue());
+            return;
+        }
         if (choice == kExternalPlayer && ws.settings.clearPlaylistBeforeSending)
             players.link.ClearPlaylist();
         int count = 0;
-        if (choice == kInternalPlayer || choice == kExternalPlayer) {
+        if (choice == kExternalPlayer) {
             for (int row = 1; row < ws.table.RowCount(); ++row) {
                 if (!IsSelected(ws, row)) continue;
                 ++count;
@@ -118,6 +124,15 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
     RunCommand(ws, ui, [&] {
         const std::uint8_t choice = ws.settings.chosenPlayer;
         if (choice >= kDesktopPlayer) return;
+        if (choice == kInternalPlayer) {
+            std::vector<std::string> paths = SelectedRowPaths(ws.table);
+            if (paths.empty() && !CurrentRowPath(ws).empty()) paths.push_back(CurrentRowPath(ws));
+            players.decoder.Queue().Append(ws.settings, ui, paths);
+            ui.RepaintGrid();
+            ui.ShowStatus(std::to_string(std::max<std::size_t>(paths.size(), 1)) +
+                          " item(s) sent!");
+            return;
+        }
         int count = 0;
         bool allDelivered = true;
         for (int row = 1; row < ws.table.RowCount(); ++row) {
@@ -147,6 +162,12 @@ void PlayFromFileList(Workspace& ws, UserInterface& ui, Players& players,
             PlayFile(ws, ui, players, choice, {}, {}, list.FocusedPath(), true);
             return;
         }
+        if (choice == kInternalPlayer) {
+            std::vector<std::string> paths = list.SelectedPaths();
+            if (paths.empty()) paths.push_back(list.FocusedPath());
+            players.decoder.Queue().Play(ws.settings, ui, std::move(paths), 0);
+            return;
+        }
         if (choice == kExternalPlayer) players.link.ClearPlaylist();
         if (list.SelectedCount() == 0) {
             const std::string focused = list.FocusedPath();
@@ -166,6 +187,12 @@ void AddToPlayerPlaylist(Workspace& ws, UserInterface& ui, Players& players,
         ui.ShowStatus("Sending " + std::to_string(selected) + " items to player!");
         const std::uint8_t choice = ws.settings.chosenPlayer;
         if (choice >= kDesktopPlayer) return;
+        if (choice == kInternalPlayer) {
+            std::vector<std::string> paths = list.SelectedPaths();
+            if (paths.empty()) paths.push_back(list.FocusedPath());
+            players.decoder.Queue().Append(ws.settings, ui, paths);
+            return;
+        }
         if (selected == 0) {
             const std::string focused = list.FocusedPath();
             PlayFile(ws, ui, players, choice, focused, {}, focused, false);

@@ -43,8 +43,8 @@ struct Players {
     PlayerLaunch& launch;
 };
 
-// Hands one song to player `choice`. In queue mode (`single` false) the internal player is
-// restarted on `path` unchecked and the external one has it appended; the others ignore it. In
+// Hands one song to player `choice`. In queue mode (`single` false) the internal player's queue
+// becomes that one song, unchecked, and the external one has it appended; the others ignore it. In
 // single mode only a song file (IsSongFile) is handed over, and the external player is told to
 // start whatever was handed. An append the external player could not be handed is reported on
 // the status display and makes the result false. Decoder errors (CommandError) pass to the caller.
@@ -56,9 +56,11 @@ bool PlayFile(Workspace& ws, UserInterface& ui, Players& players, std::uint8_t c
 // before stays handed over. None starts while a long command runs.
 
 // Plays the selected rows, or the current row when none is selected (F5, double click, menu,
-// the skinned play button).
+// the skinned play button); the internal player queues the selected rows in the grid's order, or
+// the rows from the current one on.
 void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players);
-// Queues the selected rows, or the current row, without clearing or starting (F6, menu).
+// Queues the selected rows, or the current row, without clearing or starting (F6, menu); the
+// internal player adds them to its queue and starts only when nothing plays.
 void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players);
 // Plays the file list's selected entries, or its focused file.
 void PlayFromFileList(Workspace& ws, UserInterface& ui, Players& players,

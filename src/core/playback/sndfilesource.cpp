@@ -124,6 +124,7 @@ std::unique_ptr<PcmSource> OpenSndfileSource(const std::string& path) {
 
 std::unique_ptr<PcmSource> OpenPcmSource(const std::string& path) {
     const auto format = SongFormatOf(path);
+    if (format == SongFormat::Mp4 || format == SongFormat::Aac) return OpenFfmpegSource(path);
     if (format && *format != SongFormat::Mpeg) return OpenSndfileSource(path);
     return OpenMpegSource(path);
 }

@@ -5,22 +5,41 @@
 #include "base/commanderror.h"
 #include "playback/decoder.h"
 #include "playback/playerlink.h"
+#include "playback/playingrows.h"
 
 namespace trackfold {
 
 namespace {
 
-void RunOnDecoder(UserInterface& ui, Decoder& decoder, TransportState& state) {
-    if (state.command == kTransportStop) {
-        state.playState = kPlayStateStopped;
-        decoder.Stop();
-        return;
+void RunOnDecoder(Workspace& ws, UserInterface& ui, Decoder& decoder, TransportState& state) {
+    PlayQueue& queue = decoder.Queue();
+    switch (state.command) {
+        case kTransportStop:
+            state.playState = kPlayStateStopped;
+            decoder.Stop();
+            return;
+        case kTransportPrevious:
+            queue.Previous(ws.settings, ui);
+            return;
+        case kTransportNext:
+            queue.Next(ws.settings, ui);
+            return;
+        case kTransportRewind:
+            queue.SeekBy(ws.settings, ui, -kSkipStepMs);
+            return;
+        case kTransportForward:
+            queue.SeekBy(ws.settings, ui, kSkipStepMs);
+            return;
+        case kTransportPlayPause:
+            break;
+        default:
+            return;
     }
-    if (state.command != kTransportPlayPause) return;
     const int mode = decoder.GetPlayerMode();
     if (mode == kModeStopped) {
         state.playState = kPlayStatePlaying;
-        decoder.Play(ui);
+        // The row the user points at, not whatever played last.
+        PlayFromRow(ws, ui, queue, ws.cursor.row);
         // Our decoder is playing as soon as Play returns; toggling now would pause the song
         // the user has just started.
         return;
@@ -71,13 +90,13 @@ int ClampVolume(std::int64_t volume) {
 
 }  // namespace
 
-void RunTransportCommand(const Settings& settings, UserInterface& ui, Players& players,
+void RunTransportCommand(Workspace& ws, UserInterface& ui, Players& players,
                          TransportState& state) {
     try {
-        if (settings.chosenPlayer == kExternalPlayer)
+        if (ws.settings.chosenPlayer == kExternalPlayer)
             RunOnLink(players.link, state);
-        else if (settings.chosenPlayer == kInternalPlayer)
-            RunOnDecoder(ui, players.decoder, state);
+        else if (ws.settings.chosenPlayer == kInternalPlayer)
+            RunOnDecoder(ws, ui, players.decoder, state);
     } catch (const CommandError& error) {
         ui.ShowMessage(error.what(), MessageKind::Error);
     }
@@ -150,6 +169,22 @@ ProgressLook DrawProgress(const Settings& settings, PlayerLink& link, bool highl
     }
     if (!knobX) return {};
     return {true, *knobX, highlight};
+}
+
+ProgressLook DrawQueueProgress(const Settings& settings, UserInterface& ui, PlayQueue& queue,
+                               bool highlight, bool seek, int seekValue) {
+    const std::int64_t length = queue.LengthMs();
+    if (queue.NowPlaying().empty()) return {};
+    if (seek && length > 0) {
+        // A press at the very end of the bar lands just before the end, not on the next song.
+        const std::int64_t target = std::clamp<std::int64_t>(
+            std::int64_t{seekValue} * length / 500, 0, length - 1);
+        queue.SeekTo(settings, ui, target);
+        return {true, static_cast<int>(target * kLinkKnobTravel / length), highlight};
+    }
+    if (length <= 0) return {true, 0, highlight};
+    const std::int64_t x = queue.PositionMs() * kLinkKnobTravel / length;
+    return {true, static_cast<int>(std::clamp<std::int64_t>(x, 0, kLinkKnobTravel)), highlight};
 }
 
 }  // namespace trackfold

@@ -4,10 +4,12 @@
 #include <optional>
 
 #include "base/userinterface.h"
+#include "database/workspace.h"
 #include "playback/audiooutput.h"
 #include "playback/linkprogress.h"
 #include "playback/playerdispatch.h"
 #include "playback/playerlink.h"
+#include "playback/playqueue.h"
 #include "settings/settings.h"
 
 namespace trackfold {
@@ -35,10 +37,11 @@ struct TransportState {
     bool refreshPlayButton = true;
 };
 
-// Carries out state.command on the chosen player: the internal player knows only play/pause and
-// stop, the external one every command, the others none. A decoder error ends it in the error
-// box; the play state has been set by then.
-void RunTransportCommand(const Settings& settings, UserInterface& ui, Players& players,
+// Carries out state.command on the chosen player: the internal player steps through its queue
+// (previous, next), moves 5 s (rewind, forward), and with nothing playing or paused plays from
+// the cursor's row on; the external one gets every command; the others none. A decoder error
+// ends it in the error box; the play state has been set by then.
+void RunTransportCommand(Workspace& ws, UserInterface& ui, Players& players,
                          TransportState& state);
 
 // The idle pass's reading of the internal player. Skipped while the decoder is not loaded, where
@@ -98,5 +101,10 @@ struct ProgressLook {
 // Without a found external player as the chosen one, the background alone.
 ProgressLook DrawProgress(const Settings& settings, PlayerLink& link, bool highlight, bool seek,
                           int seekValue);
+
+// The bar's look for the internal player: the knob while a song plays or is paused; with `seek`
+// the song first moves to `seekValue` five-hundredths of its length.
+ProgressLook DrawQueueProgress(const Settings& settings, UserInterface& ui, PlayQueue& queue,
+                               bool highlight, bool seek, int seekValue);
 
 }  // namespace trackfold

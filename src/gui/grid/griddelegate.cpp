@@ -36,7 +36,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(cell);
     painter->fillRect(cell, cursorCell ? kCursorBackground : kGridBackground);
     painter->setFont(option.font);
-    painter->setPen(cursorCell ? kCursorText : kGridText);
+    const bool playing = playingRow_ != 0 && index.row() + 1 == playingRow_;
+    painter->setPen(cursorCell ? kCursorText : playing ? kPlayingText : kGridText);
     painter->drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());

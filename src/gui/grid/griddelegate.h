@@ -24,6 +24,10 @@ class GridDelegate : public QStyledItemDelegate {
     explicit GridDelegate(const Workspace& ws, QObject* parent = nullptr);
 
     void SetEditorKeyHook(EditorKeyHook hook) { keyHook_ = std::move(hook); }
+    // The data row whose song the internal player plays, drawn in its own text colour; 0 for
+    // none.
+    void SetPlayingRow(int row) { playingRow_ = row; }
+    int PlayingRow() const { return playingRow_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -41,6 +45,7 @@ class GridDelegate : public QStyledItemDelegate {
   private:
     const Workspace& ws_;
     EditorKeyHook keyHook_;
+    int playingRow_ = 0;
 };
 
 }  // namespace trackfold

@@ -12,6 +12,7 @@ inline const QColor kTitleBackground{0x30, 0x30, 0x30};
 inline const QColor kGridText{0x88, 0x88, 0x88};
 inline const QColor kCursorBackground{0, 0, 128};
 inline const QColor kCursorText{255, 255, 255};
+inline const QColor kPlayingText{0xE8, 0xC0, 0x40};
 inline const QColor kGridLine{0x40, 0x40, 0x40};
 inline constexpr int kTitleRowHeight = 22;
 inline constexpr int kDataRowHeight = 16;

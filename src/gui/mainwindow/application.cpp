@@ -109,6 +109,7 @@ bool Application::Start() {
     decoder_.SetPlayerPriority(ws_.settings.decodingPriority);
     decoder_.SetWaveDeviceNum(ws_.settings.outputDevice);
     link_.SetPreferredPlayer([this] { return ws_.settings.externalPlayerBusName; });
+    player_->SetTitleListener([this](const QString& title) { tray_->ShowPlaying(title); });
 
     splash_ = std::make_unique<SplashWindow>(
         QString::fromStdString(ArtworkPath(ws_.programDirectory, "splash.bmp")));

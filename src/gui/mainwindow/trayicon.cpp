@@ -32,6 +32,14 @@ void TrayIcon::Remove() {
     if (icon_) icon_->hide();
 }
 
+void TrayIcon::ShowPlaying(const QString& title) {
+    if (icon_) icon_->setToolTip(title.isEmpty() ? window_.windowTitle() : title);
+}
+
+QString TrayIcon::ToolTip() const {
+    return icon_ ? icon_->toolTip() : QString();
+}
+
 void TrayIcon::LeftButtonDown() {
     if (!window_.isMinimized()) return;
     window_.showNormal();

@@ -22,6 +22,9 @@ class TrayIcon : public QObject {
 
     bool Shown() const;
     void Remove();
+    // The tool tip names the song that plays; an empty title gives the window's title back.
+    void ShowPlaying(const QString& title);
+    QString ToolTip() const;
 
     // What a click on the icon does; the notification area calls these.
     void LeftButtonDown();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "base/commanderror.h"
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
 #include "playback/playerlink.h"
@@ -35,7 +36,7 @@ bool IsPlainLeftDrag(const QMouseEvent& event) {
 }
 
 PlayerControls::PlayerControls(const WindowContext& context, Players players, QObject* parent)
-    : QObject(parent), ctx_(context), players_(players) {
+    : QObject(parent), ctx_(context), players_(players), nowPlaying_(context) {
     playPause_ = ctx_.Part(skin::SkinPart::PlayPauseButton);
     volume_ =
         PlaceImage("Volume", skin::kVolume.x, skin::kVolume.y, skin::kVolume.w, skin::kVolume.h);
@@ -158,13 +159,23 @@ void PlayerControls::RunCommand(int command) {
     // A long command that lets events run owns the decoder until it ends.
     if (ctx_.ws.commandRunning) return;
     transport_.command = command;
-    RunTransportCommand(ctx_.ws.settings, ctx_.ui, players_, transport_);
+    RunTransportCommand(ctx_.ws, ctx_.ui, players_, transport_);
 }
 
 void PlayerControls::Idle() {
+    Decoder& decoder = players_.decoder;
+    const bool internal = ctx_.ws.settings.chosenPlayer == kInternalPlayer && decoder.Loaded();
+    if (internal) {
+        try {
+            decoder.Queue().Update(ctx_.ws.settings, ctx_.ui);
+        } catch (const CommandError& error) {
+            // Playing on is no command of the user's: no message box stops the window for it.
+            ctx_.ui.ShowStatus(error.what());
+        }
+    }
     DrawProgress(false, false, 0);
-    if (ctx_.ws.settings.chosenPlayer == kInternalPlayer)
-        UpdatePlayStateFromDecoder(players_.decoder, transport_);
+    if (decoder.Loaded()) nowPlaying_.Show(decoder.Queue());
+    if (internal) UpdatePlayStateFromDecoder(decoder, transport_);
     if (transport_.refreshPlayButton) ShowPlayState();
 }
 
@@ -179,8 +190,16 @@ void PlayerControls::ShowPlayState() {
 }
 
 void PlayerControls::DrawProgress(bool highlight, bool seek, int seekValue) {
-    const ProgressLook look =
-        trackfold::DrawProgress(ctx_.ws.settings, players_.link, highlight, seek, seekValue);
+    const Settings& settings = ctx_.ws.settings;
+    ProgressLook look;
+    if (settings.chosenPlayer == kInternalPlayer) {
+        // A long command owns the decoder until it ends.
+        if (players_.decoder.Loaded() && !(seek && ctx_.ws.commandRunning))
+            look = DrawQueueProgress(settings, ctx_.ui, players_.decoder.Queue(), highlight, seek,
+                                     seekValue);
+    } else {
+        look = trackfold::DrawProgress(settings, players_.link, highlight, seek, seekValue);
+    }
     if (!ctx_.skin.IsLoaded()) return;
     const auto shown = std::make_pair(look, ctx_.skin.Strip().cacheKey());
     // A skin load puts the bare background back without telling; its new strip key redraws.

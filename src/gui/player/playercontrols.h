@@ -8,6 +8,7 @@
 #include "mainwindow/windowcontext.h"
 #include "playback/playerdispatch.h"
 #include "playback/transport.h"
+#include "player/nowplayingview.h"
 
 class QMouseEvent;
 
@@ -29,12 +30,16 @@ class PlayerControls : public QObject {
     TransportState& Transport() { return transport_; }
     QTimer& RepeatTimer() { return repeat_; }
 
-    // The player's part of the idle pass: the position bar, the internal player's state, and the
-    // play button unless it is held.
+    // The player's part of the idle pass: the internal player's queue goes on, the position bar,
+    // what is playing, the internal player's state, and the play button unless it is held.
     void Idle();
+    // Hears the playing song's title (empty when nothing plays) whenever it changes.
+    void SetTitleListener(std::function<void(const QString&)> listener) {
+        nowPlaying_.SetTitleListener(std::move(listener));
+    }
     // Brings the play/pause button's look up to date.
     void ShowPlayState();
-    // Draws the position bar; with `seek` the external player jumps first.
+    // Draws the position bar; with `seek` the chosen player moves first.
     void DrawProgress(bool highlight, bool seek, int seekValue);
     // With `apply` changes the volume and hands it to the player; always redraws the slider.
     void SetVolume(const VolumeChange& change, bool apply, bool highlight);
@@ -73,6 +78,7 @@ class PlayerControls : public QObject {
     WindowContext ctx_;
     Players players_;
     TransportState transport_;
+    NowPlayingView nowPlaying_;
     QTimer repeat_;
     SkinnedImage* playPause_ = nullptr;
     SkinnedImage* volume_ = nullptr;

@@ -341,3 +341,58 @@ TEST(DecoderVolume, CutToTheRangeAndAppliedPerChannel) {
 
 }  // namespace
 }  // namespace trackfold
+
+namespace trackfold {
+namespace {
+
+// Two songs through the real decoding thread: the second goes on from the first without the
+// player ever stopping between them, and the queue hears of it on its next look.
+TEST_F(DecoderTest, TheFollowingSongGoesOnWithoutAStop) {
+    const std::string second = WriteSong(dir, "second.mp3", 20);
+    // A song of another rate follows too, in an output reopened at its rate.
+    testing::StreamWriter writer(testing::FrameFormat{MpegVersion::Mpeg1, 3, 48000, false});
+    writer.Frames(128, 10);
+    const std::string third = dir.File("third.mp3");
+    testing::WriteFileBytes(third, writer.Bytes());
+    Settings settings;
+    PlayQueue& queue = decoder.Queue();
+    const auto start = Clock::now();
+    queue.Play(settings, ui, {song, second, third}, 0);
+    EXPECT_EQ(decoder.StreamName(), song);
+    bool stoppedBetween = false;
+    while (decoder.StreamName() == song && Clock::now() - start < std::chrono::seconds(15)) {
+        stoppedBetween |= decoder.GetPlayerMode() == kModeStopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue.Update(settings, ui);
+    }
+    EXPECT_FALSE(stoppedBetween);
+    EXPECT_EQ(queue.NowPlaying(), second);
+    EXPECT_NEAR(decoder.LengthMs(), kSongMs / 2, 30);
+    while (decoder.StreamName() == second && Clock::now() - start < std::chrono::seconds(15)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        queue.Update(settings, ui);
+    }
+    EXPECT_EQ(queue.NowPlaying(), third);
+    ASSERT_TRUE(WaitForMode(decoder, kModeStopped));
+    queue.Update(settings, ui);
+    EXPECT_EQ(queue.NowPlaying(), "");
+    // Both songs took their own time, one after the other.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kSongMs * 3 / 2 * 3 / 4));
+    EXPECT_TRUE(ui.statuses.empty());
+}
+
+TEST_F(DecoderTest, AFollowingSongThatCannotBeOpenedIsReportedWhenTheSongEnds) {
+    const std::string broken = dir.File("broken.mp3");
+    testing::WriteFileBytes(broken, "no audio here");
+    decoder.StartSong(ui, WriteSong(dir, "short.mp3", 10), 1.0);
+    decoder.SetFollowingSong(broken, 1.0);
+    ASSERT_TRUE(WaitForMode(decoder, kModeStopped));
+    const StreamEvents events = decoder.TakeStreamEvents();
+    EXPECT_TRUE(events.endedByItself);
+    EXPECT_EQ(events.songsFollowed, 0);
+    EXPECT_EQ(events.followingFailure, kInputStreamError);
+    EXPECT_FALSE(decoder.TakeStreamEvents().endedByItself);  // told once
+}
+
+}  // namespace
+}  // namespace trackfold

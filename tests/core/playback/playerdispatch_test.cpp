@@ -60,28 +60,30 @@ class DispatchTest : public ::testing::Test {
     Players players{decoder, link, launch};
 };
 
-TEST_F(DispatchTest, InternalPlayerPlaysTheLastSelectedRowOrTheCurrentRow) {
+TEST_F(DispatchTest, InternalPlayerQueuesTheSelectedRowsOrTheRowsFromTheCurrentOne) {
     TempDir dir;
     decoder.Load();
     SetRows({WriteSong(dir, "one.mp3"), WriteSong(dir, "two.mp3"), WriteSong(dir, "three.mp3")});
     ws.settings.chosenPlayer = kInternalPlayer;
+    const auto path = [&](int row) { return std::string(ws.table.Cell(row, kPath)); };
 
-    Select({1, 2, 3});
-    ws.cursor.row = 1;
-    PlaySelectedRows(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(3, kPath));
-    EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
-
-    for (int row : {1, 2, 3}) SelectedFlag(ws.table, row, false, true, false);
+    Select({1, 3});
     ws.cursor.row = 2;
     PlaySelectedRows(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(2, kPath));
+    EXPECT_EQ(decoder.StreamName(), path(1));
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
+    EXPECT_EQ(decoder.Queue().Paths(), (Calls{path(1), path(3)}));
 
-    // F6 with the internal player starts the song too, and counts it.
-    ws.cursor.row = 3;
+    for (int row : {1, 3}) SelectedFlag(ws.table, row, false, true, false);
+    PlaySelectedRows(ws, ui, players);
+    EXPECT_EQ(decoder.StreamName(), path(2));
+    EXPECT_EQ(decoder.Queue().Paths(), (Calls{path(2), path(3)}));
+
+    // F6 adds to the queue and leaves the playing song alone.
+    ws.cursor.row = 1;
     SendToPlaylist(ws, ui, players);
-    EXPECT_EQ(decoder.StreamName(), ws.table.Cell(3, kPath));
+    EXPECT_EQ(decoder.StreamName(), path(2));
+    EXPECT_EQ(decoder.Queue().Paths(), (Calls{path(2), path(3), path(1)}));
     EXPECT_EQ(ui.LastStatus(), "1 item(s) sent!");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.beeps, 0);
@@ -402,7 +404,7 @@ TEST_F(DispatchTest, AppendThatCannotBeDeliveredIsReported) {
     }
 }
 
-TEST_F(DispatchTest, FileListOnTheInternalPlayerPlaysTheLastSelected) {
+TEST_F(DispatchTest, FileListOnTheInternalPlayerQueuesTheSelected) {
     TempDir dir;
     decoder.Load();
     WriteSong(dir, "a.mp3");
@@ -414,7 +416,8 @@ TEST_F(DispatchTest, FileListOnTheInternalPlayerPlaysTheLastSelected) {
     ws.settings.chosenPlayer = kInternalPlayer;
 
     PlayFromFileList(ws, ui, players, list);
-    EXPECT_EQ(decoder.StreamName(), dir.File("b.mp3"));
+    EXPECT_EQ(decoder.StreamName(), dir.File("a.mp3"));
+    EXPECT_EQ(decoder.Queue().Paths(), (Calls{dir.File("a.mp3"), dir.File("b.mp3")}));
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
     EXPECT_TRUE(ui.messages.empty());
     decoder.Stop();

@@ -1,15 +1,19 @@
 // The internal player on the formats beside MPEG: libsndfile decodes FLAC, Ogg Vorbis, Opus, WAV
-// and AIFF into the same output; MP4 and ADTS streams are refused.
+// and AIFF, FFmpeg MP4 and ADTS streams, into the same output.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 #include <thread>
 
 #include "base/commanderror.h"
 #include "formatfiles.h"
 #include "playback/decoder.h"
+#include "playback/pcmsource.h"
 #include "recordingui.h"
 #include "tempdir.h"
 
@@ -32,7 +36,7 @@ bool WaitForStop(const Decoder& decoder) {
     return true;
 }
 
-class SndfilePlayerTest : public ::testing::TestWithParam<const char*> {
+class FormatPlayerTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         setenv("TRACKFOLD_AUDIO", "dummy", 1);
@@ -44,7 +48,7 @@ class SndfilePlayerTest : public ::testing::TestWithParam<const char*> {
     Decoder decoder;
 };
 
-TEST_P(SndfilePlayerTest, MeasuresPlaysPausesAndEndsInItsOwnTime) {
+TEST_P(FormatPlayerTest, MeasuresPlaysPausesAndEndsInItsOwnTime) {
     const std::string song = dir.File(std::string("song") + GetParam());
     ASSERT_TRUE(MakeFormatFile(song, GetParam(), {}, kSongMs / 1000.0));
     decoder.SetStreamName(song);
@@ -69,35 +73,53 @@ TEST_P(SndfilePlayerTest, MeasuresPlaysPausesAndEndsInItsOwnTime) {
     EXPECT_EQ(ui.beeps, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SndfilePlayerTest,
-                         ::testing::Values(".flac", ".ogg", ".opus", ".wav", ".aiff"),
+INSTANTIATE_TEST_SUITE_P(Formats, FormatPlayerTest,
+                         ::testing::Values(".flac", ".ogg", ".opus", ".wav", ".aiff", ".m4a",
+                                           ".aac"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
-TEST(UnplayableFormatTest, Mp4AndAdtsStreamsAreMeasuredButNotPlayed) {
-    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+// FFmpeg's decoding of MP4 (AAC and ALAC) and ADTS: the whole tone comes out, at its rate, with
+// the encoder's priming left out of MP4, and seeking lands where it was asked to.
+TEST(FfmpegSourceTest, DecodesTheWholeToneAndSeeks) {
     TempDir dir;
-    RecordingUi ui;
-    Decoder decoder;
-    decoder.Load();
-    for (const char* name : {"song.m4a", "song.AAC", "alac.m4a"}) {
-        const std::string song = dir.File(name);
-        if (std::string(name) == "alac.m4a")
-            ASSERT_TRUE(testing::MakeMp4File(song, "alac"));
-        else
-            ASSERT_TRUE(MakeFormatFile(song, std::string(name) == "song.m4a" ? ".m4a" : ".aac"));
-        decoder.SetStreamName(song);
-        ASSERT_TRUE(decoder.Open(ui));
-        EXPECT_GT(decoder.LengthMs(), 900);
-        try {
-            decoder.Play(ui);
-            ADD_FAILURE() << name << " played";
-        } catch (const CommandError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      std::string("The internal player cannot play ") +
-                          (std::string(name) == "song.AAC" ? ".aac" : ".m4a") + " files");
+    struct Case {
+        const char* name;
+        const char* codec;  // MakeMp4File's, or nothing for MakeFormatFile by extension
+        long rate;
+        long tolerance;  // pairs; ADTS states neither priming nor padding, so neither is cut
+    };
+    for (const Case c : {Case{"aac.m4a", nullptr, 44100, 0}, Case{"alac.m4a", "alac", 48000, 0},
+                         Case{"song.AAC", nullptr, 44100, 2048}}) {
+        SCOPED_TRACE(c.name);
+        const std::string song = dir.File(c.name);
+        ASSERT_TRUE(c.codec ? testing::MakeMp4File(song, c.codec)
+                            : MakeFormatFile(song, std::string(c.name).ends_with("AAC") ? ".aac"
+                                                                                          : ".m4a"));
+        std::unique_ptr<PcmSource> source = OpenPcmSource(song);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->Rate(), c.rate);
+        std::vector<std::int16_t> block(4096);
+        long pairs = 0;
+        std::int64_t energy = 0;
+        for (std::size_t got; (got = source->Read(block)) > 0;) {
+            pairs += static_cast<long>(got / 2);
+            for (std::size_t i = 0; i < got; ++i) energy += std::abs(block[i]);
         }
-        EXPECT_EQ(decoder.GetPlayerMode(), kModeStopped);
+        EXPECT_NEAR(pairs, c.rate, c.tolerance);
+        EXPECT_GT(energy / std::max(pairs, 1L), 1000);  // a tone, not silence
+
+        ASSERT_TRUE(source->Seek(c.rate / 2));
+        long rest = 0;
+        for (std::size_t got; (got = source->Read(block)) > 0;) rest += static_cast<long>(got / 2);
+        EXPECT_NEAR(rest, pairs - c.rate / 2, 1);
     }
+}
+
+TEST(FfmpegSourceTest, DamagedMp4IsNoSource) {
+    TempDir dir;
+    const std::string song = dir.File("broken.m4a");
+    testing::WriteFileBytes(song, std::string("\0\0\0\x18" "ftypM4A \0\0\0\0isomjunk", 28));
+    EXPECT_FALSE(OpenPcmSource(song));
 }
 
 // Broken Vorbis headers are refused before libsndfile meets them (its failure leaks).

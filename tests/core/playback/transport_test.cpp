@@ -26,10 +26,11 @@ class TransportTest : public ::testing::Test {
 
     void Run(int command) {
         state.command = command;
-        RunTransportCommand(settings, ui, players, state);
+        RunTransportCommand(ws, ui, players, state);
     }
 
-    Settings settings;
+    Workspace ws;
+    Settings& settings = ws.settings;
     RecordingUi ui;
     Decoder decoder;
     RecordingLink link;
@@ -99,8 +100,13 @@ TEST_F(TransportTest, InternalPlayerPlaysPausesResumesAndStops) {
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(ShowPlayState(settings, link, state), (PartLook{36, 1}));
 
-    decoder.SetStreamName(dir.File("song.mp3"));
+    // With nothing playing or paused, play starts the row under the cursor.
+    ws.table.ResizeDataRows(2);
+    ws.table.SetCell(2, kPath, dir.File("song.mp3"));
+    ws.cursor.row = 2;
+    decoder.SetStreamName(dir.File("other.mp3"));
     Run(kTransportPlayPause);
+    EXPECT_EQ(decoder.StreamName(), dir.File("song.mp3"));
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
     EXPECT_EQ(state.playState, kPlayStatePlaying);
     Run(kTransportPlayPause);
@@ -110,7 +116,7 @@ TEST_F(TransportTest, InternalPlayerPlaysPausesResumesAndStops) {
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
     EXPECT_EQ(ShowPlayState(settings, link, state), (PartLook{37, 1}));
 
-    for (int command : {kTransportNext, kTransportPrevious, kTransportRewind, kTransportForward})
+    for (int command : {kTransportPrevious, kTransportRewind, kTransportForward})
         Run(command);
     EXPECT_EQ(decoder.GetPlayerMode(), kModePlaying);
 

@@ -182,6 +182,7 @@ class MprisServiceTest : public ::testing::Test {
         return false;
     }
     void PlayRow(int row) {
+        ws.cursor.row = row;
         decoder.SetStreamName(std::string(ws.table.Cell(row, kPath)));
         decoder.Play(ui);
     }
@@ -377,6 +378,7 @@ TEST_F(MprisServiceTest, OrdersDriveTheDecoderAndListenersHearOfEveryChange) {
     EXPECT_GE(listener.seeks.back(), 5'000'000);
 
     // Stepping is the window's own transport command; a seek past the end is the next song.
+    ws.settings.loopStatus = "Playlist";
     const std::pair<const char*, int> steps2[] = {{"Previous", kTransportPrevious},
                                                   {"Next", kTransportNext}};
     for (const auto& [order, command] : steps2) {

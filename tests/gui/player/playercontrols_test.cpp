@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "database/workspace.h"
+#include "mpegstream_fixture.h"
 #include "playback/decoder.h"
 #include "positionskin.h"
 #include "qtapp.h"
@@ -17,6 +18,7 @@
 #include "skin/skin.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "tempdir.h"
 
 namespace trackfold::testing {
 namespace {
@@ -184,7 +186,7 @@ TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
         EXPECT_EQ(link.calls, Calls(3, call)) << call;
     }
 
-    // The internal player has no such command: holding the button does nothing.
+    // The internal player with nothing queued has nothing to step to.
     ws.settings.chosenPlayer = kInternalPlayer;
     link.calls.clear();
     Press(SkinPart::PreviousSongButton);
@@ -192,6 +194,54 @@ TEST_F(PlayerControlsTest, AHeldTransportButtonActsOnceThenRepeatsAfterADelay) {
     Release(SkinPart::PreviousSongButton);
     EXPECT_TRUE(link.calls.empty());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(PlayerControlsTest, TheInternalPlayerShowsWhatPlaysAndTheBarSeeks) {
+    setenv("TRACKFOLD_AUDIO", "dummy", 1);
+    decoder.Load();
+    ws.settings.chosenPlayer = kInternalPlayer;
+    TempDir dir;
+    StreamWriter writer(FrameFormat{});
+    writer.Frames(128, 400);  // about 10 s
+    WriteFileBytes(dir.File("song.mp3"), writer.Bytes());
+    WriteFileBytes(dir.File("broken.mp3"), "no audio");
+    ws.table.ResizeDataRows(2);
+    ws.table.SetCell(1, kArtist, "Artist");
+    ws.table.SetCell(1, kSongname, "Song");
+    ws.table.SetCell(1, kPath, dir.File("song.mp3"));
+    ws.table.SetCell(2, kPath, dir.File("broken.mp3"));
+    ws.cursor.row = 1;
+
+    Press(SkinPart::PlayPauseButton);
+    Release(SkinPart::PlayPauseButton);
+    controls->Idle();
+    ASSERT_GE(ui.statuses.size(), 2u);
+    EXPECT_EQ(ui.statuses[ui.statuses.size() - 2], "Artist \u2013 Song");
+    EXPECT_EQ(ui.statuses.back(), "0:00 / 0:10");
+
+    // A press in the middle of the bar moves the song there, and the knob with it.
+    SkinnedImage* bar = controls->ProgressImage();
+    // The decoding thread takes a seek up on its next pass.
+    auto reaches = [&](std::int64_t ms) {
+        for (int i = 0; i < 400 && std::abs(decoder.PositionMs() - ms) > 600; ++i)
+            QTest::qWait(5);
+        return std::abs(decoder.PositionMs() - ms) <= 600;
+    };
+    SendMouse(bar, QEvent::MouseButtonPress, {111, 3}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(reaches(decoder.LengthMs() / 2));
+    const QImage withKnob = bar->picture();
+    EXPECT_NE(withKnob, skin.StripArea(sk::kProgressBackground));
+
+    // Forward at the end goes on to the next row, which cannot be played: the status line says
+    // so and no box stops the window.
+    decoder.Seek(decoder.LengthMs() - 1000);
+    ASSERT_TRUE(reaches(decoder.LengthMs() - 1000));
+    Press(SkinPart::ForwardButton);
+    Release(SkinPart::ForwardButton);
+    EXPECT_EQ(ui.statuses.back(), "Cannot play broken.mp3: Input stream error");
+    EXPECT_TRUE(ui.boxes.empty());
+    controls->Idle();
+    EXPECT_EQ(bar->picture(), skin.StripArea(sk::kProgressBackground));
 }
 
 TEST_F(PlayerControlsTest, AButtonWhoseCommandShowedAMessageComesBackUp) {
