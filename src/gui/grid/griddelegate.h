@@ -24,6 +24,7 @@ class GridDelegate : public QStyledItemDelegate {
     explicit GridDelegate(const Workspace& ws, QObject* parent = nullptr);
 
     void SetEditorKeyHook(EditorKeyHook hook) { keyHook_ = std::move(hook); }
+    void SetZoom(int zoom) { zoom_ = zoom; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -41,6 +42,7 @@ class GridDelegate : public QStyledItemDelegate {
   private:
     const Workspace& ws_;
     EditorKeyHook keyHook_;
+    int zoom_ = 1;
 };
 
 }  // namespace trackfold

@@ -281,6 +281,13 @@ void MainMenus::BuildMainMenu() {
     sizing->actions()[2]->setObjectName(QStringLiteral("N800x6001"));
     sizing->actions()[3]->setObjectName(QStringLiteral("N1024x7681"));
     sizing->actions()[4]->setObjectName(QStringLiteral("N1200x16001"));
+    connect(sizing, &QMenu::aboutToShow, this, [this, sizing] {
+        if (!actions_.gridSizeFits) return;
+        for (std::size_t i = 0; i < kSizingItems.size(); ++i)
+            sizing->actions()[static_cast<qsizetype>(i)]->setEnabled(
+                kSizingItems[i].size == GridPreset::kNormal ||
+                actions_.gridSizeFits(kSizingItems[i].size));
+    });
 
     main_->addSeparator();
     memoEditor_ = Callback(main_, "Memo editor...", [this] {

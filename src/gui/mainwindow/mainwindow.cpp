@@ -31,6 +31,7 @@
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
 #include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -70,9 +71,9 @@ constexpr std::array<SkinPart, kFieldCount> kRememberToggles{
     SkinPart::RememberCommentToggle};
 
 // The window's own font, which its plain labels use.
-QFont WindowFont() {
+QFont WindowFont(int zoom) {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    SetZoomedPixelSize(font, 11, zoom);
     return font;
 }
 
@@ -86,23 +87,26 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
       ui_(std::move(runDialog)) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Brumlo Trackfold"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    skin_.SetZoom(ChooseZoom(ws_.settings.windowZoom, MetricsOf(screen())));
+    const int zoom = skin_.Zoom();
+    setFixedSize(Zoomed(kWindowWidth, zoom), Zoomed(kWindowHeight, zoom));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(kWindowColour));
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
-    setFont(WindowFont());
+    setFont(WindowFont(zoom));
     setAutoFillBackground(true);
 
-    background_ = CreateBackgroundImage(this);
-    title_ = CreateTitleImage(this);
+    background_ = CreateBackgroundImage(this, zoom);
+    title_ = CreateTitleImage(this, zoom);
     parts_ = CreatePartImages(this, skin_);
-    status_ = std::make_unique<StatusDisplay>(this);
+    status_ = std::make_unique<StatusDisplay>(this, zoom);
 
     ColumnWidths widths{};
     std::copy(layout.columnWidths.begin(), layout.columnWidths.end(), widths.begin());
     grid_ = new SongGrid(ws_, ui_, widths, this);
-    grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
+    grid_->SetZoom(zoom);
+    grid_->setGeometry(ZoomedRect(skin::kGrid, zoom));
     fieldBoxes_ = new FieldBoxes(Context(), *grid_);
     CreateSearchBox();
     CreateStatistics();
@@ -180,8 +184,7 @@ WindowLayout MainWindow::CurrentLayout() const {
 void MainWindow::CreateSearchBox() {
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("Edit2"));
-    searchBox_->setGeometry(skin::kSearchEdit.x, skin::kSearchEdit.y, skin::kSearchEdit.w,
-                            skin::kSearchEdit.h);
+    searchBox_->setGeometry(ZoomedRect(skin::kSearchEdit, skin_.Zoom()));
     // Every key down and up searches, not only the ones that change the text: a key down sees
     // the text before the key, its release the text after it.
     searchBox_->installEventFilter(this);
@@ -202,11 +205,12 @@ void MainWindow::CreateStatistics() {
     for (std::size_t i = 0; i < statistics_.size(); ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(kStatisticNames[i]));
-        label->setGeometry(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
-                           skin::kStatisticsWidth, skin::kStatisticsHeight);
+        label->setGeometry(ZoomedRect(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
+                                      skin::kStatisticsWidth, skin::kStatisticsHeight,
+                                      skin_.Zoom()));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFont(WindowFont());
+        label->setFont(WindowFont(skin_.Zoom()));
         label->setText(QString::fromLatin1(kStatisticStartTexts[i]));
         label->setToolTip(QString::fromLatin1(kStatisticHints[i]));
         SetTextColours(*label, Qt::white, QColor(kWindowColour));
@@ -299,7 +303,7 @@ void MainWindow::BindButtons() {
     BindPress(SkinPart::RefreshButton, [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 
-    BindRelease(SkinPart::MainMenuButton, [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+    BindRelease(SkinPart::MainMenuButton, [this] { PopUpMainMenu(mapToGlobal(MainMenuAt())); });
     BindRelease(SkinPart::MinimizeButton, [this] { showMinimized(); });
     BindRelease(SkinPart::CloseButton, [this] { RunCommand([this] { emit quitRequested(); }); });
 }
@@ -319,13 +323,13 @@ void MainWindow::DrawPart(SkinPart part, int state) {
 void MainWindow::BindToggles() {
     connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::pressed, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                if (mover_->FixedGridSize()) return;
                 DrawPart(SkinPart::FileManagerButton, 2);
                 FlipFileManager();
             });
+    // Under a larger grid the button keeps the look that says so.
     connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::released, this,
             [this](Qt::MouseButton, bool) {
-                if (!mover_->FixedGridSize()) DrawPart(SkinPart::FileManagerButton, 1);
+                DrawPart(SkinPart::FileManagerButton, mover_->FixedGridSize() ? 3 : 1);
             });
     // A left press shows or hides the button's window; any other press raises it when shown.
     auto bindWindowButton = [this](SkinPart part, void (MainWindow::*toggle)(bool),
@@ -353,6 +357,7 @@ void MainWindow::CreateMenus() {
     actions.about = [this] { emit aboutRequested(); };
     actions.stayOnTop = [this](bool onTop) { mover_->SetStayOnTop(onTop); };
     actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
+    actions.gridSizeFits = [this](GridPreset preset) { return mover_->PresetFits(preset); };
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
@@ -366,7 +371,7 @@ void MainWindow::CreateWindowKeys() {
     menuKeys->setShortcutContext(Qt::WindowShortcut);
     addAction(menuKeys);
     connect(menuKeys, &QAction::triggered, this,
-            [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+            [this] { PopUpMainMenu(mapToGlobal(MainMenuAt())); });
 
     auto* closeKey = new QAction(this);
     closeKey->setObjectName(QStringLiteral("CloseKey"));
@@ -434,9 +439,17 @@ void MainWindow::ToggleOptions(bool tellStatus) {
     if (tellStatus) ui_.ShowStatus(show ? "Options box shown" : "Options box hidden");
 }
 
+QPoint MainWindow::MainMenuAt() const {
+    return kMainMenuAt * skin_.Zoom();
+}
+
 void MainWindow::FlipFileManager() {
-    const bool revealing = grid_->width() == skin::kGrid.w;
-    grid_->resize(revealing ? kRevealedGridWidth : skin::kGrid.w, grid_->height());
+    // The wide grid is as wide as the grid-size preset makes it, so the button works under
+    // every preset, not only at the normal size.
+    const int zoom = skin_.Zoom();
+    const int wide = ZoomedPresetSize(mover_->Preset(), zoom).gridWidth;
+    const bool revealing = grid_->width() == wide;
+    grid_->resize(revealing ? Zoomed(kRevealedGridWidth, zoom) : wide, grid_->height());
     grid_->repaint();
     ui_.ShowStatus(revealing ? "File manager revealed" : "DB Grid maximized");
 }

@@ -133,6 +133,8 @@ class MainWindow : public QWidget {
     void CreateWindowKeys();
     void CreateMover();
     void ShowLoadMenu(SkinnedImage& button);
+    // Where the main menu opens under the menu button, in window coordinates.
+    QPoint MainMenuAt() const;
     void DrawPart(skin::SkinPart part, int state);
 
     Workspace& ws_;

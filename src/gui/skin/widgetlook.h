@@ -4,6 +4,7 @@
 #include <QString>
 #include <string_view>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace trackfold {
@@ -13,6 +14,10 @@ void SetTextColours(QWidget& widget, QColor text, QColor background);
 
 // What a control shows for stored bytes: UTF-8 as it is, anything else read as Windows-1252.
 QString ShownText(std::string_view bytes);
+
+// Gives the scroll bars of `area` the window's dark colours (not the desktop's light ones) and a
+// thickness that grows with the zoom.
+void SetSkinScrollBars(QAbstractScrollArea& area, int zoom);
 
 // Moves a window to the middle of its screen.
 void CentreOnScreen(QWidget& window);

@@ -20,6 +20,8 @@
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/windowmover.h"
+#include "panel/filemanagerpanel.h"
+#include "panel/panelitems.h"
 #include "qtapp.h"
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
@@ -222,7 +224,7 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
     EXPECT_FALSE(dropDown->isVisible());
 }
 
-TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) {
+TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthAtEveryGridSize) {
     QWidget& grid = window->Grid();
     Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 110);
@@ -230,10 +232,16 @@ TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) 
     Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 484);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
-    window->Mover().ApplyGridPreset(GridPreset::k640x480);
-    const int fixedWidth = grid.width();
+    // A larger grid covers the file manager too, and the button opens it again; the lists
+    // then reach down as far as the taller grid.
+    window->Mover().ApplyGridPreset(GridPreset::k1024x768);
+    EXPECT_EQ(grid.width(), 856);
     Press(SkinPart::FileManagerButton);
-    EXPECT_EQ(grid.width(), fixedWidth);
+    EXPECT_EQ(grid.width(), 110);
+    EXPECT_EQ(window->Status().Line(5), "File manager revealed");
+    EXPECT_EQ(window->Panel().FileList()->geometry().bottom(), grid.geometry().bottom());
+    Press(SkinPart::FileManagerButton);
+    EXPECT_EQ(grid.width(), 856);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
 }
 

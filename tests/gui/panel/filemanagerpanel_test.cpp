@@ -132,8 +132,9 @@ TEST_F(PanelTest, WidgetsStandAtTheirPlacesBeneathTheGrid) {
     panel->StackBeneath(*grid);
     const std::vector<std::pair<const char*, QRect>> places{
         {"DriveComboBox1", {266, 97, 109, 20}},
-        {"DirectoryListBox1", {266, 123, 111, 218}},
-        {"FileListBox1", {375, 123, 258, 218}},
+        {"PathEdit", {266, 123, 367, 14}},
+        {"DirectoryListBox1", {266, 137, 111, 204}},
+        {"FileListBox1", {375, 137, 258, 204}},
         {"Kip4", {415, 99, 218, 16}},
     };
     const QObjectList stack = window->children();
@@ -285,8 +286,8 @@ TEST_F(PanelTest, TreeWidthButtonSwitchesBetweenTheTwoLayouts) {
     MakePanel();
     SkinnedImage* button = Part(skin::SkinPart::TreeWidthButton);
     ASSERT_NE(button, nullptr);
-    const QRect narrowTree(266, 123, 111, 218), narrowFiles(375, 123, 258, 218);
-    const QRect wideTree(266, 123, 265, 218), wideFiles(529, 123, 104, 218);
+    const QRect narrowTree(266, 137, 111, 204), narrowFiles(375, 137, 258, 204);
+    const QRect wideTree(266, 137, 265, 204), wideFiles(529, 137, 104, 204);
 
     QTest::mouseClick(button, Qt::RightButton);
     EXPECT_EQ(panel->DirectoryList()->geometry(), narrowTree);
