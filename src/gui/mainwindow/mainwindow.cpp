@@ -12,6 +12,7 @@
 #include <QPalette>
 
 #include "base/commanderror.h"
+#include "collect/droppedpaths.h"
 #include "collect/importcommand.h"
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
@@ -20,6 +21,8 @@
 #include "database/remembertoggles.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
+#include "grid/emptycataloguehint.h"
+#include "grid/griddroptarget.h"
 #include "grid/songgrid.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
@@ -140,6 +143,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
     connect(grid_, &SongGrid::saveTagsRequested, this,
             [this] { SaveTagsOfSelectedRows(ws_, ui_); });
+    CreateFirstStartHelp();
     move(layout.windowLeft, layout.windowTop);
 }
 
@@ -199,6 +203,19 @@ bool MainWindow::SearchBoxKey(QEvent* event) {
     }
     SearchTextChanged(ws_, ui_, searchBox_->text().toStdString());
     return false;
+}
+
+void MainWindow::CreateFirstStartHelp() {
+    emptyHint_ = new EmptyCatalogueHint(*grid_, ws_, skin_.Zoom());
+    connect(emptyHint_, &EmptyCatalogueHint::addFolderRequested, this, [this] {
+        if (ws_.commandRunning) return;
+        const std::optional<std::string> folder =
+            ui_.ChooseDirectory("Add folder", ws_.currentDirectory);
+        if (folder) RunCommand([this, &folder] { AddDroppedPaths(ws_, ui_, decoder_, {*folder}); });
+    });
+    new GridDropTarget(*grid_, [this](const std::vector<std::string>& paths) {
+        RunCommand([this, &paths] { AddDroppedPaths(ws_, ui_, decoder_, paths); });
+    });
 }
 
 void MainWindow::CreateStatistics() {

@@ -150,6 +150,15 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
     }
 }
 
+TEST_F(FieldColumnTest, ABoxShowsTheStartOfATextTooLongForIt) {
+    ws.table.SetCell(2, kAlbum, "The Complete Studio Recordings of the Winter Compilation 2021");
+    ws.cursor = {2, 0};
+    window->Ui().CursorMoved();
+    QLineEdit& album = Edit("AlbumEdit");
+    ASSERT_GT(album.fontMetrics().horizontalAdvance(album.text()), album.width());
+    EXPECT_EQ(album.cursorPosition(), 0);
+}
+
 TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {
     const std::string longName(40, 'x');
     ws.table.SetCell(1, kArtist, longName);
