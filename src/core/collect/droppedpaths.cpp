@@ -1,8 +1,7 @@
 #include "collect/droppedpaths.h"
 
-#include <sys/stat.h>
-
 #include "base/commanderror.h"
+#include "base/fileattributes.h"
 #include "base/paths.h"
 #include "collect/adddirectory.h"
 #include "collect/addfile.h"
@@ -11,15 +10,6 @@
 #include "database/sorting.h"
 
 namespace trackfold {
-
-namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 int AddDroppedPaths(Workspace& ws, UserInterface& ui, Decoder& decoder,
                     const std::vector<std::string>& paths) {

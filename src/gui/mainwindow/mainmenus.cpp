@@ -442,7 +442,7 @@ void MainMenus::BindMenuBar() {
     connect(bar, &SkinnedImage::released, this, [this, bar](Qt::MouseButton, bool) {
         DrawSkinPart(ctx_.skin, *bar, bar->partIndex(), 1);
         const QPoint corner = ctx_.window ? ctx_.window->mapToGlobal(QPoint(0, 0)) : QPoint();
-        PopUpGrid(corner + kGridMenuPlace);
+        PopUpGrid(corner + kGridMenuPlace * ctx_.skin.Zoom());
     });
 }
 

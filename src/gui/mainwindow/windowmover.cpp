@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/windowzoom.h"
 #include "skin/skinnedimage.h"
 
 namespace trackfold {
@@ -108,7 +109,8 @@ void WindowMover::PressWindow(QMouseEvent& event) {
 
 void WindowMover::StartSystemMove(WindowPoint at) {
     if (canPlaceItself_ || !window_ || !window_->windowHandle()) return;
-    const bool allowed = context_.ws.settings.dragWindowAnywhere || at.y < kDragStripHeight;
+    const bool allowed = context_.ws.settings.dragWindowAnywhere ||
+                         at.y < Zoomed(kDragStripHeight, placement_.Zoom());
     if (allowed) window_->windowHandle()->startSystemMove();
 }
 

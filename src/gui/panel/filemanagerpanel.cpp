@@ -1,7 +1,5 @@
 #include "panel/filemanagerpanel.h"
 
-#include <sys/stat.h>
-
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCompleter>
@@ -15,6 +13,7 @@
 #include <algorithm>
 
 #include "base/commanderror.h"
+#include "base/fileattributes.h"
 #include "base/paths.h"
 #include "collect/adddirectory.h"
 #include "collect/directorylisting.h"
@@ -56,11 +55,6 @@ constexpr QPoint kFileMenuPlace{375, 124};
 
 constexpr int kPlayerShell = 3;
 constexpr int kPlayerUserProgram = 4;
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 void SetDarkColours(QWidget& widget) {
     QPalette colours = widget.palette();
