@@ -21,7 +21,6 @@ EmptyCatalogueHint::EmptyCatalogueHint(SongGrid& grid, const Workspace& ws, int 
     layout->setSpacing(Zoomed(4, zoom));
     label_ = new QLabel(QStringLiteral("No songs yet \u2014 drop folders here, or"), this);
     label_->setAlignment(Qt::AlignCenter);
-    label_->setWordWrap(true);
     label_->setFont(GridFont(zoom));
     QPalette text = label_->palette();
     text.setColor(QPalette::WindowText, kGridText);
@@ -52,8 +51,12 @@ void EmptyCatalogueHint::Follow() {
     setVisible(empty);
     if (!empty) return;
     const QRect area = grid_.viewport()->rect();
+    // One line where it fits; a narrow grid (the file manager beside it) wraps it.
+    label_->setWordWrap(label_->sizeHint().width() > area.width());
     const int width = std::min(area.width(), sizeHint().width());
-    QRect place(0, 0, width, std::min(area.height(), heightForWidth(width)));
+    int height = heightForWidth(width);
+    if (height < 0) height = sizeHint().height();
+    QRect place(0, 0, width, std::min(area.height(), height));
     place.moveCenter(area.center());
     setGeometry(place);
 }

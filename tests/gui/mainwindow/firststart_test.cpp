@@ -37,6 +37,7 @@ class FirstStartTest : public ::testing::Test {
         window = std::make_unique<MainWindow>(ws, decoder, WindowLayout{}, [this](QDialog& d) {
             return answerDialog ? answerDialog(d) : 0;
         });
+        window->show();
     }
 
     EmptyCatalogueHint& Hint() { return window->EmptyHint(); }
@@ -64,12 +65,18 @@ class FirstStartTest : public ::testing::Test {
 };
 
 TEST_F(FirstStartTest, AnEmptyCatalogueSaysHowToFillIt) {
-    ASSERT_FALSE(Hint().isHidden());
+    ASSERT_TRUE(Hint().isVisible());
     const QLabel* text = Hint().findChild<QLabel*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("No songs yet \u2014 drop folders here, or"));
     EXPECT_EQ(Hint().AddFolderButton()->text(), QStringLiteral("Add folder\u2026"));
     EXPECT_TRUE(Rows()->rect().contains(Hint().geometry()));
+    EXPECT_LE((Hint().geometry().center() - Rows()->rect().center()).manhattanLength(), 2);
+    // Beside the file manager the grid is narrow: the hint wraps and stays inside it.
+    window->FlipFileManager();
+    EXPECT_TRUE(Rows()->rect().contains(Hint().geometry()));
+    EXPECT_GT(Hint().height(), Hint().AddFolderButton()->height() * 2);
+    window->FlipFileManager();
 
     // The button's folder dialog: a cancelled one adds nothing, a chosen folder is added.
     QString asked;
