@@ -28,6 +28,7 @@
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
+#include "panel/panelitems.h"
 #include "player/playercontrols.h"
 #include "playlists/exportcommand.h"
 #include "skin/skingeometry.h"
@@ -157,6 +158,7 @@ SkinSurfaces MainWindow::Surfaces() const {
     SkinSurfaces surfaces;
     surfaces.background = background_;
     surfaces.parts = parts_;
+    surfaces.recolour = [this] { ColourScrollBars(); };
     if (player_) {
         surfaces.progress = player_->ProgressImage();
         surfaces.redrawVolume = [player = player_] { player->ApplyStoredVolume(); };
@@ -454,6 +456,14 @@ void MainWindow::ToggleOptions(bool tellStatus) {
         if (show) options_->raise();
     }
     if (tellStatus) ui_.ShowStatus(show ? "Options box shown" : "Options box hidden");
+}
+
+void MainWindow::ColourScrollBars() const {
+    const QColor tint = SkinTint(skin_.Background());
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(grid_),
+                                      static_cast<QAbstractScrollArea*>(panel_->DirectoryList()),
+                                      static_cast<QAbstractScrollArea*>(panel_->FileList())})
+        SetSkinScrollBars(*area, skin_.Zoom(), tint);
 }
 
 QPoint MainWindow::MainMenuAt() const {

@@ -139,6 +139,8 @@ class MainWindow : public QWidget {
     void ShowLoadMenu(SkinnedImage& button);
     // Where the main menu opens under the menu button, in window coordinates.
     QPoint MainMenuAt() const;
+    // The grid's and the file panel's scroll bars in the colours of the skin.
+    void ColourScrollBars() const;
     void DrawPart(skin::SkinPart part, int state);
 
     Workspace& ws_;
