@@ -100,6 +100,9 @@ bool SaveEverySkinAndZoom(const std::string& artwork, const QDir& out) {
             const std::string name =
                 std::string("mainwindow-") + skin + "-" + std::to_string(zoom) + "x";
             ok = Save(window, out, name.c_str()) && ok;
+            if (std::string(skin) != "mainskin") continue;
+            window.FlipFileManager();
+            ok = Save(window, out, (name + "-filemanager").c_str()) && ok;
         }
     return ok;
 }

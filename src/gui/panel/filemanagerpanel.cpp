@@ -412,8 +412,8 @@ void FileManagerPanel::ShowDirectory(const std::string& directory, const std::st
                                                          QItemSelectionModel::NoUpdate);
     }
     if (!drives_.empty()) driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, directory)));
+    // The box shows the end of a long path: the folder one is in.
     pathBox_->setText(ShownText(directory));
-    pathBox_->setCursorPosition(0);
 }
 
 void FileManagerPanel::Reread() {
