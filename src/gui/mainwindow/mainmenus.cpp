@@ -22,6 +22,7 @@
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
+#include "skin/zoom.h"
 #include "songfiles/filenames.h"
 #include "songfiles/investigate.h"
 #include "songfiles/tagcommands.h"
@@ -442,7 +443,7 @@ void MainMenus::BindMenuBar() {
     connect(bar, &SkinnedImage::released, this, [this, bar](Qt::MouseButton, bool) {
         DrawSkinPart(ctx_.skin, *bar, bar->partIndex(), 1);
         const QPoint corner = ctx_.window ? ctx_.window->mapToGlobal(QPoint(0, 0)) : QPoint();
-        PopUpGrid(corner + kGridMenuPlace * ctx_.skin.Zoom());
+        PopUpGrid(corner + ZoomedPoint(kGridMenuPlace, ctx_.skin.Zoom()));
     });
 }
 

@@ -467,7 +467,7 @@ void MainWindow::ColourScrollBars() const {
 }
 
 QPoint MainWindow::MainMenuAt() const {
-    return kMainMenuAt * skin_.Zoom();
+    return ZoomedPoint(kMainMenuAt, skin_.Zoom());
 }
 
 void MainWindow::FlipFileManager() {

@@ -338,10 +338,11 @@ void FileManagerPanel::BindSkinnedButtons() {
                     if (onRelease) onRelease();
                 });
     };
-    bind(skin::SkinPart::DirectoryMenuBar, nullptr,
-         [this] { ShowDirectoryMenu(ctx_.window->mapToGlobal(kDirectoryMenuPlace * Zoom())); });
+    bind(skin::SkinPart::DirectoryMenuBar, nullptr, [this] {
+        ShowDirectoryMenu(ctx_.window->mapToGlobal(ZoomedPoint(kDirectoryMenuPlace, Zoom())));
+    });
     bind(skin::SkinPart::FileMenuBar, nullptr,
-         [this] { ShowFileMenu(ctx_.window->mapToGlobal(kFileMenuPlace * Zoom())); });
+         [this] { ShowFileMenu(ctx_.window->mapToGlobal(ZoomedPoint(kFileMenuPlace, Zoom()))); });
     bind(
         skin::SkinPart::RereadDrivesButton,
         [this](Qt::MouseButton) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/windowzoom.h"
 #include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -112,7 +112,7 @@ void PanelItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (glyph.isValid()) {
         const QPixmap& pixmap = GlyphPixmap(static_cast<PanelGlyph>(glyph.toInt()));
         // Without smoothing the glyph's pixels grow into blocks, as the skin's do.
-        const QSize size = pixmap.size() * zoom_;
+        const QSize size = ZoomedSize(pixmap.size(), zoom_);
         painter->drawPixmap(QRect(QPoint(x, row.top() + (row.height() - size.height()) / 2), size),
                             pixmap);
         x += size.width() + Zoomed(3, zoom_);

@@ -13,9 +13,18 @@ QRect ZoomedRect(const skin::Place& place, int zoom) {
     return ZoomedRect(place.x, place.y, place.w, place.h, zoom);
 }
 
+QPoint ZoomedPoint(QPoint point, int zoom) {
+    return QPoint(Zoomed(point.x(), zoom), Zoomed(point.y(), zoom));
+}
+
+QSize ZoomedSize(QSize size, int zoom) {
+    return QSize(Zoomed(size.width(), zoom), Zoomed(size.height(), zoom));
+}
+
 QImage ZoomedImage(const QImage& picture, int zoom) {
     if (zoom <= 1 || picture.isNull()) return picture;
-    return picture.scaled(picture.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return picture.scaled(ZoomedSize(picture.size(), zoom), Qt::IgnoreAspectRatio,
+                          Qt::FastTransformation);
 }
 
 void SetZoomedPixelSize(QFont& font, int pixelSize, int zoom) {

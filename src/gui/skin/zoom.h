@@ -14,6 +14,8 @@ namespace trackfold {
 // A place of the skin on the window drawn at `zoom`.
 QRect ZoomedRect(const skin::Place& place, int zoom);
 QRect ZoomedRect(int x, int y, int w, int h, int zoom);
+QPoint ZoomedPoint(QPoint point, int zoom);
+QSize ZoomedSize(QSize size, int zoom);
 
 // `picture` with each pixel made a zoom × zoom block (nearest neighbour: no blur).
 QImage ZoomedImage(const QImage& picture, int zoom);
