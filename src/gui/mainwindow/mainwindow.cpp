@@ -375,7 +375,10 @@ void MainWindow::CreateMenus() {
     actions.options = [this] { ToggleOptions(false); };
     actions.about = [this] { emit aboutRequested(); };
     actions.stayOnTop = [this](bool onTop) { mover_->SetStayOnTop(onTop); };
-    actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
+    actions.gridSizing = [this](GridPreset preset) {
+        mover_->ApplyGridPreset(preset);
+        ws_.settings.gridSizePreset = static_cast<int>(preset);
+    };
     actions.gridSizeFits = [this](GridPreset preset) { return mover_->PresetFits(preset); };
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);

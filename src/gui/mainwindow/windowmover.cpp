@@ -157,7 +157,6 @@ void WindowMover::ApplyGridPreset(GridPreset preset) {
                      fixed ? kFileManagerInertState : kFileManagerUsableState);
     emit gridPresetApplied(fixed);
 
-    context_.ws.settings.gridSizePreset = static_cast<int>(preset);
     const GridPresetSize size = ZoomedPresetSize(preset, context_.skin.Zoom());
     window_->setFixedHeight(size.windowHeight);
     if (grid_) grid_->resize(grid_->width(), size.gridHeight);

@@ -46,8 +46,8 @@ class WindowMover : public QObject {
     GridPreset Preset() const { return preset_; }
     // Whether the window under `preset` fits in its screen's area for windows.
     bool PresetFits(GridPreset preset) const;
-    // The preset the settings keep, when it still fits the screen (a preset chosen on a larger
-    // screen is not forced onto a smaller one).
+    // The preset the settings keep, when it still fits the screen: a preset chosen on a larger
+    // screen is not forced onto a smaller one, and is kept for the larger one.
     void RestoreGridPreset();
     bool StaysOnTop() const;
 

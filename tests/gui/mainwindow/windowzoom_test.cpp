@@ -103,7 +103,8 @@ TEST(GridSizing, PresetsBeyondTheScreenAreGreyedAndTheChoiceIsKept) {
     }
 
     ZoomedWindow chosen(1);
-    chosen.window->Mover().ApplyGridPreset(GridPreset::k640x480);
+    chosen.window->Menus().MainMenu()->findChild<QAction*>("N640x4801")->trigger();
+    EXPECT_EQ(chosen.window->size(), QSize(645, 470));
     EXPECT_EQ(chosen.ws.settings.gridSizePreset, 1);
     // The next start takes it again, unless it no longer fits the screen.
     ZoomedWindow next(1, 1);
@@ -112,7 +113,7 @@ TEST(GridSizing, PresetsBeyondTheScreenAreGreyedAndTheChoiceIsKept) {
     ZoomedWindow tooLarge(1, 4);
     tooLarge.window->Mover().RestoreGridPreset();
     EXPECT_EQ(tooLarge.window->size(), QSize(645, 352));
-    EXPECT_EQ(tooLarge.ws.settings.gridSizePreset, 0);
+    EXPECT_EQ(tooLarge.ws.settings.gridSizePreset, 4);
 }
 
 }  // namespace
