@@ -5,6 +5,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,10 +169,11 @@ void FileManagerPanel::CreatePathBox() {
 }
 
 void FileManagerPanel::OpenTypedPath() {
-    std::string typed = pathBox_->text().trimmed().toStdString();
+    // Names are bytes on disk: the typed text becomes them as the system's file names do.
+    std::string typed = QFile::encodeName(pathBox_->text().trimmed()).toStdString();
     if (typed.empty()) return;
     if (typed == "~" || typed.starts_with("~/"))
-        typed = QDir::homePath().toStdString() + typed.substr(1);
+        typed = QFile::encodeName(QDir::homePath()).toStdString() + typed.substr(1);
     const std::string path = AbsolutePath(ctx_.ws.currentDirectory, typed);
     if (!IsDirectory(path)) {
         // The list stays as it was, and the box keeps the text for mending.
