@@ -74,6 +74,39 @@ bool Save(QWidget& widget, const QDir& out, const char* name) {
     return false;
 }
 
+// The main window with the demo rows in each skin at 1× and 2×.
+bool SaveEverySkinAndZoom(const std::string& artwork, const QDir& out) {
+    bool ok = true;
+    for (const char* skin : {"mainskin", "ember", "verdigris"})
+        for (int zoom : {1, 2}) {
+            Workspace ws;
+            ws.programDirectory = artwork;
+            ws.FirstActivation = false;
+            ws.settings.windowZoom = zoom;
+            Decoder decoder;
+            MainWindow window(ws, decoder, WindowLayout{}, [](QDialog&) { return 0; });
+            if (LoadSkin(ws, window.Ui(), window.CurrentSkin(), window.Surfaces(),
+                         artwork + "skins/" + skin + ".bmp", [](int) {}) != SkinLoadResult::Loaded)
+                return false;
+            FillDemoTable(ws);
+            ws.cursor = {3, 1};
+            window.show();
+            window.ShowTitle();
+            window.ShowWelcome();
+            window.Ui().RepaintGrid();
+            window.Ui().CursorMoved();
+            StatisticsTick(ws, window.Ui());
+            RefreshStatistics(ws, window.Ui());
+            const std::string name =
+                std::string("mainwindow-") + skin + "-" + std::to_string(zoom) + "x";
+            ok = Save(window, out, name.c_str()) && ok;
+            if (std::string(skin) != "mainskin") continue;
+            window.FlipFileManager();
+            ok = Save(window, out, (name + "-filemanager").c_str()) && ok;
+        }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -115,6 +148,8 @@ int main(int argc, char* argv[]) {
     ok = Save(window, out, "mainwindow-640x480") && ok;
     window.Mover().ApplyGridPreset(GridPreset::kNormal);
     window.clearMask();
+    window.hide();
+    ok = SaveEverySkinAndZoom(artwork, out) && ok;
 
     SplashWindow splash(QString::fromStdString(artwork + "splash.bmp"));
     splash.SetStatus(QStringLiteral("Loading: demo.qtb"));

@@ -164,6 +164,19 @@ std::optional<std::string> QtUserInterface::ChooseFile(const FileDialogRequest& 
     return QFile::encodeName(chosen.front()).toStdString();
 }
 
+std::optional<std::string> QtUserInterface::ChooseDirectory(const std::string& title,
+                                                            const std::string& initialDirectory) {
+    QFileDialog dialog(surfaces_.window, ShownText(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!initialDirectory.empty()) dialog.setDirectory(QFile::decodeName(initialDirectory.c_str()));
+    if (runDialog_(dialog) != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(chosen.front()).toStdString();
+}
+
 std::optional<std::string> QtUserInterface::ChooseFileToOpen(const FileDialogRequest& request) {
     return ChooseFile(request, false);
 }

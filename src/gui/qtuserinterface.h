@@ -101,6 +101,9 @@ class QtUserInterface : public UserInterface {
     void FilePanelChanged() override;
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
+    // A folder dialog starting at `initialDirectory`; the chosen folder, or nothing.
+    std::optional<std::string> ChooseDirectory(const std::string& title,
+                                               const std::string& initialDirectory);
     void Beep() override;
 
     void ShowFieldTexts(const std::vector<std::string>& texts) override;

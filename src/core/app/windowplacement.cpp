@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/windowzoom.h"
+
 namespace trackfold {
 
 namespace {
 
 // One velocity component after a tick's friction: nearer to zero, never past it.
-int ApplyFriction(int velocity) {
-    if (velocity > 0) return std::max(velocity - kGlideFriction, 0);
-    if (velocity < 0) return std::min(velocity + kGlideFriction, 0);
+int ApplyFriction(int velocity, int friction) {
+    if (velocity > 0) return std::max(velocity - friction, 0);
+    if (velocity < 0) return std::min(velocity + friction, 0);
     return 0;
 }
 
@@ -47,7 +49,7 @@ std::optional<WindowPoint> WindowPlacement::DragTo(bool onlyLeftHeld, WindowPoin
                                                    const Settings& settings) const {
     if (!onlyLeftHeld || at == dragStart_) return std::nullopt;
     if (!settings.dragWindowAnywhere &&
-        !(dragStart_.x < windowWidth && dragStart_.y < kDragStripHeight))
+        !(dragStart_.x < windowWidth && dragStart_.y < Zoomed(kDragStripHeight, zoom_)))
         return std::nullopt;
     return WindowPoint{window.x + at.x - dragStart_.x, window.y + at.y - dragStart_.y};
 }
@@ -66,7 +68,8 @@ WindowPlacement::TickOutcome WindowPlacement::GlideTick(WindowBox window, Screen
         return outcome;
     }
     gliding_ = true;
-    velocity_ = {ApplyFriction(velocity_.x), ApplyFriction(velocity_.y)};
+    const int friction = Zoomed(kGlideFriction, zoom_);
+    velocity_ = {ApplyFriction(velocity_.x, friction), ApplyFriction(velocity_.y, friction)};
 
     WindowPoint& at = outcome.position;
     // At an edge the window is put back onto the screen; with snapping the component dies there
@@ -101,6 +104,9 @@ WindowPlacement::TickOutcome WindowPlacement::GlideTick(WindowBox window, Screen
 std::optional<WindowPoint> WindowPlacement::PlacementIdle(WindowPoint window, ScreenSize screen,
                                                           const Settings& settings) const {
     if (gliding_ || !released_) return std::nullopt;
+    const int skinWidth = Zoomed(kSkinWidth, zoom_);
+    const int skinHeight = Zoomed(kSkinHeight, zoom_);
+    const int snapDistance = Zoomed(kSnapDistance, zoom_);
     WindowPoint at = window;
     bool leftSnapped = false;
     if (settings.keepWindowOnScreen) {
@@ -109,21 +115,21 @@ std::optional<WindowPoint> WindowPlacement::PlacementIdle(WindowPoint window, Sc
             at.x = 0;
             leftSnapped = true;
         }
-        if (at.x > screen.width - kSkinWidth && !leftSnapped) at.x = screen.width - kSkinWidth;
-        if (at.y > screen.height - kSkinHeight) at.y = screen.height - kSkinHeight;
+        if (at.x > screen.width - skinWidth && !leftSnapped) at.x = screen.width - skinWidth;
+        if (at.y > screen.height - skinHeight) at.y = screen.height - skinHeight;
     }
     if (settings.snapWindowToScreenEdges) {
-        if (std::abs(at.y) < kSnapDistance) at.y = 0;
-        if (std::abs(at.x) < kSnapDistance) {
+        if (std::abs(at.y) < snapDistance) at.y = 0;
+        if (std::abs(at.x) < snapDistance) {
             at.x = 0;
             leftSnapped = true;
         }
-        if (at.x > screen.width - kSkinWidth - kSnapDistance &&
-            at.x + kSkinWidth < screen.width + kSnapDistance && !leftSnapped)
-            at.x = screen.width - kSkinWidth;
-        if (at.y > screen.height - kSkinHeight - kSnapDistance &&
-            at.y + kSkinHeight < screen.height + kSnapDistance)
-            at.y = screen.height - kSkinHeight;
+        if (at.x > screen.width - skinWidth - snapDistance &&
+            at.x + skinWidth < screen.width + snapDistance && !leftSnapped)
+            at.x = screen.width - skinWidth;
+        if (at.y > screen.height - skinHeight - snapDistance &&
+            at.y + skinHeight < screen.height + snapDistance)
+            at.y = screen.height - skinHeight;
     }
     if (at == window) return std::nullopt;
     return at;
@@ -135,14 +141,36 @@ const GridPresetSize& GridPresetSizes(GridPreset preset) {
     return kGridPresets.front();
 }
 
-std::vector<RegionRect> WindowRegion(GridPreset preset) {
+GridPresetSize ZoomedPresetSize(GridPreset preset, int zoom) {
+    GridPresetSize size = GridPresetSizes(preset);
+    size.windowHeight = Zoomed(size.windowHeight, zoom);
+    size.gridHeight = Zoomed(size.gridHeight, zoom);
+    size.windowWidth = Zoomed(size.windowWidth, zoom);
+    size.gridWidth = Zoomed(size.gridWidth, zoom);
+    return size;
+}
+
+bool PresetFitsScreen(GridPreset preset, int zoom, ScreenSize available) {
+    const GridPresetSize size = ZoomedPresetSize(preset, zoom);
+    return size.windowWidth <= available.width && size.windowHeight <= available.height;
+}
+
+GridPreset GridPresetFromNumber(int number) {
+    for (const GridPresetSize& size : kGridPresets)
+        if (static_cast<int>(size.preset) == number) return size.preset;
+    return GridPreset::kNormal;
+}
+
+std::vector<RegionRect> WindowRegion(GridPreset preset, int zoom) {
     if (preset == GridPreset::kNormal) return {};
-    const GridPresetSize& size = GridPresetSizes(preset);
-    std::vector<RegionRect> region{{0, 0, size.windowWidth, kSkinHeight}};
-    const int bandRight = std::min(kGridLeft + size.gridWidth, size.windowWidth);
-    if (size.windowHeight > kSkinHeight && bandRight > kGridLeft)
+    const GridPresetSize size = ZoomedPresetSize(preset, zoom);
+    const int skinHeight = Zoomed(kSkinHeight, zoom);
+    const int gridLeft = Zoomed(kGridLeft, zoom);
+    std::vector<RegionRect> region{{0, 0, size.windowWidth, skinHeight}};
+    const int bandRight = std::min(gridLeft + size.gridWidth, size.windowWidth);
+    if (size.windowHeight > skinHeight && bandRight > gridLeft)
         region.push_back(
-            {kGridLeft, kSkinHeight, bandRight - kGridLeft, size.windowHeight - kSkinHeight});
+            {gridLeft, skinHeight, bandRight - gridLeft, size.windowHeight - skinHeight});
     return region;
 }
 

@@ -47,9 +47,13 @@ struct WindowBox {
 // The drag, the glide after release and the screen checks of the frameless window. It only
 // computes: the caller moves the window to the positions it returns and runs the glide timer
 // as told. All positions are relative to the screen's top-left corner; mouse positions are in
-// window coordinates.
+// window coordinates. Distances of the skin (its size, the snap distance, the drag strip, the
+// glide's friction) grow with the window's zoom.
 class WindowPlacement {
   public:
+    void SetZoom(int zoom) { zoom_ = zoom; }
+    int Zoom() const { return zoom_; }
+
     struct PressOutcome {
         bool startTimer = false;
         // A right press opens the main menu at the pressed point instead of starting a drag.
@@ -87,6 +91,7 @@ class WindowPlacement {
     WindowPoint DragStart() const { return dragStart_; }
 
   private:
+    int zoom_ = 1;
     WindowPoint dragStart_;
     bool dragging_ = false;
     bool released_ = true;
@@ -95,8 +100,8 @@ class WindowPlacement {
     WindowPoint previous_;
 };
 
-// The "Grid Sizing" presets, in menu order.
-enum class GridPreset { kNormal, k640x480, k800x600, k1024x768, k1200x1600 };
+// The "Grid Sizing" presets, in menu order. The numbers are stored ([Visual] GridSize).
+enum class GridPreset { kNormal = 0, k640x480 = 1, k800x600 = 2, k1024x768 = 3, k1200x1600 = 4 };
 
 struct GridPresetSize {
     GridPreset preset;
@@ -116,6 +121,12 @@ inline constexpr std::array<GridPresetSize, 5> kGridPresets{{
 }};
 
 const GridPresetSize& GridPresetSizes(GridPreset preset);
+// The preset's sizes on a window drawn at `zoom`.
+GridPresetSize ZoomedPresetSize(GridPreset preset, int zoom);
+// Whether the window under `preset` fits in `available` (the screen's area for windows).
+bool PresetFitsScreen(GridPreset preset, int zoom, ScreenSize available);
+// The preset a stored number names; Normal for a number no preset has.
+GridPreset GridPresetFromNumber(int number);
 
 // Any preset but Normal fixes the grid's size: the button that widens the grid over the file
 // manager does nothing then.
@@ -135,6 +146,6 @@ struct RegionRect {
 // The window's shape under `preset` as rectangles whose union it is, in window coordinates:
 // the whole skin on top and, below it, a band exactly under the grid. Empty for Normal, which
 // keeps whatever shape the window had (every shape holds the whole skin).
-std::vector<RegionRect> WindowRegion(GridPreset preset);
+std::vector<RegionRect> WindowRegion(GridPreset preset, int zoom = 1);
 
 }  // namespace trackfold

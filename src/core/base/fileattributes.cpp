@@ -21,6 +21,11 @@ bool IsReadOnlyFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && IsReadOnly(info, path);
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool FileIdentity::operator==(const FileIdentity& other) const {
     auto same = [](const struct timespec& a, const struct timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;

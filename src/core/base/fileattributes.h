@@ -14,6 +14,8 @@ bool IsReadOnly(const struct stat& info, const std::string& path);
 bool IsReadOnly(const struct stat& info, int fd);
 // The same for the file named `path`; false when it cannot be looked at.
 bool IsReadOnlyFile(const std::string& path);
+// Whether `path` names a directory, through links; false when it cannot be looked at.
+bool IsDirectory(const std::string& path);
 
 // What tells a file from the same file changed, or another file put at its name: a writer that
 // began from one of these and sees another before it puts its copy in place would undo what

@@ -23,6 +23,10 @@ struct Settings {
     // runs: its bus name, with or without "org.mpris.MediaPlayer2."; empty picks one that plays
     // files.
     std::string externalPlayerBusName;
+    // The skinned window's zoom: 0 chooses from the screen, else 1, 2 or 3 (read at start).
+    std::int32_t windowZoom = 0;
+    // The "Grid Sizing" preset last chosen, by its number (app/windowplacement.h).
+    std::int32_t gridSizePreset = 0;
 
     // [Edit]
     bool editBoxesFitId3v1 = false;  // the main window's edit boxes take no more than ID3v1 holds

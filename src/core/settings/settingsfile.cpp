@@ -33,6 +33,8 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Bool("Visual", "RandomizeSkins", s.randomSkinAtStart, d.randomSkinAtStart);
     v.Text("Visual", "DefaultSkinFilePath", s.startSkinPath, defaultSkin);
     v.Text("Visual", "MprisPlayer", s.externalPlayerBusName, d.externalPlayerBusName);
+    v.Int("Visual", "Zoom", s.windowZoom, d.windowZoom);
+    v.Int("Visual", "GridSize", s.gridSizePreset, d.gridSizePreset);
 
     v.Bool("Edit", "RestrictToID3", s.editBoxesFitId3v1, d.editBoxesFitId3v1);
     v.Bool("Edit", "AutoID3", s.addReadsId3Tags, d.addReadsId3Tags);

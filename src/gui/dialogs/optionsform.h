@@ -159,6 +159,7 @@ class OptionsForm : public QWidget {
     QCheckBox* viewSplash_ = nullptr;
     QCheckBox* snapToScreen_ = nullptr;
     QCheckBox* keepOnScreen_ = nullptr;
+    QComboBox* zoomCombo_ = nullptr;
 
     // File/Edit: what adding files reads, what an added file must have, what is shown.
     QCheckBox* readTagsOnAdd_ = nullptr;

@@ -143,6 +143,15 @@ void OptionsForm::BuildVisualPage(QWidget* page) {
     AddRadio(page, minimizeGroup_, 0, QStringLiteral("Minimize to systray"), 270, 238, 150)
         ->setObjectName(QStringLiteral("RadioButton8"));
     minimizeGroup_->button(0)->hide();
+
+    // Where the minimize choices would stand: they are hidden.
+    AddLabel(page, QStringLiteral("Window zoom (at the next start):"), 270, 220, 160);
+    zoomCombo_ = new QComboBox(page);
+    zoomCombo_->setObjectName(QStringLiteral("ZoomComboBox"));
+    // The index is the stored value.
+    zoomCombo_->addItems({QStringLiteral("Automatic"), QStringLiteral("1\u00d7"),
+                          QStringLiteral("2\u00d7"), QStringLiteral("3\u00d7")});
+    zoomCombo_->setGeometry(270, 236, 150, 20);
 }
 
 void OptionsForm::BuildFileEditPage(QWidget* page) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include "app/windowzoom.h"
 #include "base/commanderror.h"
 #include "database/songrow.h"
 #include "dialogs/optionsform.h"
@@ -155,6 +156,8 @@ void OptionsForm::SettingsToControls() {
     if (s.chosenPlayer == 4) EnablePlayerPath(true);
 
     Choose(minimizeGroup_, s.minimizeToTaskbar ? 1 : 0);
+    zoomCombo_->setCurrentIndex(
+        s.windowZoom >= kMinZoom && s.windowZoom <= kMaxZoom ? s.windowZoom : kAutomaticZoom);
 
     ApplyEditLimits();
 
@@ -189,6 +192,7 @@ void OptionsForm::ControlsToSettings() {
         s.chosenPlayer = static_cast<std::uint8_t>(choice);
     }
     s.minimizeToTaskbar = minimizeGroup_->checkedId() == 1;
+    s.windowZoom = zoomCombo_->currentIndex();
 
     ApplyEditLimits();
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "app/windowzoom.h"
 #include "database/songrow.h"
 #include "grid/gridlook.h"
 #include "grid/songtablemodel.h"
@@ -36,14 +37,16 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(cell);
     painter->fillRect(cell, cursorCell ? kCursorBackground : kGridBackground);
     painter->setFont(option.font);
-    const bool playing = playingRow_ != 0 && index.row() + 1 == playingRow_;
+    const bool playing =
+        playingRow_ != 0 && index.data(SongTableModel::kDataRowRole).toInt() == playingRow_;
     painter->setPen(cursorCell ? kCursorText : playing ? kPlayingText : kGridText);
-    painter->drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
+    const int inset = Zoomed(kTextInset, zoom_);
+    painter->drawText(cell.adjusted(inset, inset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     // The lines are one-pixel rectangles: a pen's line is stroked as a polygon, whose spans the
     // raster engine hands to its thread pool, a wake-up of another thread for every line.
-    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kGridLine);
+    painter->fillRect(QRect(cell.right() + 1 - zoom_, cell.top(), zoom_, cell.height()), kGridLine);
 
     if (ws_.settings.gridShowsRowColors) {
         const QColor colour = RowStripeColor(
@@ -55,7 +58,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const int left = cell.left(), right = cell.right(), top = cell.top();
         const std::pair<int, QColor> lines[] = {{6, darker}, {7, colour}, {8, colour}, {9, darker}};
         for (const auto& [offset, lineColour] : lines)
-            painter->fillRect(QRect(left, top + offset, right - left + 1, 1), lineColour);
+            painter->fillRect(QRect(left, top + Zoomed(offset, zoom_), right - left + 1, zoom_),
+                              lineColour);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     painter->restore();

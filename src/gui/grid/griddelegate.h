@@ -28,6 +28,7 @@ class GridDelegate : public QStyledItemDelegate {
     // none.
     void SetPlayingRow(int row) { playingRow_ = row; }
     int PlayingRow() const { return playingRow_; }
+    void SetZoom(int zoom) { zoom_ = zoom; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -46,6 +47,7 @@ class GridDelegate : public QStyledItemDelegate {
     const Workspace& ws_;
     EditorKeyHook keyHook_;
     int playingRow_ = 0;
+    int zoom_ = 1;
 };
 
 }  // namespace trackfold

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "app/windowzoom.h"
+
 namespace trackfold {
 
 // The grid's colours and metrics, shared by the cells, the title row and the editor.
@@ -19,11 +21,11 @@ inline constexpr int kDataRowHeight = 16;
 // Texts start this far from a cell's left and top edges.
 inline constexpr int kTextInset = 2;
 
-inline QFont GridFont() {
+inline QFont GridFont(int zoom = 1) {
     // Asked for by name only: a fixed-pitch request would make fontconfig swap Arial for a
     // monospace face.
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
+    font.setPixelSize(Zoomed(11, zoom));
     font.setBold(true);
     return font;
 }

@@ -15,6 +15,8 @@
 #include "grid/gridlook.h"
 #include "grid/songtablemodel.h"
 #include "mainwindow/titleheader.h"
+#include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -129,13 +131,24 @@ SongGrid::SongGrid(Workspace& ws, UserInterface& ui, const ColumnWidths& widths,
     FollowCursor(false);
 }
 
+void SongGrid::SetZoom(int zoom) {
+    const ColumnWidths widths = CurrentColumnWidths();
+    zoom_ = zoom;
+    setFont(GridFont(zoom));
+    header_->SetZoom(zoom);
+    delegate_->SetZoom(zoom);
+    verticalHeader()->setDefaultSectionSize(Zoomed(kDataRowHeight, zoom));
+    SetColumnWidths(widths);
+    SetSkinScrollBars(*this, zoom);
+}
+
 void SongGrid::SetColumnWidths(const ColumnWidths& widths) {
-    for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, std::max(widths[c], 0));
+    for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, Zoomed(std::max(widths[c], 0), zoom_));
 }
 
 ColumnWidths SongGrid::CurrentColumnWidths() const {
     ColumnWidths widths{};
-    for (int c = 0; c < kColumnCount; ++c) widths[c] = columnWidth(c);
+    for (int c = 0; c < kColumnCount; ++c) widths[c] = Unzoomed(columnWidth(c), zoom_);
     return widths;
 }
 
@@ -327,7 +340,7 @@ void SongGrid::TitlePressed(int column, Qt::MouseButton button, Qt::KeyboardModi
         TableReset();
         const QPoint left = header_->viewport()->mapToGlobal(
             QPoint(header_->sectionViewportPosition(column) + 1, 0));
-        const int top = window()->mapToGlobal(QPoint(0, kFieldMenuTop)).y();
+        const int top = window()->mapToGlobal(QPoint(0, Zoomed(kFieldMenuTop, zoom_))).y();
         emit fieldMenuRequested(column, QPoint(left.x(), top));
     } else {
         TitleRowSortPress(ws_, ui_, column);

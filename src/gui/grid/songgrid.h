@@ -33,6 +33,10 @@ class SongGrid : public QTableView {
 
     bool IsEditing() const { return state() == EditingState; }
 
+    // Draws the grid at the window's zoom: its font, rows and titles grow, and the column
+    // widths (kept in 1× pixels, as the settings store them) are shown zoomed.
+    void SetZoom(int zoom);
+    int Zoom() const { return zoom_; }
     void SetColumnWidths(const ColumnWidths& widths);
     ColumnWidths CurrentColumnWidths() const;
 
@@ -83,6 +87,7 @@ class SongGrid : public QTableView {
 
     Workspace& ws_;
     UserInterface& ui_;
+    int zoom_ = 1;
     SongTableModel* model_;
     GridDelegate* delegate_;
     TitleHeader* header_;

@@ -37,6 +37,8 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole:
             return CellText(ws_.table.Cell(row, static_cast<Column>(index.column())),
                             index.column());
+        case kDataRowRole:
+            return row;
         case kFlagRole:
             return static_cast<int>(ws_.table.Flag(row));
         default:

@@ -16,6 +16,8 @@ class SongTableModel : public QAbstractTableModel {
   public:
     // The row's flag byte, for painting.
     static constexpr int kFlagRole = Qt::UserRole + 1;
+    // The data row's number in the table, which a filtering grid shows at another place.
+    static constexpr int kDataRowRole = Qt::UserRole + 2;
 
     SongTableModel(Workspace& ws, UserInterface& ui, QObject* parent = nullptr);
 

@@ -124,6 +124,8 @@ bool Application::Start() {
                         });
     if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
     window_->ShowTitle();
+    // After the skin load, which draws every button in its start look.
+    window_->Mover().RestoreGridPreset();
     SortBy(ws_, ui, 0, true, false);
     // Sorting the empty start table is no change of the user's, so quitting asks nothing.
     ws_.Modified = false;

@@ -14,6 +14,7 @@
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
 #include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -27,10 +28,10 @@ constexpr int kGenreButtonHeight = 6;
 // The genre list keeps this far from the window's right edge when it would reach past it.
 constexpr int kGenreListMargin = 30;
 
-QFont BoxFont() {
+QFont BoxFont(int zoom) {
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(skin::kFieldEdit.h - 3);
+    SetZoomedPixelSize(font, skin::kFieldEdit.h - 3, zoom);
     return font;
 }
 
@@ -63,11 +64,11 @@ void FieldBoxes::CreateEdits() {
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         auto* edit = new QLineEdit(ctx_.window);
         edit->setObjectName(QString::fromLatin1(kEditNames[i]));
-        edit->setGeometry(skin::kFieldEdit.x,
-                          skin::kFieldEdit.y + static_cast<int>(i) * skin::kFieldEditStep,
-                          skin::kFieldEdit.w, skin::kFieldEdit.h);
+        edit->setGeometry(ZoomedRect(
+            skin::kFieldEdit.x, skin::kFieldEdit.y + static_cast<int>(i) * skin::kFieldEditStep,
+            skin::kFieldEdit.w, skin::kFieldEdit.h, Zoom()));
         edit->setFrame(false);
-        edit->setFont(BoxFont());
+        edit->setFont(BoxFont(Zoom()));
         Colour(*edit);
         edit->installEventFilter(this);
         // Only the user's own edits are written: a key that changes nothing (End, an arrow)
@@ -81,10 +82,10 @@ void FieldBoxes::CreateEdits() {
 void FieldBoxes::CreateGenreList() {
     genreList_ = new QListWidget(ctx_.window);
     genreList_->setObjectName(QStringLiteral("ListBox1"));
-    genreList_->setGeometry(skin::kGenreList.x, skin::kGenreList.y, skin::kGenreList.w,
-                            skin::kGenreList.h);
-    genreList_->setFont(BoxFont());
+    genreList_->setGeometry(ZoomedRect(skin::kGenreList, Zoom()));
+    genreList_->setFont(BoxFont(Zoom()));
     Colour(*genreList_);
+    SetSkinScrollBars(*genreList_, Zoom());
     for (std::string_view name : GenrePickList)
         genreList_->addItem(QString::fromLatin1(name.data(), static_cast<int>(name.size())));
     genreList_->hide();
@@ -101,11 +102,12 @@ void FieldBoxes::CreateGenreList() {
     QPalette look = genreButton_->palette();
     look.setColor(QPalette::Button, kGridText);
     genreButton_->setPalette(look);
-    genreButton_->setGeometry(0, kGenreButtonY, 11, kGenreButtonHeight);
+    genreButton_->setGeometry(ZoomedRect(0, kGenreButtonY, 11, kGenreButtonHeight, Zoom()));
     genreButton_->hide();
     connect(genreButton_, &QPushButton::pressed, this, &FieldBoxes::ShowGenreList);
     connect(&grid_, &SongGrid::genreButtonPlacement, this, [this](bool visible, int x, int width) {
-        genreButton_->setGeometry(x, kGenreButtonY, width, kGenreButtonHeight);
+        genreButton_->setGeometry(x, Zoomed(kGenreButtonY, Zoom()), width,
+                                  Zoomed(kGenreButtonHeight, Zoom()));
         genreButtonPlaced_ = visible;
         SetGenreButtonShown(genreButtonAllowed_);
     });
@@ -116,7 +118,7 @@ void FieldBoxes::CreateDropDown() {
     dropDown_ = new QComboBox(ctx_.window);
     dropDown_->setObjectName(QStringLiteral("ComboBox1"));
     dropDown_->setGeometry(edits_[kStyleColumn]->geometry());
-    dropDown_->setFont(BoxFont());
+    dropDown_->setFont(BoxFont(Zoom()));
     Colour(*dropDown_);
     dropDown_->hide();
     connect(dropDown_, &QComboBox::activated, this, [this](int index) {
@@ -150,7 +152,7 @@ void FieldBoxes::ShowGenreList() {
     int x = genreButton_->x();
     const int windowWidth = ctx_.window->width();
     if (x + genreList_->width() > windowWidth)
-        x = windowWidth - genreList_->width() - kGenreListMargin;
+        x = windowWidth - genreList_->width() - Zoomed(kGenreListMargin, Zoom());
     genreList_->move(x, genreList_->y());
     genreList_->show();
     genreList_->raise();
@@ -173,8 +175,12 @@ void FieldBoxes::Fill(const std::vector<std::string>& texts) {
     filledRow_ = ctx_.ws.cursor.row;
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         const QString shown = i < texts.size() ? ShownText(texts[i]) : QString();
-        // An unchanged text keeps the box's cursor where the user put it.
-        if (edits_[i]->text() != shown) edits_[i]->setText(shown);
+        // An unchanged text keeps the box's cursor where the user put it. A new one shows from
+        // its start: the start of a long title says more than its end.
+        if (edits_[i]->text() != shown) {
+            edits_[i]->setText(shown);
+            edits_[i]->setCursorPosition(0);
+        }
     }
 }
 

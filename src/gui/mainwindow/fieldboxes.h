@@ -49,6 +49,7 @@ class FieldBoxes : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    int Zoom() const { return ctx_.skin.Zoom(); }
     void CreateEdits();
     void CreateGenreList();
     void CreateDropDown();

@@ -22,6 +22,7 @@
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
+#include "skin/zoom.h"
 #include "songfiles/filenames.h"
 #include "songfiles/investigate.h"
 #include "songfiles/tagcommands.h"
@@ -281,6 +282,13 @@ void MainMenus::BuildMainMenu() {
     sizing->actions()[2]->setObjectName(QStringLiteral("N800x6001"));
     sizing->actions()[3]->setObjectName(QStringLiteral("N1024x7681"));
     sizing->actions()[4]->setObjectName(QStringLiteral("N1200x16001"));
+    connect(sizing, &QMenu::aboutToShow, this, [this, sizing] {
+        if (!actions_.gridSizeFits) return;
+        for (std::size_t i = 0; i < kSizingItems.size(); ++i)
+            sizing->actions()[static_cast<qsizetype>(i)]->setEnabled(
+                kSizingItems[i].size == GridPreset::kNormal ||
+                actions_.gridSizeFits(kSizingItems[i].size));
+    });
 
     main_->addSeparator();
     memoEditor_ = Callback(main_, "Memo editor...", [this] {
@@ -442,7 +450,7 @@ void MainMenus::BindMenuBar() {
     connect(bar, &SkinnedImage::released, this, [this, bar](Qt::MouseButton, bool) {
         DrawSkinPart(ctx_.skin, *bar, bar->partIndex(), 1);
         const QPoint corner = ctx_.window ? ctx_.window->mapToGlobal(QPoint(0, 0)) : QPoint();
-        PopUpGrid(corner + kGridMenuPlace);
+        PopUpGrid(corner + ZoomedPoint(kGridMenuPlace, ctx_.skin.Zoom()));
     });
 }
 

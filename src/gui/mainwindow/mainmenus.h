@@ -34,6 +34,8 @@ struct MainMenuActions {
     // "Stay on Top": the check mark the item now carries.
     std::function<void(bool onTop)> stayOnTop;
     std::function<void(GridPreset)> gridSizing;
+    // Whether the window under a preset fits on its screen; the others are shown disabled.
+    std::function<bool(GridPreset)> gridSizeFits;
     std::function<void()> quit;
 };
 

@@ -12,6 +12,7 @@
 #include <QPalette>
 
 #include "base/commanderror.h"
+#include "collect/droppedpaths.h"
 #include "collect/importcommand.h"
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
@@ -20,18 +21,22 @@
 #include "database/remembertoggles.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
+#include "grid/emptycataloguehint.h"
+#include "grid/griddroptarget.h"
 #include "grid/songgrid.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/searchfilter.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
+#include "panel/panelitems.h"
 #include "player/playercontrols.h"
 #include "playlists/exportcommand.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
 #include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -71,9 +76,9 @@ constexpr std::array<SkinPart, kFieldCount> kRememberToggles{
     SkinPart::RememberCommentToggle};
 
 // The window's own font, which its plain labels use.
-QFont WindowFont() {
+QFont WindowFont(int zoom) {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    SetZoomedPixelSize(font, 11, zoom);
     return font;
 }
 
@@ -87,23 +92,26 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
       ui_(std::move(runDialog)) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Brumlo Trackfold"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    skin_.SetZoom(ChooseZoom(ws_.settings.windowZoom, MetricsOf(screen())));
+    const int zoom = skin_.Zoom();
+    setFixedSize(Zoomed(kWindowWidth, zoom), Zoomed(kWindowHeight, zoom));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(kWindowColour));
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
-    setFont(WindowFont());
+    setFont(WindowFont(zoom));
     setAutoFillBackground(true);
 
-    background_ = CreateBackgroundImage(this);
-    title_ = CreateTitleImage(this);
+    background_ = CreateBackgroundImage(this, zoom);
+    title_ = CreateTitleImage(this, zoom);
     parts_ = CreatePartImages(this, skin_);
-    status_ = std::make_unique<StatusDisplay>(this);
+    status_ = std::make_unique<StatusDisplay>(this, zoom);
 
     ColumnWidths widths{};
     std::copy(layout.columnWidths.begin(), layout.columnWidths.end(), widths.begin());
     grid_ = new SongGrid(ws_, ui_, widths, this);
-    grid_->setGeometry(skin::kGrid.x, skin::kGrid.y, skin::kGrid.w, skin::kGrid.h);
+    grid_->SetZoom(zoom);
+    grid_->setGeometry(ZoomedRect(skin::kGrid, zoom));
     fieldBoxes_ = new FieldBoxes(Context(), *grid_);
     CreateSearchBox();
     searchFilter_ = new SearchFilter(ws_, ui_, *searchBox_, *grid_, *this);
@@ -138,6 +146,7 @@ MainWindow::MainWindow(Workspace& ws, Decoder& decoder, const WindowLayout& layo
     connect(grid_, &SongGrid::sendToPlayerRequested, this, &MainWindow::sendRowsRequested);
     connect(grid_, &SongGrid::saveTagsRequested, this,
             [this] { SaveTagsOfSelectedRows(ws_, ui_); });
+    CreateFirstStartHelp();
     move(layout.windowLeft, layout.windowTop);
 }
 
@@ -151,6 +160,7 @@ SkinSurfaces MainWindow::Surfaces() const {
     SkinSurfaces surfaces;
     surfaces.background = background_;
     surfaces.parts = parts_;
+    surfaces.recolour = [this] { ColourScrollBars(); };
     if (player_) {
         surfaces.progress = player_->ProgressImage();
         surfaces.redrawVolume = [player = player_] { player->ApplyStoredVolume(); };
@@ -182,8 +192,7 @@ WindowLayout MainWindow::CurrentLayout() const {
 void MainWindow::CreateSearchBox() {
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("Edit2"));
-    searchBox_->setGeometry(skin::kSearchEdit.x, skin::kSearchEdit.y, skin::kSearchEdit.w,
-                            skin::kSearchEdit.h);
+    searchBox_->setGeometry(ZoomedRect(skin::kSearchEdit, skin_.Zoom()));
     // Every key down and up searches, not only the ones that change the text: a key down sees
     // the text before the key, its release the text after it.
     searchBox_->installEventFilter(this);
@@ -206,15 +215,29 @@ bool MainWindow::SearchBoxKey(QEvent* event) {
     return false;
 }
 
+void MainWindow::CreateFirstStartHelp() {
+    emptyHint_ = new EmptyCatalogueHint(*grid_, ws_, skin_.Zoom());
+    connect(emptyHint_, &EmptyCatalogueHint::addFolderRequested, this, [this] {
+        if (ws_.commandRunning) return;
+        const std::optional<std::string> folder =
+            ui_.ChooseDirectory("Add folder", ws_.currentDirectory);
+        if (folder) RunCommand([this, &folder] { AddDroppedPaths(ws_, ui_, decoder_, {*folder}); });
+    });
+    new GridDropTarget(*grid_, [this](const std::vector<std::string>& paths) {
+        RunCommand([this, &paths] { AddDroppedPaths(ws_, ui_, decoder_, paths); });
+    });
+}
+
 void MainWindow::CreateStatistics() {
     for (std::size_t i = 0; i < statistics_.size(); ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(kStatisticNames[i]));
-        label->setGeometry(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
-                           skin::kStatisticsWidth, skin::kStatisticsHeight);
+        label->setGeometry(ZoomedRect(skin::kStatisticsX, skin::kStatisticsY.at(kStatisticRows[i]),
+                                      skin::kStatisticsWidth, skin::kStatisticsHeight,
+                                      skin_.Zoom()));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFont(WindowFont());
+        label->setFont(WindowFont(skin_.Zoom()));
         label->setText(QString::fromLatin1(kStatisticStartTexts[i]));
         label->setToolTip(QString::fromLatin1(kStatisticHints[i]));
         SetTextColours(*label, Qt::white, QColor(kWindowColour));
@@ -307,7 +330,7 @@ void MainWindow::BindButtons() {
     BindPress(SkinPart::RefreshButton, [this] { RefreshAllRows(ws_, ui_); });
     BindToggles();
 
-    BindRelease(SkinPart::MainMenuButton, [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+    BindRelease(SkinPart::MainMenuButton, [this] { PopUpMainMenu(mapToGlobal(MainMenuAt())); });
     BindRelease(SkinPart::MinimizeButton, [this] { showMinimized(); });
     BindRelease(SkinPart::CloseButton, [this] { RunCommand([this] { emit quitRequested(); }); });
 }
@@ -327,13 +350,13 @@ void MainWindow::DrawPart(SkinPart part, int state) {
 void MainWindow::BindToggles() {
     connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::pressed, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                if (mover_->FixedGridSize()) return;
                 DrawPart(SkinPart::FileManagerButton, 2);
                 FlipFileManager();
             });
+    // Under a larger grid the button keeps the look that says so.
     connect(PartImage(SkinPart::FileManagerButton), &SkinnedImage::released, this,
             [this](Qt::MouseButton, bool) {
-                if (!mover_->FixedGridSize()) DrawPart(SkinPart::FileManagerButton, 1);
+                DrawPart(SkinPart::FileManagerButton, mover_->FixedGridSize() ? 3 : 1);
             });
     // A left press shows or hides the button's window; any other press raises it when shown.
     auto bindWindowButton = [this](SkinPart part, void (MainWindow::*toggle)(bool),
@@ -360,7 +383,11 @@ void MainWindow::CreateMenus() {
     actions.options = [this] { ToggleOptions(false); };
     actions.about = [this] { emit aboutRequested(); };
     actions.stayOnTop = [this](bool onTop) { mover_->SetStayOnTop(onTop); };
-    actions.gridSizing = [this](GridPreset preset) { mover_->ApplyGridPreset(preset); };
+    actions.gridSizing = [this](GridPreset preset) {
+        mover_->ApplyGridPreset(preset);
+        ws_.settings.gridSizePreset = static_cast<int>(preset);
+    };
+    actions.gridSizeFits = [this](GridPreset preset) { return mover_->PresetFits(preset); };
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
@@ -374,7 +401,7 @@ void MainWindow::CreateWindowKeys() {
     menuKeys->setShortcutContext(Qt::WindowShortcut);
     addAction(menuKeys);
     connect(menuKeys, &QAction::triggered, this,
-            [this] { PopUpMainMenu(mapToGlobal(kMainMenuAt)); });
+            [this] { PopUpMainMenu(mapToGlobal(MainMenuAt())); });
 
     auto* closeKey = new QAction(this);
     closeKey->setObjectName(QStringLiteral("CloseKey"));
@@ -442,9 +469,25 @@ void MainWindow::ToggleOptions(bool tellStatus) {
     if (tellStatus) ui_.ShowStatus(show ? "Options box shown" : "Options box hidden");
 }
 
+void MainWindow::ColourScrollBars() const {
+    const QColor tint = SkinTint(skin_.Background());
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(grid_),
+                                      static_cast<QAbstractScrollArea*>(panel_->DirectoryList()),
+                                      static_cast<QAbstractScrollArea*>(panel_->FileList())})
+        SetSkinScrollBars(*area, skin_.Zoom(), tint);
+}
+
+QPoint MainWindow::MainMenuAt() const {
+    return ZoomedPoint(kMainMenuAt, skin_.Zoom());
+}
+
 void MainWindow::FlipFileManager() {
-    const bool revealing = grid_->width() == skin::kGrid.w;
-    grid_->resize(revealing ? kRevealedGridWidth : skin::kGrid.w, grid_->height());
+    // The wide grid is as wide as the grid-size preset makes it, so the button works under
+    // every preset, not only at the normal size.
+    const int zoom = skin_.Zoom();
+    const int wide = ZoomedPresetSize(mover_->Preset(), zoom).gridWidth;
+    const bool revealing = grid_->width() == wide;
+    grid_->resize(revealing ? Zoomed(kRevealedGridWidth, zoom) : wide, grid_->height());
     grid_->repaint();
     ui_.ShowStatus(revealing ? "File manager revealed" : "DB Grid maximized");
 }

@@ -23,6 +23,7 @@ class QLineEdit;
 
 namespace trackfold {
 
+class EmptyCatalogueHint;
 class FieldBoxes;
 class FileManagerPanel;
 class MainMenus;
@@ -57,6 +58,7 @@ class MainWindow : public QWidget {
     SkinSurfaces Surfaces() const;
     StatusDisplay& Status() { return *status_; }
     SongGrid& Grid() { return *grid_; }
+    EmptyCatalogueHint& EmptyHint() { return *emptyHint_; }
     SkinnedImage* PartImage(skin::SkinPart part) const { return parts_[part]; }
 
     // The window's place and the grid's column widths, as the settings keep them.
@@ -117,6 +119,8 @@ class MainWindow : public QWidget {
     // A key down or up in the search box; true when the key was used up.
     bool SearchBoxKey(QEvent* event);
     void CreateStatistics();
+    // The empty catalogue's hint in the grid, and folders and files dropped onto the grid.
+    void CreateFirstStartHelp();
     void BindButtons();
     // Runs a button's command unless a long command is running, showing a platform error in the
     // error box.
@@ -134,6 +138,10 @@ class MainWindow : public QWidget {
     void CreateWindowKeys();
     void CreateMover();
     void ShowLoadMenu(SkinnedImage& button);
+    // Where the main menu opens under the menu button, in window coordinates.
+    QPoint MainMenuAt() const;
+    // The grid's and the file panel's scroll bars in the colours of the skin.
+    void ColourScrollBars() const;
     void DrawPart(skin::SkinPart part, int state);
 
     Workspace& ws_;
@@ -147,6 +155,7 @@ class MainWindow : public QWidget {
     SongGrid* grid_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
     SearchFilter* searchFilter_ = nullptr;
+    EmptyCatalogueHint* emptyHint_ = nullptr;
     FieldBoxes* fieldBoxes_ = nullptr;
     std::unique_ptr<MainMenus> menus_;
     FileManagerPanel* panel_ = nullptr;

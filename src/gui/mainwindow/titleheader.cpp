@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "app/windowzoom.h"
 #include "grid/gridlook.h"
 
 namespace trackfold {
@@ -20,9 +21,15 @@ TitleHeader::TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     setFont(GridFont());
 }
 
+void TitleHeader::SetZoom(int zoom) {
+    zoom_ = zoom;
+    setFont(GridFont(zoom));
+    updateGeometry();
+}
+
 QSize TitleHeader::sizeHint() const {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(kTitleRowHeight);
+    size.setHeight(Zoomed(kTitleRowHeight, zoom_));
     return size;
 }
 
@@ -35,11 +42,13 @@ void TitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     painter->setPen(kGridText);
     const QString title =
         model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    painter->drawText(rect.adjusted(kTextInset, kTextInset, 0, 0),
+    const int inset = Zoomed(kTextInset, zoom_);
+    painter->drawText(rect.adjusted(inset, inset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
     // Rectangles rather than a pen's lines, as in the grid's cells (griddelegate.cpp).
-    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), kGridLine);
-    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), kGridLine);
+    painter->fillRect(QRect(rect.right() + 1 - zoom_, rect.top(), zoom_, rect.height()), kGridLine);
+    painter->fillRect(QRect(rect.left(), rect.bottom() + 1 - zoom_, rect.width(), zoom_),
+                      kGridLine);
     painter->restore();
 }
 

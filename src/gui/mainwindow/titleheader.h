@@ -12,6 +12,8 @@ class TitleHeader : public QHeaderView {
   public:
     explicit TitleHeader(QWidget* parent = nullptr);
 
+    // Titles at the window's zoom: the font, the row's height and the lines grow with it.
+    void SetZoom(int zoom);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -24,6 +26,8 @@ class TitleHeader : public QHeaderView {
 
   private:
     bool OnResizeGrip(int x, int column) const;
+
+    int zoom_ = 1;
 };
 
 }  // namespace trackfold

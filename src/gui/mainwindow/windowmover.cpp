@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/windowzoom.h"
 #include "skin/skinnedimage.h"
 
 namespace trackfold {
@@ -25,6 +26,7 @@ bool IsPress(QEvent::Type type) {
 WindowMover::WindowMover(WindowContext context, QWidget* grid, QObject* parent)
     : QObject(parent), context_(std::move(context)), window_(context_.window), grid_(grid) {
     canPlaceItself_ = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    placement_.SetZoom(context_.skin.Zoom());
 
     moveTimer_.setObjectName(QStringLiteral("MoveTimer"));
     moveTimer_.setInterval(kGlideIntervalMs);
@@ -107,7 +109,8 @@ void WindowMover::PressWindow(QMouseEvent& event) {
 
 void WindowMover::StartSystemMove(WindowPoint at) {
     if (canPlaceItself_ || !window_ || !window_->windowHandle()) return;
-    const bool allowed = context_.ws.settings.dragWindowAnywhere || at.y < kDragStripHeight;
+    const bool allowed = context_.ws.settings.dragWindowAnywhere ||
+                         at.y < Zoomed(kDragStripHeight, placement_.Zoom());
     if (allowed) window_->windowHandle()->startSystemMove();
 }
 
@@ -154,18 +157,30 @@ void WindowMover::ApplyGridPreset(GridPreset preset) {
                      fixed ? kFileManagerInertState : kFileManagerUsableState);
     emit gridPresetApplied(fixed);
 
-    const GridPresetSize& size = GridPresetSizes(preset);
+    const GridPresetSize size = ZoomedPresetSize(preset, context_.skin.Zoom());
     window_->setFixedHeight(size.windowHeight);
     if (grid_) grid_->resize(grid_->width(), size.gridHeight);
     window_->setFixedWidth(size.windowWidth);
     if (grid_) grid_->resize(size.gridWidth, size.gridHeight);
 
-    const std::vector<RegionRect> rects = WindowRegion(preset);
+    const std::vector<RegionRect> rects = WindowRegion(preset, context_.skin.Zoom());
     if (rects.empty()) return;
     QRegion region;
     for (const RegionRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
     window_->setMask(region);
     window_->update();
+}
+
+bool WindowMover::PresetFits(GridPreset preset) const {
+    QScreen* screen = window_ ? window_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    const QRect area = screen->availableGeometry();
+    return PresetFitsScreen(preset, context_.skin.Zoom(), {area.width(), area.height()});
+}
+
+void WindowMover::RestoreGridPreset() {
+    const GridPreset stored = GridPresetFromNumber(context_.ws.settings.gridSizePreset);
+    ApplyGridPreset(PresetFits(stored) ? stored : GridPreset::kNormal);
 }
 
 bool WindowMover::StaysOnTop() const {

@@ -41,9 +41,14 @@ class WindowMover : public QObject {
     // The placement part of the idle handler.
     void PlacementIdle();
 
-    // True while a preset other than Normal is in force: the button that toggles the grid's
-    // width is inert then.
+    // True while a preset other than Normal is in force.
     bool FixedGridSize() const { return IsFixedGridSize(preset_); }
+    GridPreset Preset() const { return preset_; }
+    // Whether the window under `preset` fits in its screen's area for windows.
+    bool PresetFits(GridPreset preset) const;
+    // The preset the settings keep, when it still fits the screen: a preset chosen on a larger
+    // screen is not forced onto a smaller one, and is kept for the larger one.
+    void RestoreGridPreset();
     bool StaysOnTop() const;
 
     QTimer& MoveTimer() { return moveTimer_; }

@@ -1,15 +1,20 @@
 #include "panel/filemanagerpanel.h"
 
-#include <sys/stat.h>
-
 #include <QActionGroup>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "base/commanderror.h"
+#include "base/fileattributes.h"
 #include "base/paths.h"
 #include "collect/adddirectory.h"
 #include "collect/directorylisting.h"
@@ -22,6 +27,8 @@
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "skin/widgetlook.h"
+#include "skin/zoom.h"
 #include "songfiles/filelistcommands.h"
 #include "songfiles/tageditcommand.h"
 
@@ -29,8 +36,13 @@ namespace trackfold {
 
 namespace {
 
-constexpr int kListTop = 123;
-constexpr int kListHeight = 218;
+// The path box runs along the top of both lists.
+constexpr int kPathBoxTop = 123;
+constexpr int kPathBoxHeight = 14;
+constexpr int kPathBoxLeft = 266;
+constexpr int kPathBoxWidth = 367;
+constexpr int kListTop = kPathBoxTop + kPathBoxHeight;
+constexpr int kListBottom = 340;
 // The start-up layout and the one the tree-width button switches to.
 constexpr int kNarrowTreeWidth = 111;
 constexpr int kNarrowFilesX = 375;
@@ -44,11 +56,6 @@ constexpr QPoint kFileMenuPlace{375, 124};
 
 constexpr int kPlayerShell = 3;
 constexpr int kPlayerUserProgram = 4;
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 void SetDarkColours(QWidget& widget) {
     QPalette colours = widget.palette();
@@ -85,9 +92,8 @@ void FileManagerPanel::CreateWidgets() {
     QWidget* window = ctx_.window;
     driveBox_ = new QComboBox(window);
     driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
-    driveBox_->setGeometry(skin::kDriveBox.x, skin::kDriveBox.y, skin::kDriveBox.w,
-                           skin::kDriveBox.h);
-    driveBox_->setFont(PanelFont());
+    driveBox_->setGeometry(ZoomedRect(skin::kDriveBox, Zoom()));
+    driveBox_->setFont(PanelFont(Zoom()));
     SetDarkColours(*driveBox_);
     connect(driveBox_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(drives_.size()))
@@ -106,6 +112,8 @@ void FileManagerPanel::CreateWidgets() {
     };
     connect(directoryList_, &PanelListView::entryDoubleClicked, this, openHighlighted);
     connect(directoryList_, &PanelListView::enterPressed, this, openHighlighted);
+    connect(directoryList_, &PanelListView::backspacePressed, this,
+            &FileManagerPanel::OpenParentDirectory);
     connect(directoryList_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ShowDirectoryMenu(directoryList_->viewport()->mapToGlobal(at)); });
 
@@ -119,15 +127,17 @@ void FileManagerPanel::CreateWidgets() {
     connect(fileList_, &PanelListView::entryDoubleClicked, this,
             &FileManagerPanel::PlayOrAddSelectedFiles);
     connect(fileList_, &PanelListView::enterPressed, this, &FileManagerPanel::PlayFocusedFile);
+    connect(fileList_, &PanelListView::backspacePressed, this,
+            &FileManagerPanel::OpenParentDirectory);
+    for (PanelListView* list : {directoryList_, fileList_}) list->SetZoom(Zoom());
     connect(fileList_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { ShowFileMenu(fileList_->viewport()->mapToGlobal(at)); });
 
     infoLabel_ = new QLabel(window);
     infoLabel_->setObjectName(QStringLiteral("Kip4"));
-    infoLabel_->setGeometry(skin::kInfoLabel.x, skin::kInfoLabel.y, skin::kInfoLabel.w,
-                            skin::kInfoLabel.h);
+    infoLabel_->setGeometry(ZoomedRect(skin::kInfoLabel, Zoom()));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
+    SetZoomedPixelSize(font, 13, Zoom());
     infoLabel_->setFont(font);
     infoLabel_->setAlignment(Qt::AlignCenter);
     infoLabel_->setTextFormat(Qt::PlainText);
@@ -136,14 +146,69 @@ void FileManagerPanel::CreateWidgets() {
     infoLabel_->setPalette(colours);
     infoLabel_->installEventFilter(this);
 
+    CreatePathBox();
     ApplyLayout();
 }
 
+void FileManagerPanel::CreatePathBox() {
+    pathBox_ = new QLineEdit(ctx_.window);
+    pathBox_->setObjectName(QStringLiteral("PathEdit"));
+    pathBox_->setGeometry(
+        ZoomedRect(kPathBoxLeft, kPathBoxTop, kPathBoxWidth, kPathBoxHeight, Zoom()));
+    pathBox_->setFrame(false);
+    pathBox_->setFont(PanelFont(Zoom()));
+    pathBox_->setToolTip(QStringLiteral("Type a folder and press Enter"));
+    SetDarkColours(*pathBox_);
+    auto* folders = new QFileSystemModel(pathBox_);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    folders->setRootPath(QString());
+    auto* completer = new QCompleter(folders, pathBox_);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    pathBox_->setCompleter(completer);
+    connect(pathBox_, &QLineEdit::returnPressed, this, &FileManagerPanel::OpenTypedPath);
+}
+
+void FileManagerPanel::OpenTypedPath() {
+    // Names are bytes on disk: the typed text becomes them as the system's file names do.
+    std::string typed = QFile::encodeName(pathBox_->text().trimmed()).toStdString();
+    if (typed.empty()) return;
+    if (typed == "~" || typed.starts_with("~/"))
+        typed = QFile::encodeName(QDir::homePath()).toStdString() + typed.substr(1);
+    const std::string path = AbsolutePath(ctx_.ws.currentDirectory, typed);
+    if (!IsDirectory(path)) {
+        // The list stays as it was, and the box keeps the text for mending.
+        ctx_.ui.ShowStatus("No such folder: " + path);
+        return;
+    }
+    SetDirectory(path);
+    fileList_->setFocus();
+}
+
+void FileManagerPanel::OpenParentDirectory() {
+    const std::string& here = Directory();
+    if (here.empty() || here == "/") return;
+    const std::string child = FileNamePart(here);
+    ShowDirectory(AbsolutePath(here, ".."), child);
+}
+
+bool FileManagerPanel::OpenFocusedFolder() {
+    const QModelIndex current = fileList_->currentIndex();
+    const std::vector<ListedEntry>& entries = fileModel_->Entries();
+    if (!current.isValid() || current.row() >= static_cast<int>(entries.size())) return false;
+    const ListedEntry& entry = entries[static_cast<std::size_t>(current.row())];
+    if (!entry.directory) return false;
+    SetDirectory(AbsolutePath(Directory(), entry.name));
+    return true;
+}
+
 void FileManagerPanel::StackBeneath(QWidget& grid) {
-    for (QWidget* widget :
-         {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
-          static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_)})
+    for (QWidget* widget : {static_cast<QWidget*>(driveBox_), static_cast<QWidget*>(directoryList_),
+                            static_cast<QWidget*>(fileList_), static_cast<QWidget*>(infoLabel_),
+                            static_cast<QWidget*>(pathBox_)})
         widget->stackUnder(&grid);
+    grid_ = &grid;
+    grid.installEventFilter(this);
+    ApplyLayout();
 }
 
 void FileManagerPanel::CreateFileMenu() {
@@ -275,10 +340,11 @@ void FileManagerPanel::BindSkinnedButtons() {
                     if (onRelease) onRelease();
                 });
     };
-    bind(skin::SkinPart::DirectoryMenuBar, nullptr,
-         [this] { ShowDirectoryMenu(ctx_.window->mapToGlobal(kDirectoryMenuPlace)); });
+    bind(skin::SkinPart::DirectoryMenuBar, nullptr, [this] {
+        ShowDirectoryMenu(ctx_.window->mapToGlobal(ZoomedPoint(kDirectoryMenuPlace, Zoom())));
+    });
     bind(skin::SkinPart::FileMenuBar, nullptr,
-         [this] { ShowFileMenu(ctx_.window->mapToGlobal(kFileMenuPlace)); });
+         [this] { ShowFileMenu(ctx_.window->mapToGlobal(ZoomedPoint(kFileMenuPlace, Zoom()))); });
     bind(
         skin::SkinPart::RereadDrivesButton,
         [this](Qt::MouseButton) {
@@ -349,6 +415,8 @@ void FileManagerPanel::ShowDirectory(const std::string& directory, const std::st
                                                          QItemSelectionModel::NoUpdate);
     }
     if (!drives_.empty()) driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, directory)));
+    // The box shows the end of a long path: the folder one is in.
+    pathBox_->setText(ShownText(directory));
 }
 
 void FileManagerPanel::Reread() {
@@ -389,12 +457,18 @@ std::string FileManagerPanel::SelectedDrive() const {
 }
 
 void FileManagerPanel::ApplyLayout() {
-    const int treeWidth = narrowTree_ ? kNarrowTreeWidth : kWideTreeWidth;
-    directoryList_->setGeometry(skin::kDirectoryList.x, kListTop, treeWidth, kListHeight);
+    const int zoom = Zoom();
+    const int top = Zoomed(kListTop, zoom);
+    const int bottom = std::max(Zoomed(kListBottom, zoom), grid_ ? grid_->geometry().bottom() : 0);
+    const int height = bottom - top + 1;
+    const int treeWidth = Zoomed(narrowTree_ ? kNarrowTreeWidth : kWideTreeWidth, zoom);
+    directoryList_->setGeometry(Zoomed(skin::kDirectoryList.x, zoom), top, treeWidth, height);
     if (narrowTree_)
-        fileList_->setGeometry(kNarrowFilesX, kListTop, kNarrowFilesWidth, kListHeight);
+        fileList_->setGeometry(Zoomed(kNarrowFilesX, zoom), top, Zoomed(kNarrowFilesWidth, zoom),
+                               height);
     else
-        fileList_->setGeometry(kWideFilesX, kListTop, kWideFilesWidth, kListHeight);
+        fileList_->setGeometry(Zoomed(kWideFilesX, zoom), top, Zoomed(kWideFilesWidth, zoom),
+                               height);
 }
 
 void FileManagerPanel::ToggleTreeWidth() {
@@ -440,6 +514,7 @@ void FileManagerPanel::ShowFocusedFile() {
 }
 
 void FileManagerPanel::PlayOrAddSelectedFiles() {
+    if (OpenFocusedFolder()) return;
     if (ctx_.ws.settings.fileListDoubleClickPlays) {
         emit playRequested(Selection());
         return;
@@ -458,6 +533,7 @@ void FileManagerPanel::AddSelectedFiles() {
 }
 
 void FileManagerPanel::PlayFocusedFile() {
+    if (OpenFocusedFolder()) return;
     const FileListSelection list = Selection();
     if (list.FocusedPath().size() > 3) emit playRequested(list);
 }
@@ -483,6 +559,7 @@ void FileManagerPanel::ShowDirectoryMenu(QPoint globalPos) {
 }
 
 bool FileManagerPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Resize) ApplyLayout();
     if (watched == infoLabel_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 
 namespace trackfold {
@@ -54,14 +55,22 @@ class FileManagerPanel : public QObject {
         id3EditorShowing_ = std::move(showing);
     }
 
+    // Opens the directory typed into the path box; a path that is no directory is told and
+    // changes nothing.
+    void OpenTypedPath();
+    // The parent of the directory shown (Backspace in either list).
+    void OpenParentDirectory();
+
     QComboBox* DriveBox() const { return driveBox_; }
+    QLineEdit* PathBox() const { return pathBox_; }
     PanelListView* DirectoryList() const { return directoryList_; }
     PanelListView* FileList() const { return fileList_; }
     QLabel* InfoLabel() const { return infoLabel_; }
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* DirectoryMenu() const { return directoryMenu_; }
 
-    // The grid at its full width covers the whole panel.
+    // The grid at its full width covers the whole panel; the lists reach down as far as the
+    // grid does, also when a grid-size preset makes it taller than the skin.
     void StackBeneath(QWidget& grid);
 
     // The panel's event handlers, also callable directly.
@@ -85,6 +94,11 @@ class FileManagerPanel : public QObject {
 
   private:
     void CreateWidgets();
+    void CreatePathBox();
+    int Zoom() const { return ctx_.skin.Zoom(); }
+    // A folder entry of the file list was chosen (double click, Enter): it opens. False for
+    // a file.
+    bool OpenFocusedFolder();
     void CreateFileMenu();
     void CreateDirectoryMenu();
     void BindSkinnedButtons();
@@ -108,6 +122,8 @@ class FileManagerPanel : public QObject {
     std::function<bool()> id3EditorShowing_;
 
     QComboBox* driveBox_ = nullptr;
+    QLineEdit* pathBox_ = nullptr;
+    QWidget* grid_ = nullptr;
     PanelListView* directoryList_ = nullptr;
     PanelListView* fileList_ = nullptr;
     QLabel* infoLabel_ = nullptr;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 
+#include "skin/widgetlook.h"
+#include "skin/zoom.h"
+
 namespace trackfold {
 
 namespace {
@@ -89,10 +92,10 @@ const QPixmap& GlyphPixmap(PanelGlyph glyph) {
     return glyphs[static_cast<std::size_t>(glyph)];
 }
 
-QFont PanelFont() {
+QFont PanelFont(int zoom) {
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPixelSize(11);
+    font.setPixelSize(Zoomed(11, zoom));
     return font;
 }
 
@@ -103,14 +106,18 @@ void PanelItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->fillRect(row, selected ? QColor(kSelectedBand) : QColor(Qt::black));
     // Deep paths stop indenting so that their names stay readable in the narrow list.
-    int x = row.left() + 2 + std::min(index.data(kDepthRole).toInt(), 8) * kPanelIndent;
+    int x =
+        row.left() + Zoomed(2 + std::min(index.data(kDepthRole).toInt(), 8) * kPanelIndent, zoom_);
     const QVariant glyph = index.data(kGlyphRole);
     if (glyph.isValid()) {
         const QPixmap& pixmap = GlyphPixmap(static_cast<PanelGlyph>(glyph.toInt()));
-        painter->drawPixmap(x, row.top() + (row.height() - pixmap.height()) / 2, pixmap);
-        x += pixmap.width() + 3;
+        // Without smoothing the glyph's pixels grow into blocks, as the skin's do.
+        const QSize size = ZoomedSize(pixmap.size(), zoom_);
+        painter->drawPixmap(QRect(QPoint(x, row.top() + (row.height() - size.height()) / 2), size),
+                            pixmap);
+        x += size.width() + Zoomed(3, zoom_);
     }
-    painter->setFont(PanelFont());
+    painter->setFont(PanelFont(zoom_));
     painter->setPen(selected ? QColor(kSelectedText) : QColor(kText));
     const QRect textRect(x, row.top(), row.right() - x, row.height());
     const QString text = painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
@@ -128,14 +135,15 @@ QSize PanelItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     (void)option, (void)index;
     // The width follows the list: the view stretches every row across it.
-    return QSize(1, kPanelRowHeight);
+    return QSize(1, Zoomed(kPanelRowHeight, zoom_));
 }
 
-PanelListView::PanelListView(QWidget* parent) : QListView(parent) {
+PanelListView::PanelListView(QWidget* parent)
+    : QListView(parent), delegate_(new PanelItemDelegate(this)) {
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
-    setItemDelegate(new PanelItemDelegate(this));
+    setItemDelegate(delegate_);
     setFont(PanelFont());
     // Long names are cut short rather than scrolled to, as in the narrow layouts nothing fits.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,9 +162,22 @@ PanelListView::PanelListView(QWidget* parent) : QListView(parent) {
     setPalette(colours);
 }
 
+void PanelListView::SetZoom(int zoom) {
+    delegate_->SetZoom(zoom);
+    setFont(PanelFont(zoom));
+    SetSkinScrollBars(*this, zoom);
+    // The rows are measured again at their new height.
+    reset();
+}
+
 void PanelListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        emit backspacePressed();
         event->accept();
         return;
     }

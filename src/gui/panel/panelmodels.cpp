@@ -43,6 +43,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
         case Qt::DisplayRole:
+        // The lists are narrow: the tool tip shows a name that is cut short whole.
+        case Qt::ToolTipRole:
             return captions_[row];
         case kGlyphRole:
             return static_cast<int>(GlyphOf(row));
@@ -101,6 +103,7 @@ QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const {
     const Node& node = nodes_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::ToolTipRole:
             return node.caption;
         case kGlyphRole:
             return static_cast<int>(node.open ? PanelGlyph::OpenFolder : PanelGlyph::Folder);

@@ -10,6 +10,7 @@
 #include "playback/playerlink.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -20,12 +21,13 @@ constexpr const char* kPlayingFiles = "Playing files...";
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 150;
 
-int MouseRow(const QMouseEvent& event) {
-    return static_cast<int>(std::floor(event.position().y()));
+// The mouse on a bar in the skin's own pixels, whatever the zoom.
+int MouseRow(const QMouseEvent& event, int zoom) {
+    return static_cast<int>(std::floor(event.position().y() / zoom));
 }
 
-int MouseColumn(const QMouseEvent& event) {
-    return static_cast<int>(std::floor(event.position().x()));
+int MouseColumn(const QMouseEvent& event, int zoom) {
+    return static_cast<int>(std::floor(event.position().x() / zoom));
 }
 
 }  // namespace
@@ -61,7 +63,8 @@ PlayerControls::PlayerControls(const WindowContext& context, Players players, QO
 SkinnedImage* PlayerControls::PlaceImage(const char* name, int x, int y, int w, int h) {
     auto* image = new SkinnedImage(ctx_.window);
     image->setObjectName(QString::fromLatin1(name));
-    image->setGeometry(x, y, w, h);
+    image->setZoom(ctx_.skin.Zoom());
+    image->setGeometry(ZoomedRect(x, y, w, h, ctx_.skin.Zoom()));
     image->show();
     image->raise();
     return image;
@@ -255,12 +258,12 @@ void PlayerControls::DrawVolume(bool highlight) {
 
 void PlayerControls::VolumeMouse(QMouseEvent& event) {
     if (!IsPlainLeftDrag(event) || !ctx_.ws.settings.volumeSliderDrags) return;
-    if (const std::optional<int> volume = VolumeAtSliderRow(MouseRow(event)))
+    if (const std::optional<int> volume = VolumeAtSliderRow(MouseRow(event, ctx_.skin.Zoom())))
         SetVolume({false, false, true, *volume, *volume}, true, true);
 }
 
 void PlayerControls::ProgressMouse(QMouseEvent& event) {
-    DrawProgress(true, true, LinkSeekValue(MouseColumn(event)));
+    DrawProgress(true, true, LinkSeekValue(MouseColumn(event, ctx_.skin.Zoom())));
 }
 
 bool PlayerControls::eventFilter(QObject* watched, QEvent* event) {

@@ -10,8 +10,12 @@ namespace trackfold {
 
 // The pictures cut from one skin file: the window background, the active title bar and the
 // parts strip every button draws from. After a load nothing is decoded from the file again.
+// Pictures are kept at 1×; the zoom says how large the window shows them.
 class Skin {
   public:
+    int Zoom() const { return zoom_; }
+    void SetZoom(int zoom) { zoom_ = zoom; }
+
     // Reads `path` (bytes, as stored in the settings). A file that is no readable Windows bitmap
     // leaves every picture as it was and returns false with the reason in `error`. Areas of a
     // file too small for the layout come out black.
@@ -32,6 +36,7 @@ class Skin {
     QImage Part(int index, int state) const;
 
   private:
+    int zoom_ = 1;
     std::string path_;
     QImage background_;
     QImage activeTitle_;

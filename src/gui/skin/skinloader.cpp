@@ -26,6 +26,7 @@ SkinLoadResult LoadSkin(Workspace& ws, UserInterface& ui, Skin& skin, const Skin
     if (surfaces.background) surfaces.background->setPicture(skin.Background());
     DrawStartStates(skin, surfaces.parts);
     if (surfaces.redrawVolume) surfaces.redrawVolume();
+    if (surfaces.recolour) surfaces.recolour();
     if (surfaces.progress) surfaces.progress->setPicture(skin.StripArea(skin::kProgressBackground));
     return SkinLoadResult::Loaded;
 }

@@ -18,6 +18,8 @@ struct SkinSurfaces {
     SkinnedImage* progress = nullptr;  // the position bar's background
     // Draws the volume bar for the current volume from the new skin.
     std::function<void()> redrawVolume;
+    // Gives the window's other controls (the scroll bars) the new skin's colours.
+    std::function<void()> recolour;
 };
 
 // Ends the program with the given exit code; tests pass one that only records it.

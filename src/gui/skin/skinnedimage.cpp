@@ -6,6 +6,7 @@
 
 #include "skin/skin.h"
 #include "skin/skingeometry.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -21,7 +22,8 @@ void SkinnedImage::setPart(int index, int startState) {
 
 void SkinnedImage::setPicture(const QImage& picture) {
     picture_ = picture;
-    if (size() != picture_.size()) resize(picture_.size());
+    shown_ = ZoomedImage(picture_, zoom_);
+    if (size() != shown_.size()) resize(shown_.size());
     // Long loops that never return to the event loop still show a pressed button.
     repaint();
 }
@@ -33,7 +35,7 @@ void SkinnedImage::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), picture_);
+    painter.drawImage(QPoint(0, 0), shown_);
     if (reversedMark_) {
         // Drawn in the colour of the picture's own corner, inverted, so it shows on any skin.
         const int size = std::max(3, std::min(width(), height()) / 3);
@@ -82,7 +84,8 @@ PartImages CreatePartImages(QWidget* parent, const Skin& skin) {
         auto* image = new SkinnedImage(parent);
         image->setObjectName(QString::fromLatin1(entry.objectName.data(),
                                                  static_cast<qsizetype>(entry.objectName.size())));
-        image->setGeometry(entry.place.x, entry.place.y, entry.place.w, entry.place.h);
+        image->setZoom(skin.Zoom());
+        image->setGeometry(ZoomedRect(entry.place, skin.Zoom()));
         image->setPart(entry.part, entry.startState);
         images.images_[static_cast<std::size_t>(entry.image)] = image;
     }
@@ -97,11 +100,11 @@ void DrawStartStates(const Skin& skin, const PartImages& images) {
             DrawSkinPart(skin, *image, image->partIndex(), image->startState());
 }
 
-SkinnedImage* CreateTitleImage(QWidget* parent) {
+SkinnedImage* CreateTitleImage(QWidget* parent, int zoom) {
     auto* title = new SkinnedImage(parent);
     title->setObjectName(QStringLiteral("Image1"));
-    title->setGeometry(skin::kTitleImage.x, skin::kTitleImage.y, skin::kTitleImage.w,
-                       skin::kTitleImage.h);
+    title->setZoom(zoom);
+    title->setGeometry(ZoomedRect(skin::kTitleImage, zoom));
     return title;
 }
 
@@ -110,10 +113,11 @@ void ShowTitleBar(const Skin& skin, SkinnedImage& title, bool active) {
     title.setPicture(active ? skin.ActiveTitle() : skin.StripArea(skin::kInactiveTitle));
 }
 
-SkinnedImage* CreateBackgroundImage(QWidget* parent) {
+SkinnedImage* CreateBackgroundImage(QWidget* parent, int zoom) {
     auto* background = new SkinnedImage(parent);
     background->setObjectName(QStringLiteral("Image2"));
-    background->setGeometry(0, 0, skin::kFileWidth, skin::kBackgroundHeight);
+    background->setZoom(zoom);
+    background->setGeometry(ZoomedRect(0, 0, skin::kFileWidth, skin::kBackgroundHeight, zoom));
     return background;
 }
 

@@ -11,8 +11,9 @@ namespace trackfold {
 
 class Skin;
 
-// A picture cut from the skin, shown 1:1 at the picture's own size. Presses and releases leave
-// as signals for the window to bind; `clicked` follows a left release over the image.
+// A picture cut from the skin, shown at the window's zoom: each of its pixels a zoom × zoom
+// block. Presses and releases leave as signals for the window to bind; `clicked` follows a left
+// release over the image.
 class SkinnedImage : public QWidget {
     Q_OBJECT
 
@@ -25,8 +26,12 @@ class SkinnedImage : public QWidget {
     int startState() const { return startState_; }
     void setPart(int index, int startState);
 
+    int zoom() const { return zoom_; }
+    void setZoom(int zoom) { zoom_ = zoom; }
+
+    // The picture at 1×, as the skin holds it.
     const QImage& picture() const { return picture_; }
-    // Takes `picture`, resizes to it and repaints at once.
+    // Takes `picture`, resizes to it (zoomed) and repaints at once.
     void setPicture(const QImage& picture);
     // A small downward arrow over the picture's corner: a sort button's key runs backwards.
     bool reversedMark() const { return reversedMark_; }
@@ -44,6 +49,8 @@ class SkinnedImage : public QWidget {
 
   private:
     QImage picture_;
+    QImage shown_;  // picture_ zoomed
+    int zoom_ = 1;
     int partIndex_ = 0;
     int startState_ = 1;
     bool reversedMark_ = false;
@@ -82,10 +89,10 @@ void DrawStartStates(const Skin& skin, const PartImages& images);
 
 // The title bar: the active look while the window is active, the strip's inactive
 // look otherwise.
-SkinnedImage* CreateTitleImage(QWidget* parent);
+SkinnedImage* CreateTitleImage(QWidget* parent, int zoom = 1);
 void ShowTitleBar(const Skin& skin, SkinnedImage& title, bool active);
 
 // The full-window background.
-SkinnedImage* CreateBackgroundImage(QWidget* parent);
+SkinnedImage* CreateBackgroundImage(QWidget* parent, int zoom = 1);
 
 }  // namespace trackfold

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "skin/widgetlook.h"
+#include "skin/zoom.h"
 
 namespace trackfold {
 
@@ -17,15 +18,15 @@ constexpr int kCharacterHeight = 9;
 
 }  // namespace
 
-StatusDisplay::StatusDisplay(QWidget* parent) {
+StatusDisplay::StatusDisplay(QWidget* parent, int zoom) {
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(kCharacterHeight);
+    SetZoomedPixelSize(font, kCharacterHeight, zoom);
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         auto* label = new QLabel(parent);
         label->setObjectName(QStringLiteral("IR%1").arg(i + 1));
-        label->setGeometry(skin::kStatusLine.x,
-                           skin::kStatusLine.y + static_cast<int>(i) * skin::kStatusLine.h,
-                           skin::kStatusLine.w, skin::kStatusLine.h);
+        label->setGeometry(ZoomedRect(
+            skin::kStatusLine.x, skin::kStatusLine.y + static_cast<int>(i) * skin::kStatusLine.h,
+            skin::kStatusLine.w, skin::kStatusLine.h, zoom));
         // File names and tags are shown as they are, never read as markup.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -15,7 +15,7 @@ namespace trackfold {
 // to the background, so the window is dragged by them like by the background.
 class StatusDisplay {
   public:
-    explicit StatusDisplay(QWidget* parent);
+    explicit StatusDisplay(QWidget* parent, int zoom = 1);
 
     // Scrolls the lines up by one, writes `text` into the last and repaints at once.
     void ShowStatus(const std::string& text);

@@ -124,6 +124,7 @@ constexpr char kNewFile[] =
     "[Visual]\r\nViewSplash=1\r\nSnapToViewPort=1\r\nOutofViewPortCheck=1\r\nEasyMove=1\r\n"
     "XEasyMove=0\r\nMinimizeWhere=1\r\nRandomizeSkins=0\r\n"
     "DefaultSkinFilePath=/opt/trackfold/skins/mainskin.bmp\r\nMprisPlayer=vlc\r\n"
+    "Zoom=0\r\nGridSize=0\r\n"
     "[Edit]\r\nRestrictToID3=0\r\nAutoID3=1\r\nAutoFE=1\r\nAutoBitrate=0\r\nAutoLength=1\r\n"
     "AutoMemo=1\r\nAutoSaveLoad=1\r\nCheckForDuplicates=0\r\nDBFile=/music/all.qtb\r\nSortDescending=0\r\n"
     "StandardEnabled=1\r\nFilenamePart1=\r\nFilenamePart2=Artist\r\nFilenamePart3=\" - \"\r\n"

@@ -177,6 +177,8 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     s.minimizeToTaskbar = false;
     s.startSkinPath = "/skins/other.bmp";
     s.externalPlayerBusName = "org.mpris.MediaPlayer2.vlc";
+    s.windowZoom = 2;
+    s.gridSizePreset = 3;
     s.editBoxesFitId3v1 = true;
     s.addReadsId3Tags = true;  // keeps "An Id3 tag" enabled
     s.addTakesNamesFromFileName = s.addReadsLengthAndSize = s.loadAndSaveDatabase = false;
@@ -215,6 +217,7 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     fresh.startSkinPath = s.startSkinPath;
     fresh.databasePath = s.databasePath;
     fresh.recentDatabases = s.recentDatabases;
+    fresh.gridSizePreset = s.gridSizePreset;
     ws.settings = fresh;
     Save();
     EXPECT_EQ(FileText(), written);

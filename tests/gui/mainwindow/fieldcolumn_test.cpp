@@ -20,6 +20,8 @@
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/windowmover.h"
+#include "panel/filemanagerpanel.h"
+#include "panel/panelitems.h"
 #include "qtapp.h"
 #include "skin/skinnedimage.h"
 #include "skin/statusdisplay.h"
@@ -148,6 +150,15 @@ TEST_F(FieldColumnTest, TheBoxesFollowEveryChangeOfTheCurrentRowAndWriteOnlyInto
     }
 }
 
+TEST_F(FieldColumnTest, ABoxShowsTheStartOfATextTooLongForIt) {
+    ws.table.SetCell(2, kAlbum, "The Complete Studio Recordings of the Winter Compilation 2021");
+    ws.cursor = {2, 0};
+    window->Ui().CursorMoved();
+    QLineEdit& album = Edit("AlbumEdit");
+    ASSERT_GT(album.fontMetrics().horizontalAdvance(album.text()), album.width());
+    EXPECT_EQ(album.cursorPosition(), 0);
+}
+
 TEST_F(FieldColumnTest, LimitedBoxesKeepLongerCellsUntilEditedAndEnterPassesTheStyleBox) {
     const std::string longName(40, 'x');
     ws.table.SetCell(1, kArtist, longName);
@@ -222,7 +233,7 @@ TEST_F(FieldColumnTest, GenreListAndDropDownWriteTheMusicStyle) {
     EXPECT_FALSE(dropDown->isVisible());
 }
 
-TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) {
+TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthAtEveryGridSize) {
     QWidget& grid = window->Grid();
     Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 110);
@@ -230,10 +241,16 @@ TEST_F(FieldColumnTest, FileManagerButtonFlipsTheGridWidthUnlessTheSizeIsFixed) 
     Press(SkinPart::FileManagerButton);
     EXPECT_EQ(grid.width(), 484);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
-    window->Mover().ApplyGridPreset(GridPreset::k640x480);
-    const int fixedWidth = grid.width();
+    // A larger grid covers the file manager too, and the button opens it again; the lists
+    // then reach down as far as the taller grid.
+    window->Mover().ApplyGridPreset(GridPreset::k1024x768);
+    EXPECT_EQ(grid.width(), 856);
     Press(SkinPart::FileManagerButton);
-    EXPECT_EQ(grid.width(), fixedWidth);
+    EXPECT_EQ(grid.width(), 110);
+    EXPECT_EQ(window->Status().Line(5), "File manager revealed");
+    EXPECT_EQ(window->Panel().FileList()->geometry().bottom(), grid.geometry().bottom());
+    Press(SkinPart::FileManagerButton);
+    EXPECT_EQ(grid.width(), 856);
     EXPECT_EQ(window->Status().Line(5), "DB Grid maximized");
 }
 

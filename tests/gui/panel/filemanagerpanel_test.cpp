@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -132,8 +133,9 @@ TEST_F(PanelTest, WidgetsStandAtTheirPlacesBeneathTheGrid) {
     panel->StackBeneath(*grid);
     const std::vector<std::pair<const char*, QRect>> places{
         {"DriveComboBox1", {266, 97, 109, 20}},
-        {"DirectoryListBox1", {266, 123, 111, 218}},
-        {"FileListBox1", {375, 123, 258, 218}},
+        {"PathEdit", {266, 123, 367, 14}},
+        {"DirectoryListBox1", {266, 137, 111, 204}},
+        {"FileListBox1", {375, 137, 258, 204}},
         {"Kip4", {415, 99, 218, 16}},
     };
     const QObjectList stack = window->children();
@@ -285,8 +287,8 @@ TEST_F(PanelTest, TreeWidthButtonSwitchesBetweenTheTwoLayouts) {
     MakePanel();
     SkinnedImage* button = Part(skin::SkinPart::TreeWidthButton);
     ASSERT_NE(button, nullptr);
-    const QRect narrowTree(266, 123, 111, 218), narrowFiles(375, 123, 258, 218);
-    const QRect wideTree(266, 123, 265, 218), wideFiles(529, 123, 104, 218);
+    const QRect narrowTree(266, 137, 111, 204), narrowFiles(375, 137, 258, 204);
+    const QRect wideTree(266, 137, 265, 204), wideFiles(529, 137, 104, 204);
 
     QTest::mouseClick(button, Qt::RightButton);
     EXPECT_EQ(panel->DirectoryList()->geometry(), narrowTree);
@@ -453,6 +455,84 @@ TEST_F(PanelTest, DirectoryListAndRereadDrivesButtonMoveAndRereadTheLists) {
     // The first drive is the root file system.
     emit panel->DriveBox()->activated(0);
     EXPECT_EQ(ws.currentDirectory, "/");
+}
+
+TEST_F(PanelTest, FolderEntriesOpenOnEnterOrDoubleClickAndBackspaceGoesUp) {
+    fs::create_directory(dir.File("sub"));
+    WriteSong(dir.File("sub/inner.mp3"));
+    MakePanel();
+    std::vector<std::string> played;
+    QObject::connect(panel.get(), &FileManagerPanel::playRequested,
+                     [&](const FileListSelection& s) { played.push_back(s.FocusedPath()); });
+    PanelListView* files = panel->FileList();
+    files->setFocus();
+
+    Select({"[sub]"});
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_EQ(ws.currentDirectory, dir.File("sub"));
+    EXPECT_EQ(Shown(), QStringList{"inner.mp3"});
+    // Backspace comes back with the folder left focused, in either list.
+    QTest::keyClick(files, Qt::Key_Backspace);
+    EXPECT_EQ(ws.currentDirectory, Dir());
+    EXPECT_EQ(files->currentIndex().row(), Row("[sub]"));
+    QTest::keyClick(panel->DirectoryList(), Qt::Key_Backspace);
+    EXPECT_EQ(ws.currentDirectory, dir.path().parent_path().string());
+    panel->SetDirectory(Dir());
+
+    Select({"[sub]"});
+    const QRect entry = files->visualRect(files->model()->index(Row("[sub]"), 0));
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_EQ(ws.currentDirectory, dir.File("sub"));
+    // A file still plays, and no folder is ever sent to the player.
+    Select({"inner.mp3"});
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_EQ(played, std::vector<std::string>{dir.File("sub/inner.mp3")});
+}
+
+TEST_F(PanelTest, TypedPathOpensAndAWrongOneSaysSoAndKeepsTheList) {
+    fs::create_directory(dir.File("sub"));
+    Touch("top.mp3");
+    Touch("sub/inner.mp3");
+    MakePanel();
+    QLineEdit* path = panel->PathBox();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->text().toStdString(), Dir());
+    ASSERT_NE(path->completer(), nullptr);
+
+    path->setText(QString::fromStdString(dir.File("sub")));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(ws.currentDirectory, dir.File("sub"));
+    EXPECT_EQ(Shown(), QStringList{"inner.mp3"});
+
+    // Relative to the folder shown.
+    path->setText(QStringLiteral(".."));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(ws.currentDirectory, Dir());
+    EXPECT_EQ(path->text().toStdString(), Dir());
+
+    const std::string wrong = dir.File("nowhere");
+    for (const std::string& typed : {wrong, dir.File("top.mp3")}) {
+        path->setText(QString::fromStdString(typed));
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(ws.currentDirectory, Dir()) << typed;
+        EXPECT_EQ(ui.statuses.back(), "No such folder: " + typed);
+        EXPECT_EQ(path->text().toStdString(), typed);
+        EXPECT_EQ(Shown(), QStringList({"[sub]", "top.mp3"}));
+    }
+}
+
+TEST_F(PanelTest, LongNamesShowWholeInATip) {
+    const std::string name = "Ahmad Jamal Trio - Live at the Pershing Lounge 1958 (Remastered).mp3";
+    Touch(name);
+    fs::create_directory(dir.File("A folder whose name is far too long for the narrow list"));
+    MakePanel();
+    const QAbstractItemModel* files = panel->FileList()->model();
+    EXPECT_EQ(files->index(Row(QString::fromStdString(name)), 0).data(Qt::ToolTipRole).toString(),
+              QString::fromStdString(name));
+    const QAbstractItemModel* tree = panel->DirectoryList()->model();
+    const int last = tree->rowCount() - 1;
+    EXPECT_EQ(tree->index(last, 0).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("A folder whose name is far too long for the narrow list"));
 }
 
 }  // namespace

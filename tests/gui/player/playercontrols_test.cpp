@@ -303,6 +303,22 @@ TEST_F(PlayerControlsTest, VolumeButtonsAndSliderDrawTheKnobWhereTheVolumeIs) {
     EXPECT_EQ(ws.settings.leftVolume, 65535 - 10000);
 }
 
+TEST_F(PlayerControlsTest, AtTwiceTheZoomTheSliderTakesTheMouseInSkinPixels) {
+    Skin zoomed;
+    zoomed.SetZoom(2);
+    zoomed.Assign(PositionSkin());
+    QWidget large;
+    PartImages largeParts = CreatePartImages(&large, zoomed);
+    PlayerControls twice(WindowContext{ws, ui, zoomed, &large, &largeParts},
+                         Players{decoder, link, launch});
+    SkinnedImage* slider = twice.VolumeImage();
+    EXPECT_EQ(slider->geometry(), QRect(1254, 64, 18, 96));
+    // Row 24 of the skin's slider is rows 48 and 49 on the window.
+    SendMouse(slider, QEvent::MouseButtonPress, {8, 49}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(ws.settings.leftVolume, 24 * 1365);
+    EXPECT_EQ(twice.ProgressImage()->geometry(), QRect(810, 164, 444, 24));
+}
+
 TEST_F(PlayerControlsTest, PositionBarShowsAndSeeksTheExternalPlayer) {
     SkinnedImage* bar = controls->ProgressImage();
     ASSERT_EQ(bar, &Image("Progress"));
