@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/volumelabel.h"
+#include "base/mountedvolumes.h"
 
 namespace {
 

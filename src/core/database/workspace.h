@@ -13,6 +13,7 @@
 
 #include "base/filelock.h"
 #include "base/filestate.h"
+#include "database/knownvolumes.h"
 #include "database/renamejournal.h"
 #include "database/songrow.h"
 #include "database/songtable.h"
@@ -87,6 +88,8 @@ struct Workspace {
     SongTable table;
     // The changes that can be taken back; Load and New clear it.
     UndoHistory undo;
+    // The disks and discs the table has rows of, kept beside the database (knownvolumes.h).
+    std::vector<KnownVolume> volumes;
     Cursor cursor;
     Settings settings;
     // The program's own directory, with a trailing "/".

@@ -14,11 +14,6 @@ struct MountedDrive {
     bool operator==(const MountedDrive&) const = default;
 };
 
-// True for the kernel's and the desktop's pseudo file systems (proc, sysfs, cgroups, …) and for
-// anything mounted below /proc, /sys, /dev or /run: nothing there holds songs. Removable and user
-// mounts (/run/media/…, /media/…, /mnt/…) are volumes.
-bool IsPseudoFileSystem(const QString& fileSystemType, const QString& root);
-
 // The mounted volumes that hold files, ordered by root; "/" is always among them.
 std::vector<MountedDrive> MountedDrives();
 

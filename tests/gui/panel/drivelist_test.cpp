@@ -10,35 +10,6 @@
 namespace trackfold {
 namespace {
 
-TEST(DriveListTest, PseudoFileSystemsAreLeftOutAndUserMountsKept) {
-    struct Case {
-        const char* type;
-        const char* root;
-        bool pseudo;
-    };
-    const Case cases[] = {
-        {"ext4", "/", false},
-        {"vfat", "/run/media/me/STICK", false},
-        {"iso9660", "/run/media/me/AUDIO CD", false},
-        {"vfat", "/media/me/STICK", false},
-        {"iso9660", "/media/cdrom0", false},
-        {"ntfs3", "/mnt/windows", false},
-        {"fuse.sshfs", "/mnt/server", false},
-        {"tmpfs", "/run/user/1000", true},
-        {"tmpfs", "/run", true},
-        {"ext4", "/run/mediaextra", true},
-        {"proc", "/proc", true},
-        {"sysfs", "/sys", true},
-        {"devtmpfs", "/dev", true},
-        {"cgroup2", "/sys/fs/cgroup", true},
-        {"fuse.gvfsd-fuse", "/home/me/.gvfs", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsPseudoFileSystem(QString::fromLatin1(c.type), QString::fromLatin1(c.root)),
-                  c.pseudo)
-            << c.type << " " << c.root;
-}
-
 TEST(DriveListTest, APathBelongsToTheVolumeMountedClosestAboveIt) {
     const std::vector<MountedDrive> drives = {
         {"/", {}}, {"/media/cdrom0", {}}, {"/mnt/usb", {}}, {"/run/media/me/STICK", {}}};
