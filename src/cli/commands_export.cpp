@@ -27,7 +27,7 @@ int Refresh(CliContext& c) {
 }
 
 int Prune(CliContext& c) {
-    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui));
+    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui, c.Has("--offline-too")));
     return 0;
 }
 
@@ -43,7 +43,7 @@ int Export(CliContext& c) {
     if (auto which = c.Value("--which"))
         c.ws.settings.exportRows = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
-    switch (ExportToChosenFile(c.ws, c.ui)) {
+    switch (ExportToChosenFile(c.ws, c.ui, c.Has("--mounted-only"))) {
         case ExportOutcome::Written:
             return 0;
         case ExportOutcome::NoFormat:
@@ -65,6 +65,10 @@ const CliOption kRefreshOptions[] = {
 };
 const CliOption kExportOptions[] = {
     {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
+    {"--mounted-only", "", "leave out the rows of disks and discs not mounted now"},
+};
+const CliOption kPruneOptions[] = {
+    {"--offline-too", "", "also the rows of disks and discs not mounted now"},
 };
 
 const CliCommand kCommands[] = {
@@ -78,7 +82,9 @@ const CliCommand kCommands[] = {
      .run = Refresh},
     {.name = "prune",
      .table = TableUse::Changes,
-     .summary = "Remove the rows whose file is not present.",
+     .options = kPruneOptions,
+     .summary = "Remove the rows whose file is not present; the rows of disks and discs not "
+                "mounted now stay unless --offline-too.",
      .example = "--db songs.qtb prune",
      .run = Prune},
     {.name = "export",

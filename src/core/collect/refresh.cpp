@@ -164,14 +164,16 @@ int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui, bool offlineToo) 
     // stays: it names no file.
     const int rows = ws.table.CatalogueRowCount();
     const int removed = ws.table.RemoveRowsIf([&](int row) {
-        if (row > rows || (!offlineToo && offline.Skips(ws.table, row))) return false;
+        if (row > rows) return false;
+        // A file that cannot be reached now is missing to whoever asks for offline rows too.
+        if (offline.Skips(ws.table, row)) return offlineToo;
         return (ws.table.Flag(row) & kPresent) == 0;
     });
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
     ui.CursorMoved();
     ui.RepaintGrid();
-    if (!offline.Note().empty()) ui.ShowStatus(offline.Note());
+    if (!offlineToo && !offline.Note().empty()) ui.ShowStatus(offline.Note());
     return removed;
 }
 

@@ -50,8 +50,8 @@ PresenceCount SelectPresentFiles(Workspace& ws, UserInterface& ui);
 
 // "Remove non - present files": deletes every row without the present bit (rows typed in by hand
 // too, but not the input row), keeping at least one data row, and makes row 1 current. The rows
-// of volumes not mounted now stay, and the status says how many, unless `offlineToo`. Returns
-// the number of rows removed.
+// of volumes not mounted now stay, and the status says how many; with `offlineToo` they go
+// too, whatever they were when last seen. Returns the number of rows removed.
 int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui, bool offlineToo = false);
 
 }  // namespace trackfold

@@ -41,6 +41,7 @@ std::string Unescaped(std::string_view field) {
             case 't': out += '\t'; break;
             case 'r': out += '\r'; break;
             case 'n': out += '\n'; break;
+            case '#': out += '#'; break;
             default: out += field[i]; continue;
         }
         ++i;
@@ -85,13 +86,21 @@ std::int64_t ParseVolumeTime(std::string_view text) {
     parts.tm_hour = ParseNumber<int>(text.substr(11, 2));
     parts.tm_min = ParseNumber<int>(text.substr(14, 2));
     parts.tm_sec = ParseNumber<int>(text.substr(17, 2));
+    const std::tm asWritten = parts;
     const std::int64_t seconds = ::timegm(&parts);
+    // timegm makes "13th month" and the like into a real date: no such time was written.
+    if (parts.tm_mon != asWritten.tm_mon || parts.tm_mday != asWritten.tm_mday ||
+        parts.tm_hour != asWritten.tm_hour || parts.tm_min != asWritten.tm_min ||
+        parts.tm_sec != asWritten.tm_sec)
+        return 0;
     return seconds > 0 ? seconds : 0;
 }
 
 std::string RenderVolumesFile(const std::vector<KnownVolume>& volumes) {
     std::string out(kHeader);
     for (const KnownVolume& volume : volumes) {
+        // A line that begins with "#" is a comment.
+        if (volume.label.starts_with('#')) out += '\\';
         AppendEscaped(out, volume.label);
         out += '\t';
         AppendEscaped(out, volume.uuid);

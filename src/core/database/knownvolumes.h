@@ -23,15 +23,16 @@ struct KnownVolume {
 };
 
 // The catalogue's volumes live beside the database in "NAME.qtb.volumes", so that the database
-// file itself keeps its format. It is UTF-8-agnostic text, one volume a line, LF line ends:
+// file itself keeps its format. It is text (labels and paths as their bytes), one volume a line:
 //
 //   # trackfold volumes 1
 //   LABEL<TAB>UUID<TAB>MOUNT DIRECTORY<TAB>LAST REFRESHED<TAB>BYTES
 //
-// LAST REFRESHED is "YYYY-MM-DDTHH:MM:SSZ" or empty, BYTES a decimal number. Inside a field "\\",
-// tab, CR and LF are written "\\\\", "\\t", "\\r" and "\\n". Reading is tolerant: lines starting
-// with "#", empty lines and lines that are not five such fields are passed over, a field that
-// is not what it should be reads as unknown, and of two lines with one label the later counts.
+// LAST REFRESHED is "YYYY-MM-DDTHH:MM:SSZ" or empty, BYTES a decimal number. Inside a field a
+// backslash, tab, CR and LF are written \\, \t, \r and \n, and a label's leading "#" as \#.
+// Reading is tolerant: lines starting with "#", empty lines and lines that are not five such
+// fields (or have an empty label) are passed over, a field that is not what it should be reads
+// as unknown, and of two lines with one label the later counts.
 std::string VolumesFilePath(const std::string& databasePath);
 std::string RenderVolumesFile(const std::vector<KnownVolume>& volumes);
 std::vector<KnownVolume> ParseVolumesFile(std::string_view text);
