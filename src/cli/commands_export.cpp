@@ -6,11 +6,19 @@
 #include "collect/fileops.h"
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
+#include "database/offlinerows.h"
 #include "playlists/exportcommand.h"
 
 namespace trackfold::cli {
 
 namespace {
+
+// The rows a command passed over because their disk is not mounted, on stderr whether or not -v
+// shows the status lines.
+void PrintOfflineRows(CliContext& c, bool selectedOnly) {
+    const std::string note = OfflineRowsNote(c.ws, selectedOnly);
+    if (!note.empty()) c.ui.ShowMessage(note, MessageKind::Information);
+}
 
 int Refresh(CliContext& c) {
     if (c.Has("--tags")) {
@@ -23,11 +31,13 @@ int Refresh(CliContext& c) {
         RefreshSelectedRows(c.ws, c.ui);
     else
         RefreshAllRows(c.ws, c.ui);
+    PrintOfflineRows(c, c.Has("--selected"));
     return 0;
 }
 
 int Prune(CliContext& c) {
     PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui, c.Has("--offline-too")));
+    if (!c.Has("--offline-too")) PrintOfflineRows(c, false);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "database/offlinerows.h"
 
+#include "database/workspace.h"
+
 namespace trackfold {
 
 bool OfflineRows::Skips(const SongTable& table, int row) {
@@ -22,6 +24,14 @@ std::string OfflineRows::Note() const {
     return std::to_string(rows_) + (rows_ == 1 ? " row" : " rows") + " of " +
            std::to_string(volumes) + (volumes == 1 ? " volume" : " volumes") +
            " not mounted: " + labels;
+}
+
+std::string OfflineRowsNote(const Workspace& ws, bool selectedOnly) {
+    const VolumesNow volumes = VolumesNow::Find(ws);
+    OfflineRows offline(volumes);
+    for (int row = 1; row <= ws.table.CatalogueRowCount(); ++row)
+        if (!selectedOnly || ws.table.HasFlag(row, kSelected)) offline.Skips(ws.table, row);
+    return offline.Note();
 }
 
 }  // namespace trackfold

@@ -25,4 +25,8 @@ class OfflineRows {
     std::vector<bool> volumeMet_;
 };
 
+// The note on the rows (with `selectedOnly`, the selected rows) of the volumes not mounted now;
+// empty when there are none.
+std::string OfflineRowsNote(const Workspace& ws, bool selectedOnly);
+
 }  // namespace trackfold
