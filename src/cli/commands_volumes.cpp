@@ -56,8 +56,7 @@ int Volumes(CliContext& c) {
     const std::string format = c.Value("--format").value_or("tsv");
     if (format != "tsv" && format != "json")
         throw UsageError("volumes prints tsv or json, not '" + format + "'");
-    const std::vector<VolumeSummary> volumes =
-        SummariseVolumes(c.ws.table, VolumesNow::Find(c.ws));
+    const std::vector<VolumeSummary> volumes = SummariseVolumes(c.ws.table, VolumesNow::Find(c.ws));
     std::string out;
     if (format == "json") {
         out += '[';
@@ -74,8 +73,9 @@ int Volumes(CliContext& c) {
 }
 
 const CliOption kVolumesOptions[] = {
-    {"--format", "tsv|json", "tsv (default): LABEL, ROWS, TOTAL, BYTES, mounted|offline, WHERE, "
-                             "LAST REFRESHED tab-separated; json"},
+    {"--format", "tsv|json",
+     "tsv (default): LABEL, ROWS, TOTAL, BYTES, mounted|offline, WHERE, "
+     "LAST REFRESHED tab-separated; json"},
 };
 
 const CliCommand kCommands[] = {

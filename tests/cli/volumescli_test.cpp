@@ -79,9 +79,9 @@ TEST_F(VolumesCli, AddUnplugRefreshPruneAndFindTheDiskElsewhere) {
               "run/media/other/ARCHIVE2/a.mp3\r\nrun/media/other/ARCHIVE2/b.mp3\r\nhome.mp3\r\n");
     CliRun refresh = Run({"refresh"});
     EXPECT_EQ(refresh.err, "");
-    EXPECT_EQ(Run({"list", "--columns", "path"}).out,
-              D("run/media/other/ARCHIVE2/a.mp3") + "\n" + D("run/media/other/ARCHIVE2/b.mp3") +
-                  "\n" + D("home.mp3") + "\n");
+    EXPECT_EQ(Run({"list", "--columns", "path"}).out, D("run/media/other/ARCHIVE2/a.mp3") + "\n" +
+                                                          D("run/media/other/ARCHIVE2/b.mp3") +
+                                                          "\n" + D("home.mp3") + "\n");
     EXPECT_NE(Run({"volumes"}).out.find("\tmounted\t" + D("run/media/other/ARCHIVE2")),
               std::string::npos);
 

@@ -14,15 +14,19 @@ namespace {
 
 constexpr off_t kImageBytes = off_t{8} << 20;
 
-std::string Tool(const std::string& name) {
+}  // namespace
+
+std::string SystemTool(const std::string& name) {
     for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"})
         if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
     return {};
 }
 
+namespace {
+
 // The error text of a run that failed, else empty.
 std::string Run(const std::string& tool, const std::vector<std::string>& args) {
-    const std::string program = Tool(tool);
+    const std::string program = SystemTool(tool);
     if (program.empty()) return tool + " is not installed";
     const ProgramRun run = RunProgram(program, args);
     if (run.status == 0) return {};
@@ -33,7 +37,7 @@ std::string FindUnavailable(LoopVolume::Kind kind) {
     if (::geteuid() != 0) return "mounting a loop device needs root";
     if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "no loop devices here";
     for (const char* tool : {"mkfs.ext4", "mkfs.vfat", "mount", "umount"})
-        if (Tool(tool).empty()) return std::string(tool) + " is not installed";
+        if (SystemTool(tool).empty()) return std::string(tool) + " is not installed";
     // A container may have the tools and the devices and still refuse the mount.
     const std::filesystem::path trial =
         std::filesystem::temp_directory_path() / ("trackfold-loop-" + std::to_string(::getpid()));

@@ -4,6 +4,9 @@
 
 namespace trackfold::testing {
 
+// The full path of a system program (mkfs.ext4, blkid) in the usual places; empty when missing.
+std::string SystemTool(const std::string& name);
+
 // A labelled file system made with mkfs in an image file and mounted through a loop device, so
 // that tests meet a real volume: unmounted whenever the object goes, a failed test too.
 class LoopVolume {

@@ -53,8 +53,8 @@ std::optional<std::string> DeviceHead(const std::string& path, dev_t device) {
     std::string head(kVolumeHeadBytes, '\0');
     std::size_t got = 0;
     while (got < head.size()) {
-        const ssize_t n = ::pread(fd.get(), head.data() + got, head.size() - got,
-                                  static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd.get(), head.data() + got, head.size() - got, static_cast<off_t>(got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -158,11 +158,11 @@ std::string DecodeLabelLinkName(std::string_view linkName) {
 
 bool IsPseudoFileSystem(std::string_view fileSystemType, std::string_view mountPoint) {
     static constexpr std::array<std::string_view, 25> kPseudo{
-        "proc",      "sysfs",       "devtmpfs", "devpts",     "cgroup",          "cgroup2",
-        "securityfs", "pstore",     "debugfs",  "tracefs",    "configfs",        "fusectl",
-        "mqueue",    "hugetlbfs",   "bpf",      "autofs",     "binfmt_misc",     "efivarfs",
-        "rpc_pipefs", "nsfs",       "ramfs",    "selinuxfs",  "fuse.gvfsd-fuse", "fuse.portal",
-        "nfsd"};
+        "proc",     "sysfs",       "devtmpfs",        "devpts",      "cgroup",
+        "cgroup2",  "securityfs",  "pstore",          "debugfs",     "tracefs",
+        "configfs", "fusectl",     "mqueue",          "hugetlbfs",   "bpf",
+        "autofs",   "binfmt_misc", "efivarfs",        "rpc_pipefs",  "nsfs",
+        "ramfs",    "selinuxfs",   "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
     if (std::find(kPseudo.begin(), kPseudo.end(), fileSystemType) != kPseudo.end()) return true;
     // Desktops mount sticks and discs under /run/media/$USER: volumes of their own.
     if (mountPoint.starts_with("/run/media/")) return false;
@@ -190,8 +190,8 @@ std::vector<MountedVolume> MountedVolumes() {
         MountedVolume volume;
         volume.mountPoint = point;
         volume.fileSystemType = entry.fileSystemType;
-        volume.device = makedev(static_cast<unsigned>(entry.major),
-                                static_cast<unsigned>(entry.minor));
+        volume.device =
+            makedev(static_cast<unsigned>(entry.major), static_cast<unsigned>(entry.minor));
         if (entry.source.starts_with("/dev/"))
             volume.identity = IdentifyBlockDevice(entry.source, volume.device);
         volumes.push_back(std::move(volume));

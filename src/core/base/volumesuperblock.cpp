@@ -86,8 +86,7 @@ std::optional<VolumeIdentity> DecodeIso9660(std::string_view head) {
     const std::string_view primary = head.substr(kIsoFirstDescriptor, kIsoSector);
     if (primary[0] != 1 || primary.substr(1, 5) != "CD001") return std::nullopt;
     // A disc that also carries UDF is named by its UDF volume, which the library reads.
-    for (std::size_t at = kIsoFirstDescriptor + kIsoSector; at + 6 <= head.size();
-         at += kIsoSector)
+    for (std::size_t at = kIsoFirstDescriptor + kIsoSector; at + 6 <= head.size(); at += kIsoSector)
         if (head.substr(at + 1, 4) == "NSR0") return std::nullopt;
     VolumeIdentity id;
     id.label = FieldText(primary, 40, 32);

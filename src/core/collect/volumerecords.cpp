@@ -39,8 +39,12 @@ class RelocationStep : public UndoStep {
     RelocationStep(std::vector<Row> rows, std::vector<Volume> volumes)
         : rows_(std::move(rows)), volumes_(std::move(volumes)) {}
 
+    // "move of 87 rows to where ARCHIVE2 is mounted now"
     std::string Description() const override {
-        return "new place of " + std::to_string(rows_.size()) + " rows";
+        std::string labels;
+        for (const Volume& volume : volumes_) labels += (labels.empty() ? "" : ", ") + volume.label;
+        return "move of " + std::to_string(rows_.size()) + " rows to where " + labels +
+               (volumes_.size() == 1 ? " is" : " are") + " mounted now";
     }
     Result<void> Undo(Workspace& ws) override { return Apply(ws, &Row::before, &Volume::before); }
     Result<void> Redo(Workspace& ws) override { return Apply(ws, &Row::after, &Volume::after); }
@@ -115,7 +119,8 @@ int RelocateMovedVolumes(Workspace& ws, VolumesNow& now) {
     for (int row = 1; row <= ws.table.CatalogueRowCount(); ++row) {
         const int volume = now.VolumeOfRow(ws.table, row);
         if (volume == VolumesNow::kNoVolume || !now.IsMoved(volume)) continue;
-        rows.push_back({row, std::string(ws.table.Cell(row, kPath)), now.RowPathNow(ws.table, row)});
+        rows.push_back(
+            {row, std::string(ws.table.Cell(row, kPath)), now.RowPathNow(ws.table, row)});
     }
     const int moved = static_cast<int>(rows.size());
     auto step = std::make_unique<RelocationStep>(std::move(rows), std::move(volumes));

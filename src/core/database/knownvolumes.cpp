@@ -19,11 +19,20 @@ constexpr std::size_t kFields = 5;
 void AppendEscaped(std::string& out, std::string_view field) {
     for (const char c : field) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -37,12 +46,24 @@ std::string Unescaped(std::string_view field) {
             continue;
         }
         switch (field[i + 1]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            case '#': out += '#'; break;
-            default: out += field[i]; continue;
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case '#':
+                out += '#';
+                break;
+            default:
+                out += field[i];
+                continue;
         }
         ++i;
     }

@@ -16,8 +16,9 @@ struct KnownVolume {
     std::string label;           // the rows' Drive cell
     std::string uuid;            // the file system's; empty when it was not known
     std::string mountDirectory;  // where the rows' paths say it is mounted
-    std::int64_t lastRefreshed = 0;  // seconds since 1970 (UTC) when its rows were last seen; 0: never
-    std::uint64_t bytes = 0;         // the size of its rows' files when they were last seen
+    std::int64_t lastRefreshed =
+        0;                    // seconds since 1970 (UTC) when its rows were last seen; 0: never
+    std::uint64_t bytes = 0;  // the size of its rows' files when they were last seen
 
     bool operator==(const KnownVolume&) const = default;
 };

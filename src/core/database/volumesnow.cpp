@@ -56,7 +56,8 @@ bool VolumesNow::IsRowOffline(const SongTable& table, int row) const {
 }
 
 bool VolumesNow::IsMoved(int volume) const {
-    return !IsOffline(volume) && MountedAt(volume) != known_[static_cast<std::size_t>(volume)].mountDirectory;
+    return !IsOffline(volume) &&
+           MountedAt(volume) != known_[static_cast<std::size_t>(volume)].mountDirectory;
 }
 
 std::string VolumesNow::PathNow(int volume, std::string_view recordedPath) const {

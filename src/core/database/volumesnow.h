@@ -28,7 +28,9 @@ class VolumesNow {
 
     // The index of the known volume `row` belongs to, else kNoVolume.
     int VolumeOfRow(const SongTable& table, int row) const;
-    bool IsOffline(int volume) const { return mountedAt_[static_cast<std::size_t>(volume)].empty(); }
+    bool IsOffline(int volume) const {
+        return mountedAt_[static_cast<std::size_t>(volume)].empty();
+    }
     bool IsRowOffline(const SongTable& table, int row) const;
     // Where the volume is mounted now; empty when it is offline.
     const std::string& MountedAt(int volume) const {

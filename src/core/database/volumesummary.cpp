@@ -8,8 +8,8 @@ std::vector<VolumeSummary> SummariseVolumes(const SongTable& table, const Volume
     std::vector<VolumeSummary> summaries;
     for (std::size_t i = 0; i < volumes.known().size(); ++i) {
         const KnownVolume& known = volumes.known()[i];
-        summaries.push_back({known.label, 0, 0, known.bytes,
-                             volumes.MountedAt(static_cast<int>(i)), known.lastRefreshed});
+        summaries.push_back({known.label, 0, 0, known.bytes, volumes.MountedAt(static_cast<int>(i)),
+                             known.lastRefreshed});
     }
     if (summaries.empty()) return summaries;
     for (int row = 1; row <= table.CatalogueRowCount(); ++row) {

@@ -51,7 +51,9 @@ std::string PlaylistSkipNote(std::string_view path);
 class ExportedRows {
   public:
     ExportedRows(const Workspace& ws, bool mountedOnly)
-        : table_(ws.table), which_(ws.settings.exportRows), mountedOnly_(mountedOnly),
+        : table_(ws.table),
+          which_(ws.settings.exportRows),
+          mountedOnly_(mountedOnly),
           volumes_(VolumesNow::Find(ws)) {}
 
     bool Takes(int row) const {

@@ -90,9 +90,7 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
             const std::string_view path = rows.PathOf(r, moved);
             AppendTextTableLine(
                 lines, ws.settings,
-                [&](int c) {
-                    return c == kPath ? path : ws.table.Cell(r, static_cast<Column>(c));
-                },
+                [&](int c) { return c == kPath ? path : ws.table.Cell(r, static_cast<Column>(c)); },
                 FullPathDrive(ws, path, scratch));
             lines += "\r\n";
             WriteWhenLarge(file, lines);

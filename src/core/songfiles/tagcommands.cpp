@@ -125,8 +125,7 @@ void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
-        const std::string path =
-            AbsolutePath(ws.currentDirectory, RowPathNow(ws, ws.cursor.row));
+        const std::string path = AbsolutePath(ws.currentDirectory, RowPathNow(ws, ws.cursor.row));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

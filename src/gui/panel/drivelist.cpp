@@ -26,7 +26,8 @@ QString CatalogueFacts(const VolumeSummary& volume) {
                     QStringLiteral(", ") +
                     QLocale::c().formattedDataSize(static_cast<qint64>(volume.bytes));
     const std::string refreshed = VolumeTimeText(volume.lastRefreshed);
-    if (!refreshed.empty()) facts += QStringLiteral(", refreshed ") + QString::fromStdString(refreshed);
+    if (!refreshed.empty())
+        facts += QStringLiteral(", refreshed ") + QString::fromStdString(refreshed);
     return facts;
 }
 

@@ -2,16 +2,17 @@
 #include "base/mountedvolumes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "loopvolume.h"
 #include "processrun.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
 
+using testing::SystemTool;
 using testing::TempDir;
 
 TEST(MountTableTest, PseudoFileSystemsAreLeftOutAndUserMountsKept) {
@@ -51,7 +52,8 @@ TEST(MountTableTest, AMountInfoLineGivesItsPlaceDeviceTypeAndSource) {
     EXPECT_EQ(entry->minor, 0u);
     EXPECT_EQ(entry->fileSystemType, "ext4");
     EXPECT_EQ(entry->source, "/dev/loop0");
-    const auto bind = ParseMountInfoLine("60 32 8:1 /home/me/music /srv/music rw - ext4 /dev/sda1 rw");
+    const auto bind =
+        ParseMountInfoLine("60 32 8:1 /home/me/music /srv/music rw - ext4 /dev/sda1 rw");
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->fileSystemRoot, "/home/me/music");
     EXPECT_FALSE(ParseMountInfoLine("51 32 7-0 / /x rw - ext4 /dev/loop0 rw"));
@@ -74,31 +76,25 @@ struct MadeImage {
     std::string skipped;  // why it could not be made
 };
 
-std::string Tool(const std::string& name) {
-    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/"})
-        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
-    return {};
-}
-
 MadeImage MakeImage(const TempDir& dir, const std::string& mkfs,
                     const std::vector<std::string>& options) {
     MadeImage made;
     const std::string image = dir.File(mkfs + ".img");
-    if (Tool(mkfs).empty() || Tool("blkid").empty()) {
+    if (SystemTool(mkfs).empty() || SystemTool("blkid").empty()) {
         made.skipped = mkfs + " or blkid is not installed";
         return made;
     }
     testing::WriteFileBytes(image, std::string(4 << 20, '\0'));
     std::vector<std::string> args = options;
     args.push_back(image);
-    if (testing::RunProgram(Tool(mkfs), args).status != 0) {
+    if (testing::RunProgram(SystemTool(mkfs), args).status != 0) {
         made.skipped = mkfs + " failed";
         return made;
     }
     made.head = testing::ReadFileBytes(image).substr(0, kVolumeHeadBytes);
     auto value = [&](const char* tag) {
         std::string out =
-            testing::RunProgram(Tool("blkid"), {"-p", "-o", "value", "-s", tag, image}).out;
+            testing::RunProgram(SystemTool("blkid"), {"-p", "-o", "value", "-s", tag, image}).out;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     };

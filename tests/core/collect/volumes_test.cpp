@@ -68,8 +68,8 @@ TEST_F(LoopVolumesTest, RowsOfAnUnpluggedDiskStayAndFollowItToAnotherMountPoint)
     // Adding names the rows after each disk and the catalogue learns both.
     AddDirectoryTree(ws, ui, decoder, D("media/ARCHIVE2"));
     AddDirectoryTree(ws, ui, decoder, D("media/STICK"));
-    ASSERT_EQ(PathsOf("ARCHIVE2"),
-              (std::vector<std::string>{D("media/ARCHIVE2/Rock/a.mp3"), D("media/ARCHIVE2/b.mp3")}));
+    ASSERT_EQ(PathsOf("ARCHIVE2"), (std::vector<std::string>{D("media/ARCHIVE2/Rock/a.mp3"),
+                                                             D("media/ARCHIVE2/b.mp3")}));
     ASSERT_EQ(PathsOf("STICK"), std::vector<std::string>{D("media/STICK/c.mp3")});
     ASSERT_EQ(ws.volumes.size(), 2u);
     EXPECT_EQ(ws.volumes[0].mountDirectory, D("media/ARCHIVE2"));
@@ -87,7 +87,8 @@ TEST_F(LoopVolumesTest, RowsOfAnUnpluggedDiskStayAndFollowItToAnotherMountPoint)
     ASSERT_EQ(archive.Unmount(), "");
     RefreshAllRows(ws, ui);
     EXPECT_EQ(ui.LastStatus(), "2 rows of 1 volume not mounted: ARCHIVE2");
-    for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r) EXPECT_TRUE(ws.table.HasFlag(r, kPresent));
+    for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r)
+        EXPECT_TRUE(ws.table.HasFlag(r, kPresent));
     EXPECT_EQ(RemoveRowsOfMissingFiles(ws, ui), 0);
     EXPECT_EQ(ws.table.CatalogueRowCount(), 3);
     const PresenceCount presence = SelectPresentRows(ws);
@@ -107,8 +108,8 @@ TEST_F(LoopVolumesTest, RowsOfAnUnpluggedDiskStayAndFollowItToAnotherMountPoint)
     EXPECT_EQ(ws.volumes[0].mountDirectory, D("run/media/other/ARCHIVE2"));
     EXPECT_TRUE(ws.Modified);
     ASSERT_TRUE(ws.undo.Undo(ws));
-    EXPECT_EQ(PathsOf("ARCHIVE2"),
-              (std::vector<std::string>{D("media/ARCHIVE2/Rock/a.mp3"), D("media/ARCHIVE2/b.mp3")}));
+    EXPECT_EQ(PathsOf("ARCHIVE2"), (std::vector<std::string>{D("media/ARCHIVE2/Rock/a.mp3"),
+                                                             D("media/ARCHIVE2/b.mp3")}));
     EXPECT_EQ(ws.volumes[0].mountDirectory, D("media/ARCHIVE2"));
     ASSERT_TRUE(ws.undo.Redo(ws));
     EXPECT_EQ(PathsOf("ARCHIVE2"), moved);

@@ -39,7 +39,7 @@ TEST(VolumesFileTest, DamagedLinesArePassedOverAndBadFieldsReadAsUnknown) {
         "TOO\tFEW\n"
         "A\tu\t/a\t2026-13-99T99:99:99\tlots\r\n"
         "B\t\t/b\t2026-01-04T02:41:34Z\t7\t\n"  // six fields
-        "A\tu2\t/a2\t\t5");                       // no line end; the later A counts
+        "A\tu2\t/a2\t\t5");                     // no line end; the later A counts
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes[0], (KnownVolume{"A", "u2", "/a2", 0, 5}));
     EXPECT_EQ(ParseVolumeTime("2026-01-04T02:41:34Z"), 1767494494);
@@ -73,15 +73,22 @@ TEST(VolumesNowTest, AKnownVolumeIsFoundByItsUuidElseByItsLabel) {
     const KnownVolume byUuid{"ARCHIVE2", "u-1", "/media/me/ARCHIVE2"};
     const KnownVolume byLabel{"CD1", "", "/media/cdrom"};
     const Case cases[] = {
-        {"in place", byUuid, {Mount("/media/me/ARCHIVE2", "ARCHIVE2", "u-1")}, "/media/me/ARCHIVE2"},
+        {"in place",
+         byUuid,
+         {Mount("/media/me/ARCHIVE2", "ARCHIVE2", "u-1")},
+         "/media/me/ARCHIVE2"},
         {"moved", byUuid, {Mount("/run/media/o/X", "RENAMED", "u-1")}, "/run/media/o/X"},
         {"another disk of that name", byUuid, {Mount("/media/me/ARCHIVE2", "ARCHIVE2", "u-2")}, ""},
         {"not plugged in", byUuid, {Mount("/", "", "root")}, ""},
-        {"unreadable identity in place", byUuid, {Mount("/media/me/ARCHIVE2", "", "")},
+        {"unreadable identity in place",
+         byUuid,
+         {Mount("/media/me/ARCHIVE2", "", "")},
          "/media/me/ARCHIVE2"},
         {"by label elsewhere", byLabel, {Mount("/media/cdrom1", "CD1", "date")}, "/media/cdrom1"},
-        {"the recorded place wins", byLabel,
-         {Mount("/media/cdrom1", "CD1", ""), Mount("/media/cdrom", "CD1", "")}, "/media/cdrom"},
+        {"the recorded place wins",
+         byLabel,
+         {Mount("/media/cdrom1", "CD1", ""), Mount("/media/cdrom", "CD1", "")},
+         "/media/cdrom"},
         {"another label in place", byLabel, {Mount("/media/cdrom", "CD2", "")}, ""},
     };
     for (const Case& c : cases) {
