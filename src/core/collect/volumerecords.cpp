@@ -11,15 +11,19 @@ namespace trackfold {
 
 namespace {
 
-std::uint64_t FileBytesOfVolume(const Workspace& ws, const VolumesNow& now, int volume) {
-    std::uint64_t bytes = 0;
+// The size of the files of the rows of each volume `wanted` picks (by index), in one pass over
+// the table, into the workspace's volumes.
+void TakeFileBytes(Workspace& ws, const VolumesNow& now, const std::vector<bool>& wanted) {
+    std::vector<std::uint64_t> bytes(wanted.size());
     for (int row = 1; row <= ws.table.CatalogueRowCount(); ++row) {
-        if (now.VolumeOfRow(ws.table, row) != volume) continue;
+        const int volume = now.VolumeOfRow(ws.table, row);
+        if (volume == VolumesNow::kNoVolume || !wanted[static_cast<std::size_t>(volume)]) continue;
         struct stat st {};
         if (::stat(now.RowPathNow(ws.table, row).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            bytes += static_cast<std::uint64_t>(st.st_size);
+            bytes[static_cast<std::size_t>(volume)] += static_cast<std::uint64_t>(st.st_size);
     }
-    return bytes;
+    for (std::size_t volume = 0; volume < wanted.size(); ++volume)
+        if (wanted[volume]) ws.volumes[volume].bytes = bytes[volume];
 }
 
 // The Path cells a relocation rewrote, with the volumes' mount directories before and after.
@@ -88,8 +92,9 @@ void RecordVolume(Workspace& ws, const MountedVolume& volume, const std::string&
     KnownVolume* kept = FindKnownVolume(ws.volumes, driveCell);
     if (kept == nullptr) kept = &ws.volumes.emplace_back();
     *kept = std::move(known);
-    const VolumesNow now(ws.volumes, {volume});
-    kept->bytes = FileBytesOfVolume(ws, now, static_cast<int>(kept - ws.volumes.data()));
+    std::vector<bool> wanted(ws.volumes.size());
+    wanted[static_cast<std::size_t>(kept - ws.volumes.data())] = true;
+    TakeFileBytes(ws, VolumesNow(ws.volumes, {volume}), wanted);
 }
 
 void MarkVolumesSeen(Workspace& ws, const VolumesNow& now, const std::vector<bool>& refreshed) {
@@ -101,11 +106,9 @@ void MarkVolumesSeen(Workspace& ws, const VolumesNow& now, const std::vector<boo
             seen[static_cast<std::size_t>(volume)] = true;
     }
     const auto time = static_cast<std::int64_t>(std::time(nullptr));
-    for (std::size_t volume = 0; volume < seen.size(); ++volume) {
-        if (!seen[volume]) continue;
-        ws.volumes[volume].lastRefreshed = time;
-        ws.volumes[volume].bytes = FileBytesOfVolume(ws, now, static_cast<int>(volume));
-    }
+    for (std::size_t volume = 0; volume < seen.size(); ++volume)
+        if (seen[volume]) ws.volumes[volume].lastRefreshed = time;
+    TakeFileBytes(ws, now, seen);
 }
 
 int RelocateMovedVolumes(Workspace& ws, VolumesNow& now) {
