@@ -25,6 +25,7 @@ int Refresh(CliContext& c) {
         const RereadOutcome reread =
             RereadTags(c.ws, c.ui, c.Has("--selected") ? RereadRows::Selected : RereadRows::All);
         c.out << "re-read " << reread.rows << " rows, " << reread.changed << " changed\n";
+        PrintOfflineRows(c, c.Has("--selected"));
         return 0;
     }
     if (c.Has("--selected"))

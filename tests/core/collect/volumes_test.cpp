@@ -9,6 +9,7 @@
 #include "base/mountedvolumes.h"
 #include "collect/adddirectory.h"
 #include "collect/refresh.h"
+#include "collect/rowtags.h"
 #include "database/databasefile.h"
 #include "database/volumesnow.h"
 #include "loopvolume.h"
@@ -86,6 +87,8 @@ TEST_F(LoopVolumesTest, RowsOfAnUnpluggedDiskStayAndFollowItToAnotherMountPoint)
     // Unplugged: refresh and prune keep the rows as last seen and say so.
     ASSERT_EQ(archive.Unmount(), "");
     RefreshAllRows(ws, ui);
+    EXPECT_EQ(ui.LastStatus(), "2 rows of 1 volume not mounted: ARCHIVE2");
+    EXPECT_EQ(RereadTags(ws, ui, RereadRows::All).rows, 1);
     EXPECT_EQ(ui.LastStatus(), "2 rows of 1 volume not mounted: ARCHIVE2");
     for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r)
         EXPECT_TRUE(ws.table.HasFlag(r, kPresent));
