@@ -8,9 +8,11 @@
 
 #include "base/mountedvolumes.h"
 #include "collect/adddirectory.h"
+#include "collect/fileops.h"
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
 #include "database/databasefile.h"
+#include "database/rowprimitives.h"
 #include "database/volumesnow.h"
 #include "loopvolume.h"
 #include "recordingui.h"
@@ -104,6 +106,11 @@ TEST_F(LoopVolumesTest, RowsOfAnUnpluggedDiskStayAndFollowItToAnotherMountPoint)
     int row = 1;
     while (ws.table.Cell(row, kPath) != D("media/ARCHIVE2/b.mp3")) ++row;
     EXPECT_EQ(RowPathNow(ws, row), D("run/media/other/ARCHIVE2/b.mp3"));
+    // A copy takes the file from where it is now.
+    SelectedFlag(ws.table, row, false, true, true);
+    fs::create_directory(D("copies"));
+    EXPECT_EQ(CopyFilesOfSelectedRows(ws, ui, D("copies")).failed, 0);
+    EXPECT_TRUE(fs::exists(D("copies/b.mp3")));
     RefreshAllRows(ws, ui);
     const std::vector<std::string> moved{D("run/media/other/ARCHIVE2/Rock/a.mp3"),
                                          D("run/media/other/ARCHIVE2/b.mp3")};
