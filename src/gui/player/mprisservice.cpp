@@ -6,7 +6,6 @@
 
 #include "base/commanderror.h"
 #include "database/rowprimitives.h"
-#include "database/volumesnow.h"
 #include "playback/decoder.h"
 #include "skin/widgetlook.h"
 
@@ -237,7 +236,8 @@ void MprisService::Step(int rows) {
 void MprisService::PlayRow(int row) {
     try {
         PlayFile(ws_, ui_, players_, kInternalPlayer, std::string(ws_.table.Cell(row, kArtist)),
-                 std::string(ws_.table.Cell(row, kSongname)), RowPathNow(ws_, row), true);
+                 std::string(ws_.table.Cell(row, kSongname)),
+                 std::string(ws_.table.Cell(row, kPath)), true);
     } catch (const CommandError& error) {
         ui_.ShowMessage(error.what(), MessageKind::Error);
     }
