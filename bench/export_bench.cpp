@@ -44,13 +44,13 @@ std::string Scratch(const char* name) {
            name;
 }
 
-using Writer = bool (*)(Workspace&, UserInterface&, const std::string&);
+using Writer = bool (*)(Workspace&, UserInterface&, const std::string&, bool);
 
 void BM_Export(benchmark::State& state, Writer write, const char* name) {
     Workspace ws = BigTable(static_cast<int>(state.range(0)));
     QuietUi ui;
     const std::string file = Scratch(name);
-    for (auto _ : state) benchmark::DoNotOptimize(write(ws, ui, file));
+    for (auto _ : state) benchmark::DoNotOptimize(write(ws, ui, file, false));
     ::unlink(file.c_str());
 }
 
@@ -63,7 +63,7 @@ void BM_RawWrite(benchmark::State& state, Writer write, const char* name) {
         Workspace ws = BigTable(static_cast<int>(state.range(0)));
         QuietUi ui;
         const std::string made = Scratch(name);
-        write(ws, ui, made);
+        write(ws, ui, made, false);
         bytes.resize(std::filesystem::file_size(made));
         std::FILE* f = std::fopen(made.c_str(), "rb");
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));

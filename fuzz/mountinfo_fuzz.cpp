@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/volumelabel.h"
+#include "base/mountedvolumes.h"
 
 namespace {
 
@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.empty()) return 0;
     const std::string line = "36 35 98:0 /mnt1 " + Escaped(text, "\\%03o") + " rw - ext3 x rw";
     const auto entry = ParseMountInfoLine(line);
-    Check(entry && entry->mountPoint == text && entry->major == 98 && entry->minor == 0);
+    Check(entry && entry->mountPoint == text && entry->major == 98 && entry->minor == 0 &&
+          entry->fileSystemRoot == "/mnt1" && entry->fileSystemType == "ext3" &&
+          entry->source == "x");
     return 0;
 }

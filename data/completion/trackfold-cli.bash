@@ -6,7 +6,7 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        equalize clear-field add import refresh prune export copy-selected rename write-tags
+        equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
         remove-tags memos tag memo genres names probe play settings help"
     local columns="artist songname album drive year style comment path time"
 
@@ -54,7 +54,9 @@ _trackfold_cli() {
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;
         rename) options+=" --selected" ;;
-        export) options+=" --which" ;;
+        prune) options+=" --offline-too" ;;
+        export) options+=" --which --mounted-only" ;;
+        volumes) options+=" --format" ;;
         genres) options+=" --pick-list" ;;
         play) options+=" --seconds" ;;
         tag) subcommands="show detect write remove"

@@ -104,6 +104,7 @@ std::span<const CliCommand> CollectCommands();   // adding files and importing p
 std::span<const CliCommand> MaintenanceCommands();
 std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
 std::span<const CliCommand> SettingsCommands();
+std::span<const CliCommand> VolumeCommands();  // the disks and discs of the catalogue
 // Every command, in the order --help lists them.
 std::vector<const CliCommand*> AllCommands();
 

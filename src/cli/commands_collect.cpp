@@ -76,7 +76,7 @@ int ImportCommand(CliContext& c) {
 }
 
 const CliOption kAddOptions[] = {
-    {"--drive", "NAME", "the Drive cell of the new rows"},
+    {"--drive", "NAME", "the Drive cell of the new rows (default: the label of the disk walked)"},
 };
 
 const CliCommand kCommands[] = {

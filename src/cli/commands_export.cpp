@@ -6,28 +6,39 @@
 #include "collect/fileops.h"
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
+#include "database/offlinerows.h"
 #include "playlists/exportcommand.h"
 
 namespace trackfold::cli {
 
 namespace {
 
+// The rows a command passed over because their disk is not mounted, on stderr whether or not -v
+// shows the status lines.
+void PrintOfflineRows(CliContext& c, bool selectedOnly) {
+    const std::string note = OfflineRowsNote(c.ws, selectedOnly);
+    if (!note.empty()) c.ui.ShowMessage(note, MessageKind::Information);
+}
+
 int Refresh(CliContext& c) {
     if (c.Has("--tags")) {
         const RereadOutcome reread =
             RereadTags(c.ws, c.ui, c.Has("--selected") ? RereadRows::Selected : RereadRows::All);
         c.out << "re-read " << reread.rows << " rows, " << reread.changed << " changed\n";
+        PrintOfflineRows(c, c.Has("--selected"));
         return 0;
     }
     if (c.Has("--selected"))
         RefreshSelectedRows(c.ws, c.ui);
     else
         RefreshAllRows(c.ws, c.ui);
+    PrintOfflineRows(c, c.Has("--selected"));
     return 0;
 }
 
 int Prune(CliContext& c) {
-    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui));
+    PrintRemovedRows(c, RemoveRowsOfMissingFiles(c.ws, c.ui, c.Has("--offline-too")));
+    if (!c.Has("--offline-too")) PrintOfflineRows(c, false);
     return 0;
 }
 
@@ -43,7 +54,7 @@ int Export(CliContext& c) {
     if (auto which = c.Value("--which"))
         c.ws.settings.exportRows = static_cast<std::uint8_t>(ExportWhichByName(*which));
     c.ui.SetFileAnswer(file);
-    switch (ExportToChosenFile(c.ws, c.ui)) {
+    switch (ExportToChosenFile(c.ws, c.ui, c.Has("--mounted-only"))) {
         case ExportOutcome::Written:
             return 0;
         case ExportOutcome::NoFormat:
@@ -65,6 +76,10 @@ const CliOption kRefreshOptions[] = {
 };
 const CliOption kExportOptions[] = {
     {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
+    {"--mounted-only", "", "leave out the rows of disks and discs not mounted now"},
+};
+const CliOption kPruneOptions[] = {
+    {"--offline-too", "", "also the rows of disks and discs not mounted now"},
 };
 
 const CliCommand kCommands[] = {
@@ -78,7 +93,9 @@ const CliCommand kCommands[] = {
      .run = Refresh},
     {.name = "prune",
      .table = TableUse::Changes,
-     .summary = "Remove the rows whose file is not present.",
+     .options = kPruneOptions,
+     .summary = "Remove the rows whose file is not present; the rows of disks and discs not "
+                "mounted now stay unless --offline-too.",
      .example = "--db songs.qtb prune",
      .run = Prune},
     {.name = "export",

@@ -393,4 +393,8 @@ std::vector<int> AllRows(const SongTable& table) {
     return rows;
 }
 
+void AppendShownField(std::string& out, std::string_view text, ListFormat::Kind kind) {
+    AppendField(out, text, kind, false);
+}
+
 }  // namespace trackfold::cli

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliapp.h"
@@ -36,6 +38,10 @@ ListFormat ListFormatOf(const CliContext& context);
 // Prints `rows` of `table` (data-row numbers) in `format`.
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out);
+
+// Appends `text` as shown (UTF-8, or Windows-1252 converted), escaped for `kind`: a JSON string's
+// inside, a TSV field or a CSV field.
+void AppendShownField(std::string& out, std::string_view text, ListFormat::Kind kind);
 
 // The number of every row before the table's input row.
 std::vector<int> AllRows(const SongTable& table);

@@ -77,6 +77,7 @@ TEST_F(AddCliTest, AddPrintsTheRowsGainedAndSavesThem) {
 TEST_F(AddCliTest, TheDatabasesOwnSideFilesAreNotCountedAsSkipped) {
     WriteSong(dir.File("a.mp3"));
     WriteFileBytes(dir.File("other.QTB.journal"), "");
+    WriteFileBytes(dir.File("other.qtb.volumes"), "# trackfold volumes 1\n");
     EXPECT_EQ(Invoke({"add", dir.path().string()}).out, "added 1, skipped 0\n");
 }
 

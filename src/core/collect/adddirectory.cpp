@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "base/commanderror.h"
+#include "base/mountedvolumes.h"
 #include "base/paths.h"
 #include "collect/addsession.h"
-#include "collect/volumelabel.h"
+#include "collect/volumerecords.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
@@ -139,7 +140,14 @@ int AddDirectoryTree(Workspace& ws, UserInterface& ui, Decoder& decoder, const s
                      const AddOptions& options) {
     CommandGuard guard(ws);
     AddSession session(ws);
-    return TreeWalk(ws, ui, decoder, options).Run(AbsolutePath(ws.currentDirectory, dir));
+    const std::string path = AbsolutePath(ws.currentDirectory, dir);
+    // A walk on a disk of its own names its rows after the disk, and the catalogue learns it.
+    const std::optional<VolumeForAdding> volume = VolumeToRecord(path);
+    AddOptions onVolume = options;
+    if (volume && !onVolume.drive) onVolume.drive = volume->proposedDrive;
+    const int added = TreeWalk(ws, ui, decoder, onVolume).Run(path);
+    if (volume && added > 0) RecordVolume(ws, volume->volume, *onVolume.drive);
+    return added;
 }
 
 void AddSelectedListFiles(Workspace& ws, UserInterface& ui, Decoder& decoder,

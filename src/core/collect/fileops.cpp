@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "collect/fileutilities.h"
 #include "database/commandguard.h"
+#include "database/volumesnow.h"
 
 namespace trackfold {
 
@@ -81,13 +82,15 @@ CopyOutcome CopyFilesOfSelectedRows(Workspace& ws, UserInterface& ui,
     if (directory.back() != '/') directory += '/';
     CopyOutcome outcome;
     int done = 0;
+    const VolumesNow volumes = VolumesNow::Find(ws);
     // The events let through below cannot start a command, but they may still repaint, so the
     // row count is read each time round.
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         if (!ws.table.HasFlag(r, kSelected)) continue;
         const std::string cell(ws.table.Cell(r, kPath));
         if (cell.empty()) continue;
-        const std::string source = AbsolutePath(ws.currentDirectory, cell);
+        const std::string source =
+            AbsolutePath(ws.currentDirectory, volumes.RowPathNow(ws.table, r));
         const StatResult from = StatFile(source);
         if (!from.exists) continue;
         const std::string name = FileNamePart(source);

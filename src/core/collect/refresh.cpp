@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/paths.h"
+#include "collect/volumerecords.h"
 #include "database/commandguard.h"
+#include "database/offlinerows.h"
 #include "database/rowprimitives.h"
 #include "formats/id3v1.h"
 #include "formats/songtags.h"
@@ -45,19 +50,49 @@ void RefreshRow(Workspace& ws, int row) {
     SetBit(ws.table, row, kHasTag, IsMpegFileName(path) ? DetectTags(path) : DetectSongTag(path));
 }
 
+namespace {
+
+// The refresh of the rows `wanted` picks: the rows of volumes mounted elsewhere are moved there
+// first, the rows of volumes not mounted are passed over, and the volumes seen are marked so.
+// Returns the note on the rows passed over (empty when none was).
+template <typename Wanted, typename Progress>
+std::string RefreshRowsOnVolumes(Workspace& ws, UserInterface& ui, Wanted wanted,
+                                 Progress progress) {
+    VolumesNow volumes = VolumesNow::Find(ws);
+    RelocateMovedVolumes(ws, volumes);
+    OfflineRows offline(volumes);
+    std::vector<bool> refreshed(static_cast<std::size_t>(ws.table.LastRow()) + 1);
+    int count = 0;
+    for (int r = 1; r <= ws.table.LastRow(); ++r) {
+        if (!wanted(r)) continue;
+        ++count;
+        progress(count);
+        if (!offline.Skips(ws.table, r)) {
+            RefreshRow(ws, r);
+            refreshed[static_cast<std::size_t>(r)] = true;
+        }
+        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
+    }
+    MarkVolumesSeen(ws, volumes, refreshed);
+    return offline.Note();
+}
+
+}  // namespace
+
 void RefreshAllRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     ui.SetStatusLine(4, "Refreshing all");
     const int rows = ws.table.CatalogueRowCount();
     const std::string ofRows = " (" + std::to_string(rows) + ")";
-    for (int r = 1; r <= rows; ++r) {
-        if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
-        RefreshRow(ws, r);
-        if (!ReportFileDone(ui, r, std::string(ws.table.Cell(r, kPath)))) break;
-    }
+    const std::string offline = RefreshRowsOnVolumes(
+        ws, ui, [&](int r) { return r <= rows; },
+        [&](int r) {
+            if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
+        });
     ui.RepaintGrid();
     ui.ShowStatus("Done");
+    if (!offline.empty()) ui.ShowStatus(offline);
 }
 
 void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
@@ -67,37 +102,42 @@ void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
     ui.ShowStatus("0");
     int selected = 0;
     for (int r = 1; r <= ws.table.LastRow(); ++r) selected += ws.table.HasFlag(r, kSelected);
-    int count = 0;
-    for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        if (!ws.table.HasFlag(r, kSelected)) continue;
-        RefreshRow(ws, r);
-        ++count;
-        if (ShowsProgress(count, selected))
-            ui.SetStatusLine(5, std::to_string(count) + " refreshed");
-        if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
-    }
+    const std::string offline = RefreshRowsOnVolumes(
+        ws, ui, [&](int r) { return ws.table.HasFlag(r, kSelected); },
+        [&](int count) {
+            if (ShowsProgress(count, selected))
+                ui.SetStatusLine(5, std::to_string(count) + " refreshed");
+        });
     ui.RepaintGrid();
+    if (!offline.empty()) ui.ShowStatus(offline);
 }
 
 PresenceCount SelectPresentRows(Workspace& ws) {
+    const VolumesNow volumes = VolumesNow::Find(ws);
+    OfflineRows offline(volumes);
     PresenceCount count;
-    count.files = ws.table.CatalogueRowCount();
+    const int rows = ws.table.CatalogueRowCount();
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const bool present = r <= count.files && ws.table.HasFlag(r, kPresent);
+        const bool known = r <= rows && !offline.Skips(ws.table, r);
+        const bool present = known && ws.table.HasFlag(r, kPresent);
         SelectedFlag(ws.table, r, false, true, present);
+        count.files += known;
         count.valid += present;
     }
+    count.offlineNote = offline.Note();
     return count;
 }
 
-std::string FileExistanceText(PresenceCount count) {
-    return "Of " + std::to_string(count.files) + " files, " + std::to_string(count.valid) +
-           " are valid.\rThose files are now selected.";
+std::string FileExistanceText(const PresenceCount& count) {
+    std::string text = "Of " + std::to_string(count.files) + " files, " +
+                       std::to_string(count.valid) + " are valid.\rThose files are now selected.";
+    if (!count.offlineNote.empty()) text += "\r" + count.offlineNote;
+    return text;
 }
 
-std::string FileExistanceLines(PresenceCount count) {
+std::string FileExistanceLines(const PresenceCount& count) {
     std::string text = FileExistanceText(count);
-    text[text.find('\r')] = '\n';
+    std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
 }
 
@@ -114,19 +154,26 @@ PresenceCount SelectPresentFiles(Workspace& ws, UserInterface& ui) {
     return count;
 }
 
-int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui) {
+int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui, bool offlineToo) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return 0;
+    const VolumesNow volumes = VolumesNow::Find(ws);
+    OfflineRows offline(volumes);
     // One pass instead of a DeleteRow per row, which would shift the rows below each time; the
     // outcome is the same, down to the one empty row left when nothing is present. The input row
     // stays: it names no file.
     const int rows = ws.table.CatalogueRowCount();
-    const int removed = ws.table.RemoveRowsIf(
-        [&](int row) { return row <= rows && (ws.table.Flag(row) & kPresent) == 0; });
+    const int removed = ws.table.RemoveRowsIf([&](int row) {
+        if (row > rows) return false;
+        // A file that cannot be reached now is missing to whoever asks for offline rows too.
+        if (offline.Skips(ws.table, row)) return offlineToo;
+        return (ws.table.Flag(row) & kPresent) == 0;
+    });
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
     ui.CursorMoved();
     ui.RepaintGrid();
+    if (!offlineToo && !offline.Note().empty()) ui.ShowStatus(offline.Note());
     return removed;
 }
 

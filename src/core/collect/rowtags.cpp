@@ -3,7 +3,9 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/refresh.h"
+#include "collect/volumerecords.h"
 #include "database/commandguard.h"
+#include "database/offlinerows.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
@@ -126,12 +128,17 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     if (rows.empty() && which == RereadRows::SelectedOrCurrent && ws.table.IsDataRow(ws.cursor.row))
         rows.push_back(ws.cursor.row);
 
+    // As a refresh does: rows of a disk mounted elsewhere move there first, and the rows of a
+    // disk not mounted keep what they had.
+    VolumesNow volumes = VolumesNow::Find(ws);
+    RelocateMovedVolumes(ws, volumes);
+    OfflineRows offline(volumes);
     RereadOutcome outcome;
     FileTags files;
     {
         BusyCursor busy(ui);
         for (int row : rows) {
-            if (ws.table.Cell(row, kPath).empty()) continue;
+            if (ws.table.Cell(row, kPath).empty() || offline.Skips(ws.table, row)) continue;
             ++outcome.rows;
             std::string path = RowFullPath(ws, row);
             if (!files.contains(path)) {
@@ -144,6 +151,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     }
     ui.ShowStatus("Tags re-read: " + std::to_string(outcome.changed) + " of " +
                   std::to_string(outcome.rows) + " rows changed");
+    if (!offline.Note().empty()) ui.ShowStatus(offline.Note());
     return outcome;
 }
 

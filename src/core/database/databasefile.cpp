@@ -15,6 +15,7 @@
 #include "base/paths.h"
 #include "base/replacementfile.h"
 #include "database/databaselock.h"
+#include "database/knownvolumes.h"
 #include "database/qtbformat.h"
 #include "database/renamejournal.h"
 #include "database/sorting.h"
@@ -140,6 +141,11 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
                 return false;
         }
     }
+    if (failure.empty()) {
+        // The volumes first: a database whose volumes could not be written is not saved either.
+        if (const Result<void> volumes = WriteVolumesFile(path, ws.volumes); !volumes)
+            failure = FileNamePart(VolumesFilePath(path)) + ": " + volumes.failure().text;
+    }
     if (failure.empty()) failure = WriteDatabaseFile(ws.table, path);
     if (!failure.empty()) {
         ui.ShowMessage("Cannot save '" + fileName + "': " + failure, MessageKind::Error);
@@ -181,6 +187,12 @@ void TakeInAppendedRows(SongTable& table, int rowsBefore) {
     table.AppendEmptyRow();
 }
 
+// The volumes of a database appended to the table that the table does not know yet.
+void TakeInVolumes(std::vector<KnownVolume>& volumes, std::vector<KnownVolume> appended) {
+    for (KnownVolume& volume : appended)
+        if (FindKnownVolume(volumes, volume.label) == nullptr) volumes.push_back(std::move(volume));
+}
+
 // What a load does once the file is read, whoever read it.
 bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const FileState& file,
              const QtbReadResult& result, bool replace, int rowsBefore, bool rowsInOrder) {
@@ -191,7 +203,12 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         ws.table.ResizeDataRows(rowsBefore);
         ui.ShowMessage("Skipped " + path + ": " + QtbFaultText(result), MessageKind::Information);
     }
-    if (result.status == QtbStatus::Ok && !replace) TakeInAppendedRows(ws.table, rowsBefore);
+    if (result.status == QtbStatus::Ok && !replace) {
+        TakeInAppendedRows(ws.table, rowsBefore);
+        TakeInVolumes(ws.volumes, ReadVolumesFile(path));
+    }
+    if (replace && (result.status == QtbStatus::Ok || result.tableChanged))
+        ws.volumes = ReadVolumesFile(path);
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     if (ws.cursor.row < 1) ws.cursor.row = 1;
 

@@ -45,6 +45,7 @@ void ClearNew(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     ws.table.Clear();
     ws.textsAsRead.clear();
+    ws.volumes.clear();
     ws.cursor.row = 1;
     ui.RepaintGrid();
     ui.ShowStatus("All cleared!");

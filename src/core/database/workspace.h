@@ -13,6 +13,7 @@
 
 #include "base/filelock.h"
 #include "base/filestate.h"
+#include "database/knownvolumes.h"
 #include "database/renamejournal.h"
 #include "database/rowfilter.h"
 #include "database/songrow.h"
@@ -92,6 +93,8 @@ struct Workspace {
     SongTable table;
     // The changes that can be taken back; Load and New clear it.
     UndoHistory undo;
+    // The disks and discs the table has rows of, kept beside the database (knownvolumes.h).
+    std::vector<KnownVolume> volumes;
     Cursor cursor;
     Settings settings;
     // The program's own directory, with a trailing "/".

@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
+#include "database/volumesnow.h"
 #include "formats/songfile.h"
 #include "playback/decoder.h"
 #include "playback/linkprogress.h"
@@ -29,7 +30,7 @@ bool AppendToLink(UserInterface& ui, PlayerLink& link, const std::string& path) 
 
 std::string CurrentRowPath(const Workspace& ws) {
     const int row = ws.cursor.row;
-    return ws.table.IsDataRow(row) ? std::string(ws.table.Cell(row, kPath)) : std::string();
+    return ws.table.IsDataRow(row) ? RowPathNow(ws, row) : std::string();
 }
 
 bool IsSelected(Workspace& ws, int row) {
@@ -106,12 +107,13 @@ void PlaySelectedRows(Workspace& ws, UserInterface& ui, Players& players) {
             players.link.ClearPlaylist();
         int count = 0;
         if (choice == kExternalPlayer) {
+            const VolumesNow volumes = VolumesNow::Find(ws);
             for (int row = 1; row < ws.table.RowCount(); ++row) {
                 if (!IsSelected(ws, row)) continue;
                 ++count;
                 PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(row, kArtist)),
                          std::string(ws.table.Cell(row, kSongname)),
-                         std::string(ws.table.Cell(row, kPath)), false);
+                         volumes.RowPathNow(ws.table, row), false);
             }
             if (count == 0) PlayFile(ws, ui, players, choice, {}, {}, CurrentRowPath(ws), true);
         } else if (choice == kDesktopPlayer || choice == kUserPlayer) {
@@ -125,7 +127,7 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         const std::uint8_t choice = ws.settings.chosenPlayer;
         if (choice >= kDesktopPlayer) return;
         if (choice == kInternalPlayer) {
-            std::vector<std::string> paths = SelectedRowPaths(ws.table);
+            std::vector<std::string> paths = SelectedRowPaths(ws);
             if (paths.empty() && !CurrentRowPath(ws).empty()) paths.push_back(CurrentRowPath(ws));
             players.decoder.Queue().Append(ws.settings, ui, paths);
             ui.RepaintGrid();
@@ -135,12 +137,13 @@ void SendToPlaylist(Workspace& ws, UserInterface& ui, Players& players) {
         }
         int count = 0;
         bool allDelivered = true;
+        const VolumesNow volumes = VolumesNow::Find(ws);
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!IsSelected(ws, row)) continue;
             allDelivered &=
                 PlayFile(ws, ui, players, choice, std::string(ws.table.Cell(row, kArtist)),
                          std::string(ws.table.Cell(row, kSongname)),
-                         std::string(ws.table.Cell(row, kPath)), false);
+                         volumes.RowPathNow(ws.table, row), false);
             ++count;
         }
         ui.RepaintGrid();

@@ -5,33 +5,35 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "database/timecell.h"
+#include "database/volumesnow.h"
 
 namespace trackfold {
 
-std::vector<std::string> PathsFromRow(const SongTable& table, int row) {
+std::vector<std::string> PathsFromRow(const Workspace& ws, int row) {
+    const SongTable& table = ws.table;
+    const VolumesNow volumes = VolumesNow::Find(ws);
     std::vector<std::string> paths;
-    for (int at = std::max(row, 1); at < table.RowCount(); ++at) {
-        const std::string_view path = table.Cell(at, kPath);
-        if (!path.empty()) paths.emplace_back(path);
-    }
+    for (int at = std::max(row, 1); at < table.RowCount(); ++at)
+        if (!table.Cell(at, kPath).empty()) paths.push_back(volumes.RowPathNow(table, at));
     return paths;
 }
 
-std::vector<std::string> SelectedRowPaths(const SongTable& table) {
+std::vector<std::string> SelectedRowPaths(const Workspace& ws) {
+    const SongTable& table = ws.table;
+    const VolumesNow volumes = VolumesNow::Find(ws);
     std::vector<std::string> paths;
-    for (int row = 1; row < table.RowCount(); ++row) {
-        const std::string_view path = table.Cell(row, kPath);
-        if (table.HasFlag(row, kSelected) && !path.empty()) paths.emplace_back(path);
-    }
+    for (int row = 1; row < table.RowCount(); ++row)
+        if (table.HasFlag(row, kSelected) && !table.Cell(row, kPath).empty())
+            paths.push_back(volumes.RowPathNow(table, row));
     return paths;
 }
 
 void PlayFromRow(Workspace& ws, UserInterface& ui, PlayQueue& queue, int row) {
-    queue.Play(ws.settings, ui, PathsFromRow(ws.table, row), 0);
+    queue.Play(ws.settings, ui, PathsFromRow(ws, row), 0);
 }
 
 void PlaySelection(Workspace& ws, UserInterface& ui, PlayQueue& queue) {
-    std::vector<std::string> paths = SelectedRowPaths(ws.table);
+    std::vector<std::string> paths = SelectedRowPaths(ws);
     if (paths.empty()) {
         PlayFromRow(ws, ui, queue, ws.cursor.row);
         return;

@@ -10,11 +10,11 @@
 
 namespace trackfold {
 
-// The paths of the data rows from `row` to the last, in the grid's order; rows without a path
-// are left out.
-std::vector<std::string> PathsFromRow(const SongTable& table, int row);
-// The paths of the selected rows in the grid's order.
-std::vector<std::string> SelectedRowPaths(const SongTable& table);
+// The paths of the data rows from `row` to the last, in the grid's order, where their disks are
+// mounted now; rows without a path are left out.
+std::vector<std::string> PathsFromRow(const Workspace& ws, int row);
+// The same of the selected rows.
+std::vector<std::string> SelectedRowPaths(const Workspace& ws);
 
 // Plays from `row` on through the grid's order (F5 on one row, the big play button).
 void PlayFromRow(Workspace& ws, UserInterface& ui, PlayQueue& queue, int row);

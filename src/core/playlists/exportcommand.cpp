@@ -21,20 +21,21 @@ ExportFormat ExportFormatOf(const std::string& fileName) {
     return ExportFormat::None;
 }
 
-ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName) {
+ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName,
+                           bool mountedOnly) {
     std::string path = AbsolutePath(ws.currentDirectory, fileName);
     if (FileNamePart(path).find('.') == std::string::npos)
         path += std::string(".") + kExportDefaultExtension;
     bool written = false;
     switch (ExportFormatOf(path)) {
         case ExportFormat::M3u:
-            written = WriteM3u(ws, ui, path);
+            written = WriteM3u(ws, ui, path, mountedOnly);
             break;
         case ExportFormat::TextTable:
-            written = WriteTextTable(ws, ui, path);
+            written = WriteTextTable(ws, ui, path, mountedOnly);
             break;
         case ExportFormat::Pls:
-            written = WritePls(ws, ui, path);
+            written = WritePls(ws, ui, path, mountedOnly);
             break;
         case ExportFormat::None:
             return ExportOutcome::NoFormat;
@@ -42,7 +43,7 @@ ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& 
     return written ? ExportOutcome::Written : ExportOutcome::Failed;
 }
 
-ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui) {
+ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui, bool mountedOnly) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return ExportOutcome::Cancelled;
     const FileDialogRequest request{ws.exportDialogTitle, kExportFilter, kExportDefaultExtension,
@@ -53,7 +54,7 @@ ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui) {
     std::string directory = DirectoryPart(path);
     if (directory.size() > 1) directory.pop_back();
     ws.currentDirectory = directory;
-    return ExportToFile(ws, ui, path);
+    return ExportToFile(ws, ui, path, mountedOnly);
 }
 
 ExportOutcome ExportToChosenFileFromButton(Workspace& ws, UserInterface& ui) {

@@ -28,12 +28,15 @@ enum class ExportOutcome {
 };
 
 // Writes the export to `fileName` (resolved against the current directory) in the format its
-// extension asks for. A name without an extension gets the dialog's default one.
-ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName);
+// extension asks for. A name without an extension gets the dialog's default one. A row of a
+// volume mounted elsewhere than its path says is written with the path of its file there, a row
+// of a volume not mounted with its path as recorded, or not at all with `mountedOnly`.
+ExportOutcome ExportToFile(Workspace& ws, UserInterface& ui, const std::string& fileName,
+                           bool mountedOnly = false);
 
 // The database menu's "Export...": asks for a file under the dialog's current title, then
 // exports to it. The chosen file's directory becomes the current one.
-ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui);
+ExportOutcome ExportToChosenFile(Workspace& ws, UserInterface& ui, bool mountedOnly = false);
 // The EXPORT button: the same, after setting the dialog's title for good.
 ExportOutcome ExportToChosenFileFromButton(Workspace& ws, UserInterface& ui);
 

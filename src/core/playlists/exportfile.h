@@ -7,6 +7,7 @@
 #include "base/collectednotes.h"
 #include "base/replacementfile.h"
 #include "database/songtable.h"
+#include "database/volumesnow.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -43,15 +44,49 @@ inline bool PlaylistCanHold(std::string_view path) {
 // line break", the path shown on one line with its line breaks spelt out.
 std::string PlaylistSkipNote(std::string_view path);
 
-// Calls write(path) with the Path cell of every row the export takes (exportRows) in table
-// order. A row without a path (the input row, a row typed in) names no song and is passed over; a
-// path no entry can hold is passed over with its note in `skipped`.
+// The rows an export takes and the paths it writes for them: the rows exportRows takes, less the
+// rows of volumes not mounted now when only mounted ones are asked for; each row's path where
+// its file is now (a volume mounted elsewhere than its rows say), the rows of volumes not
+// mounted with their paths as recorded.
+class ExportedRows {
+  public:
+    ExportedRows(const Workspace& ws, bool mountedOnly)
+        : table_(ws.table),
+          which_(ws.settings.exportRows),
+          mountedOnly_(mountedOnly),
+          volumes_(VolumesNow::Find(ws)) {}
+
+    bool Takes(int row) const {
+        if (!ExportTakesRow(table_, row, which_)) return false;
+        return !mountedOnly_ || !volumes_.IsRowOffline(table_, row);
+    }
+    // The row's Path cell, or where its file is now, made in `scratch`.
+    std::string_view PathOf(int row, std::string& scratch) const {
+        const int volume = volumes_.VolumeOfRow(table_, row);
+        if (volume == VolumesNow::kNoVolume || !volumes_.IsMoved(volume))
+            return table_.Cell(row, kPath);
+        scratch = volumes_.PathNow(volume, table_.Cell(row, kPath));
+        return scratch;
+    }
+
+  private:
+    const SongTable& table_;
+    int which_;
+    bool mountedOnly_;
+    VolumesNow volumes_;
+};
+
+// Calls write(path) with the path of every row the export takes (ExportedRows) in table order.
+// A row without a path (the input row, a row typed in) names no song and is passed over; a path
+// no entry can hold is passed over with its note in `skipped`.
 template <typename Write>
-void ForEachPlaylistPath(const Workspace& ws, CollectedNotes& skipped, Write write) {
-    const int which = ws.settings.exportRows;
+void ForEachPlaylistPath(const Workspace& ws, bool mountedOnly, CollectedNotes& skipped,
+                         Write write) {
+    const ExportedRows rows(ws, mountedOnly);
+    std::string moved;
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
-        const std::string_view path = ws.table.Cell(r, kPath);
-        if (path.empty() || !ExportTakesRow(ws.table, r, which)) continue;
+        if (ws.table.Cell(r, kPath).empty() || !rows.Takes(r)) continue;
+        const std::string_view path = rows.PathOf(r, moved);
         if (PlaylistCanHold(path))
             write(path);
         else

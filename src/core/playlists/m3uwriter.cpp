@@ -140,7 +140,7 @@ std::string RelativeSongPath(const std::string& playlist, const std::string& son
     return line;
 }
 
-bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
+bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName, bool mountedOnly) {
     ui.ShowStatus("Writing " + FileNamePart(fileName));
     ExportFile file(fileName);
     if (!file.Open()) {
@@ -159,7 +159,7 @@ bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName) {
         std::string lines;
         std::string scratch;
         std::string converted;
-        ForEachPlaylistPath(ws, skipped, [&](std::string_view cell) {
+        ForEachPlaylistPath(ws, mountedOnly, skipped, [&](std::string_view cell) {
             const std::string_view song = ExportFullPath(ws, cell, scratch);
             const std::size_t start = lines.size();
             if (relative)

@@ -18,6 +18,8 @@ std::string RelativeSongPath(const std::string& playlist, const std::string& son
 // to the playlist, else full paths. A path no line can hold (PlaylistCanHold) is passed over and
 // named in a message. A file that cannot be created or written is reported. False when the file was
 // not written.
-bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName);
+// With `mountedOnly` the rows of volumes not mounted now are left out.
+bool WriteM3u(Workspace& ws, UserInterface& ui, const std::string& fileName,
+              bool mountedOnly = false);
 
 }  // namespace trackfold

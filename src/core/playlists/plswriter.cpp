@@ -29,7 +29,7 @@ std::string PlsEntryLine(int k, const std::string& path) {
     return line;
 }
 
-bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
+bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName, bool mountedOnly) {
     ui.ShowStatus("Writing ASCII,");
     ui.ShowStatus(FileNamePart(fileName));
     ExportFile file(fileName);
@@ -42,7 +42,7 @@ bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName) {
     int k = 0;
     std::string lines;
     CollectedNotes skipped;
-    ForEachPlaylistPath(ws, skipped, [&](std::string_view path) {
+    ForEachPlaylistPath(ws, mountedOnly, skipped, [&](std::string_view path) {
         AppendPlsEntryLine(lines, ++k, path);
         WriteWhenLarge(file, lines);
     });

@@ -17,6 +17,8 @@ std::string PlsEntryLine(int k, const std::string& path);
 // without a path make no entry; a path no entry can hold is passed over and named in a message. The
 // new file takes the old one's place whole. A file that cannot be written is reported as "Unable
 // to write to <path>". False when the file was not written.
-bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName);
+// With `mountedOnly` the rows of volumes not mounted now are left out.
+bool WritePls(Workspace& ws, UserInterface& ui, const std::string& fileName,
+              bool mountedOnly = false);
 
 }  // namespace trackfold

@@ -70,7 +70,8 @@ std::string TextTableLine(const Settings& s, const SongRow& row, const std::stri
     return line;
 }
 
-bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileName) {
+bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileName,
+                    bool mountedOnly) {
     ui.ShowStatus("Writing ASCII,");
     ui.ShowStatus(FileNamePart(fileName));
     ExportFile file(fileName);
@@ -80,14 +81,17 @@ bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileNam
     }
     {
         BusyCursor busy(ui);
-        const int which = ws.settings.exportRows;
+        const ExportedRows rows(ws, mountedOnly);
         std::string lines;
         std::string scratch;
+        std::string moved;
         for (int r = 1; r <= ws.table.CatalogueRowCount(); ++r) {
-            if (!ExportTakesRow(ws.table, r, which)) continue;
+            if (!rows.Takes(r)) continue;
+            const std::string_view path = rows.PathOf(r, moved);
             AppendTextTableLine(
-                lines, ws.settings, [&](int c) { return ws.table.Cell(r, static_cast<Column>(c)); },
-                FullPathDrive(ws, ws.table.Cell(r, kPath), scratch));
+                lines, ws.settings,
+                [&](int c) { return c == kPath ? path : ws.table.Cell(r, static_cast<Column>(c)); },
+                FullPathDrive(ws, path, scratch));
             lines += "\r\n";
             WriteWhenLarge(file, lines);
         }

@@ -17,6 +17,8 @@ std::string TextTableLine(const Settings& settings, const SongRow& row,
 // Writes the rows that exportRows takes to `fileName` (a full path), one CR LF ended line
 // each, as the cells' bytes; every row but the input row, a row typed in without a path too. A file
 // that cannot be created or written is reported. False when the file was not written.
-bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileName);
+// With `mountedOnly` the rows of volumes not mounted now are left out.
+bool WriteTextTable(Workspace& ws, UserInterface& ui, const std::string& fileName,
+                    bool mountedOnly = false);
 
 }  // namespace trackfold

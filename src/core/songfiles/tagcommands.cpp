@@ -9,6 +9,7 @@
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/textsasread.h"
+#include "database/volumesnow.h"
 #include "formats/id3v1.h"
 #include "songfiles/memofile.h"
 
@@ -55,11 +56,12 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     };
     {
         std::optional<BusyCursor> busy(std::in_place, ui);
+        const VolumesNow volumes = VolumesNow::Find(ws);
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             if (!ws.table.HasFlag(row, kSelected)) continue;
             ++outcome.selected;
             const std::string path =
-                AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(row, kPath)));
+                AbsolutePath(ws.currentDirectory, volumes.RowPathNow(ws.table, row));
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
                 continue;
@@ -75,7 +77,8 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
         const int current = ws.cursor.row;
         if (outcome.selected == 0 && ws.table.IsDataRow(current)) {
             const std::string cell(ws.table.Cell(current, kPath));
-            const std::string path = AbsolutePath(ws.currentDirectory, cell);
+            const std::string path =
+                AbsolutePath(ws.currentDirectory, volumes.RowPathNow(ws.table, current));
             if (!IsExistingFile(path)) {
                 skip(path, "no such file");
             } else {
@@ -122,8 +125,7 @@ void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     if (ws.table.IsDataRow(ws.cursor.row)) {
-        const std::string path =
-            AbsolutePath(ws.currentDirectory, std::string(ws.table.Cell(ws.cursor.row, kPath)));
+        const std::string path = AbsolutePath(ws.currentDirectory, RowPathNow(ws, ws.cursor.row));
         if (IsExistingFile(path)) {
             if (DetectMemo(path))
                 LoadMemo(ws, path);

@@ -1,75 +1,49 @@
 #include "panel/drivelist.h"
 
-#include <QFile>
-#include <QStorageInfo>
-#include <QStringList>
+#include <QLocale>
 #include <algorithm>
 
+#include "base/mountedvolumes.h"
+#include "database/timecell.h"
 #include "skin/widgetlook.h"
 
 namespace trackfold {
 
-namespace {
-
-bool IsUnder(const std::string& path, const std::string& root) {
-    if (root == "/") return path.starts_with('/');
-    return path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/');
-}
-
-}  // namespace
-
-bool IsPseudoFileSystem(const QString& fileSystemType, const QString& root) {
-    static const QStringList kPseudo{QStringLiteral("proc"),
-                                     QStringLiteral("sysfs"),
-                                     QStringLiteral("devtmpfs"),
-                                     QStringLiteral("devpts"),
-                                     QStringLiteral("cgroup"),
-                                     QStringLiteral("cgroup2"),
-                                     QStringLiteral("securityfs"),
-                                     QStringLiteral("pstore"),
-                                     QStringLiteral("debugfs"),
-                                     QStringLiteral("tracefs"),
-                                     QStringLiteral("configfs"),
-                                     QStringLiteral("fusectl"),
-                                     QStringLiteral("mqueue"),
-                                     QStringLiteral("hugetlbfs"),
-                                     QStringLiteral("bpf"),
-                                     QStringLiteral("autofs"),
-                                     QStringLiteral("binfmt_misc"),
-                                     QStringLiteral("efivarfs"),
-                                     QStringLiteral("rpc_pipefs"),
-                                     QStringLiteral("nsfs"),
-                                     QStringLiteral("ramfs"),
-                                     QStringLiteral("selinuxfs"),
-                                     QStringLiteral("fuse.gvfsd-fuse"),
-                                     QStringLiteral("fuse.portal"),
-                                     QStringLiteral("nfsd")};
-    if (kPseudo.contains(fileSystemType)) return true;
-    // Desktops mount sticks and discs under /run/media/$USER: volumes of their own.
-    if (root.startsWith(QStringLiteral("/run/media/"))) return false;
-    for (const char* system : {"/proc", "/sys", "/dev", "/run"}) {
-        const QString top = QString::fromLatin1(system);
-        if (root == top || root.startsWith(top + QLatin1Char('/'))) return true;
-    }
-    return false;
-}
-
 std::vector<MountedDrive> MountedDrives() {
     std::vector<MountedDrive> drives;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady()) continue;
-        if (IsPseudoFileSystem(QString::fromLatin1(volume.fileSystemType()), volume.rootPath()))
-            continue;
-        MountedDrive drive{QFile::encodeName(volume.rootPath()).toStdString(), volume.name()};
-        if (std::none_of(drives.begin(), drives.end(),
-                         [&](const MountedDrive& d) { return d.root == drive.root; }))
-            drives.push_back(std::move(drive));
-    }
+    for (const MountedVolume& volume : MountedVolumes())
+        drives.push_back({volume.mountPoint, ShownText(volume.identity.label)});
     if (std::none_of(drives.begin(), drives.end(),
                      [](const MountedDrive& d) { return d.root == "/"; }))
-        drives.push_back({"/", QString()});
-    std::sort(drives.begin(), drives.end(),
-              [](const MountedDrive& a, const MountedDrive& b) { return a.root < b.root; });
+        drives.insert(drives.begin(), {"/", QString()});
+    return drives;
+}
+
+QString CatalogueFacts(const VolumeSummary& volume) {
+    QString facts = QString::number(volume.rows) +
+                    (volume.rows == 1 ? QStringLiteral(" row, ") : QStringLiteral(" rows, ")) +
+                    QString::fromStdString(TimeText(volume.totalMilliseconds)) +
+                    QStringLiteral(", ") +
+                    QLocale::c().formattedDataSize(static_cast<qint64>(volume.bytes));
+    const std::string refreshed = VolumeTimeText(volume.lastRefreshed);
+    if (!refreshed.empty())
+        facts += QStringLiteral(", refreshed ") + QString::fromStdString(refreshed);
+    return facts;
+}
+
+std::vector<MountedDrive> DrivesOfCatalogue(const Workspace& ws) {
+    std::vector<MountedDrive> drives = MountedDrives();
+    for (const VolumeSummary& volume : SummariseVolumes(ws.table, VolumesNow::Find(ws))) {
+        const auto mounted = std::find_if(drives.begin(), drives.end(), [&](const MountedDrive& d) {
+            return !volume.mountedAt.empty() && d.root == volume.mountedAt;
+        });
+        if (mounted != drives.end()) {
+            mounted->label = ShownText(volume.label);
+            mounted->catalogue = CatalogueFacts(volume);
+        } else {
+            drives.push_back({{}, ShownText(volume.label), CatalogueFacts(volume)});
+        }
+    }
     return drives;
 }
 
@@ -77,7 +51,8 @@ std::size_t DriveOf(const std::vector<MountedDrive>& drives, const std::string& 
     std::size_t best = 0;
     std::size_t bestLength = 0;
     for (std::size_t i = 0; i < drives.size(); ++i)
-        if (IsUnder(path, drives[i].root) && drives[i].root.size() >= bestLength) {
+        if (!drives[i].root.empty() && IsPathBelow(path, drives[i].root) &&
+            drives[i].root.size() >= bestLength) {
             best = i;
             bestLength = drives[i].root.size();
         }
@@ -85,9 +60,11 @@ std::size_t DriveOf(const std::vector<MountedDrive>& drives, const std::string& 
 }
 
 QString DriveCaption(const MountedDrive& drive) {
-    const QString root = ShownText(drive.root);
-    if (drive.label.isEmpty()) return root;
-    return drive.label + QStringLiteral(" (") + root + QLatin1Char(')');
+    const QString root = drive.root.empty() ? QStringLiteral("offline") : ShownText(drive.root);
+    QString caption =
+        drive.label.isEmpty() ? root : drive.label + QStringLiteral(" (") + root + QLatin1Char(')');
+    if (!drive.catalogue.isEmpty()) caption += QStringLiteral(": ") + drive.catalogue;
+    return caption;
 }
 
 }  // namespace trackfold

@@ -1,5 +1,8 @@
 #include "panel/filemanagerpanel.h"
 
+#include <sys/stat.h>
+
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCompleter>
@@ -23,6 +26,7 @@
 #include "database/commandguard.h"
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
+#include "panel/drivecombobox.h"
 #include "panel/panelitems.h"
 #include "panel/panelmodels.h"
 #include "skin/skingeometry.h"
@@ -90,14 +94,20 @@ FileManagerPanel::~FileManagerPanel() = default;
 
 void FileManagerPanel::CreateWidgets() {
     QWidget* window = ctx_.window;
-    driveBox_ = new QComboBox(window);
+    driveBox_ = new DriveComboBox(window, [this] { ReadDrives(); });
     driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
     driveBox_->setGeometry(ZoomedRect(skin::kDriveBox, Zoom()));
     driveBox_->setFont(PanelFont(Zoom()));
     SetDarkColours(*driveBox_);
     connect(driveBox_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(drives_.size()))
-            SetDirectory(drives_[static_cast<std::size_t>(index)].root);
+        if (index < 0 || index >= static_cast<int>(drives_.size())) return;
+        const std::string& root = drives_[static_cast<std::size_t>(index)].root;
+        // A volume that is not mounted has no directory to show: the box goes back to where the
+        // lists are.
+        if (root.empty())
+            driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, Directory())));
+        else
+            SetDirectory(root);
     });
 
     directoryModel_ = new DirectoryTreeModel(this);
@@ -437,9 +447,11 @@ void FileManagerPanel::Reread() {
 }
 
 void FileManagerPanel::ReadDrives() {
-    drives_ = MountedDrives();
+    drives_ = DrivesOfCatalogue(ctx_.ws);
     driveBox_->clear();
     for (const MountedDrive& drive : drives_) driveBox_->addItem(DriveCaption(drive));
+    // The captions are longer than the box is wide; the list shows them whole.
+    driveBox_->view()->setMinimumWidth(driveBox_->view()->sizeHintForColumn(0));
     if (!Directory().empty())
         driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, Directory())));
 }
@@ -453,7 +465,8 @@ std::string FileManagerPanel::HighlightedDirectory() const {
 std::string FileManagerPanel::SelectedDrive() const {
     const int index = driveBox_->currentIndex();
     if (index < 0 || index >= static_cast<int>(drives_.size())) return "/";
-    return drives_[static_cast<std::size_t>(index)].root;
+    const std::string& root = drives_[static_cast<std::size_t>(index)].root;
+    return root.empty() ? std::string("/") : root;
 }
 
 void FileManagerPanel::ApplyLayout() {

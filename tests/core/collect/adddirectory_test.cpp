@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "base/commanderror.h"
-#include "collect/volumelabel.h"
+#include "base/mountedvolumes.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
 #include "recordingui.h"

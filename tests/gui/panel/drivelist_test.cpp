@@ -7,37 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "database/rowprimitives.h"
+#include "database/timecell.h"
+#include "recordingui.h"
+
 namespace trackfold {
 namespace {
-
-TEST(DriveListTest, PseudoFileSystemsAreLeftOutAndUserMountsKept) {
-    struct Case {
-        const char* type;
-        const char* root;
-        bool pseudo;
-    };
-    const Case cases[] = {
-        {"ext4", "/", false},
-        {"vfat", "/run/media/me/STICK", false},
-        {"iso9660", "/run/media/me/AUDIO CD", false},
-        {"vfat", "/media/me/STICK", false},
-        {"iso9660", "/media/cdrom0", false},
-        {"ntfs3", "/mnt/windows", false},
-        {"fuse.sshfs", "/mnt/server", false},
-        {"tmpfs", "/run/user/1000", true},
-        {"tmpfs", "/run", true},
-        {"ext4", "/run/mediaextra", true},
-        {"proc", "/proc", true},
-        {"sysfs", "/sys", true},
-        {"devtmpfs", "/dev", true},
-        {"cgroup2", "/sys/fs/cgroup", true},
-        {"fuse.gvfsd-fuse", "/home/me/.gvfs", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsPseudoFileSystem(QString::fromLatin1(c.type), QString::fromLatin1(c.root)),
-                  c.pseudo)
-            << c.type << " " << c.root;
-}
 
 TEST(DriveListTest, APathBelongsToTheVolumeMountedClosestAboveIt) {
     const std::vector<MountedDrive> drives = {
@@ -53,6 +28,28 @@ TEST(DriveListTest, APathBelongsToTheVolumeMountedClosestAboveIt) {
         {"/mnt/usb2/x.mp3", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(DriveOf(drives, c.path), c.drive) << c.path;
+}
+
+TEST(DriveListTest, TheCatalogueVolumesThatAreNotMountedFollowTheMountedOnes) {
+    Workspace ws;
+    testing::RecordingUi ui;
+    for (const char* path : {"/nowhere/ARCHIVE2/a.mp3", "/nowhere/ARCHIVE2/b.mp3"}) {
+        RowCells cells;
+        cells[kDrive] = "ARCHIVE2";
+        cells[kPath] = path;
+        cells[kTime] = MakeTimeCell(90'000);
+        PutRow(ws, ui, ws.table.LastRow(), cells, true, false, false, false);
+    }
+    ws.volumes.push_back({"ARCHIVE2", "no-such-uuid", "/nowhere/ARCHIVE2", 1767494494, 1536});
+    const std::vector<MountedDrive> drives = DrivesOfCatalogue(ws);
+    ASSERT_GE(drives.size(), 2u);
+    EXPECT_EQ(drives.front().root, "/");
+    const MountedDrive& offline = drives.back();
+    EXPECT_EQ(offline.root, "");
+    EXPECT_EQ(DriveCaption(offline).toStdString(),
+              "ARCHIVE2 (offline): 2 rows, 00:03:00, 1.50 KiB, refreshed 2026-01-04T02:41:34Z");
+    // No path lies on a volume that is not mounted.
+    EXPECT_EQ(drives[DriveOf(drives, "/nowhere/ARCHIVE2/a.mp3")].root, "/");
 }
 
 }  // namespace
