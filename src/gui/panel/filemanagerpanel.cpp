@@ -1,7 +1,5 @@
 #include "panel/filemanagerpanel.h"
 
-#include <sys/stat.h>
-
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QComboBox>
