@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/textencoding.h"
 #include "database/textsearch.h"
 #include "database/workspace.h"
 
@@ -12,25 +13,46 @@ namespace {
 void FindShownRows(const SongTable& table, RowFilter& filter) {
     filter.rows.clear();
     if (filter.text.empty()) {
-        filter.rows.resize(static_cast<std::size_t>(table.DataRowCount()));
-        for (std::size_t i = 0; i < filter.rows.size(); ++i) filter.rows[i] = static_cast<int>(i) + 1;
-        filter.matches = table.CatalogueRowCount();
-        return;
+        for (int r = 1; r <= table.CatalogueRowCount(); ++r)
+            if (filter.volume.empty() || table.Cell(r, kDrive) == filter.volume)
+                filter.rows.push_back(r);
+    } else {
+        filter.rows = RowsContaining(table, filter.text);
+        if (!filter.volume.empty())
+            std::erase_if(filter.rows,
+                          [&](int r) { return table.Cell(r, kDrive) != filter.volume; });
     }
-    filter.rows = RowsContaining(table, filter.text);
     filter.matches = static_cast<int>(filter.rows.size());
     if (table.IsInputRow(table.LastRow())) filter.rows.push_back(table.LastRow());
+}
+
+void Refilter(Workspace& ws, UserInterface& ui) {
+    RowFilter& filter = ws.rowFilter;
+    FindShownRows(ws.table, filter);
+    std::string status = std::to_string(filter.matches) + " of " +
+                         std::to_string(ws.table.CatalogueRowCount()) + " rows";
+    if (!filter.volume.empty()) status += " of " + DisplayUtf8(filter.volume);
+    ui.ShowStatus(status);
 }
 
 }  // namespace
 
 void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text) {
+    ws.rowFilter.active = true;
+    ws.rowFilter.text = text;
+    Refilter(ws, ui);
+}
+
+void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume) {
     RowFilter& filter = ws.rowFilter;
-    filter.active = true;
-    filter.text = text;
-    FindShownRows(ws.table, filter);
-    ui.ShowStatus(std::to_string(filter.matches) + " of " +
-                  std::to_string(ws.table.CatalogueRowCount()) + " rows");
+    filter.volume = volume;
+    if (filter.volume.empty() && filter.text.empty()) {
+        StopFilteringRows(ws);
+    } else {
+        filter.active = true;
+        Refilter(ws, ui);
+    }
+    ui.RepaintGrid();
 }
 
 void StopFilteringRows(Workspace& ws) {

@@ -12,11 +12,14 @@ namespace trackfold {
 struct Workspace;
 
 // The rows the grid shows while it filters: those one of whose cells contains the filter's text,
-// as the command line's search finds them, in table order, and the input row after them so that
-// songs can still be typed in. Inactive, every row shows.
+// as the command line's search finds them, and of one volume only when one is chosen, in table
+// order, and the input row after them so that songs can still be typed in. Inactive, every row
+// shows.
 struct RowFilter {
     bool active = false;
     std::string text;
+    // The Drive cell of the rows of the volume chosen; empty for every volume.
+    std::string volume;
     // Data rows, ascending; meaningful only while active.
     std::vector<int> rows;
     // How many of them are songs (the input row is no match).
@@ -26,6 +29,9 @@ struct RowFilter {
 // Filters the grid on `text` and says how many rows match ("12 of 3400 rows"); an empty text
 // shows every row (the filter stays on, waiting for a text).
 void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text);
+// Shows only the rows of the volume whose rows' Drive cell is `volume` (with the text filter, if
+// any); an empty name shows the rows of every volume again.
+void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume);
 // Shows every row again.
 void StopFilteringRows(Workspace& ws);
 // Finds the shown rows anew after the table changed (rows moved, came or went).

@@ -40,8 +40,9 @@ std::vector<MountedDrive> DrivesOfCatalogue(const Workspace& ws) {
         if (mounted != drives.end()) {
             mounted->label = ShownText(volume.label);
             mounted->catalogue = CatalogueFacts(volume);
+            mounted->rowsDrive = volume.label;
         } else {
-            drives.push_back({{}, ShownText(volume.label), CatalogueFacts(volume)});
+            drives.push_back({{}, ShownText(volume.label), CatalogueFacts(volume), volume.label});
         }
     }
     return drives;

@@ -16,6 +16,8 @@ struct MountedDrive {
     // What the catalogue knows of it ("87 rows, 5:12:33, 1.2 GB, refreshed …"); empty for a
     // volume the catalogue has no rows of.
     QString catalogue = {};
+    // The Drive cell of the catalogue's rows of it; empty for a volume it has no rows of.
+    std::string rowsDrive = {};
 
     bool operator==(const MountedDrive&) const = default;
 };

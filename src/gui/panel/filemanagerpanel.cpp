@@ -22,6 +22,7 @@
 #include "collect/fileops.h"
 #include "collect/rowtags.h"
 #include "database/commandguard.h"
+#include "database/rowfilter.h"
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
 #include "panel/drivecombobox.h"
@@ -99,13 +100,16 @@ void FileManagerPanel::CreateWidgets() {
     SetDarkColours(*driveBox_);
     connect(driveBox_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(drives_.size())) return;
-        const std::string& root = drives_[static_cast<std::size_t>(index)].root;
+        const MountedDrive& drive = drives_[static_cast<std::size_t>(index)];
+        // The grid shows the rows of the volume chosen, or all of them for a volume the
+        // catalogue has none of.
+        if (!ctx_.ws.commandRunning) ShowRowsOfVolume(ctx_.ws, ctx_.ui, drive.rowsDrive);
         // A volume that is not mounted has no directory to show: the box goes back to where the
         // lists are.
-        if (root.empty())
+        if (drive.root.empty())
             driveBox_->setCurrentIndex(static_cast<int>(DriveOf(drives_, Directory())));
         else
-            SetDirectory(root);
+            SetDirectory(drive.root);
     });
 
     directoryModel_ = new DirectoryTreeModel(this);

@@ -73,5 +73,21 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     EXPECT_EQ(DataRowAtShownPlace(ws, 1), 2);
 }
 
+TEST(RowFilter, ShowsTheRowsOfOneVolumeWithOrWithoutAText) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    ws.table.SetCell(1, kDrive, "ARCHIVE2");
+    ws.table.SetCell(3, kDrive, "ARCHIVE2");
+    ShowRowsOfVolume(ws, ui, "ARCHIVE2");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(ui.LastStatus(), "2 of 4 rows of ARCHIVE2");
+    FilterRows(ws, ui, "abbey");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{3, 5}));
+    FilterRows(ws, ui, "");
+    ShowRowsOfVolume(ws, ui, "");
+    EXPECT_FALSE(ws.rowFilter.active);
+    EXPECT_EQ(ShownRowCount(ws), 5);
+}
+
 }  // namespace
 }  // namespace trackfold
