@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "base/paths.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "formats/id3v1.h"
@@ -51,11 +52,13 @@ void RefreshAllRows(Workspace& ws, UserInterface& ui) {
     ui.SetStatusLine(4, "Refreshing all");
     const int rows = ws.table.CatalogueRowCount();
     const std::string ofRows = " (" + std::to_string(rows) + ")";
+    FlagsRecording recording(ws);
     for (int r = 1; r <= rows; ++r) {
         if (ShowsProgress(r, rows)) ui.SetStatusLine(5, std::to_string(r) + ofRows);
         RefreshRow(ws, r);
         if (!ReportFileDone(ui, r, std::string(ws.table.Cell(r, kPath)))) break;
     }
+    recording.Record(ws, "refresh of " + RowCountText(rows));
     ui.RepaintGrid();
     ui.ShowStatus("Done");
 }
@@ -68,6 +71,7 @@ void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
     int selected = 0;
     for (int r = 1; r <= ws.table.LastRow(); ++r) selected += ws.table.HasFlag(r, kSelected);
     int count = 0;
+    FlagsRecording recording(ws);
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         if (!ws.table.HasFlag(r, kSelected)) continue;
         RefreshRow(ws, r);
@@ -76,17 +80,20 @@ void RefreshSelectedRows(Workspace& ws, UserInterface& ui) {
             ui.SetStatusLine(5, std::to_string(count) + " refreshed");
         if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
     }
+    recording.Record(ws, "refresh of " + RowCountText(count));
     ui.RepaintGrid();
 }
 
 PresenceCount SelectPresentRows(Workspace& ws) {
     PresenceCount count;
     count.files = ws.table.CatalogueRowCount();
+    FlagsRecording recording(ws);
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         const bool present = r <= count.files && ws.table.HasFlag(r, kPresent);
         SelectedFlag(ws.table, r, false, true, present);
         count.valid += present;
     }
+    recording.Record(ws, "select present files");
     return count;
 }
 
@@ -121,10 +128,14 @@ int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui) {
     // outcome is the same, down to the one empty row left when nothing is present. The input row
     // stays: it names no file.
     const int rows = ws.table.CatalogueRowCount();
-    const int removed = ws.table.RemoveRowsIf(
-        [&](int row) { return row <= rows && (ws.table.Flag(row) & kPresent) == 0; });
+    RowsRecording recording(ws);
+    SongTable::TakenRows taken;
+    const int removed = ws.table.TakeRowsIf(
+        [&](int row) { return row <= rows && (ws.table.Flag(row) & kPresent) == 0; }, taken);
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
+    recording.RecordRemoved(ws, std::move(taken),
+                            "removal of " + RowCountText(removed) + " of missing files");
     ui.CursorMoved();
     ui.RepaintGrid();
     return removed;

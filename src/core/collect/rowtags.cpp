@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/refresh.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
@@ -44,6 +45,9 @@ FileTags ReadFileTagsNow(const Settings& settings, const std::vector<std::string
 
 int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     if (files.empty()) return 0;
+    UndoGroup group(ws.undo);
+    FlagsRecording flags(ws);
+    CellTextsRecording oldTexts(ws);
     int changed = 0;
     bool textsChanged = false;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
@@ -59,6 +63,7 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
             for (Column column : kTagColumns) {
                 const std::string_view text = TextOf(*texts, column);
                 if (ws.table.Cell(row, column) == text) continue;
+                oldTexts.Keep(ws.table, row, column);
                 ws.table.SetCell(row, column, text);
                 rowChanged = textsChanged = true;
             }
@@ -68,6 +73,9 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     for (const auto& file : files) ForgetTextsAsRead(ws, file.first);
     if (changed == 0) return 0;
     ws.Modified = true;
+    group.Describe("tags taken into " + RowCountText(changed));
+    flags.Record(ws, "tag and memo marks of " + RowCountText(changed));
+    oldTexts.Record(ws, "tag texts of " + RowCountText(changed));
     if (textsChanged) Resort(ws, ui, true);
     LoadCurrentRow(ws, ui);
     ui.RepaintGrid();
@@ -126,6 +134,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     if (rows.empty() && which == RereadRows::SelectedOrCurrent && ws.table.IsDataRow(ws.cursor.row))
         rows.push_back(ws.cursor.row);
 
+    UndoGroup group(ws.undo);
     RereadOutcome outcome;
     FileTags files;
     {
@@ -141,6 +150,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
             if (!ReportFileDone(ui, outcome.rows, path)) break;
         }
         outcome.changed = RowsTakeFileTags(ws, ui, files);
+        group.Describe("re-read of tags in " + RowCountText(outcome.changed));
     }
     ui.ShowStatus("Tags re-read: " + std::to_string(outcome.changed) + " of " +
                   std::to_string(outcome.rows) + " rows changed");

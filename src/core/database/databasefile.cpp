@@ -14,6 +14,7 @@
 #include "base/filestate.h"
 #include "base/paths.h"
 #include "base/replacementfile.h"
+#include "database/changerecording.h"
 #include "database/databaselock.h"
 #include "database/qtbformat.h"
 #include "database/renamejournal.h"
@@ -153,6 +154,7 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
     }
     ui.ShowStatus("Done");
     ws.Modified = false;
+    ws.undo.NoteSaved();
     return true;
 }
 
@@ -191,13 +193,25 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         ws.table.ResizeDataRows(rowsBefore);
         ui.ShowMessage("Skipped " + path + ": " + QtbFaultText(result), MessageKind::Information);
     }
-    if (result.status == QtbStatus::Ok && !replace) TakeInAppendedRows(ws.table, rowsBefore);
+    if (result.status == QtbStatus::Ok && !replace) {
+        RowsRecording recording(ws);
+        const bool inputRow = ws.table.IsEmptyRow(rowsBefore);
+        TakeInAppendedRows(ws.table, rowsBefore);
+        // The file's rows stand where the input row stood, or after the last row.
+        recording.RecordInserted(ws, inputRow ? rowsBefore : rowsBefore + 1,
+                                 ws.table.DataRowCount() - rowsBefore,
+                                 "add of " + FileNamePart(path));
+    }
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
     if (ws.cursor.row < 1) ws.cursor.row = 1;
 
     if (result.status != QtbStatus::Ok) {
         if (replace) {
-            if (result.tableChanged) ws.Modified = true;
+            // The table holds part of another file: nothing before it can be taken back.
+            if (result.tableChanged) {
+                ws.undo.Clear();
+                ws.Modified = true;
+            }
             ui.ShowMessage(QtbErrorMessage(result), MessageKind::Error);
         }
         return false;
@@ -209,6 +223,7 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
     if (replace) {
         SeeDatabaseFile(ws, path, file);
         TakeRenameJournal(ws, path);
+        ws.undo.Clear();
     }
     ws.settings.databasePath = path;
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/changerecording.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -30,6 +31,7 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
     SelectionState& state = ws.selection;
     SongTable& table = ws.table;
     const int current = ws.cursor.row;
+    FlagsRecording recording(ws);
     if (press.ctrl) {
         ui.CloseCellEditor();
         if (table.IsDataRow(press.row)) SelectedFlag(table, press.row, true, false, false);
@@ -47,6 +49,7 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
         for (int row = 1; row < table.RowCount(); ++row)
             SelectedFlag(table, row, false, true, false);
     }
+    recording.Record(ws, "selection with the mouse");
     ui.RepaintGrid();
     state.anchorRow = current;
 }

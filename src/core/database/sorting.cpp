@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/changerecording.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -235,6 +236,8 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
             bool rowsInOrder) {
     ui.EndCellEdit();
     GridPaintSuspension suspended(ui);
+    RowsRecording recording(ws);
+    std::vector<int> moved;
     if (key >= 0 && key < kNoneIndicator) {
         std::optional<std::vector<int>> order;
         if (!rowsInOrder) order = SortedOrder(ws.table, key);
@@ -244,6 +247,7 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
                 ws.cursor.row = static_cast<int>(at - order->begin()) + 1;
             }
             ws.table.Permute(*order);
+            moved = std::move(*order);
         }
         ws.SortColumn = key;
         ws.Modified = true;
@@ -260,6 +264,9 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
         ws.SortColumn = kSortNone;
         ws.searchBoxVisible = false;
     }
+    recording.RecordOrder(ws, std::move(moved),
+                          key >= 0 && key < kNoneIndicator ? "sort by " + ColumnTitle(key)
+                                                           : "switch to no sort order");
     ui.SetSearchBoxVisible(ws.searchBoxVisible);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/textsasread.h"
+#include "database/celledit.h"
 #include "database/timecell.h"
 #include "skin/widgetlook.h"
 
@@ -72,11 +72,16 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
         }
         bytes = std::move(*cell);
     }
-    KeepTextsBeforeEdit(ws_, row, column);
-    ws_.table.SetCell(row, static_cast<Column>(column), std::move(bytes));
-    ws_.Modified = true;
+    EditCell(ws_, row, static_cast<Column>(column), std::move(bytes), editKind_);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+bool SongTableModel::setTypedData(const QModelIndex& index, const QString& text) {
+    editKind_ = CellEditKind::Typing;
+    const bool stored = setData(index, text, Qt::EditRole);
+    editKind_ = CellEditKind::Whole;
+    return stored;
 }
 
 void SongTableModel::TableReset() {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 
 #include "base/userinterface.h"
+#include "database/celledit.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -27,6 +28,9 @@ class SongTableModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Typed text is stored as UTF-8; Time text must be a length (else a beep and no change).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // setData for a field box, which writes at every key: what is typed into one cell is one
+    // change to take back.
+    bool setTypedData(const QModelIndex& index, const QString& text);
 
   public slots:
     // The table changed behind the model's back. Rows are addressed by number, as the table does,
@@ -38,6 +42,7 @@ class SongTableModel : public QAbstractTableModel {
     UserInterface& ui_;
     // The data-row count the views were last told about; the table may already differ.
     int rows_;
+    CellEditKind editKind_ = CellEditKind::Whole;
 };
 
 }  // namespace trackfold

@@ -193,8 +193,8 @@ void FieldBoxes::WriteColumn(int column) {
     if (ctx_.ws.commandRunning) return;
     SongTableModel* model = grid_.songModel();
     if (!ctx_.ws.table.IsDataRow(filledRow_)) return;
-    model->setData(model->index(filledRow_ - 1, column),
-                   edits_[static_cast<std::size_t>(column)]->text(), Qt::EditRole);
+    model->setTypedData(model->index(filledRow_ - 1, column),
+                        edits_[static_cast<std::size_t>(column)]->text());
 }
 
 void FieldBoxes::FocusNextBox(std::size_t from) {
