@@ -148,8 +148,8 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
     return true;
 }
 
-void ClearFields(Workspace& ws, int column) {
-    if (!IsColumn(column)) return;
+int ClearFields(Workspace& ws, int column) {
+    if (!IsColumn(column)) return 0;
     CellTextsRecording recording(ws);
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
@@ -158,8 +158,9 @@ void ClearFields(Workspace& ws, int column) {
         ws.table.SetCell(row, static_cast<Column>(column), std::string());
     }
     if (recording.Count() > 0) ws.Modified = true;
-    recording.Record(ws,
-                     "clear of " + ColumnTitle(column) + " in " + RowCountText(recording.Count()));
+    const int cleared = recording.Count();
+    recording.Record(ws, "clear of " + ColumnTitle(column) + " in " + RowCountText(cleared));
+    return cleared;
 }
 
 }  // namespace trackfold

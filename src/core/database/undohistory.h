@@ -58,6 +58,9 @@ class UndoHistory {
     bool CanUndo() const { return !done_.empty(); }
     // How many changes can be undone now.
     std::size_t UndoCount() const { return done_.size(); }
+    // Changes made or redone less changes undone since the history began: a command that
+    // recorded one step raises it by one.
+    std::int64_t AppliedCount() const { return position_; }
     bool CanRedo() const { return !undone_.empty(); }
     // The step Undo or Redo would take, for "Undo WHAT"; empty when there is none.
     std::string UndoDescription() const;

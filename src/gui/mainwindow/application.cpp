@@ -97,8 +97,10 @@ bool Application::Start() {
     if (skin == SkinLoadResult::ProgramEnds || programEnds) return false;
     window_->ShowTitle();
     SortBy(ws_, ui, 0, true, false);
-    // Sorting the empty start table is no change of the user's, so quitting asks nothing.
+    // Sorting the empty start table is no change of the user's, so quitting asks nothing and
+    // there is nothing to undo.
     ws_.Modified = false;
+    ws_.undo.Clear();
 
     CreateSecondaryWindows();
     window_->show();

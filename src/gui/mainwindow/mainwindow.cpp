@@ -23,6 +23,7 @@
 #include "grid/songgrid.h"
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
+#include "mainwindow/undoactions.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
 #include "player/playercontrols.h"
@@ -356,6 +357,7 @@ void MainWindow::CreateMenus() {
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
+    new UndoActions(Context(), menus_->GridMenu(), this);
     connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
 }
 
