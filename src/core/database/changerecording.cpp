@@ -22,11 +22,6 @@ std::string ColumnTitle(int column) {
 
 void CellTextsRecording::Record(Workspace& ws, std::string description) {
     if (texts_.empty()) return;
-    // The step may live long: it holds what the texts need, not what growing them left spare.
-    texts_.bytes.shrink_to_fit();
-    texts_.rows.shrink_to_fit();
-    texts_.ends.shrink_to_fit();
-    texts_.columns.shrink_to_fit();
     RecordChange(ws, std::make_unique<CellTextsStep>(std::move(description), before_, ws,
                                                      std::move(texts_)));
     texts_ = {};

@@ -200,10 +200,22 @@ void SongTable::StartTaking(TakenRows& taken) {
     assert(kept.records.empty());
     kept.places.clear();
     kept.textBytes = 0;
+    // Room for every row, so that taking half a million rows never moves what it took; pages
+    // never written cost nothing, and huge pages spare most of the faults of those written.
+    const std::size_t most = rows_.size() - 1;
+    kept.records.reserve(most);
+    kept.places.reserve(most);
+    AdviseHugePages(kept.records.data(), most * sizeof(Record));
+    AdviseHugePages(kept.places.data(), most * sizeof(int));
 }
 
 void SongTable::EndTaking(TakenRows& taken, bool emptyRowAdded) {
     Kept& kept = *taken.kept_;
+    // A few rows taken from many keep no room for the rest.
+    if (kept.records.size() < kept.records.capacity() / 8) {
+        kept.records.shrink_to_fit();
+        kept.places.shrink_to_fit();
+    }
     kept.emptyRowAdded = emptyRowAdded;
     kept.countedAsGarbage = true;
     garbage_ += kept.textBytes;

@@ -256,11 +256,12 @@ class SongTable::TakenRows {
   public:
     // The rows taken out last time, or to be taken out.
     int Count() const { return kept_ ? static_cast<int>(kept_->places.size()) : 0; }
-    // What holding them costs beside the table: their records and places, and while they are
-    // out their texts, which the table keeps for them.
+    // What holding them costs beside the table: their records and places (room reserved but
+    // never written costs no memory), and while they are out their texts, which the table keeps
+    // for them.
     std::size_t MemoryBytes() const {
         if (!kept_) return 0;
-        return kept_->places.capacity() * sizeof(int) + kept_->records.capacity() * sizeof(Record) +
+        return kept_->places.size() * sizeof(int) + kept_->records.size() * sizeof(Record) +
                (kept_->records.empty() ? 0 : kept_->textBytes);
     }
     // Rows to be taken out by TakeRowsAt, at these places (ascending).

@@ -40,8 +40,10 @@ void CellTextsStep::Texts::Add(int row, Column cellColumn, std::string_view text
 }
 
 std::size_t CellTextsStep::MemoryBytes() const {
-    return SharedBytes() + texts_.bytes.capacity() + texts_.rows.capacity() * sizeof(std::int32_t) +
-           texts_.ends.capacity() * sizeof(std::uint32_t) + texts_.columns.capacity();
+    // By size: the room growing left spare at the end of a large block was never written, so it
+    // holds no memory.
+    return SharedBytes() + texts_.bytes.size() + texts_.rows.size() * sizeof(std::int32_t) +
+           texts_.ends.size() * sizeof(std::uint32_t) + texts_.columns.size();
 }
 
 void CellTextsStep::Exchange(Workspace& ws, bool) {
