@@ -95,6 +95,8 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
 }
 
 RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
+    // The files written and their rows are taken back together.
+    UndoGroup undo(ws.undo);
     FileTags written;
     TagWriteHooks hooks;
     hooks.mayWrite = [&](int row, const std::string& path) {
@@ -109,6 +111,7 @@ RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
 }
 
 RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui) {
+    UndoGroup undo(ws.undo);
     std::vector<std::string> changed;
     TagWriteHooks hooks;
     hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
@@ -121,6 +124,7 @@ void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& u
                                                  const FileListSelection& list) {
     // The rows are the running command's until it ends; it would not have removed anything.
     if (ws.commandRunning) return;
+    UndoGroup undo(ws.undo);
     RemoveId3v1TagsOfSelectedListFiles(ws, ui, list);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
 }

@@ -224,6 +224,8 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         SeeDatabaseFile(ws, path, file);
         TakeRenameJournal(ws, path);
         ws.undo.Clear();
+        // The table is the file's: undoing back to here leaves it unmodified.
+        if (!ws.Modified) ws.undo.NoteSaved();
     }
     ws.settings.databasePath = path;
     return true;

@@ -87,7 +87,12 @@ TEST(UndoHistory, ModifiedFollowsTheSavePointAndLoadAndNewClear) {
     ASSERT_TRUE(LoadDatabase(ws, ui, "cat.qtb", true));
     EXPECT_FALSE(ws.undo.CanUndo());
     EXPECT_FALSE(ws.undo.CanRedo());
+    // The desktop program marks the table changed on any key or click in the grid; back at the
+    // loaded table it is unchanged again.
+    ws.Modified = true;
     EditCell(ws, 2, kAlbum, "four", CellEditKind::Whole);
+    ASSERT_TRUE(UndoLastChange(ws, ui));
+    EXPECT_FALSE(ws.Modified);
     ClearNew(ws, ui);
     EXPECT_FALSE(ws.undo.CanUndo());
 }
