@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/bulkedits.h"
@@ -215,7 +216,10 @@ TEST(SongTable, UndoAndRedoGiveBackEveryEarlierTable) {
         std::string bytes;
         Cursor cursorBefore, cursorAfter;
         bool modifiedBefore = false, modifiedAfter = false;
+        // The sort key and its indicators.
+        std::pair<int, SortIndicators> sortBefore, sortAfter;
     };
+    auto sortOf = [](const Workspace& w) { return std::pair(w.SortColumn, w.sortIndicators); };
     Workspace ws;
     RecordingUi ui;
     std::mt19937 random(11);
@@ -232,14 +236,18 @@ TEST(SongTable, UndoAndRedoGiveBackEveryEarlierTable) {
     }
     ws.undo.Clear();
     ws.Modified = false;
-    std::vector<State> states{{RowsOf(ws.table), RenderQtb(ws.table), ws.cursor, ws.cursor}};
+    std::vector<State> states{{RowsOf(ws.table), RenderQtb(ws.table), ws.cursor, ws.cursor, false,
+                               false, sortOf(ws), sortOf(ws)}};
     std::size_t at = 0;
-    auto expectState = [&](const State& state, const Cursor& cursor, bool modified, int step) {
+    auto expectState = [&](const State& state, const Cursor& cursor, bool modified,
+                           const std::pair<int, SortIndicators>& sort, int step) {
         ASSERT_EQ(RowsOf(ws.table), state.rows) << step;
         ASSERT_EQ(RenderQtb(ws.table), state.bytes) << step;
         EXPECT_EQ(ws.cursor.row, cursor.row) << step;
         EXPECT_EQ(ws.cursor.column, cursor.column) << step;
         EXPECT_EQ(ws.Modified, modified) << step;
+        EXPECT_EQ(ws.SortColumn, sort.first) << step;
+        EXPECT_EQ(ws.sortIndicators.on, sort.second.on) << step;
     };
 
     for (int step = 0; step < 20000 && !HasFailure(); ++step) {
@@ -260,19 +268,22 @@ TEST(SongTable, UndoAndRedoGiveBackEveryEarlierTable) {
         if (choice < 4 && at > 0) {
             ASSERT_TRUE(ws.undo.CanUndo()) << step;
             ASSERT_TRUE(ws.undo.Undo(ws)) << step;
-            expectState(states[at - 1], states[at].cursorBefore, states[at].modifiedBefore, step);
+            expectState(states[at - 1], states[at].cursorBefore, states[at].modifiedBefore,
+                        states[at].sortBefore, step);
             --at;
             continue;
         }
         if (choice < 7 && at + 1 < states.size()) {
             ASSERT_TRUE(ws.undo.Redo(ws)) << step;
             ++at;
-            expectState(states[at], states[at].cursorAfter, states[at].modifiedAfter, step);
+            expectState(states[at], states[at].cursorAfter, states[at].modifiedAfter,
+                        states[at].sortAfter, step);
             continue;
         }
         ws.cursor = {1 + pick(ws.table.DataRowCount()), pick(kColumnCount)};
         const Cursor cursorBefore = ws.cursor;
         const bool modifiedBefore = ws.Modified;
+        const auto sortBefore = sortOf(ws);
         const std::size_t stepsBefore = ws.undo.UndoCount();
         const int row = 1 + pick(ws.table.DataRowCount());
         const int column = pick(kColumnCount);
@@ -323,8 +334,8 @@ TEST(SongTable, UndoAndRedoGiveBackEveryEarlierTable) {
                 pick(2) ? SelectAll(ws, ui) : SelectNone(ws, ui);
                 break;
         }
-        State now{RowsOf(ws.table), RenderQtb(ws.table), cursorBefore,
-                  ws.cursor,        modifiedBefore,      ws.Modified};
+        State now{RowsOf(ws.table), RenderQtb(ws.table), cursorBefore, ws.cursor,
+                  modifiedBefore,   ws.Modified,         sortBefore,   sortOf(ws)};
         if (ws.undo.UndoCount() == stepsBefore + 1) {
             states.resize(at + 1);
             states.push_back(std::move(now));
@@ -335,6 +346,7 @@ TEST(SongTable, UndoAndRedoGiveBackEveryEarlierTable) {
                 // Typed into the cell of the newest step, which grew by it.
                 now.cursorBefore = states[at].cursorBefore;
                 now.modifiedBefore = states[at].modifiedBefore;
+                now.sortBefore = states[at].sortBefore;
                 states[at] = std::move(now);
             } else {
                 ASSERT_EQ(now.bytes, states[at].bytes) << "a change without a step, " << step;
