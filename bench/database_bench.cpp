@@ -246,6 +246,16 @@ void BM_DeleteSelectedHalf(benchmark::State& state) {
     }
 }
 
+// Every other row selected: the Album of half the rows emptied.
+void BM_ClearFieldAlbum(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace& ws = FreshCopy(state);
+        state.ResumeTiming();
+        ClearFields(ws, kAlbum);
+    }
+}
+
 void BM_InvertSelection(benchmark::State& state) {
     Workspace ws = Prepared(static_cast<int>(state.range(0)));
     SilentUi ui;
@@ -268,6 +278,7 @@ BENCHMARK(BM_StdSortKeys) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_FindRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_DeleteSelectedHalf) TABLE_SIZES->Iterations(3);
+BENCHMARK(BM_ClearFieldAlbum) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_InvertSelection) TABLE_SIZES;
 BENCHMARK(BM_Statistics) TABLE_SIZES;
 

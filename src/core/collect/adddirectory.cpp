@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "collect/addsession.h"
 #include "collect/volumerecords.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
@@ -106,9 +107,11 @@ class TreeWalk {
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
-// Runs a command's body; a platform error ends it with the error box, keeping what was added.
+// Runs a command's body, as one change to take back; a platform error ends it with the error
+// box, keeping what was added.
 template <typename Body>
-void RunReportingErrors(UserInterface& ui, Body body) {
+void RunReportingErrors(Workspace& ws, UserInterface& ui, Body body) {
+    UndoGroup group(ws.undo);
     try {
         body();
     } catch (const CommandError& e) {
@@ -119,7 +122,7 @@ void RunReportingErrors(UserInterface& ui, Body body) {
 void WalkDrive(Workspace& ws, UserInterface& ui, Decoder& decoder, const std::string& root,
                const std::string& driveName) {
     const std::string path = AbsolutePath(ws.currentDirectory, root);
-    RunReportingErrors(ui, [&] {
+    RunReportingErrors(ws, ui, [&] {
         ui.RepaintGrid();
         {
             GridPaintSuspension painting(ui);
@@ -154,13 +157,15 @@ void AddSelectedListFiles(Workspace& ws, UserInterface& ui, Decoder& decoder,
                           const std::string& directory, const std::vector<std::string>& names) {
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
-    RunReportingErrors(ui, [&] {
+    RunReportingErrors(ws, ui, [&] {
         BusyCursor busy(ui);
         GridPaintSuspension painting(ui);
         AddSession session(ws);
         if (!names.empty()) {
+            FlagsRecording deselected(ws);
             for (int r = 1; r <= ws.table.LastRow(); ++r)
                 SelectedFlag(ws.table, r, false, true, false);
+            deselected.Record(ws, "select none");
             ui.ShowStatus("Adding " + std::to_string(names.size()) + " files");
             ui.ShowStatus("");
             int added = 0;
@@ -181,7 +186,7 @@ void AddDirectory(Workspace& ws, UserInterface& ui, Decoder& decoder,
     CommandGuard guard(ws);
     if (!guard.Acquired()) return;
     const std::string path = AbsolutePath(ws.currentDirectory, directory);
-    RunReportingErrors(ui, [&] {
+    RunReportingErrors(ws, ui, [&] {
         {
             GridPaintSuspension painting(ui);
             ui.ShowStatus("Adding " + path);

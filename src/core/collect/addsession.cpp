@@ -2,14 +2,23 @@
 
 #include <sys/stat.h>
 
+#include "database/changerecording.h"
+
 namespace trackfold {
 
 AddSession::AddSession(Workspace& ws) : ws_(ws) {
-    ++ws_.adding.depth;
+    if (ws_.adding.depth++ == 0) {
+        rowsBefore_ = ws_.table.DataRowCount();
+        undo_ = std::make_unique<UndoGroup>(ws_.undo);
+    }
 }
 
 AddSession::~AddSession() {
     if (--ws_.adding.depth == 0) ws_.adding = AddCommandMemory{};
+    if (undo_) {
+        const int added = ws_.table.DataRowCount() - rowsBefore_;
+        if (added > 0) undo_->Describe("add of " + RowCountText(added));
+    }
 }
 
 bool AddSession::FirstMeeting(const struct stat& info) {

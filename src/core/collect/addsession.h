@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "database/workspace.h"
@@ -33,6 +34,9 @@ class AddSession {
 
   private:
     Workspace& ws_;
+    // The outermost session makes the command's additions one change to take back.
+    int rowsBefore_ = 0;
+    std::unique_ptr<UndoGroup> undo_;
 };
 
 }  // namespace trackfold

@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/addsession.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/filecommands.h"
 #include "database/savebeforereplace.h"
@@ -47,6 +48,7 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
         ui.ShowMessage(CannotOpenMessage(path, errno), MessageKind::Error);
         return ImportOutcome::Unreadable;
     }
+    UndoGroup undo(ws.undo, "import of " + FileNamePart(path));
     AddSession session(ws);
     session.FirstMeeting(info);
     const PlaylistEntryAction addEntry = [&](const std::string& entry) {
@@ -61,7 +63,11 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
                 ui.ShowMessage("Cannot read file " + path, MessageKind::Error);
                 return ImportOutcome::Unreadable;
             }
-            ClearNew(ws, ui);
+            const TableViewState before = TableViewState::Of(ws);
+            WholeTableStep::Held old = WholeTableStep::TakeFrom(ws);
+            EmptyTable(ws, ui);
+            RecordChange(ws, std::make_unique<WholeTableStep>("emptying for " + FileNamePart(path),
+                                                              before, ws, std::move(old)));
             ContainerRead reading(ws, path);
             ParsePls(*bytes, addEntry);
         } else if (ext == ".M3U" || ext == ".M3U8") {

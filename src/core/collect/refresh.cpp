@@ -7,6 +7,7 @@
 
 #include "base/paths.h"
 #include "collect/volumerecords.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/offlinerows.h"
 #include "database/rowprimitives.h"
@@ -58,9 +59,13 @@ namespace {
 template <typename Wanted, typename Progress>
 std::string RefreshRowsOnVolumes(Workspace& ws, UserInterface& ui, Wanted wanted,
                                  Progress progress) {
+    // A move of the rows to where their disk is mounted now and the flags refreshed there are
+    // one change to take back.
+    UndoGroup group(ws.undo);
     VolumesNow volumes = VolumesNow::Find(ws);
     RelocateMovedVolumes(ws, volumes);
     OfflineRows offline(volumes);
+    FlagsRecording recording(ws);
     std::vector<bool> refreshed(static_cast<std::size_t>(ws.table.LastRow()) + 1);
     int count = 0;
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
@@ -74,6 +79,8 @@ std::string RefreshRowsOnVolumes(Workspace& ws, UserInterface& ui, Wanted wanted
         if (!ReportFileDone(ui, count, std::string(ws.table.Cell(r, kPath)))) break;
     }
     MarkVolumesSeen(ws, volumes, refreshed);
+    recording.Record(ws, "refresh of " + RowCountText(count));
+    group.Describe("refresh of " + RowCountText(count));
     return offline.Note();
 }
 
@@ -117,6 +124,7 @@ PresenceCount SelectPresentRows(Workspace& ws) {
     OfflineRows offline(volumes);
     PresenceCount count;
     const int rows = ws.table.CatalogueRowCount();
+    FlagsRecording recording(ws);
     for (int r = 1; r <= ws.table.LastRow(); ++r) {
         const bool known = r <= rows && !offline.Skips(ws.table, r);
         const bool present = known && ws.table.HasFlag(r, kPresent);
@@ -124,6 +132,7 @@ PresenceCount SelectPresentRows(Workspace& ws) {
         count.files += known;
         count.valid += present;
     }
+    recording.Record(ws, "select present files");
     count.offlineNote = offline.Note();
     return count;
 }
@@ -163,14 +172,20 @@ int RemoveRowsOfMissingFiles(Workspace& ws, UserInterface& ui, bool offlineToo) 
     // outcome is the same, down to the one empty row left when nothing is present. The input row
     // stays: it names no file.
     const int rows = ws.table.CatalogueRowCount();
-    const int removed = ws.table.RemoveRowsIf([&](int row) {
-        if (row > rows) return false;
-        // A file that cannot be reached now is missing to whoever asks for offline rows too.
-        if (offline.Skips(ws.table, row)) return offlineToo;
-        return (ws.table.Flag(row) & kPresent) == 0;
-    });
+    RowsRecording recording(ws);
+    SongTable::TakenRows taken;
+    const int removed = ws.table.TakeRowsIf(
+        [&](int row) {
+            if (row > rows) return false;
+            // A file that cannot be reached now is missing to whoever asks for offline rows too.
+            if (offline.Skips(ws.table, row)) return offlineToo;
+            return (ws.table.Flag(row) & kPresent) == 0;
+        },
+        taken);
     if (removed > 0) ws.Modified = true;
     ws.cursor.row = 1;
+    recording.RecordRemoved(ws, std::move(taken),
+                            "removal of " + RowCountText(removed) + " of missing files");
     ui.CursorMoved();
     ui.RepaintGrid();
     if (!offlineToo && !offline.Note().empty()) ui.ShowStatus(offline.Note());

@@ -4,6 +4,7 @@
 #include "collect/addfile.h"
 #include "collect/refresh.h"
 #include "collect/volumerecords.h"
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/offlinerows.h"
 #include "database/rowprimitives.h"
@@ -46,6 +47,9 @@ FileTags ReadFileTagsNow(const Settings& settings, const std::vector<std::string
 
 int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     if (files.empty()) return 0;
+    UndoGroup group(ws.undo);
+    FlagsRecording flags(ws);
+    CellTextsRecording oldTexts(ws);
     int changed = 0;
     bool textsChanged = false;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
@@ -61,6 +65,7 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
             for (Column column : kTagColumns) {
                 const std::string_view text = TextOf(*texts, column);
                 if (ws.table.Cell(row, column) == text) continue;
+                oldTexts.Keep(ws.table, row, column);
                 ws.table.SetCell(row, column, text);
                 rowChanged = textsChanged = true;
             }
@@ -70,6 +75,9 @@ int RowsTakeFileTags(Workspace& ws, UserInterface& ui, const FileTags& files) {
     for (const auto& file : files) ForgetTextsAsRead(ws, file.first);
     if (changed == 0) return 0;
     ws.Modified = true;
+    group.Describe("tags taken into " + RowCountText(changed));
+    flags.Record(ws, "tag and memo marks of " + RowCountText(changed));
+    oldTexts.Record(ws, "tag texts of " + RowCountText(changed));
     if (textsChanged) Resort(ws, ui, true);
     LoadCurrentRow(ws, ui);
     ui.RepaintGrid();
@@ -89,6 +97,8 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
 }
 
 RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
+    // The files written and their rows are taken back together.
+    UndoGroup undo(ws.undo);
     FileTags written;
     TagWriteHooks hooks;
     hooks.mayWrite = [&](int row, const std::string& path) {
@@ -103,6 +113,7 @@ RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
 }
 
 RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui) {
+    UndoGroup undo(ws.undo);
     std::vector<std::string> changed;
     TagWriteHooks hooks;
     hooks.written = [&](int, const std::string& path) { changed.push_back(path); };
@@ -115,6 +126,7 @@ void RemoveId3v1TagsOfSelectedListFilesAndReread(Workspace& ws, UserInterface& u
                                                  const FileListSelection& list) {
     // The rows are the running command's until it ends; it would not have removed anything.
     if (ws.commandRunning) return;
+    UndoGroup undo(ws.undo);
     RemoveId3v1TagsOfSelectedListFiles(ws, ui, list);
     RowsTakeFileTags(ws, ui, ReadFileTagsNow(ws.settings, list.SelectedPaths()));
 }
@@ -128,6 +140,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
     if (rows.empty() && which == RereadRows::SelectedOrCurrent && ws.table.IsDataRow(ws.cursor.row))
         rows.push_back(ws.cursor.row);
 
+    UndoGroup group(ws.undo);
     // As a refresh does: rows of a disk mounted elsewhere move there first, and the rows of a
     // disk not mounted keep what they had.
     VolumesNow volumes = VolumesNow::Find(ws);
@@ -148,6 +161,7 @@ RereadOutcome RereadTags(Workspace& ws, UserInterface& ui, RereadRows which) {
             if (!ReportFileDone(ui, outcome.rows, path)) break;
         }
         outcome.changed = RowsTakeFileTags(ws, ui, files);
+        group.Describe("re-read of tags in " + RowCountText(outcome.changed));
     }
     ui.ShowStatus("Tags re-read: " + std::to_string(outcome.changed) + " of " +
                   std::to_string(outcome.rows) + " rows changed");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/textencoding.h"
+#include "database/changerecording.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
 #include "database/timecell.h"
@@ -90,12 +91,17 @@ std::vector<int> DuplicateRows(const SongTable& table, int column) {
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
     if (!IsDuplicateColumn(column)) return std::nullopt;
     SongTable& table = ws.table;
+    RowsRecording recording(ws);
     const std::vector<bool> remove = DuplicateMarks(table, static_cast<Column>(column));
+    SongTable::TakenRows taken;
     const int removed =
-        table.RemoveRowsIf([&](int row) { return remove[static_cast<std::size_t>(row)]; });
+        table.TakeRowsIf([&](int row) { return remove[static_cast<std::size_t>(row)]; }, taken);
     if (removed > 0) {
         ws.Modified = true;
         if (ws.cursor.row > table.LastRow()) ws.cursor.row = table.LastRow();
+        recording.RecordRemoved(
+            ws, std::move(taken),
+            "removal of " + RowCountText(removed) + " with the same " + ColumnTitle(column));
         ui.RepaintGrid();
     }
     return removed;
@@ -124,31 +130,37 @@ bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view
     }
 
     BusyCursor busy(ui);
-    bool changed = false;
+    UndoGroup group(ws.undo);
+    CellTextsRecording recording(ws);
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
         KeepTextsBeforeEdit(ws, row, column);
+        recording.Keep(ws.table, row, static_cast<Column>(column));
         ws.table.SetCell(row, static_cast<Column>(column), text);
-        changed = true;
     }
     // The grid's own edits mark the table changed on the press that opened the field menu; the
     // front ends without a grid rely on this.
-    if (changed) ws.Modified = true;
+    if (recording.Count() > 0) ws.Modified = true;
+    recording.Record(
+        ws, "equalize of " + ColumnTitle(column) + " in " + RowCountText(recording.Count()));
     ui.RepaintGrid();
     if (column == ws.SortColumn) Resort(ws, ui, false);
     return true;
 }
 
-void ClearFields(Workspace& ws, int column) {
-    if (!IsColumn(column)) return;
-    bool changed = false;
+int ClearFields(Workspace& ws, int column) {
+    if (!IsColumn(column)) return 0;
+    CellTextsRecording recording(ws);
     for (int row = 1; row < ws.table.RowCount(); ++row) {
         if (!ws.table.HasFlag(row, kSelected)) continue;
         KeepTextsBeforeEdit(ws, row, column);
+        recording.Keep(ws.table, row, static_cast<Column>(column));
         ws.table.SetCell(row, static_cast<Column>(column), std::string());
-        changed = true;
     }
-    if (changed) ws.Modified = true;
+    if (recording.Count() > 0) ws.Modified = true;
+    const int cleared = recording.Count();
+    recording.Record(ws, "clear of " + ColumnTitle(column) + " in " + RowCountText(cleared));
+    return cleared;
 }
 
 }  // namespace trackfold

@@ -30,6 +30,7 @@ void Equalize(Workspace& ws, UserInterface& ui, int column);
 bool EqualizeWith(Workspace& ws, UserInterface& ui, int column, std::string_view value);
 
 // Empties `column` of every selected row. The grid is not asked to repaint and nothing re-sorts.
-void ClearFields(Workspace& ws, int column);
+// Returns the number of rows.
+int ClearFields(Workspace& ws, int column);
 
 }  // namespace trackfold

@@ -14,6 +14,7 @@
 #include "base/filestate.h"
 #include "base/paths.h"
 #include "base/replacementfile.h"
+#include "database/changerecording.h"
 #include "database/databaselock.h"
 #include "database/knownvolumes.h"
 #include "database/qtbformat.h"
@@ -159,6 +160,7 @@ bool SaveDatabase(Workspace& ws, UserInterface& ui, const std::string& fileName)
     }
     ui.ShowStatus("Done");
     ws.Modified = false;
+    ws.undo.NoteSaved();
     return true;
 }
 
@@ -204,7 +206,13 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
         ui.ShowMessage("Skipped " + path + ": " + QtbFaultText(result), MessageKind::Information);
     }
     if (result.status == QtbStatus::Ok && !replace) {
+        RowsRecording recording(ws);
+        const bool inputRow = ws.table.IsEmptyRow(rowsBefore);
         TakeInAppendedRows(ws.table, rowsBefore);
+        // The file's rows stand where the input row stood, or after the last row.
+        recording.RecordInserted(ws, inputRow ? rowsBefore : rowsBefore + 1,
+                                 ws.table.DataRowCount() - rowsBefore,
+                                 "add of " + FileNamePart(path));
         TakeInVolumes(ws.volumes, ReadVolumesFile(path));
     }
     if (replace && (result.status == QtbStatus::Ok || result.tableChanged))
@@ -214,7 +222,11 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
 
     if (result.status != QtbStatus::Ok) {
         if (replace) {
-            if (result.tableChanged) ws.Modified = true;
+            // The table holds part of another file: nothing before it can be taken back.
+            if (result.tableChanged) {
+                ws.undo.Clear();
+                ws.Modified = true;
+            }
             ui.ShowMessage(QtbErrorMessage(result), MessageKind::Error);
         }
         return false;
@@ -226,6 +238,9 @@ bool EndLoad(Workspace& ws, UserInterface& ui, const std::string& path, const Fi
     if (replace) {
         SeeDatabaseFile(ws, path, file);
         TakeRenameJournal(ws, path);
+        ws.undo.Clear();
+        // The table is the file's: undoing back to here leaves it unmodified.
+        if (!ws.Modified) ws.undo.NoteSaved();
     }
     ws.settings.databasePath = path;
     return true;

@@ -42,6 +42,11 @@ bool AskNameAndSave(Workspace& ws, UserInterface& ui) {
 }  // namespace
 
 void ClearNew(Workspace& ws, UserInterface& ui) {
+    ws.undo.Clear();
+    EmptyTable(ws, ui);
+}
+
+void EmptyTable(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     ws.table.Clear();
     ws.textsAsRead.clear();

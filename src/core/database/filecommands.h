@@ -13,8 +13,11 @@ namespace trackfold {
 // paths, and a name chosen in a dialog makes its directory the current one, as the system's
 // dialogs do.
 
-// "Clear / new": the empty table and no DBFile; Modified is left as it was.
+// "Clear / new": the empty table and no DBFile; Modified is left as it was. The changes made
+// before can no longer be taken back.
 void ClearNew(Workspace& ws, UserInterface& ui);
+// ClearNew for a command that replaces the table and records that as one change of its own.
+void EmptyTable(Workspace& ws, UserInterface& ui);
 // Asks for a file and loads it, replacing the table, after offering to save a changed table
 // (OfferToSaveChanges). The chosen name goes first in the recent files whether or not the load
 // succeeds. False when nothing was chosen, the save before failed or the load failed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/changerecording.h"
 #include "database/rowfilter.h"
 #include "database/rowprimitives.h"
 
@@ -31,6 +32,7 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
     SelectionState& state = ws.selection;
     SongTable& table = ws.table;
     const int current = ws.cursor.row;
+    FlagsRecording recording(ws);
     if (press.ctrl) {
         ui.CloseCellEditor();
         if (table.IsDataRow(press.row)) SelectedFlag(table, press.row, true, false, false);
@@ -49,6 +51,7 @@ void GridSelectionPress(Workspace& ws, UserInterface& ui, const GridPress& press
         for (int row = 1; row < table.RowCount(); ++row)
             SelectedFlag(table, row, false, true, false);
     }
+    recording.Record(ws, "selection with the mouse");
     ui.RepaintGrid();
     state.anchorRow = current;
 }

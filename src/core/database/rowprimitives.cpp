@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "base/textencoding.h"
+#include "database/changerecording.h"
+
 namespace trackfold {
 
 void PutRow(Workspace& ws, UserInterface& ui, int row, RowCells cells, bool present, bool selected,
@@ -11,23 +13,30 @@ void PutRow(Workspace& ws, UserInterface& ui, int row, RowCells cells, bool pres
         ui.ShowMessage("Ooooops! E-mail this!!! Error: 1902!", MessageKind::Error);
         return;
     }
+    RowsRecording recording(ws);
     ws.Modified = true;
     SongRow newRow;
     newRow.cells = std::move(cells);
     newRow.flag = static_cast<std::uint8_t>((present ? kPresent : 0) | (selected ? kSelected : 0) |
                                             (hasMemo ? kHasMemo : 0) | (hasTag ? kHasTag : 0));
     ws.table.Insert(row, std::move(newRow));
+    recording.RecordInserted(ws, row, 1, "insert of row " + std::to_string(row));
 }
 
 void DeleteRow(Workspace& ws, int row) {
     if (!ws.table.IsDataRow(row)) return;
+    RowsRecording recording(ws);
     ws.Modified = true;
-    ws.table.Remove(row);
+    SongTable::TakenRows taken;
+    ws.table.TakeRowsIf([&](int r) { return r == row; }, taken);
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
+    recording.RecordRemoved(ws, std::move(taken), "delete of row " + std::to_string(row));
 }
 
 void AppendEmptyRow(Workspace& ws) {
+    RowsRecording recording(ws);
     ws.table.Append(SongRow{});
+    recording.RecordInserted(ws, ws.table.LastRow(), 1, "new empty row");
 }
 
 void InsertRememberedRow(Workspace& ws, UserInterface& ui) {

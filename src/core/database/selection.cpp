@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/changerecording.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -16,21 +17,27 @@ void Report(UserInterface& ui, SelectionReport report, const std::string& text) 
 
 void SelectAll(Workspace& ws, UserInterface& ui, SelectionReport report) {
     const int rows = ws.table.CatalogueRowCount();
+    FlagsRecording recording(ws);
     for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, false, true, true);
+    recording.Record(ws, "select all");
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " rows selected!");
 }
 
 void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
+    FlagsRecording recording(ws);
     for (int row = 1; row < ws.table.RowCount(); ++row)
         SelectedFlag(ws.table, row, false, true, false);
+    recording.Record(ws, "select none");
     ui.RepaintGrid();
     Report(ui, report, "None selected!");
 }
 
 void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
     const int rows = ws.table.CatalogueRowCount();
+    FlagsRecording recording(ws);
     for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, true, false, false);
+    recording.Record(ws, "invert selection");
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " inverted!");
 }
@@ -39,10 +46,13 @@ int DeleteSelected(Workspace& ws, UserInterface& ui) {
     ui.EndCellEdit();
     // The input row stays, whatever the mouse did to it.
     const int rows = ws.table.CatalogueRowCount();
-    const int deleted = ws.table.RemoveRowsIf(
-        [&](int row) { return row <= rows && (ws.table.Flag(row) & kSelected) != 0; });
+    RowsRecording recording(ws);
+    SongTable::TakenRows taken;
+    const int deleted = ws.table.TakeRowsIf(
+        [&](int row) { return row <= rows && (ws.table.Flag(row) & kSelected) != 0; }, taken);
     if (deleted > 0) ws.Modified = true;
     if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
+    recording.RecordRemoved(ws, std::move(taken), "delete of " + RowCountText(deleted));
     ui.RepaintGrid();
     ui.ShowStatus(std::to_string(deleted) + " deleted!");
     return deleted;
@@ -53,8 +63,10 @@ bool SelectWithSame(Workspace& ws, UserInterface& ui, int column) {
     const auto same = static_cast<Column>(column);
     const std::string wanted(ws.table.Cell(ws.cursor.row, same));
     const int rows = ws.table.CatalogueRowCount();
+    FlagsRecording recording(ws);
     for (int row = 1; row < ws.table.RowCount(); ++row)
         SelectedFlag(ws.table, row, false, true, row <= rows && ws.table.Cell(row, same) == wanted);
+    recording.Record(ws, "select with the same " + ColumnTitle(column));
     ui.RepaintGrid();
     return true;
 }

@@ -164,24 +164,109 @@ void SongTable::MakeRoom(std::size_t room) {
 }
 
 void SongTable::Compact(std::size_t room) {
-    const std::size_t live = arena_.size() - garbage_;
+    // The rows taken out and still kept move with the others; forgotten ones are garbage now.
+    std::vector<std::shared_ptr<Kept>> kept;
+    std::size_t live = arena_.size() - garbage_;
+    for (const std::weak_ptr<Kept>& entry : kept_.entries) {
+        std::shared_ptr<Kept> held = entry.lock();
+        if (!held || held->records.empty()) continue;
+        if (held->countedAsGarbage) live += held->textBytes;
+        kept.push_back(std::move(held));
+    }
+    if (live + room > kArenaLimit) throw std::length_error("the table's texts exceed 4 GiB");
     TextArena compacted;
     compacted.Reserve(std::min(kArenaLimit, 2 * live + room));
-    for (Record& record : rows_) {
+    auto move = [&](Record& record) {
         const std::size_t size = StoredSize(record);
-        if (size == 0) continue;
+        if (size == 0) return;
         const auto offset = static_cast<std::uint32_t>(compacted.size());
         std::memcpy(compacted.Extend(size), arena_.data() + record.offset, size);
         record.offset = offset;
+    };
+    for (Record& record : rows_) move(record);
+    kept_.entries.clear();
+    for (const std::shared_ptr<Kept>& held : kept) {
+        for (Record& record : held->records) move(record);
+        held->countedAsGarbage = false;
+        kept_.entries.push_back(held);
     }
     arena_ = std::move(compacted);
     garbage_ = 0;
+}
+
+void SongTable::StartTaking(TakenRows& taken) {
+    if (!taken.kept_) taken.kept_ = std::make_shared<Kept>();
+    Kept& kept = *taken.kept_;
+    assert(kept.records.empty());
+    kept.places.clear();
+    kept.textBytes = 0;
+    // Room for every row, so that taking half a million rows never moves what it took; pages
+    // never written cost nothing, and huge pages spare most of the faults of those written.
+    const std::size_t most = rows_.size() - 1;
+    kept.records.reserve(most);
+    kept.places.reserve(most);
+    AdviseHugePages(kept.records.data(), most * sizeof(Record));
+    AdviseHugePages(kept.places.data(), most * sizeof(int));
+}
+
+void SongTable::EndTaking(TakenRows& taken, bool emptyRowAdded) {
+    Kept& kept = *taken.kept_;
+    // A few rows taken from many keep no room for the rest.
+    if (kept.records.size() < kept.records.capacity() / 8) {
+        kept.records.shrink_to_fit();
+        kept.places.shrink_to_fit();
+    }
+    kept.emptyRowAdded = emptyRowAdded;
+    kept.countedAsGarbage = true;
+    garbage_ += kept.textBytes;
+    if (kept.records.empty()) return;
+    std::erase_if(kept_.entries, [](const std::weak_ptr<Kept>& entry) { return entry.expired(); });
+    kept_.entries.push_back(taken.kept_);
+}
+
+int SongTable::TakeRowsAt(TakenRows& taken) {
+    // Moved out first: taking starts by forgetting the places.
+    std::vector<int> places = std::move(taken.kept_->places);
+    std::size_t next = 0;
+    return TakeRowsIf(
+        [&](int row) {
+            if (next == places.size() || places[next] != row) return false;
+            ++next;
+            return true;
+        },
+        taken);
+}
+
+void SongTable::PutBack(TakenRows& taken) {
+    Kept& kept = *taken.kept_;
+    if (kept.records.empty()) return;
+    if (kept.emptyRowAdded) rows_.pop_back();
+    if (kept.countedAsGarbage) garbage_ -= kept.textBytes;
+    std::vector<Record> merged;
+    merged.reserve(rows_.size() + kept.records.size());
+    merged.push_back(rows_[0]);
+    std::size_t from = 1;
+    std::size_t next = 0;
+    const std::size_t total = rows_.size() + kept.records.size();
+    for (std::size_t row = 1; row < total; ++row) {
+        if (next < kept.places.size() && static_cast<std::size_t>(kept.places[next]) == row)
+            merged.push_back(kept.records[next++]);
+        else
+            merged.push_back(rows_[from++]);
+    }
+    rows_ = std::move(merged);
+    kept.records.clear();
+    kept.records.shrink_to_fit();
+    std::erase_if(kept_.entries, [&](const std::weak_ptr<Kept>& entry) {
+        return entry.expired() || entry.lock() == taken.kept_;
+    });
 }
 
 void SongTable::Clear() {
     rows_.clear();
     arena_.Release();
     garbage_ = 0;
+    kept_.entries.clear();
     CellViews titles;
     for (std::size_t c = 0; c < kColumnCount; ++c) titles[c] = kColumnTitles[c];
     rows_.push_back(Store(titles));

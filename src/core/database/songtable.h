@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ using CellViews = std::array<std::string_view, kColumnCount>;
 // deletes shift the rows below them. Bulk removals should use RemoveRowsIf (one pass).
 class SongTable {
   public:
+    class TakenRows;
+
     SongTable();
 
     // Grid row count: the title row plus the data rows (at least 2).
@@ -135,9 +138,24 @@ class SongTable {
     // at that row. The empty table remains when none is kept. Returns the number removed.
     template <typename Predicate>
     int RemoveRowsIf(Predicate remove);
+    // RemoveRowsIf that keeps the removed rows in `taken`, so that PutBack can bring them back
+    // to their places. Their texts stay where they lie (a compaction keeps them while `taken`
+    // lives), so this costs what RemoveRowsIf does.
+    template <typename Predicate>
+    int TakeRowsIf(Predicate take, TakenRows& taken);
+    // Puts the rows `taken` holds back where they stood when they were taken, the table being as
+    // the taking left it; `taken` keeps their places for the next TakeRowsAt.
+    void PutBack(TakenRows& taken);
+    // Takes the rows at the places `taken` remembers once more.
+    int TakeRowsAt(TakenRows& taken);
     void SwapRows(int a, int b) { std::swap(rows_[Index(a)], rows_[Index(b)]); }
     // Reorders the data rows: afterwards data row i is the old data row number order[i - 1].
     void Permute(const std::vector<int>& order);
+
+    // About what the table holds in memory: its records and its arena.
+    std::size_t MemoryBytes() const {
+        return rows_.capacity() * sizeof(Record) + arena_.capacity();
+    }
 
     void Reserve(int dataRows);
     // Room for this many more bytes of rows, so that a load fills the arena without moving it.
@@ -199,10 +217,64 @@ class SongTable {
     void MakeRoom(std::size_t room);
     void Compact(std::size_t room);
 
+    // What a TakenRows holds: shared with the table, which moves the texts of rows that are out
+    // when it compacts its arena, as long as the TakenRows lives.
+    struct Kept {
+        std::vector<Record> records;  // while the rows are out
+        std::vector<int> places;      // the row numbers they had, ascending
+        std::size_t textBytes = 0;
+        // Their bytes are in garbage_ (until a compaction counts them as live).
+        bool countedAsGarbage = false;
+        // Taking every row left the empty row of an emptied table, which putting back removes.
+        bool emptyRowAdded = false;
+    };
+    // The Kept of the rows that are out now. A copy of the table keeps none: the rows were taken
+    // out of the original.
+    struct KeptList {
+        std::vector<std::weak_ptr<Kept>> entries;
+        KeptList() = default;
+        KeptList(const KeptList&) {}
+        KeptList& operator=(const KeptList& other) {
+            if (this != &other) entries.clear();
+            return *this;
+        }
+        KeptList(KeptList&&) noexcept = default;
+        KeptList& operator=(KeptList&&) noexcept = default;
+    };
+    void StartTaking(TakenRows& taken);
+    void EndTaking(TakenRows& taken, bool emptyRowAdded);
+
     std::vector<Record> rows_;
     TextArena arena_;
     // Bytes of the arena no row addresses any more.
     std::size_t garbage_ = 0;
+    KeptList kept_;
+};
+
+// Rows TakeRowsIf took out of a table, to go back with PutBack.
+class SongTable::TakenRows {
+  public:
+    // The rows taken out last time, or to be taken out.
+    int Count() const { return kept_ ? static_cast<int>(kept_->places.size()) : 0; }
+    // What holding them costs beside the table: their records and places (room reserved but
+    // never written costs no memory), and while they are out their texts, which the table keeps
+    // for them.
+    std::size_t MemoryBytes() const {
+        if (!kept_) return 0;
+        return kept_->places.size() * sizeof(int) + kept_->records.size() * sizeof(Record) +
+               (kept_->records.empty() ? 0 : kept_->textBytes);
+    }
+    // Rows to be taken out by TakeRowsAt, at these places (ascending).
+    static TakenRows At(std::vector<int> places) {
+        TakenRows rows;
+        rows.kept_ = std::make_shared<Kept>();
+        rows.kept_->places = std::move(places);
+        return rows;
+    }
+
+  private:
+    friend class SongTable;
+    std::shared_ptr<Kept> kept_;
 };
 
 template <typename Predicate>
@@ -221,6 +293,29 @@ int SongTable::RemoveRowsIf(Predicate remove) {
     rows_.resize(out);
     if (rows_.size() == 1) rows_.emplace_back();
     return removed;
+}
+
+template <typename Predicate>
+int SongTable::TakeRowsIf(Predicate take, TakenRows& taken) {
+    StartTaking(taken);
+    Kept& kept = *taken.kept_;
+    std::size_t out = 1;
+    const std::size_t count = rows_.size();
+    for (std::size_t in = 1; in < count; ++in) {
+        if (take(static_cast<int>(in))) {
+            kept.records.push_back(rows_[in]);
+            kept.places.push_back(static_cast<int>(in));
+            kept.textBytes += StoredSize(rows_[in]);
+            continue;
+        }
+        if (out != in) rows_[out] = rows_[in];
+        ++out;
+    }
+    rows_.resize(out);
+    const bool emptied = rows_.size() == 1;
+    if (emptied) rows_.emplace_back();
+    EndTaking(taken, emptied);
+    return static_cast<int>(kept.records.size());
 }
 
 }  // namespace trackfold

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/changerecording.h"
 #include "database/rowprimitives.h"
 #include "database/timecell.h"
 
@@ -299,6 +300,8 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
             bool rowsInOrder) {
     ui.EndCellEdit();
     GridPaintSuspension suspended(ui);
+    RowsRecording recording(ws);
+    std::vector<int> moved;
     ws.sortIndicators.descending = ws.settings.sortDescending;
     if (IsSortKey(key)) {
         std::optional<std::vector<int>> order;
@@ -309,6 +312,7 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
                 ws.cursor.row = static_cast<int>(at - order->begin()) + 1;
             }
             ws.table.Permute(*order);
+            moved = std::move(*order);
         }
         ws.SortColumn = key;
         ws.Modified = true;
@@ -327,6 +331,9 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
         ws.SortColumn = kSortNone;
         ws.searchBoxVisible = false;
     }
+    recording.RecordOrder(ws, std::move(moved),
+                          IsSortKey(key) ? "sort by " + ColumnTitle(key)
+                                         : "switch to no sort order");
     ui.SetSearchBoxVisible(ws.searchBoxVisible);
 }
 

@@ -44,6 +44,8 @@ struct Settings {
     std::array<std::string, 7> fileNamePattern;
     std::string fileNameExcludedChars;
     std::array<std::string, 5> recentDatabases;  // newest first
+    // How much memory the changes that can be taken back may hold, in MiB; the oldest go first.
+    std::int32_t undoMemoryMB = 256;
 
     // [ Edit] (a blank before Edit)
     bool jolietFileNameLength = true;  // file names of at most 64 characters, else 255

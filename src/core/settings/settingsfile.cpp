@@ -52,6 +52,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
                d.fileNamePattern[i]);
     }
     v.Text("Edit", "ExcludeChars", s.fileNameExcludedChars, d.fileNameExcludedChars);
+    v.Int("Edit", "UndoMemoryMB", s.undoMemoryMB, d.undoMemoryMB);
 
     v.Bool(" Edit", "JolietOrRomeo", s.jolietFileNameLength, d.jolietFileNameLength);
     v.Bool(" Edit", "PreferID3v2", s.addPrefersId3v2, d.addPrefersId3v2);

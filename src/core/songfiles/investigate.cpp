@@ -1,5 +1,6 @@
 #include "songfiles/investigate.h"
 
+#include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 
@@ -16,11 +17,13 @@ InvestigateOutcome SelectByBit(Workspace& ws, UserInterface& ui, RowFlag bit,
     {
         BusyCursor busy(ui);
         const int rows = ws.table.CatalogueRowCount();
+        FlagsRecording recording(ws);
         for (int row = 1; row < ws.table.RowCount(); ++row) {
             const bool has = row <= rows && ws.table.HasFlag(row, bit);
             SelectedFlag(ws.table, row, false, true, has);
             if (has) ++outcome.count;
         }
+        recording.Record(ws, bit == kHasTag ? "select files with tags" : "select files with memos");
     }
     outcome.files = ws.table.CatalogueRowCount();
     outcome.message = "Of " + std::to_string(outcome.files) + " files, " +

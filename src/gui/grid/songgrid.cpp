@@ -6,7 +6,9 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
+#include "database/changerecording.h"
 #include "database/mouseselection.h"
 #include "database/rowprimitives.h"
 #include "database/selection.h"
@@ -17,6 +19,7 @@
 #include "mainwindow/titleheader.h"
 #include "skin/widgetlook.h"
 #include "skin/zoom.h"
+#include "mainwindow/undoactions.h"
 
 namespace trackfold {
 
@@ -228,6 +231,9 @@ bool SongGrid::KeyDown(QKeyEvent* event, QWidget* editor) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool editing = editor != nullptr;
     const bool resort = editing && LeavesCell(key) && ws_.cursor.column == ws_.SortColumn;
+    // The edit and the sort it causes are taken back together.
+    std::optional<UndoGroup> editAndSort;
+    if (resort) editAndSort.emplace(ws_.undo);
 
     ws_.Modified = true;
     LoadCurrentRow(ws_, ui_);
@@ -239,7 +245,9 @@ bool SongGrid::KeyDown(QKeyEvent* event, QWidget* editor) {
         AppendEmptyRow(ws_);
     } else if (ctrl && key == Qt::Key_Delete) {
         CommitAndClose(editor);
-        DeleteSelected(ws_, ui_);
+        const std::int64_t before = ws_.undo.AppliedCount();
+        const int deleted = DeleteSelected(ws_, ui_);
+        ShowHowToUndo(ws_, ui_, before, "Deleted " + RowCountText(deleted));
     } else if (ctrl && key == Qt::Key_A) {
         SelectAll(ws_, ui_, SelectionReport::kSilent);
     } else if (ctrl && key == Qt::Key_N) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "database/celledit.h"
 #include "database/rowfilter.h"
-#include "database/textsasread.h"
 #include "database/timecell.h"
 #include "skin/widgetlook.h"
 
@@ -63,7 +63,7 @@ bool SongTableModel::setData(const QModelIndex& index, const QVariant& value, in
     return SetCellText(DataRowAtShownPlace(ws_, index.row()), index.column(), value.toString());
 }
 
-bool SongTableModel::SetCellText(int row, int column, const QString& text) {
+bool SongTableModel::SetCellText(int row, int column, const QString& text, CellEditKind kind) {
     if (!ws_.table.IsDataRow(row) || column < 0 || column >= kColumnCount) return false;
     const std::string old(ws_.table.Cell(row, static_cast<Column>(column)));
     // An editor opened and closed without a change must not rewrite Windows-1252 bytes as UTF-8.
@@ -77,9 +77,7 @@ bool SongTableModel::SetCellText(int row, int column, const QString& text) {
         }
         bytes = std::move(*cell);
     }
-    KeepTextsBeforeEdit(ws_, row, column);
-    ws_.table.SetCell(row, static_cast<Column>(column), std::move(bytes));
-    ws_.Modified = true;
+    EditCell(ws_, row, static_cast<Column>(column), std::move(bytes), kind);
     const QModelIndex shown = index(ShownPlaceOfDataRow(ws_, row), column);
     emit dataChanged(shown, shown, {Qt::DisplayRole, Qt::EditRole});
     return true;

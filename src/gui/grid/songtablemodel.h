@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 
 #include "base/userinterface.h"
+#include "database/celledit.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -29,8 +30,10 @@ class SongTableModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Typed text is stored as UTF-8; Time text must be a length (else a beep and no change).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // The same for a data row by its number, shown or not.
-    bool SetCellText(int row, int column, const QString& text);
+    // The same for a data row by its number, shown or not. A field box writes at every key, as
+    // CellEditKind::Typing: what is typed into one cell is one change to take back.
+    bool SetCellText(int row, int column, const QString& text,
+                     CellEditKind kind = CellEditKind::Whole);
 
   public slots:
     // The table changed behind the model's back: a filter finds its rows anew. Rows are

@@ -127,8 +127,10 @@ bool Application::Start() {
     // After the skin load, which draws every button in its start look.
     window_->Mover().RestoreGridPreset();
     SortBy(ws_, ui, 0, true, false);
-    // Sorting the empty start table is no change of the user's, so quitting asks nothing.
+    // Sorting the empty start table is no change of the user's, so quitting asks nothing and
+    // there is nothing to undo.
     ws_.Modified = false;
+    ws_.undo.Clear();
 
     CreateSecondaryWindows();
     window_->show();

@@ -199,7 +199,8 @@ void FieldBoxes::WriteColumn(int column) {
     if (ctx_.ws.commandRunning) return;
     SongTableModel* model = grid_.songModel();
     if (!ctx_.ws.table.IsDataRow(filledRow_)) return;
-    model->SetCellText(filledRow_, column, edits_[static_cast<std::size_t>(column)]->text());
+    model->SetCellText(filledRow_, column, edits_[static_cast<std::size_t>(column)]->text(),
+                       CellEditKind::Typing);
 }
 
 void FieldBoxes::FocusNextBox(std::size_t from) {

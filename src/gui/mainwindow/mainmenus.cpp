@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <cstdint>
 #include <utility>
 
 #include "base/commanderror.h"
@@ -14,11 +15,14 @@
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
 #include "database/bulkedits.h"
+#include "database/changerecording.h"
 #include "database/filecommands.h"
 #include "database/remembertoggles.h"
 #include "database/selection.h"
 #include "database/sorting.h"
+#include "database/statistics.h"
 #include "grid/songgrid.h"
+#include "mainwindow/undoactions.h"
 #include "playback/decoder.h"
 #include "playlists/exportcommand.h"
 #include "skin/skinnedimage.h"
@@ -324,7 +328,9 @@ void MainMenus::BuildGridMenu() {
         InvertSelection(ws, ui);
     })->setObjectName(QStringLiteral("Invertselection1"));
     Command(grid_, "Delete selected", [&ws, &ui] {
-        DeleteSelected(ws, ui);
+        const std::int64_t before = ws.undo.AppliedCount();
+        const int deleted = DeleteSelected(ws, ui);
+        ShowHowToUndo(ws, ui, before, "Deleted " + RowCountText(deleted));
     })->setObjectName(QStringLiteral("Deleteselection1"));
 
     // Qt menus have no column break: a separator sets the second group apart.
@@ -397,7 +403,13 @@ void MainMenus::BuildGridMenu() {
     duplicates->setObjectName(QStringLiteral("Removeduplicates1"));
     for (const ColumnItem& item : kDuplicateItems) {
         const int column = item.column;
-        Command(duplicates, item.caption, [&ws, &ui, column] { RemoveDuplicates(ws, ui, column); });
+        Command(duplicates, item.caption, [&ws, &ui, column] {
+            const std::int64_t before = ws.undo.AppliedCount();
+            const int removed = RemoveDuplicates(ws, ui, column).value_or(0);
+            ShowHowToUndo(
+                ws, ui, before,
+                "Removed " + RowCountText(removed) + " with the same " + ColumnTitle(column));
+        });
     }
     duplicates->actions()[0]->setObjectName(QStringLiteral("Artis3"));
     duplicates->actions()[1]->setObjectName(QStringLiteral("Songnam3"));
@@ -417,7 +429,9 @@ void MainMenus::BuildGridMenu() {
         RenameSelectedFiles(ws, ui);
     })->setObjectName(QStringLiteral("Selected1"));
     Command(fix, "Remove non - present files", [&ws, &ui] {
-        RemoveRowsOfMissingFiles(ws, ui);
+        const std::int64_t before = ws.undo.AppliedCount();
+        const int removed = RemoveRowsOfMissingFiles(ws, ui);
+        ShowHowToUndo(ws, ui, before, "Removed " + RowCountText(removed) + " of missing files");
     })->setObjectName(QStringLiteral("Removenonpresentfiles1"));
 }
 
@@ -426,10 +440,17 @@ void MainMenus::BuildFieldMenu() {
     UserInterface& ui = ctx_.ui;
     auto column = [this, &ws] { return fieldColumn_ >= 0 ? fieldColumn_ : ws.cursor.column; };
     Command(field_, "Equalize", [&ws, &ui, column] {
+        const std::int64_t before = ws.undo.AppliedCount();
+        const int rows = ComputeStatistics(ws.table).selectedCount;
         Equalize(ws, ui, column());
+        ShowHowToUndo(ws, ui, before,
+                      "Equalized " + ColumnTitle(column()) + " in " + RowCountText(rows));
     })->setObjectName(QStringLiteral("Equalize1"));
-    Command(field_, "Clear fields", [&ws, column] {
-        ClearFields(ws, column());
+    Command(field_, "Clear fields", [&ws, &ui, column] {
+        const std::int64_t before = ws.undo.AppliedCount();
+        const int cleared = ClearFields(ws, column());
+        ShowHowToUndo(ws, ui, before,
+                      "Cleared " + ColumnTitle(column()) + " in " + RowCountText(cleared));
     })->setObjectName(QStringLiteral("Clearfields1"));
     field_->addSeparator();
     Command(field_, "Sort A to Z", [&ws, &ui, column] {

@@ -27,6 +27,7 @@
 #include "mainwindow/fieldboxes.h"
 #include "mainwindow/mainmenus.h"
 #include "mainwindow/searchfilter.h"
+#include "mainwindow/undoactions.h"
 #include "mainwindow/windowmover.h"
 #include "panel/filemanagerpanel.h"
 #include "panel/panelitems.h"
@@ -391,6 +392,7 @@ void MainWindow::CreateMenus() {
     actions.quit = [this] { emit quitRequested(); };
     menus_ = std::make_unique<MainMenus>(Context(), std::move(actions), decoder_);
     menus_->AttachGrid(grid_);
+    new UndoActions(Context(), menus_->GridMenu(), this);
     connect(grid_, &SongGrid::fieldMenuRequested, menus_.get(), &MainMenus::PopUpField);
 }
 

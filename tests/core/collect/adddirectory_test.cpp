@@ -9,6 +9,7 @@
 #include "base/mountedvolumes.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
+#include "database/undocommands.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -134,6 +135,17 @@ TEST_F(AddDirectoryTest, AddToDatabaseSelectsExactlyTheNewRowsAndCountsThem) {
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_EQ(ui.paintSuspension, 0);
     EXPECT_GE(ui.repaints, 1);
+
+    // The whole command, its deselection and sort too, is one change to take back.
+    const std::vector<SongRow> added = FileRows();
+    ASSERT_TRUE(UndoLastChange(ws, ui));
+    EXPECT_EQ(ui.statuses.back(), "Undid add of 3 rows");
+    ASSERT_EQ(ws.table.DataRowCount(), 2);
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Earlier");
+    EXPECT_TRUE(ws.table.HasFlag(1, kSelected));
+    EXPECT_FALSE(ws.Modified);
+    ASSERT_TRUE(RedoLastChange(ws, ui));
+    EXPECT_EQ(FileRows(), added);
 }
 
 TEST_F(AddDirectoryTest, AddDirKeepsTheSelectionAndSaysDone) {

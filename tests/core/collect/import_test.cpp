@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <filesystem>
-
 #include "base/paths.h"
 #include "collect/importcommand.h"
+#include "database/undocommands.h"
 #include "playlists/m3ureader.h"
 #include "playlists/plsreader.h"
 #include "recordingui.h"
@@ -195,6 +194,35 @@ TEST_F(ImportTest, PlsReplacesTheTable) {
     EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(ui.statuses, (std::vector<std::string>{"All cleared!", "All cleared!"}));
     EXPECT_EQ(ws.settings.databasePath, "");
+}
+
+// An import is one change to take back; a PLS import gives back the whole table it replaced,
+// with the database it belonged to.
+TEST_F(ImportTest, AnImportIsTakenBackWhole) {
+    WriteFileBytes(dir.File("list.m3u"), "Beta - Two.mp3\r\nAlpha - One.mp3\r\n");
+    WriteFileBytes(dir.File("LIST.PLS"),
+                   "[playlist]\r\nFile1=Alpha - One.mp3\r\nNumberOfEntries=1\r\n");
+    Import(dir.File("list.m3u"));
+    ws.undo.Clear();
+    ws.settings.databasePath = "/old.qtb";
+    ws.Modified = false;
+
+    Import(dir.File("LIST.PLS"));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(ws.undo.UndoDescription(), "import of LIST.PLS");
+    ASSERT_TRUE(UndoLastChange(ws, ui));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Beta", "Alpha"}));
+    EXPECT_EQ(ws.settings.databasePath, "/old.qtb");
+    EXPECT_FALSE(ws.Modified);
+    ASSERT_TRUE(RedoLastChange(ws, ui));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(ws.settings.databasePath, "");
+
+    Import(dir.File("list.m3u"));
+    EXPECT_EQ(ws.undo.UndoDescription(), "import of list.m3u");
+    ASSERT_TRUE(UndoLastChange(ws, ui));
+    EXPECT_EQ(Artists(), (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(ui.statuses.back(), "Undid import of list.m3u");
 }
 
 TEST_F(ImportTest, PlaylistThatCannotBeReadIsReportedAndChangesNothing) {

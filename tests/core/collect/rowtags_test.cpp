@@ -10,6 +10,7 @@
 #include "collect/addfile.h"
 #include "database/rowprimitives.h"
 #include "database/textsasread.h"
+#include "database/undocommands.h"
 #include "recordingui.h"
 #include "songfiles.h"
 #include "tempdir.h"
@@ -183,6 +184,11 @@ TEST_F(RowTags, ReReadTagsReadsTheSelectedRowsOrTheCurrentOne) {
     EXPECT_EQ(Artist(rowA), "Other A");
     EXPECT_EQ(Artist(rowB), "Blondie");
     EXPECT_EQ(Artist(typed), "Typed");  // its file has no tag
+    ASSERT_TRUE(UndoLastChange(ws, ui));
+    EXPECT_EQ(ui.LastStatus(), "Undid re-read of tags in 1 row");
+    EXPECT_EQ(Artist(rowA), "Abba");
+    ASSERT_TRUE(RedoLastChange(ws, ui));
+    EXPECT_EQ(Artist(rowA), "Other A");
 
     for (int r = 1; r <= ws.table.LastRow(); ++r) SelectedFlag(ws.table, r, false, true, false);
     ws.cursor.row = rowB;

@@ -79,7 +79,7 @@ TEST_F(GridTest, CtrlInsertAppendsAndCtrlDeleteDeletesTheSelectedRows) {
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"B", ""}));
     EXPECT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_EQ(ui.LastStatus(), "2 deleted!");
+    EXPECT_EQ(ui.LastStatus(), "Deleted 2 rows \xe2\x80\x94 Ctrl+Z undoes it");
 }
 
 TEST_F(GridTest, InsertInsertsTheRememberedRowAtTheCursor) {

@@ -18,6 +18,7 @@
 #include "database/workspace.h"
 #include "dialogs/valueprompt.h"
 #include "grid/songgrid.h"
+#include "mainwindow/undoactions.h"
 #include "mainwindow/windowcontext.h"
 #include "playback/decoder.h"
 #include "positionskin.h"
@@ -26,6 +27,7 @@
 #include "skin/skin.h"
 #include "skin/skingeometry.h"
 #include "skin/skinnedimage.h"
+#include "skin/statusdisplay.h"
 #include "tablerows.h"
 
 namespace trackfold::testing {
@@ -68,9 +70,11 @@ class MainMenusTest : public ::testing::Test {
         grid->setGeometry(149, 97, 484, 244);
         edit = new QLineEdit(window.get());
         edit->setGeometry(149, 56, 110, 17);
+        status = std::make_unique<StatusDisplay>(window.get());
         QtSurfaces surfaces;
         surfaces.window = window.get();
         surfaces.grid = grid;
+        surfaces.status = status.get();
         ui.SetSurfaces(surfaces);
         QtDialogs dialogs;
         dialogs.valuePrompt = new ValuePrompt(
@@ -90,9 +94,11 @@ class MainMenusTest : public ::testing::Test {
         actions.quit = [this] { calls.push_back("quit"); };
         WindowContext ctx{ws, ui, skin, window.get(), &parts};
         menus = std::make_unique<MainMenus>(ctx, actions, decoder);
+        undo = std::make_unique<UndoActions>(ctx, menus->GridMenu());
     }
 
     void TearDown() override {
+        undo.reset();
         menus.reset();
         window.reset();
     }
@@ -141,7 +147,9 @@ class MainMenusTest : public ::testing::Test {
     PartImages parts;
     SongGrid* grid = nullptr;
     QLineEdit* edit = nullptr;
+    std::unique_ptr<StatusDisplay> status;
     std::unique_ptr<MainMenus> menus;
+    std::unique_ptr<UndoActions> undo;
     std::vector<std::string> calls;
 };
 
@@ -188,6 +196,8 @@ TEST_F(MainMenusTest, MainMenuHoldsItsItemsWithHiddenSortAndRememberSubmenus) {
 
 TEST_F(MainMenusTest, GridMenuHoldsItsItemsAndHints) {
     const std::vector<std::string> expected = {
+        "'Undo' [Ctrl+Z]",
+        "'Redo' [Ctrl+Shift+Z]",
         "'&Play [F5]' {Clears player playlist and plays current song(s)}",
         "'Send to player[F6]' {Send the current song(s) to player without "
         "stopping or clearing playlist}",
@@ -278,6 +288,50 @@ TEST_F(MainMenusTest, GridItemsRunTheirTableCommands) {
         // The grid shows the table as the command left it.
         EXPECT_EQ(grid->model()->rowCount(), ws.table.LastRow()) << c.item;
     }
+}
+
+// Ctrl+Z takes back a delete in the grid, Ctrl+Shift+Z makes it again, and the grid menu names
+// the step it would take, or shows a plain disabled item when there is none.
+TEST_F(MainMenusTest, UndoKeysAndItemsTakeBackTheLastChange) {
+    ShowActive();
+    Fill({{"A", "", "", 64}, {"B", "", "", 0}, {"C", "", "", 64}});
+    ws.undo.Clear();
+    auto items = [this] {
+        emit menus->GridMenu()->aboutToShow();
+        std::vector<std::string> texts;
+        for (const char* name : {"UndoChange", "RedoChange"}) {
+            const QAction* action = Item(name);
+            texts.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+        }
+        emit menus->GridMenu()->aboutToHide();
+        return texts;
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{"Undo (off)", "Redo (off)"}));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(status->Line(5), "Deleted 2 rows \xe2\x80\x94 Ctrl+Z undoes it");
+    EXPECT_EQ(items(), (std::vector<std::string>{"Undo delete of 2 rows", "Redo (off)"}));
+
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Flags(), (std::vector<int>{64, 0, 64}));
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(status->Line(5), "Undid delete of 2 rows");
+    EXPECT_EQ(items(), (std::vector<std::string>{"Undo (off)", "Redo delete of 2 rows"}));
+
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(status->Line(5), "Redid delete of 2 rows");
+
+    // In a text box the key is the box's own undo.
+    edit->setFocus();
+    QTest::keyClicks(edit, "xy");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().toStdString(), "");
+    EXPECT_EQ(Column(kArtist), (std::vector<std::string>{"B"}));
 }
 
 TEST_F(MainMenusTest, NoItemStartsWhileALongCommandRuns) {
