@@ -17,7 +17,7 @@ _trackfold_cli() {
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
-        --set | --wait | --drive | --text | --seconds | --songname | --artist | --album | --year | \
+        --set | --wait | --drive | --query | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
     esac
 
@@ -44,17 +44,19 @@ _trackfold_cli() {
 
     local options="--help" subcommands="" words_after=""
     case $command in
-        list) options+=" --format --columns --bytes --human" ;;
+        list) options+=" --format --columns --bytes --human --query" ;;
         search) options+=" --column --format --columns --bytes --human" ;;
         dedupe) options+=" --dry-run --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
         sort) words_after="artist songname album drive year style none" ;;
-        select) words_after="all none invert present tags memos same" ;;
+        select) options+=" --query"
+            words_after="all none invert present tags memos same" ;;
+        delete-selected) options+=" --query" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;
         rename) options+=" --selected" ;;
-        export) options+=" --which" ;;
+        export) options+=" --which --query" ;;
         genres) options+=" --pick-list" ;;
         play) options+=" --seconds" ;;
         tag) subcommands="show detect write remove"

@@ -7,6 +7,7 @@
 #include "collect/refresh.h"
 #include "collect/rowtags.h"
 #include "playlists/exportcommand.h"
+#include "queryoption.h"
 
 namespace trackfold::cli {
 
@@ -42,6 +43,12 @@ int Export(CliContext& c) {
     const std::string& file = c.args[0];
     if (auto which = c.Value("--which"))
         c.ws.settings.exportRows = static_cast<std::uint8_t>(ExportWhichByName(*which));
+    // The export only reads the table, which is never saved: the rows the query leaves out go.
+    if (auto query = QueryOption(c)) {
+        const int rows = c.ws.table.CatalogueRowCount();
+        c.ws.table.RemoveRowsIf(
+            [&](int row) { return row <= rows && !query->Matches(c.ws.table, row); });
+    }
     c.ui.SetFileAnswer(file);
     switch (ExportToChosenFile(c.ws, c.ui)) {
         case ExportOutcome::Written:
@@ -65,6 +72,7 @@ const CliOption kRefreshOptions[] = {
 };
 const CliOption kExportOptions[] = {
     {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
+    kQueryOption,
 };
 
 const CliCommand kCommands[] = {
