@@ -6,7 +6,7 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        equalize clear-field add import refresh prune export copy-selected rename write-tags
+        modify equalize clear-field add import refresh prune export copy-selected rename write-tags
         remove-tags memos tag memo genres names probe play settings help"
     local columns="artist songname album drive year style comment path time"
 
@@ -52,6 +52,7 @@ _trackfold_cli() {
         select) options+=" --query"
             words_after="all none invert present tags memos same" ;;
         delete-selected) options+=" --query" ;;
+        modify) options+=" --write-tags --dry-run --yes" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;

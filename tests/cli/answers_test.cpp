@@ -10,34 +10,17 @@
 #include "childprocess.h"
 #include "clirun.h"
 #include "songfiles.h"
+#include "stdinwithoutterminal.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::StdinWithoutTerminal;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 using testing::WriteSong;
-
-// Questions look at stdin; these runs are a script's, with no terminal there.
-class StdinWithoutTerminal {
-  public:
-    StdinWithoutTerminal() : saved_(::dup(STDIN_FILENO)) {
-        const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::dup2(none, STDIN_FILENO);
-        ::close(none);
-    }
-    ~StdinWithoutTerminal() {
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    StdinWithoutTerminal(const StdinWithoutTerminal&) = delete;
-    StdinWithoutTerminal& operator=(const StdinWithoutTerminal&) = delete;
-
-  private:
-    int saved_;
-};
 
 // Three tagged songs (one artist in Windows-1252, one song name with a comma and quotation
 // marks) and a text file, added through the command line into songs.qtb.

@@ -277,8 +277,8 @@ class Parser {
                                          std::size_t valueStart,
                                          std::optional<std::int64_t> (*read)(std::string_view),
                                          std::string_view what) {
-        const QueryError wrong{valueStart, "'" + std::string(value) + "' is no " +
-                                               std::string(what) + " or range of them"};
+        QueryError wrong{valueStart, "'"};
+        wrong.message.append(value).append("' is no ").append(what).append(" or range of them");
         auto bound = [&](std::string_view text, std::int64_t open) -> std::optional<std::int64_t> {
             if (text.empty()) return open;
             return read(text);

@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "clirun.h"
+#include "formatfiles.h"
+#include "songfiles.h"
+#include "stdinwithoutterminal.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ReadFileBytes;
+using testing::WriteSong;
+
+// Two tagged MP3 files (one artist in Windows-1252) and a FLAC file, added into songs.qtb; the
+// table is in artist order: Beatles (Help), Beatles (Yesterday, FLAC), Björk.
+class QueryCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.File("music"));
+        WriteSong(dir.File("music/a.mp3"),
+                  {.tagged = true, .tagArtist = "Beatles", .tagSongname = "Help"});
+        WriteSong(dir.File("music/b.mp3"),
+                  {.tagged = true, .tagArtist = "Bj\xF6rk", .tagSongname = "Army of Me"});
+        ASSERT_TRUE(testing::MakeFormatFile(dir.File("music/c.flac"), ".flac",
+                                            {{"artist", "Beatles"}, {"title", "Yesterday"}}));
+        ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
+    }
+
+    testing::CliRun Run(std::vector<std::string> args) {
+        std::vector<std::string> all = {"--settings", settings, "--db", db};
+        all.insert(all.end(), args.begin(), args.end());
+        return testing::RunCliCapturing(all);
+    }
+
+    testing::StdinWithoutTerminal noTerminal;
+    testing::TempDir dir;
+    std::string settings = dir.File("TRKFOLD.INI");
+    std::string db = dir.File("songs.qtb");
+};
+
+TEST_F(QueryCli, ListSelectExportAndDeleteTakeTheRowsOfAQuery) {
+    const std::vector<std::string> songs = {"--columns", "songname"};
+    auto list = [&](const std::string& query) {
+        std::vector<std::string> args = {"list", "--query", query};
+        args.insert(args.end(), songs.begin(), songs.end());
+        return Run(args).out;
+    };
+    EXPECT_EQ(list("bjork"), "Army of Me\n");
+    EXPECT_EQ(list("beatles -format:flac"), "Help\n");
+    EXPECT_EQ(list("format:flac , help"), "Help\nYesterday\n");
+
+    EXPECT_EQ(Run({"select", "--query", "artist:beatles"}).out, "selected 2 rows\n");
+    EXPECT_EQ(list("selected:yes"), "Help\nYesterday\n");
+
+    const std::string playlist = dir.File("b.m3u");
+    ASSERT_EQ(Run({"export", playlist, "--query", "bjork"}).status, 0);
+    EXPECT_THAT(ReadFileBytes(playlist), HasSubstr("b.mp3"));
+    EXPECT_THAT(ReadFileBytes(playlist), ::testing::Not(HasSubstr("a.mp3")));
+    EXPECT_EQ(list(""), "Help\nYesterday\nArmy of Me\n");  // the export removed no row
+
+    EXPECT_EQ(Run({"delete-selected", "--query", "title:yesterday"}).out, "removed 1 row\n");
+    EXPECT_EQ(list("selected:yes"), "Help\n");  // the other rows keep their selection
+}
+
+TEST_F(QueryCli, AQueryThatIsNoneSaysWhere) {
+    const auto run = Run({"search", "beatles , "});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("query: nothing after ',' (at character 11 of 'beatles , ')"));
+    EXPECT_EQ(Run({"list", "--query", "artst:x"}).status, 2);
+}
+
+TEST_F(QueryCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
+    const std::string before = ReadFileBytes(db);
+    const auto dry =
+        Run({"modify", "artist:beatles", "artist=The Beatles", "year=1965", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_THAT(dry.out, HasSubstr("  1  artist  Beatles \xE2\x86\x92 The Beatles\n"));
+    EXPECT_THAT(dry.out, HasSubstr("Would change 4 cells in 2 rows; nothing changed (dry run).\n"));
+    EXPECT_EQ(ReadFileBytes(db), before);
+
+    // No terminal to ask on, and no --yes: nothing changes.
+    const auto refused = Run({"modify", "artist:beatles", "artist=The Beatles"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, HasSubstr("give --yes"));
+    EXPECT_EQ(ReadFileBytes(db), before);
+
+    EXPECT_EQ(Run({"modify", "zappa", "artist=X", "--yes"}).status, 1);
+    EXPECT_EQ(Run({"modify", "beatles", "path=/x", "--yes"}).status, 2);
+    EXPECT_EQ(Run({"modify", "beatles", "time=soon", "--yes"}).status, 2);
+    EXPECT_EQ(ReadFileBytes(db), before);
+}
+
+// The rows change in one step, and each file takes its own kind of tag from its row.
+TEST_F(QueryCli, ModifyWritesTheTagsOfEveryFormat) {
+    const auto run =
+        Run({"modify", "artist:=Beatles", "artist=The Beatles", "--write-tags", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("changed 2 cells in 2 rows\nwritten 2, skipped 0\n"));
+    EXPECT_EQ(Run({"--sort", "none", "list", "--query", "artist:=\"The Beatles\"", "--columns",
+                   "songname"})
+                  .out,
+              "Help\nYesterday\n");
+    for (const char* file : {"music/a.mp3", "music/c.flac"})
+        EXPECT_THAT(Run({"tag", "show", dir.File(file)}).out, HasSubstr("artist: The Beatles\n"))
+            << file;
+    EXPECT_THAT(Run({"tag", "show", dir.File("music/b.mp3")}).out, HasSubstr("Bj\xC3\xB6rk"));
+}
+
+}  // namespace
+}  // namespace trackfold
