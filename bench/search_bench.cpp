@@ -93,15 +93,16 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The listing grep reads: every cell as shown, Time in milliseconds and the flag byte, as `list`
-// prints them (without its escapes, which none of these texts needs).
-const std::string& ListingFile() {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("trackfold-search-bench-" + std::to_string(::getpid())))
-                                     .string();
+// prints them (without its escapes, which none of these texts needs). Removed at the end.
+class ListingOnDisk {
+  public:
+    ListingOnDisk()
+        : path_((std::filesystem::temp_directory_path() /
+                 ("trackfold-search-bench-" + std::to_string(::getpid())))
+                    .string()) {
         const SongTable& table = Table();
         std::string text;
-        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::FILE* out = std::fopen(path_.c_str(), "wb");
         for (int r = 1; r <= table.CatalogueRowCount(); ++r) {
             text.clear();
             for (int c = 0; c < kTime; ++c) {
@@ -113,23 +114,38 @@ const std::string& ListingFile() {
             std::fwrite(text.data(), 1, text.size(), out);
         }
         std::fclose(out);
-        std::atexit([] { std::filesystem::remove(ListingFile()); });
-        return file;
-    }();
-    return path;
+    }
+    ~ListingOnDisk() {
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_ + ".count");
+    }
+    ListingOnDisk(const ListingOnDisk&) = delete;
+    ListingOnDisk& operator=(const ListingOnDisk&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+const std::string& ListingFile() {
+    static const ListingOnDisk listing;
+    return listing.Path();
 }
 
 // grep in a UTF-8 locale, as a user's shell runs it; counting, so that writing lines costs
-// nothing.
+// nothing, into a file: with its output going to /dev/null grep stops at the first line found.
 void BM_GrepListing(benchmark::State& state) {
     std::string command = "LC_ALL=C.UTF-8 grep -i -c '";
     command.append(kNeedles[state.range(0)])
         .append("' ")
         .append(ListingFile())
-        .append(" > /dev/null");
+        .append(" > ")
+        .append(ListingFile())
+        .append(".count");
     for (auto _ : state)
         if (std::system(command.c_str()) == -1) state.SkipWithError("grep did not run");
-    state.SetLabel(kNeedles[state.range(0)]);
+    state.SetLabel(std::string(kNeedles[state.range(0)]) + ", listing of " +
+                   std::to_string(std::filesystem::file_size(ListingFile()) >> 20) + " MiB");
 }
 BENCHMARK(BM_GrepListing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
