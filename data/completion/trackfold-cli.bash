@@ -17,7 +17,7 @@ _trackfold_cli() {
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
-        --set | --wait | --drive | --query | --text | --seconds | --songname | --artist | --album | --year | \
+        --set | --wait | --drive | --query | --pattern | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
     esac
 
@@ -56,7 +56,7 @@ _trackfold_cli() {
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;
-        rename) options+=" --selected" ;;
+        rename) options+=" --selected --pattern --folders" ;;
         export) options+=" --which --query" ;;
         genres) options+=" --pick-list" ;;
         play) options+=" --seconds" ;;

@@ -38,6 +38,9 @@ struct Settings {
     // Odd parts are literal separators, even parts a field name "Artist", "Songname" or "Album".
     std::array<std::string, 7> fileNamePattern;
     std::string fileNameExcludedChars;
+    // The command line's rename pattern ("%artist% - %track% - %songname%"); empty: the forms
+    // above.
+    std::string renamePattern;
     std::array<std::string, 5> recentDatabases;  // newest first
 
     // [ Edit] (a blank before Edit)

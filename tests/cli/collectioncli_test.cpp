@@ -18,16 +18,17 @@ using testing::WriteSong;
 
 // Two tagged MP3 files (one artist in Windows-1252) and a FLAC file, added into songs.qtb; the
 // table is in artist order: Beatles (Help), Beatles (Yesterday, FLAC), Björk.
-class QueryCli : public ::testing::Test {
+class CollectionCli : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directory(dir.File("music"));
         WriteSong(dir.File("music/a.mp3"),
-                  {.tagged = true, .tagArtist = "Beatles", .tagSongname = "Help"});
+                  {.tagged = true, .tagArtist = "Beatles", .tagSongname = "Help", .tagTrack = 3});
         WriteSong(dir.File("music/b.mp3"),
                   {.tagged = true, .tagArtist = "Bj\xF6rk", .tagSongname = "Army of Me"});
-        ASSERT_TRUE(testing::MakeFormatFile(dir.File("music/c.flac"), ".flac",
-                                            {{"artist", "Beatles"}, {"title", "Yesterday"}}));
+        ASSERT_TRUE(testing::MakeFormatFile(
+            dir.File("music/c.flac"), ".flac",
+            {{"artist", "Beatles"}, {"title", "Yesterday"}, {"track", "7"}}));
         ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
     }
 
@@ -43,7 +44,7 @@ class QueryCli : public ::testing::Test {
     std::string db = dir.File("songs.qtb");
 };
 
-TEST_F(QueryCli, ListSelectExportAndDeleteTakeTheRowsOfAQuery) {
+TEST_F(CollectionCli, ListSelectExportAndDeleteTakeTheRowsOfAQuery) {
     const std::vector<std::string> songs = {"--columns", "songname"};
     auto list = [&](const std::string& query) {
         std::vector<std::string> args = {"list", "--query", query};
@@ -67,14 +68,14 @@ TEST_F(QueryCli, ListSelectExportAndDeleteTakeTheRowsOfAQuery) {
     EXPECT_EQ(list("selected:yes"), "Help\n");  // the other rows keep their selection
 }
 
-TEST_F(QueryCli, AQueryThatIsNoneSaysWhere) {
+TEST_F(CollectionCli, AQueryThatIsNoneSaysWhere) {
     const auto run = Run({"search", "beatles , "});
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("query: nothing after ',' (at character 11 of 'beatles , ')"));
     EXPECT_EQ(Run({"list", "--query", "artst:x"}).status, 2);
 }
 
-TEST_F(QueryCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
+TEST_F(CollectionCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
     const std::string before = ReadFileBytes(db);
     const auto dry =
         Run({"modify", "artist:beatles", "artist=The Beatles", "year=1965", "--dry-run"});
@@ -96,7 +97,7 @@ TEST_F(QueryCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
 }
 
 // The rows change in one step, and each file takes its own kind of tag from its row.
-TEST_F(QueryCli, ModifyWritesTheTagsOfEveryFormat) {
+TEST_F(CollectionCli, ModifyWritesTheTagsOfEveryFormat) {
     const auto run =
         Run({"modify", "artist:=Beatles", "artist=The Beatles", "--write-tags", "--yes"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -109,6 +110,25 @@ TEST_F(QueryCli, ModifyWritesTheTagsOfEveryFormat) {
         EXPECT_THAT(Run({"tag", "show", dir.File(file)}).out, HasSubstr("artist: The Beatles\n"))
             << file;
     EXPECT_THAT(Run({"tag", "show", dir.File("music/b.mp3")}).out, HasSubstr("Bj\xC3\xB6rk"));
+}
+
+// The track number comes from each file's own tag; a pattern that makes folders needs --folders.
+TEST_F(CollectionCli, RenameTakesAPatternOrTheSetting) {
+    const auto folders = Run({"rename", "--pattern", "%artist%/%songname%"});
+    EXPECT_EQ(folders.status, 2);
+    EXPECT_THAT(folders.err, HasSubstr("give --folders"));
+    EXPECT_EQ(Run({"rename", "--pattern", "%artst%"}).status, 2);
+
+    const auto all = Run({"rename", "--pattern", "%track% - %artist% - %songname%"});
+    EXPECT_EQ(all.out, "renamed 3, skipped 0\n") << all.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("music/03 - Beatles - Help.mp3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("music/07 - Beatles - Yesterday.flac")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("music/ - Bj\xC3\xB6rk - Army of Me.mp3")));
+
+    ASSERT_EQ(Run({"settings", "set", "Edit/RenamePattern=%album%/%songname%"}).status, 0);
+    EXPECT_EQ(Run({"rename", "--folders"}).out, "renamed 3, skipped 0\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("music/Album/Help.mp3")));
+    EXPECT_THAT(Run({"list", "--columns", "path"}).out, HasSubstr("music/Album/Help.mp3\n"));
 }
 
 }  // namespace
