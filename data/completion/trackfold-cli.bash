@@ -13,7 +13,7 @@ _trackfold_cli() {
     case $prev in
         --db | --settings | --from) _filedir; return ;;
         --sort) COMPREPLY=($(compgen -W "artist songname album drive year style none" -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W "tsv csv json" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "tsv csv json table" -- "$cur")); return ;;
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;

@@ -131,5 +131,27 @@ TEST_F(CollectionCli, RenameTakesAPatternOrTheSetting) {
     EXPECT_THAT(Run({"list", "--columns", "path"}).out, HasSubstr("music/Album/Help.mp3\n"));
 }
 
+// The table a terminal shows: aligned to its width, the widest columns cut first, each cut
+// marked; a script's listing stays as it was.
+TEST_F(CollectionCli, ATerminalGetsAlignedColumnsOfItsWidth) {
+    ::setenv("COLUMNS", "60", 1);
+    const auto run = Run({"--sort", "none", "list", "--format", "table"});
+    ::unsetenv("COLUMNS");
+    EXPECT_EQ(run.out,
+              "Artist   Songname    Album  Drive  Year  Time  Flags\n"
+              "Beatles  Help        Album         1999  0:00  PS-T\n"
+              "Beatles  Yesterday                       0:01  PS-T\n"
+              "Bj\xC3\xB6rk    Army of Me  Album         1999  0:00  PS-T\n");
+    ::setenv("COLUMNS", "30", 1);
+    const auto narrow =
+        Run({"--sort", "none", "list", "--format", "table", "--columns", "songname,path,flags"});
+    ::unsetenv("COLUMNS");
+    for (const std::string& line :
+         {std::string("Songname    Path         Flags\n"),
+          "Army of Me  " + dir.File("").substr(0, 10) + "\xE2\x80\xA6  PS-T\n"})
+        EXPECT_THAT(narrow.out, HasSubstr(line));
+    EXPECT_EQ(Run({"list", "--columns", "songname,flags"}).out.substr(0, 9), "Help\t208\n");
+}
+
 }  // namespace
 }  // namespace trackfold
