@@ -17,6 +17,7 @@ _trackfold_cli() {
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
+        --by) COMPREPLY=($(compgen -W "drive format" -- "$cur")); return ;;
         --set | --wait | --drive | --query | --pattern | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
     esac
@@ -53,6 +54,7 @@ _trackfold_cli() {
             words_after="all none invert present tags memos same" ;;
         delete-selected) options+=" --query" ;;
         modify) options+=" --write-tags --dry-run --yes" ;;
+        stats) options+=" --by --format" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;

@@ -17,6 +17,7 @@
 #include "database/timecell.h"
 #include "listformat.h"
 #include "queryoption.h"
+#include "statsreport.h"
 
 namespace trackfold::cli {
 
@@ -40,14 +41,6 @@ int Search(CliContext& c) {
                                          : RowsMatchingQuery(c.ws.table, QueryFromText(c.args[0]));
     if (rows.empty()) return 1;
     PrintRows(c.ws.table, rows, format, c.out);
-    return 0;
-}
-
-int Stats(CliContext& c) {
-    TableStatistics s = ComputeStatistics(c.ws.table);
-    c.out << "rows " << s.rowCount << "\nselected " << s.selectedCount << "\ntotal "
-          << TimeText(s.totalMilliseconds) << "\nselected-time " << TimeText(s.selectedMilliseconds)
-          << '\n';
     return 0;
 }
 
@@ -188,9 +181,11 @@ const CliCommand kCommands[] = {
      .run = List},
     {.name = "stats",
      .table = kReads,
-     .summary = "Print the number of rows and selected rows and their total time.",
-     .example = "--db songs.qtb stats",
-     .run = Stats},
+     .options = kStatsOptions,
+     .summary = "Print the number of rows, selected rows, artists, albums, volumes and formats, "
+                "the total time and the size of the files; per volume or format with --by.",
+     .example = "--db songs.qtb stats --by drive",
+     .run = PrintStats},
     {.name = "sort",
      .table = kChanges,
      .operands = "artist|songname|album|drive|year|style|none",

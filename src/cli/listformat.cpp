@@ -404,6 +404,12 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
     buffer.Flush();
 }
 
+std::string JsonText(std::string_view cell) {
+    std::string text = "\"";
+    AppendField(text, cell, ListFormat::Kind::Json, false);
+    return text + '"';
+}
+
 std::vector<int> AllRows(const SongTable& table) {
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(table.CatalogueRowCount()));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliapp.h"
@@ -39,6 +41,9 @@ ListFormat ListFormatOf(const CliContext& context);
 // Prints `rows` of `table` (data-row numbers) in `format`.
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out);
+
+// A cell's text as shown, as a JSON string with its quotation marks.
+std::string JsonText(std::string_view cell);
 
 // The number of every row before the table's input row.
 std::vector<int> AllRows(const SongTable& table);

@@ -138,8 +138,10 @@ TEST_F(Answers, CountsAreOfSongRowsOnly) {
     };
     const Case cases[] = {
         {{"stats"},
-         "rows 0\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n",
-         "rows 3\nselected 3\ntotal 00:00:01\nselected-time 00:00:01\n"},
+         "rows 0\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\nartists 0\nalbums 0\n"
+         "volumes 0\nformats\nsize 0 bytes in 0 files\n",
+         "rows 3\nselected 3\ntotal 00:00:01\nselected-time 00:00:01\nartists 2\nalbums 2\n"
+         "volumes 0\nformats mp3 3\nsize 25.5 kB in 3 files\n"},
         {{"list", "--columns", "songname"}, "", "Help\nSay \"hi\", again\nSOS\n"},
         {{"list", "--format", "csv", "--columns", "songname"},
          "songname\r\n",

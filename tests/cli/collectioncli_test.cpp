@@ -153,5 +153,28 @@ TEST_F(CollectionCli, ATerminalGetsAlignedColumnsOfItsWidth) {
     EXPECT_EQ(Run({"list", "--columns", "songname,flags"}).out.substr(0, 9), "Help\t208\n");
 }
 
+// Volumes are Drive cells, formats extensions; files that cannot be reached count for no size.
+TEST_F(CollectionCli, StatsCountsArtistsAlbumsVolumesAndFormats) {
+    ASSERT_EQ(Run({"add", "--drive", "CD 2", dir.File("music/b.mp3")}).status, 0);
+    std::filesystem::remove(dir.File("music/b.mp3"));
+    const std::string flac = std::to_string(std::filesystem::file_size(dir.File("music/c.flac")));
+    const std::string mp3 = std::to_string(std::filesystem::file_size(dir.File("music/a.mp3")));
+    EXPECT_EQ(Run({"stats", "--format", "json"}).out,
+              "{\"rows\": 4, \"selected\": 4, \"total_ms\": 2566, \"selected_ms\": 2566, "
+              "\"artists\": 2, \"albums\": 2, \"volumes\": 1, \"formats\": {\"flac\": 1, "
+              "\"mp3\": 3}, \"size_bytes\": " +
+                  std::to_string(std::stoll(flac) + std::stoll(mp3)) +
+                  ", \"files_unreachable\": 2}\n");
+    const auto byDrive = Run({"stats", "--by", "drive", "--format", "json"}).out;
+    EXPECT_THAT(byDrive, HasSubstr("\"groups\": [{\"name\": \"\", \"rows\": 3, \"artists\": 2, "
+                                   "\"albums\": 2, \"time_ms\": 2044, \"size_bytes\": "));
+    EXPECT_THAT(byDrive, HasSubstr("{\"name\": \"CD 2\", \"rows\": 1, \"artists\": 1, "
+                                   "\"albums\": 1, \"time_ms\": 522, \"size_bytes\": 0}]}\n"));
+    const auto byFormat = Run({"stats", "--by", "format"}).out;
+    EXPECT_THAT(byFormat, ::testing::StartsWith("format  rows  artists  albums  time      size\n"
+                                                "flac    1     1        0       00:00:01  "));
+    EXPECT_EQ(Run({"stats", "--by", "album"}).status, 2);
+}
+
 }  // namespace
 }  // namespace trackfold
