@@ -16,24 +16,12 @@
 #include "database/query.h"
 #include "database/songtable.h"
 #include "database/timecell.h"
+#include "generatedwords.h"
 
 namespace trackfold {
 namespace {
 
 constexpr int kRows = 1'000'000;
-
-std::string Words(std::mt19937& random, int count) {
-    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ra", "to", "su", "vi",
-                                            "an", "el", "or", "un", "ba", "de", "go", "hu"};
-    std::string text;
-    for (int w = 0; w < count; ++w) {
-        if (w) text += ' ';
-        const int length = 2 + static_cast<int>(random() % 3);
-        for (int s = 0; s < length; ++s) text += syllables[random() % 16];
-        text[text.size() - static_cast<std::size_t>(2 * length)] -= 32;
-    }
-    return text;
-}
 
 // Rows as a catalogue has them: about twelve songs an artist, paths built from the names, and
 // one artist in ten with a name outside ASCII (in UTF-8, and one in forty in Windows-1252).
@@ -41,18 +29,18 @@ SongTable MakeTable() {
     std::mt19937 random(18);
     std::vector<std::string> artists;
     for (int i = 0; i < kRows / 12 + 1; ++i) {
-        std::string artist = Words(random, 1 + static_cast<int>(random() % 2));
+        std::string artist = GeneratedWords(random, 1 + static_cast<int>(random() % 2));
         if (i % 10 == 1) artist += " Bj\xC3\xB6rkst\xC3\xA5l";
         if (i % 40 == 3) artist += " M\xF6tley";
         artists.push_back(artist);
     }
     SongTable table;
-    table.Reserve(kRows);
+    table.ResizeDataRows(kRows);
     SongRow row;
     for (int r = 1; r <= kRows; ++r) {
         row.cells[kArtist] = artists[random() % artists.size()];
-        row.cells[kAlbum] = Words(random, 1 + static_cast<int>(random() % 3));
-        row.cells[kSongname] = Words(random, 1 + static_cast<int>(random() % 4));
+        row.cells[kAlbum] = GeneratedWords(random, 1 + static_cast<int>(random() % 3));
+        row.cells[kSongname] = GeneratedWords(random, 1 + static_cast<int>(random() % 4));
         row.cells[kDrive] = "Disk " + std::to_string(1 + random() % 40);
         row.cells[kYear] = std::to_string(1960 + random() % 65);
         row.cells[kMusicStyle] = random() % 3 ? "Rock" : "Jazz";
@@ -60,10 +48,7 @@ SongTable MakeTable() {
                            row.cells[kSongname] + ".mp3";
         row.cells[kTime] = MakeTimeCell(static_cast<std::int32_t>(90000 + random() % 400000));
         row.flag = kPresent;
-        if (r == 1)
-            table.SetRow(1, row);
-        else
-            table.Append(row);
+        table.SetRow(r, row);
     }
     table.AppendEmptyRow();
     return table;

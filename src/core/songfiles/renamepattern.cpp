@@ -44,7 +44,15 @@ int TrackOfFile(const std::string& path, const Settings& settings) {
 
 std::string TwoDigits(int track) {
     if (track <= 0) return {};
-    return (track < 10 ? "0" : "") + std::to_string(track);
+    std::string digits = std::to_string(track);
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    return digits;
+}
+
+// A part of the new name made safe and cut to the settings' length; safe again after the cut,
+// which keeps the extension and may leave little else.
+std::string FittedPart(const Settings& settings, const std::string& part) {
+    return SafeNamePart(CutFileName(settings, SafeNamePart(part)));
 }
 
 }  // namespace
@@ -121,10 +129,11 @@ std::optional<std::string> PatternFileName(const RenamePattern& pattern, const S
     if (stem.empty()) return std::nullopt;
     std::string name;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        const std::string folder = SafeNamePart(parts[i]);
+        const std::string folder = FittedPart(settings, parts[i]);
         if (!folder.empty()) name += folder + "/";
     }
-    return name + CutFileName(settings, stem + DisplayUtf8(FileExtension(row.cells[kPath])));
+    // The extension is the path cell's, which a database file may fill with anything.
+    return name + FittedPart(settings, stem + DisplayUtf8(FileExtension(row.cells[kPath])));
 }
 
 RenameCount RenameFilesByPattern(Workspace& ws, UserInterface& ui, const RenamePattern& pattern,

@@ -31,8 +31,8 @@ struct RenamePattern {
 std::variant<RenamePattern, std::string> ParseRenamePattern(std::string_view text);
 
 // The name (folders and file, with the file's own extension) the pattern gives `row`, each part
-// made safe (SafeNamePart: no "/" from a cell, a leading "." or "-" made "_") and the file's name
-// cut to the settings' length; empty folder parts are left out. Nothing when no file name results.
+// made safe (SafeNamePart: no "/" from a cell, a leading "." or "-" made "_") and cut to the
+// settings' length; empty folder parts are left out. Nothing when no file name results.
 // `track` is the file's track number, 0 when it has none.
 std::optional<std::string> PatternFileName(const RenamePattern& pattern, const SongRow& row,
                                            int track, const Settings& settings);

@@ -60,6 +60,13 @@ TEST(RenamePattern, NamesFromTheCellsStayInsideTheSongsFolder) {
          0,
          "\xC3\x84"
          "BBA -  - SOS.mp3"},
+        // The extension is the path cell's, which a damaged database may fill with anything.
+        {"%songname%",
+         Song("A", "SOS", "",
+              std::string("/m/x.mp\0"
+                          "3\n",
+                          10)),
+         0, "SOS.mp3"},
         {"100%% %songname%", Song("A", "SOS", "", "/m/x"), 0, "100% SOS"},
         {"%album%", Song("A", "SOS", "", "/m/x.mp3"), 0, std::nullopt},
     };
