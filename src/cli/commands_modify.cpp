@@ -103,7 +103,14 @@ SaveTagsOutcome WriteTagsOfRows(CliContext& c, const std::vector<CellChange>& ch
 int Modify(CliContext& c) {
     const Query query = QueryFromText(c.args[0]);
     std::vector<CellValue> values;
-    for (std::size_t i = 1; i < c.args.size(); ++i) values.push_back(ParseAssignment(c.args[i]));
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        CellValue value = ParseAssignment(c.args[i]);
+        // As every edit of a field does under RestrictToID3.
+        if (c.ws.settings.editBoxesFitId3v1 && value.first < kFieldCount)
+            value.second =
+                CutToCharacters(value.second, static_cast<std::size_t>(FieldLimits[value.first]));
+        values.push_back(std::move(value));
+    }
     const std::vector<int> rows = RowsMatchingQuery(c.ws.table, query);
     if (rows.empty()) {
         c.ui.ShowMessage("No row matches the query.", MessageKind::Information);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "database/textsasread.h"
+
 namespace trackfold {
 
 namespace {
@@ -47,7 +49,10 @@ std::vector<CellChange> ChangesOfWriting(const SongTable& table, const std::vect
 
 void MakeCellChanges(Workspace& ws, std::vector<CellChange> changes, std::string description) {
     if (changes.empty()) return;
-    for (const CellChange& c : changes) ws.table.SetCell(c.row, c.column, c.after);
+    for (const CellChange& c : changes) {
+        KeepTextsBeforeEdit(ws, c.row, c.column);
+        ws.table.SetCell(c.row, c.column, c.after);
+    }
     ws.Modified = true;
     ws.undo.Record(std::make_unique<CellChangesStep>(std::move(changes), std::move(description)));
 }

@@ -25,7 +25,8 @@ using CellValue = std::pair<Column, std::string>;
 std::vector<CellChange> ChangesOfWriting(const SongTable& table, const std::vector<int>& rows,
                                          const std::vector<CellValue>& values);
 
-// Makes every change in one step, sets Modified, and keeps the step in the undo history under
+// Makes every change in one step as an edit by hand (the texts the rows were read with are kept,
+// textsasread.h), sets Modified, and keeps the step in the undo history under
 // `description` ("modify of 12 cells in 10 rows"), so that one Undo takes all of it back.
 void MakeCellChanges(Workspace& ws, std::vector<CellChange> changes, std::string description);
 
