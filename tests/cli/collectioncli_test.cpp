@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "childprocess.h"
 #include "clirun.h"
 #include "formatfiles.h"
 #include "songfiles.h"
@@ -94,6 +97,29 @@ TEST_F(CollectionCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
     EXPECT_EQ(Run({"modify", "beatles", "path=/x", "--yes"}).status, 2);
     EXPECT_EQ(Run({"modify", "beatles", "time=soon", "--yes"}).status, 2);
     EXPECT_EQ(ReadFileBytes(db), before);
+}
+
+// On a terminal the answer decides; No changes nothing.
+TEST_F(CollectionCli, ModifyAsksOnATerminal) {
+    const std::string before = ReadFileBytes(db);
+    for (const char* answer : {"n\n", "y\n"}) {
+        SCOPED_TRACE(answer);
+        const testing::ChildEnd end = testing::RunInChild([&] {
+            int terminal = -1, user = -1;
+            if (::openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) return 3;
+            ::dup2(user, STDIN_FILENO);
+            if (::write(terminal, answer, 2) != 2) return 3;
+            const auto run = Run({"modify", "bjork", "year=1995"});
+            const bool asked = run.err.find("Change 1 cell in 1 row? [y/N] ") != std::string::npos;
+            const bool yes = answer[0] == 'y';
+            return asked && run.status == (yes ? 0 : 1) ? 0 : 1;
+        });
+        EXPECT_EQ(end.exitCode, 0);
+        if (answer[0] == 'n') {
+            EXPECT_EQ(ReadFileBytes(db), before);
+        }
+    }
+    EXPECT_EQ(Run({"list", "--query", "year:1995", "--columns", "songname"}).out, "Army of Me\n");
 }
 
 // The rows change in one step, and each file takes its own kind of tag from its row.
