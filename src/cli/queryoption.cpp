@@ -1,14 +1,17 @@
 #include "queryoption.h"
 
+#include "base/textencoding.h"
 #include "listformat.h"
 
 namespace trackfold::cli {
 
 Query QueryFromText(const std::string& text) {
     auto parsed = ParseQuery(text);
-    if (auto* error = std::get_if<QueryError>(&parsed))
+    if (auto* error = std::get_if<QueryError>(&parsed)) {
+        const std::size_t character = CharacterCount(text.substr(0, error->position)) + 1;
         throw UsageError("query: " + error->message + " (at character " +
-                         std::to_string(error->position + 1) + " of '" + text + "')");
+                         std::to_string(character) + " of '" + text + "')");
+    }
     return std::get<Query>(std::move(parsed));
 }
 
