@@ -12,33 +12,21 @@
 #include "database/sorting.h"
 #include "database/timecell.h"
 #include "database/workspace.h"
+#include "generatedwords.h"
 
 namespace trackfold {
 namespace {
 
 class SilentUi : public UserInterface {};
 
-std::string Words(std::mt19937& random, int count) {
-    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ra", "to", "su", "vi",
-                                            "an", "el", "or", "un", "ba", "de", "go", "hu"};
-    std::string text;
-    for (int w = 0; w < count; ++w) {
-        if (w) text += ' ';
-        const int length = 2 + static_cast<int>(random() % 3);
-        for (int s = 0; s < length; ++s) text += syllables[random() % 16];
-        text[text.size() - static_cast<std::size_t>(2 * length)] -= 32;
-    }
-    return text;
-}
-
 void Generate(Workspace& ws, int rows, std::mt19937& random) {
     std::vector<std::string> artists;
-    for (int i = 0; i < rows / 12 + 1; ++i) artists.push_back(Words(random, 1 + random() % 2));
+    for (int i = 0; i < rows / 12 + 1; ++i) artists.push_back(GeneratedWords(random, 1 + random() % 2));
     ws.table.ResizeDataRows(rows);
     for (int r = 1; r <= rows; ++r) {
         const std::string& artist = artists[random() % artists.size()];
-        const std::string album = Words(random, 1 + random() % 3);
-        const std::string song = Words(random, 1 + random() % 4);
+        const std::string album = GeneratedWords(random, 1 + random() % 3);
+        const std::string song = GeneratedWords(random, 1 + random() % 4);
         ws.table.SetCell(r, kArtist, artist);
         ws.table.SetCell(r, kSongname, song);
         ws.table.SetCell(r, kAlbum, album);

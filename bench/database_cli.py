@@ -2,8 +2,9 @@
 """The database side through trackfold-cli on a generated catalogue, beside the raw file in the
 same run: a warm `cat` for the loads and `list`, `dd conv=fsync` of the same bytes for the saves.
 Each figure is the best of --runs runs; peak memory is the largest resident size of the process.
-The listing and the exports are also shown by their own time, less the load of the same program,
-against `cat` of the database and `dd conv=fsync` of the bytes each export writes.
+The listing, the exports and a search are also shown by their own time, less the load of the same
+program, against `cat` of the database, `dd conv=fsync` of the bytes each export writes and
+`grep -i` over the listing.
 
     bench/database_cli.py --build build-bench [--rows 1000000] [--runs 5] [--before OLD-CLI]
 
@@ -89,6 +90,24 @@ def main():
                 print(f"| {name} ({os.path.getsize(target) / 1e6:.0f} MB) | {label} | "
                       f"{seconds:.3f} s | {own:.3f} s | {dd_export:.3f} s | "
                       f"{own / dd_export:.1f}× |", flush=True)
+
+        # A search of every row for a word, less the load, against grep -i of the same word over
+        # the listing (into a file: grep stops at the first line when it writes to /dev/null).
+        listing = os.path.join(tmp, "listing.tsv")
+        with open(listing, "wb") as out:
+            subprocess.run([cli, "--db", db, "--sort", "none", "list"], check=True, stdout=out)
+        print("\n| search | program | time | less the load | `grep -i -c` over the listing | ratio |")
+        print("|---|---|---:|---:|---:|---:|")
+        counted = os.path.join(tmp, "count")
+        for word in ["Kalomine", "Nera"]:
+            grep = best(["sh", "-c", f"LC_ALL=C.UTF-8 grep -i -c {word} {listing} > {counted} || true"],
+                        args.runs).seconds
+            search = ["--db", db, "--sort", "none", "search", word, "--columns", "artist"]
+            for label, program in programs:
+                seconds = best([program] + search, args.runs).seconds
+                own = seconds - loads[label]
+                print(f"| `search {word}` | {label} | {seconds:.3f} s | {own:.3f} s | "
+                      f"{grep:.3f} s | {own / grep:.1f}× |", flush=True)
 
 
 if __name__ == "__main__":

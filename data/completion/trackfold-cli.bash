@@ -6,18 +6,19 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
+        modify equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
         remove-tags memos tag memo genres names probe play settings help"
     local columns="artist songname album drive year style comment path time"
 
     case $prev in
         --db | --settings | --from) _filedir; return ;;
         --sort) COMPREPLY=($(compgen -W "$columns none" -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W "tsv csv json" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "tsv csv json table" -- "$cur")); return ;;
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
-        --set | --wait | --drive | --text | --seconds | --songname | --artist | --album | --year | \
+        --by) COMPREPLY=($(compgen -W "drive format" -- "$cur")); return ;;
+        --set | --wait | --drive | --query | --pattern | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
     esac
 
@@ -44,18 +45,22 @@ _trackfold_cli() {
 
     local options="--help" subcommands="" words_after=""
     case $command in
-        list) options+=" --format --columns --bytes --human" ;;
+        list) options+=" --format --columns --bytes --human --query" ;;
         search) options+=" --column --format --columns --bytes --human" ;;
         dedupe) options+=" --dry-run --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
         sort) options+=" --reverse"; words_after="$columns none" ;;
-        select) words_after="all none invert present tags memos same" ;;
+        select) options+=" --query"
+            words_after="all none invert present tags memos same" ;;
+        delete-selected) options+=" --query" ;;
+        modify) options+=" --write-tags --dry-run --yes" ;;
+        stats) options+=" --by --format" ;;
         equalize | clear-field) words_after=$columns ;;
         add) options+=" --drive" ;;
         refresh) options+=" --selected --tags" ;;
-        rename) options+=" --selected" ;;
+        rename) options+=" --selected --pattern --folders" ;;
         prune) options+=" --offline-too" ;;
-        export) options+=" --which --mounted-only" ;;
+        export) options+=" --which --mounted-only --query" ;;
         volumes) options+=" --format" ;;
         genres) options+=" --pick-list" ;;
         play) options+=" --seconds" ;;

@@ -8,6 +8,7 @@
 #include "collect/refresh.h"
 #include "database/bulkedits.h"
 #include "database/filecommands.h"
+#include "database/queryrows.h"
 #include "database/rowprimitives.h"
 #include "database/selection.h"
 #include "database/sorting.h"
@@ -15,17 +16,20 @@
 #include "database/textsearch.h"
 #include "database/timecell.h"
 #include "listformat.h"
+#include "queryoption.h"
+#include "statsreport.h"
 
 namespace trackfold::cli {
 
 namespace {
 
 int List(CliContext& c) {
-    PrintRows(c.ws.table, AllRows(c.ws.table), ListFormatOf(c), c.out);
+    const ListFormat format = ListFormatOf(c);
+    PrintRows(c.ws.table, RowsOfQueryOption(c), format, c.out);
     return 0;
 }
 
-// The rows whose cells hold TEXT; none is a miss, as for find.
+// The rows that match the query, or whose COL holds the text; none is a miss, as for find.
 int Search(CliContext& c) {
     std::optional<int> column;
     if (auto name = c.Value("--column")) {
@@ -33,17 +37,10 @@ int Search(CliContext& c) {
         if (*column == kTime) throw UsageError("the Time column holds no text to search");
     }
     const ListFormat format = ListFormatOf(c);
-    const std::vector<int> rows = RowsContaining(c.ws.table, c.args[0], column);
+    const std::vector<int> rows = column ? RowsContaining(c.ws.table, c.args[0], column)
+                                         : RowsMatchingQuery(c.ws.table, QueryFromText(c.args[0]));
     if (rows.empty()) return 1;
     PrintRows(c.ws.table, rows, format, c.out);
-    return 0;
-}
-
-int Stats(CliContext& c) {
-    TableStatistics s = ComputeStatistics(c.ws.table);
-    c.out << "rows " << s.rowCount << "\nselected " << s.selectedCount << "\ntotal "
-          << TimeText(s.totalMilliseconds) << "\nselected-time " << TimeText(s.selectedMilliseconds)
-          << '\n';
     return 0;
 }
 
@@ -90,6 +87,13 @@ int Find(CliContext& c) {
 }
 
 int Select(CliContext& c) {
+    if (auto query = QueryOption(c)) {
+        if (!c.args.empty()) throw UsageError("select takes --query or a word, not both");
+        const int rows = SelectRowsMatching(c.ws, c.ui, *query);
+        c.out << "selected " << rows << (rows == 1 ? " row\n" : " rows\n");
+        return 0;
+    }
+    if (c.args.empty()) throw UsageError("missing all|none|invert|present|tags|memos or --query");
     const std::string& what = c.args[0];
     if (what == "tags" || what == "memos") return SelectByFileBit(c, what);
     if (what == "all")
@@ -115,7 +119,9 @@ int SelectSame(CliContext& c) {
 }
 
 int DeleteSelectedRows(CliContext& c) {
-    PrintRemovedRows(c, DeleteSelected(c.ws, c.ui));
+    const std::optional<Query> query = QueryOption(c);
+    PrintRemovedRows(c,
+                     query ? DeleteRowsMatching(c.ws, c.ui, *query) : DeleteSelected(c.ws, c.ui));
     return 0;
 }
 
@@ -152,8 +158,17 @@ int ClearField(CliContext& c) {
     return 0;
 }
 
+constexpr CliOption kListCommandOptions[] = {
+    kListOptions[0], kListOptions[1], kListOptions[2], kListOptions[3], kQueryOption,
+};
+constexpr CliOption kSelectOptions[] = {
+    {"--query", "Q", "select exactly the rows that match the query Q"},
+};
+constexpr CliOption kDeleteSelectedOptions[] = {
+    {"--query", "Q", "delete the rows that match the query Q instead of the selected ones"},
+};
 constexpr CliOption kSearchOptions[] = {
-    {"--column", "COL", "search only this column (artist ... path)"},
+    {"--column", "COL", "find the text as it is, in this column only (artist ... path)"},
     kListOptions[0],
     kListOptions[1],
     kListOptions[2],
@@ -181,15 +196,17 @@ const CliCommand kCommands[] = {
      .run = New},
     {.name = "list",
      .table = kReads,
-     .options = kListOptions,
-     .summary = "Print every row of the table.",
+     .options = kListCommandOptions,
+     .summary = "Print every row of the table (with --query, those that match).",
      .example = "--db songs.qtb list --format json",
      .run = List},
     {.name = "stats",
      .table = kReads,
-     .summary = "Print the number of rows and selected rows and their total time.",
-     .example = "--db songs.qtb stats",
-     .run = Stats},
+     .options = kStatsOptions,
+     .summary = "Print the number of rows, selected rows, artists, albums, volumes and formats, "
+                "the total time and the size of the files; per volume or format with --by.",
+     .example = "--db songs.qtb stats --by drive",
+     .run = PrintStats},
     {.name = "sort",
      .table = kChanges,
      .operands = "KEY[,KEY...]",
@@ -210,20 +227,27 @@ const CliCommand kCommands[] = {
      .run = Find},
     {.name = "search",
      .table = kReads,
-     .operands = "TEXT",
+     .operands = "QUERY",
      .minOperands = 1,
      .maxOperands = 1,
      .options = kSearchOptions,
-     .summary = "Print the rows whose cells contain TEXT, ignoring case, as list prints them.",
-     .example = "--db songs.qtb search --column artist beatles",
+     .summary = "Print the rows that match QUERY, as list prints them. Words match any cell, "
+                "ignoring case and marks; field:text one field (artist, title, album, drive, "
+                "year, genre, comment, path, time; present, selected, memo, tag: yes or no; "
+                "format: the extension); field:=text the whole cell exactly; * and ? are "
+                "wildcards; year:1990..1999, time:>5:00; -word excludes; a lone , means or; "
+                "\"two words\" is a phrase.",
+     .example = "--db songs.qtb search 'artist:beatles year:1965..1970 -live'",
      .run = Search},
     {.name = "select",
      .table = kChanges,
      .operands = "all|none|invert|present|tags|memos",
-     .minOperands = 1,
+     .minOperands = 0,
      .maxOperands = 1,
+     .options = kSelectOptions,
      .summary = "Change the selection of every row, or select the rows whose file is present, "
-                "carries a tag or a memo (and see 'select same').",
+                "carries a tag or a memo, or exactly those that match --query (and see 'select "
+                "same').",
      .example = "--db songs.qtb select invert",
      .run = Select},
     {.name = "select same",
@@ -236,7 +260,8 @@ const CliCommand kCommands[] = {
      .run = SelectSame},
     {.name = "delete-selected",
      .table = kChanges,
-     .summary = "Delete the selected rows.",
+     .options = kDeleteSelectedOptions,
+     .summary = "Delete the selected rows (with --query, the rows that match instead).",
      .example = "--db songs.qtb delete-selected",
      .run = DeleteSelectedRows},
     {.name = "delete-row",

@@ -8,6 +8,7 @@
 #include "collect/rowtags.h"
 #include "database/offlinerows.h"
 #include "playlists/exportcommand.h"
+#include "queryoption.h"
 
 namespace trackfold::cli {
 
@@ -53,6 +54,12 @@ int Export(CliContext& c) {
     const std::string& file = c.args[0];
     if (auto which = c.Value("--which"))
         c.ws.settings.exportRows = static_cast<std::uint8_t>(ExportWhichByName(*which));
+    // The export only reads the table, which is never saved: the rows the query leaves out go.
+    if (auto query = QueryOption(c)) {
+        const int rows = c.ws.table.CatalogueRowCount();
+        c.ws.table.RemoveRowsIf(
+            [&](int row) { return row <= rows && !query->Matches(c.ws.table, row); });
+    }
     c.ui.SetFileAnswer(file);
     switch (ExportToChosenFile(c.ws, c.ui, c.Has("--mounted-only"))) {
         case ExportOutcome::Written:
@@ -77,6 +84,7 @@ const CliOption kRefreshOptions[] = {
 const CliOption kExportOptions[] = {
     {"--which", "all|selected|unselected", "the rows written (default: the settings' choice)"},
     {"--mounted-only", "", "leave out the rows of disks and discs not mounted now"},
+    kQueryOption,
 };
 const CliOption kPruneOptions[] = {
     {"--offline-too", "", "also the rows of disks and discs not mounted now"},

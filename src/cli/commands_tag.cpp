@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/paths.h"
@@ -19,6 +20,7 @@
 #include "formats/tagview.h"
 #include "formats/tagwrite.h"
 #include "songfiles/filenames.h"
+#include "songfiles/renamepattern.h"
 #include "songfiles/tageditcommand.h"
 #include "suggest.h"
 
@@ -199,9 +201,22 @@ int RenameCommand(CliContext& c) {
     std::vector<std::string> paths(1);
     for (int row = 1; row <= c.ws.table.LastRow(); ++row)
         paths.emplace_back(c.ws.table.Cell(row, kPath));
+    const std::string patternText = c.Value("--pattern").value_or(c.ws.settings.renamePattern);
+    std::optional<RenamePattern> pattern;
+    if (!patternText.empty()) {
+        auto parsed = ParseRenamePattern(patternText);
+        if (auto* problem = std::get_if<std::string>(&parsed))
+            throw UsageError("rename pattern '" + patternText + "': " + *problem);
+        pattern = std::get<RenamePattern>(std::move(parsed));
+        if (pattern->makesFolders && !c.Has("--folders"))
+            throw UsageError("rename pattern '" + patternText +
+                             "' makes folders: give --folders to let it");
+    }
     c.undoWhenUnsaved = [&c, paths] { UndoRenames(c, paths); };
-    const RenameCount count =
-        c.Has("--selected") ? RenameSelectedFiles(c.ws, c.ui) : RenameAllFiles(c.ws, c.ui);
+    const bool selected = c.Has("--selected");
+    const RenameCount count = pattern    ? RenameFilesByPattern(c.ws, c.ui, *pattern, selected)
+                              : selected ? RenameSelectedFiles(c.ws, c.ui)
+                                         : RenameAllFiles(c.ws, c.ui);
     c.out << "renamed " << count.renamed << ", skipped " << count.skipped << '\n';
     return count.refused > 0 ? 1 : 0;
 }
@@ -228,6 +243,10 @@ const CliOption kGenresOptions[] = {
 };
 const CliOption kRenameOptions[] = {
     {"--selected", "", "only the selected rows"},
+    {"--pattern", "P",
+     "name the files after P (%artist% %songname% %album% %year% %track% %drive% %style% "
+     "%comment%); else the setting Edit/RenamePattern, else the settings' form"},
+    {"--folders", "", "let a / of the pattern make folders inside the song's folder"},
 };
 
 const CliCommand kCommands[] = {
@@ -286,8 +305,9 @@ const CliCommand kCommands[] = {
      .table = TableUse::Changes,
      .options = kRenameOptions,
      .stoppable = true,
-     .summary = "Rename the files of the rows after their cells and store the new paths.",
-     .example = "--db songs.qtb rename --selected",
+     .summary = "Rename the files of the rows after their cells and store the new paths; with a "
+                "pattern, a name that is taken gets \" (2)\", \" (3)\".",
+     .example = "--db songs.qtb rename --pattern '%artist% - %track% - %songname%'",
      .run = RenameCommand},
 };
 

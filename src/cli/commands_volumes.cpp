@@ -24,15 +24,9 @@ void AppendTsvLine(std::string& out, const VolumeSummary& volume) {
     out += '\t' + (refreshed.empty() ? std::string("never") : refreshed) + '\n';
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    AppendShownField(out, text, ListFormat::Kind::Json);
-    out += '"';
-}
-
 void AppendJsonObject(std::string& out, const VolumeSummary& volume) {
     out += "{\"label\": ";
-    AppendJsonString(out, volume.label);
+    out += JsonText(volume.label);
     out += ", \"rows\": " + std::to_string(volume.rows) +
            ", \"total_ms\": " + std::to_string(volume.totalMilliseconds) + ", \"total\": \"" +
            TimeText(volume.totalMilliseconds) + "\", \"bytes\": " + std::to_string(volume.bytes) +
@@ -41,13 +35,13 @@ void AppendJsonObject(std::string& out, const VolumeSummary& volume) {
     if (volume.mountedAt.empty())
         out += "null";
     else
-        AppendJsonString(out, volume.mountedAt);
+        out += JsonText(volume.mountedAt);
     out += ", \"last_refreshed\": ";
     const std::string refreshed = VolumeTimeText(volume.lastRefreshed);
     if (refreshed.empty())
         out += "null";
     else
-        AppendJsonString(out, refreshed);
+        out += JsonText(refreshed);
     out += '}';
 }
 

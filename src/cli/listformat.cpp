@@ -1,14 +1,18 @@
 #include "listformat.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
 #include "base/textencoding.h"
 #include "database/timecell.h"
+#include "listtable.h"
 #include "suggest.h"
 
 namespace trackfold::cli {
@@ -55,6 +59,7 @@ std::size_t SpecialBytes(std::string_view text, ListFormat::Kind kind) {
         case ListFormat::Kind::Csv:
             return SpecialBytes<CsvQuotes>(text);
         case ListFormat::Kind::Json:
+        case ListFormat::Kind::Table:
             break;
     }
     return SpecialBytes<JsonEscapes>(text);
@@ -337,11 +342,17 @@ std::vector<int> ParseColumns(const std::string& text) {
 
 ListFormat ListFormatOf(const CliContext& context) {
     ListFormat format;
-    const std::string kind = context.Value("--format").value_or("tsv");
+    // A person at a terminal reads a table; a script, whose stdout is no terminal, gets the
+    // listing byte for byte as before.
+    const bool terminal = &context.out == &std::cout && ::isatty(STDOUT_FILENO);
+    const std::string kind =
+        context.Value("--format").value_or(terminal && !context.Has("--bytes") ? "table" : "tsv");
     if (kind == "csv")
         format.kind = ListFormat::Kind::Csv;
     else if (kind == "json")
         format.kind = ListFormat::Kind::Json;
+    else if (kind == "table")
+        format.kind = ListFormat::Kind::Table;
     else if (kind != "tsv")
         throw UsageError("unknown format '" + kind + "'");
     format.bytes = context.Has("--bytes");
@@ -350,13 +361,20 @@ ListFormat ListFormatOf(const CliContext& context) {
     format.human = context.Has("--human");
     if (auto columns = context.Value("--columns"))
         format.columns = ParseColumns(*columns);
+    else if (format.kind == ListFormat::Kind::Table)
+        format.columns = TerminalColumns();
     else
         for (int c = 0; c <= kFlagsColumn; ++c) format.columns.push_back(c);
+    if (format.kind == ListFormat::Kind::Table) format.width = TerminalWidth();
     return format;
 }
 
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out) {
+    if (format.kind == ListFormat::Kind::Table) {
+        PrintAlignedRows(table, rows, format.columns, format.width, out);
+        return;
+    }
     ListingBuffer buffer(out);
     std::string line;  // a row made field by field, reused from row to row
     std::vector<std::string_view> cells;
@@ -384,6 +402,12 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
     }
     if (json) buffer.Append("\n]\n");
     buffer.Flush();
+}
+
+std::string JsonText(std::string_view cell) {
+    std::string text = "\"";
+    AppendField(text, cell, ListFormat::Kind::Json, false);
+    return text + '"';
 }
 
 std::vector<int> AllRows(const SongTable& table) {

@@ -10,34 +10,17 @@
 #include "childprocess.h"
 #include "clirun.h"
 #include "songfiles.h"
+#include "stdinwithoutterminal.h"
 #include "tempdir.h"
 
 namespace trackfold {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::StdinWithoutTerminal;
 using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 using testing::WriteSong;
-
-// Questions look at stdin; these runs are a script's, with no terminal there.
-class StdinWithoutTerminal {
-  public:
-    StdinWithoutTerminal() : saved_(::dup(STDIN_FILENO)) {
-        const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::dup2(none, STDIN_FILENO);
-        ::close(none);
-    }
-    ~StdinWithoutTerminal() {
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    StdinWithoutTerminal(const StdinWithoutTerminal&) = delete;
-    StdinWithoutTerminal& operator=(const StdinWithoutTerminal&) = delete;
-
-  private:
-    int saved_;
-};
 
 // Three tagged songs (one artist in Windows-1252, one song name with a comma and quotation
 // marks) and a text file, added through the command line into songs.qtb.
@@ -155,8 +138,10 @@ TEST_F(Answers, CountsAreOfSongRowsOnly) {
     };
     const Case cases[] = {
         {{"stats"},
-         "rows 0\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\n",
-         "rows 3\nselected 3\ntotal 00:00:01\nselected-time 00:00:01\n"},
+         "rows 0\nselected 0\ntotal 00:00:00\nselected-time 00:00:00\nartists 0\nalbums 0\n"
+         "volumes 0\nformats\nsize 0 bytes in 0 files\n",
+         "rows 3\nselected 3\ntotal 00:00:01\nselected-time 00:00:01\nartists 2\nalbums 2\n"
+         "volumes 0\nformats mp3 3\nsize 25.5 kB in 3 files\n"},
         {{"list", "--columns", "songname"}, "", "Help\nSay \"hi\", again\nSOS\n"},
         {{"list", "--format", "csv", "--columns", "songname"},
          "songname\r\n",

@@ -160,27 +160,149 @@ std::vector<Utf8Character> Utf8Characters(std::string_view text) {
     return characters;
 }
 
-std::u32string FoldedForSearch(std::string_view bytes) {
-    // The C.UTF-8 locale knows the case of every Unicode letter, whatever the user's locale.
-    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    const std::string text = DisplayUtf8(bytes);
-    std::u32string folded;
-    folded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            c = (c << 6) |
-                (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-        i += static_cast<std::size_t>(extra) + 1;
-        if (unicode != locale_t{})
-            c = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), unicode));
-        else if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
-        folded += c;
+namespace {
+
+// What a search compares for U+00C0-U+017F: the letter without its mark, in lower case. The
+// capitals stand for two letters ("A" is "ae": Æ and æ), "*" for a character that is no letter
+// (× and ÷), kept as it is.
+constexpr std::string_view kLatinBases =
+    "aaaaaaAceeeeiiiidnooooo*ouuuuyTS"
+    "aaaaaaAceeeeiiiidnooooo*ouuuuyTy"
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiIIjjkkkllllllllllnnnnnnnnnoooooo"
+    "OOrrrrrrsssssssstttttt"
+    "uuuuuuuuuuuuwwyyyzzzzzzs";
+static_assert(kLatinBases.size() == 0x180 - 0xC0);
+
+void AppendLatinBase(std::string& out, char base, char32_t original) {
+    switch (base) {
+        case 'A':
+            out += "ae";
+            return;
+        case 'T':
+            out += "th";
+            return;
+        case 'S':
+            out += "ss";
+            return;
+        case 'I':
+            out += "ij";
+            return;
+        case 'O':
+            out += "oe";
+            return;
+        case '*':
+            AppendUtf8(out, original);
+            return;
+        default:
+            out += base;
     }
-    return folded;
+}
+
+// The Greek and Cyrillic letters whose mark a search passes over: tonos, dialytika, final sigma,
+// ё and ї.
+char32_t WithoutMark(char32_t c) {
+    switch (c) {
+        case 0x03AC:
+            return 0x03B1;
+        case 0x03AD:
+            return 0x03B5;
+        case 0x03AE:
+            return 0x03B7;
+        case 0x03AF:
+        case 0x03CA:
+        case 0x0390:
+            return 0x03B9;
+        case 0x03CC:
+            return 0x03BF;
+        case 0x03CD:
+        case 0x03CB:
+        case 0x03B0:
+            return 0x03C5;
+        case 0x03CE:
+            return 0x03C9;
+        case 0x03C2:
+            return 0x03C3;
+        case 0x0451:
+            return 0x0435;
+        case 0x0457:
+            return 0x0456;
+        default:
+            return c;
+    }
+}
+
+// The lower case of every character of the Basic Multilingual Plane, looked up once: asking the
+// C library for each character of a million cells would cost more than the whole search. The
+// C.UTF-8 locale knows the case of every Unicode letter, whatever the user's locale.
+class LowerCaseTable {
+  public:
+    LowerCaseTable() : lower_(0x10000) {
+        const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        for (char32_t c = 0; c < 0x10000; ++c) lower_[c] = static_cast<char16_t>(Lower(unicode, c));
+        if (unicode != locale_t{}) ::freelocale(unicode);
+    }
+    char32_t operator()(char32_t c) const {
+        if (c < 0x10000) return lower_[c];
+        static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        return Lower(unicode, c);
+    }
+
+  private:
+    static char32_t Lower(locale_t unicode, char32_t c) {
+        if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');
+        if (unicode == locale_t{}) return c;
+        const auto lower = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), unicode));
+        // A lower case outside the plane (none is known) would not fit the table.
+        return c < 0x10000 && lower >= 0x10000 ? c : lower;
+    }
+    std::vector<char16_t> lower_;
+};
+
+void AppendFoldedCharacter(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        return;
+    }
+    if (c >= 0x0300 && c <= 0x036F) return;  // a combining mark, as decomposed text has them
+    if (c >= 0xC0 && c < 0x180) {
+        AppendLatinBase(out, kLatinBases[c - 0xC0], c);
+        return;
+    }
+    static const LowerCaseTable lower;
+    const char32_t folded = WithoutMark(lower(c));
+    if (folded >= 0xC0 && folded < 0x180) {
+        AppendLatinBase(out, kLatinBases[folded - 0xC0], folded);
+    } else if (folded < 0x10000) {
+        AppendUtf8(out, folded);
+    } else {
+        out += static_cast<char>(0xF0 | (folded >> 18));
+        out += static_cast<char>(0x80 | ((folded >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((folded >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (folded & 0x3F));
+    }
+}
+
+}  // namespace
+
+void AppendFoldedForSearch(std::string& out, std::string_view bytes) {
+    if (IsValidUtf8(bytes)) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            if (lead < 0x80) {
+                out += static_cast<char>(lead >= 'A' && lead <= 'Z' ? lead + ('a' - 'A') : lead);
+                ++i;
+                continue;
+            }
+            const std::size_t length = SequenceLength(lead);
+            AppendFoldedCharacter(out, DecodeAt(bytes, i, length));
+            i += length;
+        }
+        return;
+    }
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        AppendFoldedCharacter(out, b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b);
+    }
 }
 
 }  // namespace trackfold

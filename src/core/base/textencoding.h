@@ -23,9 +23,13 @@ bool FitsWindows1252(std::string_view text);
 std::size_t CharacterCount(std::string_view text);
 // The first `count` characters of `text`, never half of one.
 std::string CutToCharacters(std::string_view text, std::size_t count);
-// The characters of a cell as shown (DisplayUtf8), each in its lower case, so that a search can
-// ignore case in every script: "ÄBBA" in Windows-1252 and "äbba" in UTF-8 fold alike.
-std::u32string FoldedForSearch(std::string_view bytes);
+// Appends the characters of a cell as shown (DisplayUtf8) in the form a search compares, as
+// UTF-8: each in its lower case, so that a search ignores case in every script ("ÄBBA" in
+// Windows-1252 and "äbba" in UTF-8 fold alike), and the Latin letters (and Greek and Cyrillic
+// ones that carry a mark) without their marks, so that "bjork" finds "Björk"; combining marks
+// are dropped. ASCII stays ASCII, one byte for one. `out` is reused by the caller, so that
+// folding a million cells allocates nothing.
+void AppendFoldedForSearch(std::string& out, std::string_view bytes);
 
 // One character of UTF-8 text: its code point and the bytes that spell it.
 struct Utf8Character {

@@ -43,6 +43,9 @@ struct Settings {
     // Odd parts are literal separators, even parts a field name "Artist", "Songname" or "Album".
     std::array<std::string, 7> fileNamePattern;
     std::string fileNameExcludedChars;
+    // The command line's rename pattern ("%artist% - %track% - %songname%"); empty: the forms
+    // above.
+    std::string renamePattern;
     std::array<std::string, 5> recentDatabases;  // newest first
     // How much memory the changes that can be taken back may hold, in MiB; the oldest go first.
     std::int32_t undoMemoryMB = 256;

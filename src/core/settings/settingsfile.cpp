@@ -108,6 +108,8 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
         v.Text("Edit", "Recent" + std::to_string(i + 1), s.recentDatabases[i],
                d.recentDatabases[i]);
     }
+    // Our own key comes after every key of the stored files' "Edit".
+    v.Text("Edit", "RenamePattern", s.renamePattern, d.renamePattern);
 }
 
 class Loader {

@@ -99,15 +99,6 @@ std::string PatternName(const Settings& settings, const SongRow& row) {
         name, [&](const Utf8Character& c) { return excluded.find(c.bytes) != std::string::npos; });
 }
 
-// The name without the characters no name takes, and with a leading "." (a hidden file, or "."
-// and "..") or "-" (an option to every command given the name) made "_".
-std::string SafeName(std::string_view name) {
-    std::string safe =
-        WithoutCharacters(name, [](const Utf8Character& c) { return IsBannedInName(c.code); });
-    if (!safe.empty() && (safe.front() == '.' || safe.front() == '-')) safe.front() = '_';
-    return safe;
-}
-
 // A path relative to the workspace's directory, as rows of old databases may hold.
 std::string FilePath(const Workspace& ws, const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
@@ -132,7 +123,66 @@ bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& ren
     return false;
 }
 
+// Makes the folders of `folders` ("a/b/", each part safe) inside `directory` where they are
+// missing; the reason when one cannot be made or is no directory of its own (a link could lead
+// the file out of its folder).
+std::string MakeFolders(const std::string& directory, std::string_view folders) {
+    std::string path = directory;
+    for (std::size_t begin = 0; begin < folders.size();) {
+        const std::size_t slash = folders.find('/', begin);
+        path += folders.substr(begin, slash - begin);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) return DisplayUtf8(path) + " is no folder";
+        } else if (errno != ENOENT || (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)) {
+            return "cannot make " + DisplayUtf8(path) + ": " + std::strerror(errno);
+        }
+        path += '/';
+        begin = slash + 1;
+    }
+    return {};
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// `name` (folders and file) with " (2)", " (3)" … before the file's extension, the first that
+// names no file in `directory`; `name` itself when that is free.
+std::string FreeName(const std::string& directory, const std::string& name) {
+    if (!Exists(directory + name)) return name;
+    const std::size_t slash = name.rfind('/');
+    const std::string_view file =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string extension(Extension(file));
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    for (int n = 2;; ++n) {
+        const std::string numbered = stem + " (" + std::to_string(n) + ")" + extension;
+        if (!Exists(directory + numbered)) return numbered;
+    }
+}
+
 }  // namespace
+
+std::string SafeNamePart(std::string_view part) {
+    std::string safe =
+        WithoutCharacters(part, [](const Utf8Character& c) { return IsBannedInName(c.code); });
+    if (!safe.empty() && (safe.front() == '.' || safe.front() == '-')) safe.front() = '_';
+    return safe;
+}
+
+std::string_view FileExtension(std::string_view path) {
+    return Extension(NamePart(path));
+}
+
+std::string CutFileName(const Settings& settings, std::string name) {
+    if (settings.jolietFileNameLength)
+        name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
+    else
+        name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
+    return FitNameLimit(std::move(name));
+}
 
 ExtractedNames ExtractNames(std::string_view path) {
     std::string_view base = NamePart(path);
@@ -168,22 +218,19 @@ void ExtractNamesFromFileName(std::string_view path, TagFields& fields) {
 }
 
 std::string FixedFormPreview(const SongRow& row) {
-    return SafeName(DisplayUtf8(row.cells[kArtist]) + " - " + DisplayUtf8(row.cells[kSongname]) +
-                    DisplayUtf8(Extension(NamePart(row.cells[kPath]))));
+    return SafeNamePart(DisplayUtf8(row.cells[kArtist]) + " - " +
+                        DisplayUtf8(row.cells[kSongname]) +
+                        DisplayUtf8(Extension(NamePart(row.cells[kPath]))));
 }
 
 std::optional<std::string> NewFileName(const Settings& settings, const SongRow& row) {
     // Cells are outside input: a song called "../../x" must not move the file anywhere.
     std::string name = settings.renameToArtistSongname ? FixedFormPreview(row)
-                                                       : SafeName(PatternName(settings, row));
+                                                       : SafeNamePart(PatternName(settings, row));
     // The fixed form has always been cut to 64 characters whatever the name length setting.
     if (settings.renameToArtistSongname)
         name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
-    if (settings.jolietFileNameLength)
-        name = CutKeepingExtension(name, kJolietLimit, kJolietKeep);
-    else
-        name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
-    name = FitNameLimit(std::move(name));
+    name = CutFileName(settings, std::move(name));
     if (name.empty()) return std::nullopt;
     return name;
 }
@@ -210,38 +257,52 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     if (ws.settings.renameToArtistSongname) ui.ShowMessage(FixedFormPreview(song));
     auto name = NewFileName(ws.settings, song);
     if (!name) return {.skipped = "its cells make no file name"};
+    return RenameRowFile(ws, ui, row, *name, NameClash::Skip);
+}
+
+RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::string& newName,
+                        NameClash clash) {
+    if (!ws.table.IsDataRow(row)) return {};
+    const std::string path(ws.table.Cell(row, kPath));
+    const std::string source = FilePath(ws, path);
+    if (source.empty()) return {};
     // A directory renamed after a row would take every row inside it along; a link to a file
     // is renamed itself, which leaves the file it names alone.
     struct stat info {};
     if (::stat(source.c_str(), &info) != 0)
         return {.skipped = errno == ENOENT ? "not found" : std::strerror(errno)};
     if (!S_ISREG(info.st_mode)) return {.skipped = "not a regular file"};
-    const std::string target = DirectoryPart(source) + *name;
-    if (target == source) return {};
-    const std::string cell = DirectoryPart(path) + *name;
+    const std::string directory = DirectoryPart(source);
+    if (directory + newName == source) return {};
+    const std::size_t folders = newName.rfind('/');
+    if (folders != std::string::npos) {
+        const std::string failure =
+            MakeFolders(directory, std::string_view(newName).substr(0, folders + 1));
+        if (!failure.empty()) return {.skipped = failure};
+    }
+    const std::string name = clash == NameClash::Number ? FreeName(directory, newName) : newName;
+    const std::string target = directory + name;
+    const std::string cell = DirectoryPart(path) + name;
     if (!JournalRename(ws, ui, {path, cell, source, target}))
         return {.skipped = "the rename journal cannot be written", .refused = true};
     if (!RenameWithoutReplacing(source, target))
-        return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
+        return {.skipped = errno == EEXIST ? name + " exists" : std::strerror(errno)};
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
     ws.table.SetCell(row, kPath, cell);
     ws.Modified = true;
     return {.renamed = true};
 }
 
-namespace {
-
-// Renames the files of the rows `wanted` picks, reporting each as done, and the files passed over
-// in one message at the end.
-template <typename Wanted>
-RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
+RenameCount RenameRowsWith(Workspace& ws, UserInterface& ui, bool selectedOnly,
+                           const std::function<RowRename(int row)>& rename) {
+    auto wanted = [&](int row) { return !selectedOnly || ws.table.HasFlag(row, kSelected); };
     RenameCount count;
     CollectedNotes skipped;
     int done = 0;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
         const std::string before(ws.table.Cell(row, kPath));
-        const RowRename outcome = FormatFileName(ws, ui, row);
+        const RowRename outcome = rename(row);
         count.renamed += outcome.renamed;
         count.refused += outcome.refused;
         if (!outcome.skipped.empty()) {
@@ -255,14 +316,12 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
     return count;
 }
 
-}  // namespace
-
 RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui) {
-    return RenameRows(ws, ui, [](int) { return true; });
+    return RenameRowsWith(ws, ui, false, [&](int row) { return FormatFileName(ws, ui, row); });
 }
 
 RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui) {
-    return RenameRows(ws, ui, [&](int row) { return ws.table.HasFlag(row, kSelected); });
+    return RenameRowsWith(ws, ui, true, [&](int row) { return FormatFileName(ws, ui, row); });
 }
 
 }  // namespace trackfold

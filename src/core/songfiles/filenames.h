@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,16 @@ std::optional<std::string> NewFileName(const Settings& settings, const SongRow& 
 // Renames `from` to `to` unless `to` exists; never replaces a file.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
+// A part of a file name made from cells or typed text: without the characters no name takes
+// ("/", control characters, line separators, bidirectional overrides), and with a leading "."
+// ("." and ".." among them) or "-" made "_".
+std::string SafeNamePart(std::string_view part);
+// The extension of the last name of `path`, its dot included; empty without one.
+std::string_view FileExtension(std::string_view path);
+// A new file name cut to the length the settings allow (64 or 255 characters, and 255 bytes),
+// keeping its extension.
+std::string CutFileName(const Settings& settings, std::string name);
+
 // What renaming one row's file came to.
 struct RowRename {
     bool renamed = false;
@@ -52,6 +63,17 @@ struct RowRename {
 // link to one renames the link). A file that is not renamed keeps its name and the row its path.
 RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row);
 
+// What a rename does when the new name is taken: passes the file over, or numbers the name
+// " (2)", " (3)" … before its extension until one is free.
+enum class NameClash { Skip, Number };
+// Renames the file of data row `row` to `name` inside the file's own directory, as
+// FormatFileName does (regular files only, the rename journal first, never replacing a file),
+// and stores the new path in the row. `name` may begin with folders ("Album/Song.mp3"), which
+// are made when missing; each part must be a SafeNamePart, and a folder that exists must be a
+// directory, not a link.
+RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::string& name,
+                        NameClash clash);
+
 struct RenameCount {
     int renamed = 0;
     int skipped = 0;
@@ -62,5 +84,8 @@ struct RenameCount {
 RenameCount RenameAllFiles(Workspace& ws, UserInterface& ui);
 // The same for every selected row.
 RenameCount RenameSelectedFiles(Workspace& ws, UserInterface& ui);
+// `rename` for every data row (or every selected one), reporting as RenameAllFiles does.
+RenameCount RenameRowsWith(Workspace& ws, UserInterface& ui, bool selectedOnly,
+                           const std::function<RowRename(int row)>& rename);
 
 }  // namespace trackfold

@@ -50,8 +50,15 @@ TEST(Windows1252Text, ConvertsCountsAndCutsOnCharacters) {
     }
 }
 
-// Cells of either encoding and of any script meet a search typed in UTF-8.
-TEST(FoldedForSearch, IgnoresCaseAndEncoding) {
+std::string FoldedForSearch(std::string_view text) {
+    std::string folded;
+    AppendFoldedForSearch(folded, text);
+    return folded;
+}
+
+// Cells of either encoding and of any script meet a search typed in UTF-8, with or without the
+// marks on their letters.
+TEST(FoldedForSearch, IgnoresCaseMarksAndEncoding) {
     struct Case {
         const char* a;
         const char* b;
@@ -67,9 +74,16 @@ TEST(FoldedForSearch, IgnoresCaseAndEncoding) {
          "koda"},                                                  // 1252's Š, UTF-8 š
         {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},  // МИР, мир
         {"\xCE\xA9", "\xCF\x89"},                                  // Ω, ω
+        {"Bj\xC3\xB6rk", "bjork"},                                 // Björk in UTF-8
+        {"BJ\xD6RK", "bjork"},                                      // BJÖRK in Windows-1252
+        {"Bjo\xCC\x88rk", "bjork"},                                // o and a combining diaeresis
+        {"Stra\xC3\x9F" "e", "strasse"},                           // ß
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "lodz"},                   // Łódź
+        {"\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1", "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1"},  // Άλφα
     };
     for (const Case& c : alike) EXPECT_EQ(FoldedForSearch(c.a), FoldedForSearch(c.b)) << c.a;
     EXPECT_NE(FoldedForSearch("abc"), FoldedForSearch("abd"));
+    EXPECT_EQ(FoldedForSearch("\xF0\x9F\x8E\xB5 x\xC3\x97y"), "\xF0\x9F\x8E\xB5 x\xC3\x97y");  // 🎵, ×
 }
 
 }  // namespace
