@@ -14,6 +14,8 @@
 
 #include "base/textencoding.h"
 #include "database/query.h"
+#include "database/rowfilter.h"
+#include "database/workspace.h"
 #include "database/songtable.h"
 #include "database/timecell.h"
 #include "generatedwords.h"
@@ -76,6 +78,30 @@ void BM_Search(benchmark::State& state) {
     state.SetLabel(std::string(kNeedles[state.range(0)]) + ", " + std::to_string(found) + " rows");
 }
 BENCHMARK(BM_Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// One key typed into the desktop program's filter box: the N-th letter of "kalomine", with the
+// grid showing what the first N-1 letters found (the first letter searches every row).
+void BM_FilterKeyPress(benchmark::State& state) {
+    static Workspace ws = [] {
+        Workspace made;
+        made.table = Table();
+        return made;
+    }();
+    UserInterface ui;
+    const std::string word = "kalomine";
+    const auto typed = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        StopFilteringRows(ws);
+        FilterRows(ws, ui, "");
+        if (typed > 1) FilterRows(ws, ui, word.substr(0, typed - 1));
+        state.ResumeTiming();
+        FilterRows(ws, ui, word.substr(0, typed));
+    }
+    state.SetLabel("'" + word.substr(0, typed) + "', " + std::to_string(ws.rowFilter.matches) +
+                   " rows");
+}
+BENCHMARK(BM_FilterKeyPress)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 // The listing grep reads: every cell as shown, Time in milliseconds and the flag byte, as `list`
 // prints them (without its escapes, which none of these texts needs). Removed at the end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/textencoding.h"
+#include "database/query.h"
 #include "database/textsearch.h"
 #include "database/workspace.h"
 
@@ -10,14 +11,38 @@ namespace trackfold {
 
 namespace {
 
-void FindShownRows(const SongTable& table, RowFilter& filter) {
-    filter.rows.clear();
+// Whether every row that holds `text` also holds `before`, as plain words do when one types on:
+// a longer word, or another word. Query signs may widen what a text finds ("a" to "a , b").
+bool NarrowsDown(std::string_view before, std::string_view text) {
+    return !before.empty() && text.starts_with(before) &&
+           text.find_first_of("-,:*?\"=<>.()") == std::string_view::npos;
+}
+
+// The rows that match `text` as the command line's search takes it (a query); a text that is
+// no query, as it often is halfway through typing one, is looked for as it stands.
+std::vector<int> RowsMatchingText(const SongTable& table, std::string_view text,
+                                  const std::vector<int>* within) {
+    const auto parsed = ParseQuery(text);
+    const Query* query = std::get_if<Query>(&parsed);
+    const FoldedText folded(text);
+    auto matches = [&](int r) {
+        return query ? query->Matches(table, r) : folded.FoundInRow(table, r);
+    };
+    if (!within) return query ? RowsMatchingQuery(table, *query) : RowsContaining(table, text);
+    std::vector<int> rows;
+    for (int r : *within)
+        if (table.IsDataRow(r) && !table.IsInputRow(r) && matches(r)) rows.push_back(r);
+    return rows;
+}
+
+void FindShownRows(const SongTable& table, RowFilter& filter, const std::vector<int>* within) {
     if (filter.text.empty()) {
+        filter.rows.clear();
         for (int r = 1; r <= table.CatalogueRowCount(); ++r)
             if (filter.volume.empty() || table.Cell(r, kDrive) == filter.volume)
                 filter.rows.push_back(r);
     } else {
-        filter.rows = RowsContaining(table, filter.text);
+        filter.rows = RowsMatchingText(table, filter.text, within);
         if (!filter.volume.empty())
             std::erase_if(filter.rows,
                           [&](int r) { return table.Cell(r, kDrive) != filter.volume; });
@@ -26,9 +51,9 @@ void FindShownRows(const SongTable& table, RowFilter& filter) {
     if (table.IsInputRow(table.LastRow())) filter.rows.push_back(table.LastRow());
 }
 
-void Refilter(Workspace& ws, UserInterface& ui) {
+void Refilter(Workspace& ws, UserInterface& ui, const std::vector<int>* within = nullptr) {
     RowFilter& filter = ws.rowFilter;
-    FindShownRows(ws.table, filter);
+    FindShownRows(ws.table, filter, within);
     std::string status = std::to_string(filter.matches) + " of " +
                          std::to_string(ws.table.CatalogueRowCount()) + " rows";
     if (!filter.volume.empty()) status += " of " + DisplayUtf8(filter.volume);
@@ -38,9 +63,14 @@ void Refilter(Workspace& ws, UserInterface& ui) {
 }  // namespace
 
 void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text) {
-    ws.rowFilter.active = true;
-    ws.rowFilter.text = text;
-    Refilter(ws, ui);
+    RowFilter& filter = ws.rowFilter;
+    // A key typed onto the text looks only among the rows shown already: at a million rows the
+    // filter keeps up with the typing.
+    const bool narrower = filter.active && NarrowsDown(filter.text, text);
+    const std::vector<int> shown = narrower ? std::move(filter.rows) : std::vector<int>();
+    filter.active = true;
+    filter.text = text;
+    Refilter(ws, ui, narrower ? &shown : nullptr);
 }
 
 void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume) {
@@ -60,7 +90,7 @@ void StopFilteringRows(Workspace& ws) {
 }
 
 void RefilterRows(Workspace& ws) {
-    if (ws.rowFilter.active) FindShownRows(ws.table, ws.rowFilter);
+    if (ws.rowFilter.active) FindShownRows(ws.table, ws.rowFilter, nullptr);
 }
 
 int ShownRowCount(const Workspace& ws) {

@@ -11,8 +11,8 @@ namespace trackfold {
 
 struct Workspace;
 
-// The rows the grid shows while it filters: those one of whose cells contains the filter's text,
-// as the command line's search finds them, and of one volume only when one is chosen, in table
+// The rows the grid shows while it filters: those that match the filter's text as the command
+// line's search finds them (a query: words in any cell, field:text, ...), and of one volume only when one is chosen, in table
 // order, and the input row after them so that songs can still be typed in. Inactive, every row
 // shows.
 struct RowFilter {

@@ -33,6 +33,9 @@ TEST(RowFilter, ShowsTheMatchingRowsAndTheInputRowAndCountsTheSongs) {
         {"CELLO", {4, 5}, "1 of 4 rows"},
         {"qqq", {5}, "0 of 4 rows"},
         {"", {1, 2, 3, 4, 5}, "4 of 4 rows"},
+        {"artist:bach , cello", {2, 4, 5}, "2 of 4 rows"},  // a query, as search takes it
+        {"abb -abbey", {1, 5}, "1 of 4 rows"},
+        {"re:mix", {5}, "0 of 4 rows"},  // no query: looked for as it stands
     };
     for (const Case& c : cases) {
         Workspace ws = FourSongs();
@@ -45,6 +48,18 @@ TEST(RowFilter, ShowsTheMatchingRowsAndTheInputRowAndCountsTheSongs) {
         for (int place = 0; place < ShownRowCount(ws); ++place) {
             EXPECT_EQ(ShownPlaceOfDataRow(ws, DataRowAtShownPlace(ws, place)), place);
         }
+    }
+}
+
+// Typing on looks only among the rows shown; a text that could widen the match looks at all.
+TEST(RowFilter, TypingOnFindsWhatAWholeSearchFinds) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    for (const char* text : {"a", "ab", "abb", "abbe", "ab", "abb , cel", "c"}) {
+        FilterRows(ws, ui, text);
+        Workspace fresh = FourSongs();
+        FilterRows(fresh, ui, text);
+        EXPECT_EQ(ws.rowFilter.rows, fresh.rowFilter.rows) << text;
     }
 }
 
