@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "database/renamejournal.h"
+#include "songfiles/renamestep.h"
 
 namespace trackfold {
 
@@ -114,25 +115,35 @@ std::string FilePath(const Workspace& ws, const std::string& path) {
     return AbsolutePath(ws.currentDirectory, path);
 }
 
-// Writes the rename into the journal beside the database before it happens, so that a kill
-// before the next save cannot leave the rows on the old names; false, with the reason shown the
-// first time, when that cannot be done. Without a database file there is no catalogue to keep in
-// step.
+// JournalRename, with the reason shown the first time it fails.
 bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
-    if (ws.settings.databasePath.empty()) return true;
-    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
-    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
-        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
-    const bool failedBefore = ws.database.renameJournal->Failed();
-    const std::string failure = ws.database.renameJournal->Record(rename);
+    const bool failedBefore = ws.database.renameJournal && ws.database.renameJournal->Failed();
+    const std::string failure = JournalRename(ws, rename);
     if (failure.empty()) return true;
     if (!failedBefore)
-        ui.ShowMessage("Cannot write " + RenameJournal::PathFor(database) + ": " + failure,
-                       MessageKind::Error);
+        ui.ShowMessage(failure, MessageKind::Error);
     return false;
 }
 
 }  // namespace
+
+std::string JournalRename(Workspace& ws, const JournalledRename& rename) {
+    if (ws.settings.databasePath.empty()) return {};
+    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
+    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
+        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
+    const std::string failure = ws.database.renameJournal->Record(rename);
+    if (failure.empty()) return {};
+    return "Cannot write " + RenameJournal::PathFor(database) + ": " + failure;
+}
+
+std::string RenameJournalled(Workspace& ws, const JournalledRename& rename) {
+    if (std::string refused = JournalRename(ws, rename); !refused.empty()) return refused;
+    if (!RenameWithoutReplacing(rename.oldFile, rename.newFile))
+        return errno == EEXIST ? DisplayUtf8(rename.newFile) + " exists" : std::strerror(errno);
+    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    return {};
+}
 
 ExtractedNames ExtractNames(std::string_view path) {
     std::string_view base = NamePart(path);
@@ -226,7 +237,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
     ws.table.SetCell(row, kPath, cell);
     ws.Modified = true;
-    return {.renamed = true};
+    return {.renamed = true, .rename = {path, cell, source, target}};
 }
 
 namespace {
@@ -237,6 +248,7 @@ template <typename Wanted>
 RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
     RenameCount count;
     CollectedNotes skipped;
+    std::vector<RenamedFile> renamed;
     int done = 0;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
@@ -244,13 +256,17 @@ RenameCount RenameRows(Workspace& ws, UserInterface& ui, Wanted wanted) {
         const RowRename outcome = FormatFileName(ws, ui, row);
         count.renamed += outcome.renamed;
         count.refused += outcome.refused;
+        if (outcome.renamed) renamed.push_back({row, outcome.rename});
         if (!outcome.skipped.empty()) {
             ++count.skipped;
             skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);
         }
         if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(row, kPath)))) break;
     }
-    if (count.renamed > 0) ui.RepaintGrid();
+    if (count.renamed > 0) {
+        ws.undo.Record(std::make_unique<RenameStep>(std::move(renamed)));
+        ui.RepaintGrid();
+    }
     skipped.Report(ui);
     return count;
 }
