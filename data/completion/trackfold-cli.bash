@@ -7,7 +7,7 @@ _trackfold_cli() {
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
         equalize clear-field add import refresh prune export copy-selected rename write-tags
-        remove-tags memos tag memo genres names probe play settings help"
+        remove-tags memos tag memo genres names probe play settings undo help"
     local columns="artist songname album drive year style comment path time"
 
     case $prev in

@@ -23,6 +23,7 @@
 #include "database/databasefile.h"
 #include "database/databaselock.h"
 #include "interrupt.h"
+#include "previousdatabase.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
 #include "suggest.h"
@@ -33,7 +34,7 @@ std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
     for (auto group :
          {DatabaseCommands(), CollectCommands(), MaintenanceCommands(), RowFileCommands(),
-          TagCommands(), MemoCommands(), PlaybackCommands(), SettingsCommands()})
+          TagCommands(), MemoCommands(), PlaybackCommands(), SettingsCommands(), UndoCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }
@@ -237,7 +238,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     const bool saves = status == 0 || (stopped != 0 && status == StoppedStatus(stopped));
     if (saves && command.table == TableUse::Changes && context.saveTable &&
-        !SaveDatabase(ws, ui, db)) {
+        !SaveKeepingPrevious(ws, ui, db)) {
         if (context.undoWhenUnsaved) context.undoWhenUnsaved();
         status = 1;
     }

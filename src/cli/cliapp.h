@@ -104,6 +104,8 @@ std::span<const CliCommand> CollectCommands();   // adding files and importing p
 std::span<const CliCommand> MaintenanceCommands();
 std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
 std::span<const CliCommand> SettingsCommands();
+// Taking back the last change of the database.
+std::span<const CliCommand> UndoCommands();
 // Every command, in the order --help lists them.
 std::vector<const CliCommand*> AllCommands();
 
