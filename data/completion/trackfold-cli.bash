@@ -44,9 +44,13 @@ _trackfold_cli() {
 
     local options="--help" subcommands="" words_after=""
     case $command in
+        new | sort | select | delete-selected | delete-row | dedupe | equalize | clear-field | add | \
+            import | refresh | prune | rename) options+=" --dry-run" ;;
+    esac
+    case $command in
         list) options+=" --format --columns --bytes --human" ;;
         search) options+=" --column --format --columns --bytes --human" ;;
-        dedupe) options+=" --dry-run --format --columns --bytes --human"
+        dedupe) options+=" --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
         sort) words_after="artist songname album drive year style none" ;;
         select) words_after="all none invert present tags memos same" ;;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "app/versions.h"
@@ -22,6 +23,7 @@
 #include "commandline.h"
 #include "database/databasefile.h"
 #include "database/databaselock.h"
+#include "dryrun.h"
 #include "interrupt.h"
 #include "previousdatabase.h"
 #include "settings/profileoverlay.h"
@@ -185,8 +187,14 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
 
+    // A dry run prints what the command would change instead of what it says.
+    const bool dryRun =
+        TakesDryRun(command) && std::ranges::any_of(words.options, [](const auto& option) {
+            return option.first == kDryRunOption.name;
+        });
+    std::ostringstream unsaid;
     Decoder decoder;
-    CliContext context{ws, ui, out, std::move(words.operands), decoder, {}};
+    CliContext context{ws, ui, dryRun ? unsaid : out, std::move(words.operands), decoder, {}};
     for (auto& [name, value] : words.options) context.options[name] = std::move(value);
     context.settingsPath = settingsPath;
     if (auto problem = InputProblem(command, context)) {
@@ -196,8 +204,8 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     const std::string db = DatabaseFile(command, options, ws, ui);
     if (!db.empty()) {
         // A writer holds the lock from before its read to after its save, so that writers take
-        // turns and none saves over rows another added meanwhile.
-        if (command.table == TableUse::Changes) {
+        // turns and none saves over rows another added meanwhile. A dry run only reads.
+        if (command.table == TableUse::Changes && !dryRun) {
             const std::string busy =
                 LockDatabase(ws.database.lock, db, options.lockWait, [&](const std::string& text) {
                     if (terminal) err << text << '\n' << std::flush;
@@ -221,7 +229,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
-    if (command.table == TableUse::Changes) {
+    if (command.table == TableUse::Changes && !dryRun) {
         if (const Result<void> saving = ReplacementRefusal(db); !saving) {
             ui.ShowMessage("Cannot save '" + db + "': " + saving.failure().text,
                            MessageKind::Error);
@@ -230,7 +238,15 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     std::optional<InterruptCatcher> interrupts;
     if (command.stoppable) interrupts.emplace();
+    std::optional<SongTable> before;
+    if (dryRun) {
+        before = ws.table;
+        ws.dryRun.active = true;
+        context.saveTable = false;
+    }
     int status = command.run(context);
+    if (before && status == 0)
+        PrintWouldChange(*before, ws.table, ws.dryRun.renames, ListFormatOf(context), out);
     const int stopped = interrupts ? InterruptCatcher::Signal() : 0;
     if (stopped != 0) {
         ui.ShowMessage("Stopped.", MessageKind::Information);
@@ -349,7 +365,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         const auto [found, nameWords] = ResolveCommand(rest);
         command = found;
-        ParsedWords words = ParseWords(rest.subspan(nameWords), command->options, false);
+        const std::vector<CliOption> commandOptions = CommandOptions(*command);
+        ParsedWords words = ParseWords(rest.subspan(nameWords), commandOptions, false);
         if (words.helpAsked) {
             PrintCommandHelp(*command, out);
             return 0;

@@ -68,6 +68,9 @@ struct CliCommand {
     // The input operands may be directories, which the command walks, and files of any kind,
     // which it judges one by one.
     bool walksDirectories = false;
+    // The command puts another file in the database's place instead of changing the table
+    // (undo): it takes no dry run.
+    bool replacesDatabase = false;
 };
 
 struct CliContext {

@@ -30,7 +30,8 @@ const CliCommand kCommands[] = {
                 "song files are not undone on the command line. Undo goes back one command; "
                 "a second undo finds nothing to take back.",
      .example = "--db songs.qtb undo",
-     .run = UndoCommand},
+     .run = UndoCommand,
+     .replacesDatabase = true},
 };
 
 }  // namespace

@@ -335,6 +335,16 @@ std::vector<int> ParseColumns(const std::string& text) {
 
 }  // namespace
 
+std::string_view ColumnWord(int column) {
+    return kColumnNames[column];
+}
+
+std::string ShownTsvField(std::string_view cell) {
+    std::string field;
+    AppendField(field, cell, ListFormat::Kind::Tsv, false);
+    return field;
+}
+
 ListFormat ListFormatOf(const CliContext& context) {
     ListFormat format;
     const std::string kind = context.Value("--format").value_or("tsv");

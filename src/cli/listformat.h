@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliapp.h"
@@ -36,6 +38,12 @@ ListFormat ListFormatOf(const CliContext& context);
 // Prints `rows` of `table` (data-row numbers) in `format`.
 void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListFormat& format,
                std::ostream& out);
+
+// The word of column 0-8 ("artist" … "time"), or "flags" for kFlagsColumn.
+std::string_view ColumnWord(int column);
+// A cell's text as a TSV listing shows it: converted to UTF-8 where needed, with "\\", tab, CR
+// and LF escaped.
+std::string ShownTsvField(std::string_view cell);
 
 // The number of every row before the table's input row.
 std::vector<int> AllRows(const SongTable& table);

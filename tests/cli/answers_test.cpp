@@ -107,7 +107,7 @@ TEST_F(Answers, EachCommandAnswersWithItsOutputAndStatus) {
         {{"search", "sos", "--columns", "time,flags"}, 0, "522\t208\n"},
         {{"list", "--bytes", "--format", "csv"}, 2, ""},
         {{"list", "--columns", "artist,title"}, 2, ""},
-        {{"dedupe", "artist", "--dry-run", "--columns", "songname"}, 0, "Help\n"},
+        {{"dedupe", "artist", "--dry-run", "--columns", "songname"}, 0, "would remove 1 row:\nHelp\n"},
         {{"tag", "show", missing}, 1, ""},
         {{"memo", "show", missing}, 1, ""},
         {{"play", missing}, 1, ""},

@@ -115,6 +115,24 @@ std::string FilePath(const Workspace& ws, const std::string& path) {
     return AbsolutePath(ws.currentDirectory, path);
 }
 
+bool NameTaken(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// Whether the rename of a dry run would be made, renaming nothing; it is kept when it would.
+bool PreviewRename(DryRunFiles& dry, const JournalledRename& rename) {
+    if (dry.taken.contains(rename.newFile) ||
+        (!dry.freed.contains(rename.newFile) && NameTaken(rename.newFile)))
+        return false;
+    dry.taken.erase(rename.oldFile);
+    dry.freed.insert(rename.oldFile);
+    dry.freed.erase(rename.newFile);
+    dry.taken.insert(rename.newFile);
+    dry.renames.push_back(rename);
+    return true;
+}
+
 // JournalRename, with the reason shown the first time it fails.
 bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
     const bool failedBefore = ws.database.renameJournal && ws.database.renameJournal->Failed();
@@ -230,14 +248,19 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
     const std::string target = DirectoryPart(source) + *name;
     if (target == source) return {};
     const std::string cell = DirectoryPart(path) + *name;
-    if (!JournalRename(ws, ui, {path, cell, source, target}))
-        return {.skipped = "the rename journal cannot be written", .refused = true};
-    if (!RenameWithoutReplacing(source, target))
-        return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
-    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    const JournalledRename rename{path, cell, source, target};
+    if (ws.dryRun.active) {
+        if (!PreviewRename(ws.dryRun, rename)) return {.skipped = *name + " exists"};
+    } else {
+        if (!JournalRename(ws, ui, rename))
+            return {.skipped = "the rename journal cannot be written", .refused = true};
+        if (!RenameWithoutReplacing(source, target))
+            return {.skipped = errno == EEXIST ? *name + " exists" : std::strerror(errno)};
+        if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    }
     ws.table.SetCell(row, kPath, cell);
     ws.Modified = true;
-    return {.renamed = true, .rename = {path, cell, source, target}};
+    return {.renamed = true, .rename = rename};
 }
 
 namespace {
