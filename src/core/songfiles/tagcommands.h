@@ -6,6 +6,7 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
+#include "songfiles/songfilechange.h"
 
 namespace trackfold {
 
@@ -44,6 +45,8 @@ struct TagWriteHooks {
     std::function<bool(int row, const std::string& path)> mayWrite;
     // Told of each file the row's texts were written into.
     std::function<void(int row, const std::string& path)> written;
+    // When given, told what each write changed, to be taken back.
+    std::function<void(SongFileChange change)> rewritten;
 };
 
 // "Remove ID3 (Selected)"; hooks.written is told of each file whose tag was removed.
