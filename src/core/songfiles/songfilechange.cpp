@@ -38,7 +38,9 @@ std::optional<std::uint64_t> Shared(int a, std::uint64_t sizeA, int b, std::uint
 }  // namespace
 
 RewriteWatch::RewriteWatch(std::string path)
-    : path_(std::move(path)), old_(OpenRegularFile(path_, &oldInfo_)), tagBefore_(ReadSongTag(path_)) {}
+    : path_(std::move(path)),
+      old_(OpenRegularFile(path_, &oldInfo_)),
+      tagBefore_(ReadSongTag(path_)) {}
 
 SongFileChange RewriteWatch::Finish() const {
     struct stat newInfo {};

@@ -41,8 +41,9 @@ class RewriteWatch {
 
   private:
     std::string path_;
-    FileDescriptor old_;
+    // Filled by the open of old_, so declared before it.
     struct stat oldInfo_ {};
+    FileDescriptor old_;
     std::optional<SongTag> tagBefore_;
 };
 
