@@ -90,18 +90,22 @@ Result<void> SongFilesStep::Swap(Workspace& ws, std::string_view failed) {
 
 void SongFileChanges::TakeRowsBefore(const Workspace& ws) {
     TakeRows(ws, files_, &ChangedSongFile::rowsBefore);
+    rowsTaken_ = true;
 }
 
 void SongFileChanges::Record(Workspace& ws, std::string what) {
     if (files_.empty()) return;
-    TakeRows(ws, files_, &ChangedSongFile::rowsAfter);
-    // Rows the command left as they were need no putting back.
-    for (ChangedSongFile& file : files_)
-        if (file.rowsBefore.contents == file.rowsAfter.contents &&
-            file.rowsBefore.rows == file.rowsAfter.rows)
-            file.rowsBefore = file.rowsAfter = {};
+    if (rowsTaken_) {
+        TakeRows(ws, files_, &ChangedSongFile::rowsAfter);
+        // Rows the command left as they were need no putting back.
+        for (ChangedSongFile& file : files_)
+            if (file.rowsBefore.contents == file.rowsAfter.contents &&
+                file.rowsBefore.rows == file.rowsAfter.rows)
+                file.rowsBefore = file.rowsAfter = {};
+    }
     ws.undo.Record(std::make_unique<SongFilesStep>(std::move(what), std::move(files_)));
     files_.clear();
+    rowsTaken_ = false;
 }
 
 }  // namespace trackfold

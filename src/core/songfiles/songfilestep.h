@@ -52,13 +52,14 @@ class SongFileChanges {
   public:
     void Add(SongFileChange change) { files_.push_back({std::move(change), {}, {}}); }
     bool empty() const { return files_.empty(); }
-    // Before the command changes the rows of the files gathered.
+    // Before the command changes the rows of the files gathered, when it does.
     void TakeRowsBefore(const Workspace& ws);
     // After it: the step goes into the workspace's history (nothing when no file changed).
     void Record(Workspace& ws, std::string what);
 
   private:
     std::vector<ChangedSongFile> files_;
+    bool rowsTaken_ = false;
 };
 
 }  // namespace trackfold

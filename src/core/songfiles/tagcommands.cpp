@@ -11,6 +11,7 @@
 #include "database/textsasread.h"
 #include "formats/id3v1.h"
 #include "songfiles/memofile.h"
+#include "songfiles/memoundo.h"
 
 namespace trackfold {
 
@@ -107,15 +108,21 @@ RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
 RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
-    return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, WriteMemo(ws, ui, path), path);
+    SongFileChanges changes;
+    const RowFileOutcome outcome = RowFileCommand(ws, ui, [&](int, const std::string& path) {
+        return MemoSucceeded(ui, WriteMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo write");
+    return outcome;
 }
 
 RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, RemoveMemo(ws, ui, path), path);
+    SongFileChanges changes;
+    const RowFileOutcome outcome = Guarded(ws, ui, [&](int, const std::string& path) {
+        return MemoSucceeded(ui, RemoveMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo removal");
+    return outcome;
 }
 
 void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {
