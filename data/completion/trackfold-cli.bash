@@ -45,7 +45,7 @@ _trackfold_cli() {
     local options="--help" subcommands="" words_after=""
     case $command in
         new | sort | select | delete-selected | delete-row | dedupe | equalize | clear-field | add | \
-            import | refresh | prune | rename) options+=" --dry-run" ;;
+            import | refresh | prune | rename | write-tags | remove-tags | memos) options+=" --dry-run" ;;
     esac
     case $command in
         list) options+=" --format --columns --bytes --human" ;;

@@ -171,7 +171,9 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     if (count < command.minOperands) throw UsageError("missing " + std::string(command.operands));
     if (count > command.maxOperands)
         throw UsageError("unexpected argument '" + words.operands[command.maxOperands] + "'");
-    if (command.exactlyOneOption && words.options.size() != 1) {
+    const auto given = std::ranges::count_if(
+        words.options, [](const auto& option) { return option.first != kDryRunOption.name; });
+    if (command.exactlyOneOption && given != 1) {
         std::string names;
         for (const CliOption& o : command.options)
             names += (names.empty() ? "" : " or ") + std::string(o.name);
@@ -246,7 +248,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     int status = command.run(context);
     if (before && status == 0)
-        PrintWouldChange(*before, ws.table, ws.dryRun.renames, ListFormatOf(context), out);
+        PrintWouldChange(*before, ws.table, ws.dryRun, ListFormatOf(context), out);
     const int stopped = interrupts ? InterruptCatcher::Signal() : 0;
     if (stopped != 0) {
         ui.ShowMessage("Stopped.", MessageKind::Information);

@@ -71,6 +71,9 @@ struct CliCommand {
     // The command puts another file in the database's place instead of changing the table
     // (undo): it takes no dry run.
     bool replacesDatabase = false;
+    // The command writes the song files of rows (tags, memos), leaving the table: it takes a dry
+    // run too.
+    bool writesSongFiles = false;
 };
 
 struct CliContext {

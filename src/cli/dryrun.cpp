@@ -22,14 +22,14 @@ std::string Shown(int column, const std::string& cell) {
 }  // namespace
 
 bool TakesDryRun(const CliCommand& command) {
-    return command.table == TableUse::Changes && !command.replacesDatabase;
+    return (command.table == TableUse::Changes && !command.replacesDatabase) ||
+           command.writesSongFiles;
 }
 
-void PrintWouldChange(const SongTable& before, const SongTable& after,
-                      const std::vector<JournalledRename>& renames, const ListFormat& format,
-                      std::ostream& out) {
+void PrintWouldChange(const SongTable& before, const SongTable& after, const DryRunFiles& files,
+                      const ListFormat& format, std::ostream& out) {
     const TableDifference difference = CompareTables(before, after);
-    if (difference.empty() && renames.empty()) {
+    if (difference.empty() && files.renames.empty() && files.writes.empty()) {
         out << "would change nothing\n";
         return;
     }
@@ -49,10 +49,14 @@ void PrintWouldChange(const SongTable& before, const SongTable& after,
                 << '\n';
     }
     if (difference.reordered) out << "would reorder the rows\n";
-    if (!renames.empty()) {
-        out << "would rename " << Counted(renames.size(), "file") << ":\n";
-        for (const JournalledRename& rename : renames)
+    if (!files.renames.empty()) {
+        out << "would rename " << Counted(files.renames.size(), "file") << ":\n";
+        for (const JournalledRename& rename : files.renames)
             out << ShownTsvField(rename.oldFile) << '\t' << ShownTsvField(rename.newFile) << '\n';
+    }
+    if (!files.writes.empty()) {
+        out << "would write " << Counted(files.writes.size(), "file") << ":\n";
+        for (const std::string& path : files.writes) out << ShownTsvField(path) << '\n';
     }
 }
 

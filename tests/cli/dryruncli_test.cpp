@@ -79,6 +79,10 @@ TEST_F(DryRunCliTest, EveryChangingCommandSaysWhatItWouldChangeAndChangesNothing
         {{"import", dir.File("more/list.m3u")}, "would add 1 row:\nCher\tBelieve"},
         {{"refresh", "--tags"}, ""},
         {{"prune"}, "would change nothing\n"},
+        {{"write-tags"}, "would write 1 file:\n" + b + "\n"},
+        {{"remove-tags"}, "would write 1 file:\n" + b + "\n"},
+        {{"memos", "save", "--text", "A memo"}, "would write 1 file:\n" + b + "\n"},
+        {{"memos", "remove"}, "would write 1 file:\n" + b + "\n"},
         {{"rename"},
          "would rename 2 files:\n" + b + "\t" + dir.File("music/Abba - Omega.mp3") + "\n" + a +
              "\t" + dir.File("music/Zed - Alpha.mp3") + "\n"},

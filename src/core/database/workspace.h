@@ -81,12 +81,13 @@ struct DatabaseHold {
     DatabaseHold& operator=(DatabaseHold&&) noexcept = default;
 };
 
-// A dry run: the commands change the table as they would, and no file. What they would rename is
-// kept instead, and a name one of those renames would take counts as taken, one it would free as
-// free.
+// A dry run: the commands change the table as they would, and no file. What they would rename and
+// write is kept instead, and a name one of those renames would take counts as taken, one it would
+// free as free.
 struct DryRunFiles {
     bool active = false;
     std::vector<JournalledRename> renames;
+    std::vector<std::string> writes;  // full paths of the song files a row command would write
     std::unordered_set<std::string> taken;
     std::unordered_set<std::string> freed;
 };

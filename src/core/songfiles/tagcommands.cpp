@@ -49,6 +49,11 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     RowFileOutcome outcome;
     outcome.ran = true;
     auto apply = [&](int row, const std::string& path) {
+        if (ws.dryRun.active) {
+            ws.dryRun.writes.push_back(path);
+            ++outcome.applied;
+            return;
+        }
         if (action(row, path))
             ++outcome.applied;
         else

@@ -33,7 +33,8 @@ using RowFileAction = std::function<bool(int row, const std::string& path)>;
 // selected. Missing files are passed over silently; read-only files are left alone and reported
 // once at the end ("Error! <n> files were Read Only"), or at once for the current row ("File
 // <path> is READ ONLY!", and then no "Done"). The rows themselves never change: their tag and
-// memo bits stay as they were until the next refresh. The caller holds the CommandGuard.
+// memo bits stay as they were until the next refresh. The caller holds the CommandGuard. In a dry
+// run (Workspace::dryRun) no action runs: each file it would run on is kept there.
 // `skipped`, when given, hears of each missing or read-only file left alone, and why.
 using SkippedFile = std::function<void(const std::string& path, std::string_view why)>;
 RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action,
