@@ -19,11 +19,11 @@ inline constexpr CliOption kDryRunOption = {
 bool TakesDryRun(const CliCommand& command);
 
 // Prints how the table `before` would become `after` and which files would be renamed or written,
-// each part only when there is one: "would remove N rows:" and those rows of `before`, "would add N rows:"
-// and those of `after` (both in `format`), "would change N cells:" with ROW, COLUMN, BEFORE and
-// AFTER tab-separated a line (ROW numbered in `before`; COLUMN "flags" for the flag byte), "would
-// reorder the rows", "would rename N files:" with the old and the new path a line, "would write N
-// files:" with a path a line; or "would change nothing".
+// each part only when there is one: "would remove N rows:" and those rows of `before`, "would add N
+// rows:" and those of `after` (both in `format`), "would change N cells:" with ROW, COLUMN, BEFORE
+// and AFTER tab-separated a line (ROW numbered in `before`; COLUMN "flags" for the flag byte),
+// "would reorder the rows", "would rename N files:" with the old and the new path a line, "would
+// write N files:" with a path a line; or "would change nothing".
 void PrintWouldChange(const SongTable& before, const SongTable& after, const DryRunFiles& files,
                       const ListFormat& format, std::ostream& out);
 

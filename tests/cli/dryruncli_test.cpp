@@ -13,8 +13,8 @@
 namespace trackfold {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::CliRun;
+using ::testing::HasSubstr;
 using testing::ReadFileBytes;
 using testing::RunCliCapturing;
 using testing::SongRecipe;

@@ -54,8 +54,7 @@ TEST_F(UndoCliTest, UndoPutsTheDatabaseBackAndRenamesTheFilesBack) {
 
     const CliRun undone = Run({"undo"});
     EXPECT_EQ(undone.status, 0) << undone.err;
-    EXPECT_EQ(undone.out,
-              "restored " + Db() + " from " + Db() + "~, renamed back 2 files\n");
+    EXPECT_EQ(undone.out, "restored " + Db() + " from " + Db() + "~, renamed back 2 files\n");
     EXPECT_EQ(ReadFileBytes(Db()), added);
     EXPECT_TRUE(Exists("music/One.mp3"));
     EXPECT_TRUE(Exists("music/Two.mp3"));

@@ -87,11 +87,13 @@ Result<std::vector<SplicePiece>> InversePieces(int fd, std::uint64_t size,
     for (const SplicePiece& piece : pieces) {
         if (piece.offset > size) return WriteFailure(EINVAL);
         const std::uint64_t replaced = std::min(size, piece.offset + piece.length) - piece.offset;
-        SplicePiece back{static_cast<std::uint64_t>(static_cast<std::int64_t>(piece.offset) + shift),
-                         piece.bytes.size(), std::string(replaced, '\0')};
+        SplicePiece back{
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(piece.offset) + shift),
+            piece.bytes.size(), std::string(replaced, '\0')};
         if (!ReadAllAt(fd, back.bytes.data(), back.bytes.size(), piece.offset))
             return ReadFailure(errno);
-        shift += static_cast<std::int64_t>(piece.bytes.size()) - static_cast<std::int64_t>(replaced);
+        shift +=
+            static_cast<std::int64_t>(piece.bytes.size()) - static_cast<std::int64_t>(replaced);
         inverse.push_back(std::move(back));
     }
     return inverse;

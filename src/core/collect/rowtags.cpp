@@ -3,12 +3,12 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/refresh.h"
-#include "formats/id3v1.h"
-#include "formats/songfile.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
+#include "formats/id3v1.h"
+#include "formats/songfile.h"
 #include "songfiles/filelistcommands.h"
 #include "songfiles/savetagscommand.h"
 #include "songfiles/songfilestep.h"
@@ -124,8 +124,9 @@ TagWriteResult SaveEditedTagAndReread(Workspace& ws, UserInterface& ui, const st
     TagWriteResult result = SaveEditedTag(path, texts, track, ws.settings);
     if (!result) return result;
     SongFileChanges changes;
-    changes.Add(watch ? watch->Finish()
-                      : SongFileChange{.path = path, .back = result->undo, .after = FileStateOf(path)});
+    changes.Add(
+        watch ? watch->Finish()
+              : SongFileChange{.path = path, .back = result->undo, .after = FileStateOf(path)});
     changes.TakeRowsBefore(ws);
     RowsFollowTagWrite(ws, ui, path);
     changes.Record(ws, "tag write");

@@ -138,8 +138,7 @@ bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& ren
     const bool failedBefore = ws.database.renameJournal && ws.database.renameJournal->Failed();
     const std::string failure = JournalRename(ws, rename);
     if (failure.empty()) return true;
-    if (!failedBefore)
-        ui.ShowMessage(failure, MessageKind::Error);
+    if (!failedBefore) ui.ShowMessage(failure, MessageKind::Error);
     return false;
 }
 

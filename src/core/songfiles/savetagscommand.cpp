@@ -45,7 +45,8 @@ SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
                 if (!result) return failed(NotWrittenMessage(path, result.failure().text));
                 if (!result->note.empty()) ui.ShowStatus(result->note);
                 if (hooks.rewritten)
-                    hooks.rewritten({.path = path, .back = result->undo, .after = FileStateOf(path)});
+                    hooks.rewritten(
+                        {.path = path, .back = result->undo, .after = FileStateOf(path)});
             } else {
                 // Unicode tags: a cell of Windows-1252 bytes goes in as the text it shows.
                 SongTag tag = ReadSongTag(path).value_or(SongTag{});

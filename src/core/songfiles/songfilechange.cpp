@@ -21,7 +21,8 @@ std::optional<std::uint64_t> Shared(int a, std::uint64_t sizeA, int b, std::uint
     std::array<char, kCompareBlock> blockA{}, blockB{};
     std::uint64_t shared = 0;
     while (shared < limit) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, limit - shared));
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCompareBlock, limit - shared));
         const std::uint64_t atA = fromEnd ? sizeA - shared - n : shared;
         const std::uint64_t atB = fromEnd ? sizeB - shared - n : shared;
         if (!ReadAllAt(a, blockA.data(), n, atA) || !ReadAllAt(b, blockB.data(), n, atB))
@@ -83,14 +84,15 @@ Result<SongFileChange> PutBack(const SongFileChange& change) {
     struct stat info {};
     const FileDescriptor file = OpenRegularFile(change.path, &info);
     if (!file.valid()) return ReadFailure(errno);
-    if (IsReadOnly(info, file.get())) return Failure{FailureCode::ReadOnly, "the file is read-only"};
+    if (IsReadOnly(info, file.get()))
+        return Failure{FailureCode::ReadOnly, "the file is read-only"};
     Result<std::vector<SplicePiece>> again =
         InversePieces(file.get(), static_cast<std::uint64_t>(info.st_size), change.back);
     if (!again) return again.failure();
     if (Result<void> spliced = SplicePieces(change.path, file.get(), info, change.back); !spliced)
         return spliced.failure();
-    return SongFileChange{.path = change.path, .back = std::move(*again),
-                          .after = FileStateOf(change.path)};
+    return SongFileChange{
+        .path = change.path, .back = std::move(*again), .after = FileStateOf(change.path)};
 }
 
 std::size_t MemoryOf(const SongFileChange& change) {

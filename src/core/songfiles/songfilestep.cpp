@@ -49,7 +49,8 @@ SongFilesStep::SongFilesStep(std::string what, std::vector<ChangedSongFile> file
 }
 
 std::string SongFilesStep::Description() const {
-    return what_ + " of " + std::to_string(files_.size()) + (files_.size() == 1 ? " file" : " files");
+    return what_ + " of " + std::to_string(files_.size()) +
+           (files_.size() == 1 ? " file" : " files");
 }
 
 Result<void> SongFilesStep::Swap(Workspace& ws, std::string_view failed) {

@@ -12,11 +12,11 @@ TEST(DatabaseSideFiles, AreKnownByTheirNamesAndNothingElseIs) {
         const char* path;
         bool side;
     } cases[] = {
-        {"/m/songs.qtb.lock", true},     {"/m/songs.qtb.journal", true},
-        {"/m/songs.qtb~", true},         {"/m/songs.qtb~.journal", true},
-        {"/m/songs.qtb~.link", true},    {"/m/SONGS.QTB~", true},
-        {"/m/songs.qtb", false},         {"/m/song.mp3~", false},
-        {"/m/songs.qtb~.mp3", false},    {"~", false},
+        {"/m/songs.qtb.lock", true},  {"/m/songs.qtb.journal", true},
+        {"/m/songs.qtb~", true},      {"/m/songs.qtb~.journal", true},
+        {"/m/songs.qtb~.link", true}, {"/m/SONGS.QTB~", true},
+        {"/m/songs.qtb", false},      {"/m/song.mp3~", false},
+        {"/m/songs.qtb~.mp3", false}, {"~", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsDatabaseSideFile(c.path), c.side) << c.path;
 }
