@@ -405,7 +405,8 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
 }
 
 bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question) {
-    if (rows == 0) return true;
+    // A dry run removes nothing.
+    if (rows == 0 || context.ws.dryRun.active) return true;
     if (!context.ui.CanAsk())
         throw UsageError(question.substr(0, question.size() - 1) + ": give --yes to go on");
     if (context.ui.AskYesNo(question, std::nullopt)) return true;

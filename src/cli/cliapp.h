@@ -129,7 +129,7 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
 // A command about to remove the table's `rows` rows (emptying or replacing it) asks `question`
 // first. True to go on: --yes, or Yes on the terminal. No on the terminal prints "Nothing
 // changed." and gives false; without a terminal and --yes it is a UsageError, so a script never
-// loses a catalogue by a slip. A table without rows asks nothing.
+// loses a catalogue by a slip. A table without rows, and a dry run, ask nothing.
 bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question);
 // "removed N rows", the answer of every command that removes rows.
 void PrintRemovedRows(CliContext& context, int rows);

@@ -43,7 +43,7 @@ class DryRunCliTest : public ::testing::Test {
         WriteSong(dir.File(name), song);
     }
     CliRun Run(std::vector<std::string> args) {
-        std::vector<std::string> all = {"--settings", dir.File("TRKFOLD.INI"), "--yes", "--db",
+        std::vector<std::string> all = {"--settings", dir.File("TRKFOLD.INI"), "--db",
                                         dir.File("db.qtb")};
         all.insert(all.end(), args.begin(), args.end());
         return RunCliCapturing(all);
@@ -67,6 +67,7 @@ TEST_F(DryRunCliTest, EveryChangingCommandSaysWhatItWouldChangeAndChangesNothing
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
+        // A dry run removes nothing, so it needs no --yes.
         {{"new"}, "would remove 2 rows:\nAbba\tOmega"},
         {{"sort", "songname"}, "would reorder the rows\n"},
         {{"select", "all"}, "would change 1 cell:\n2\tflags\t"},
