@@ -1,10 +1,13 @@
 #include "previousdatabase.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/filestate.h"
@@ -30,7 +33,10 @@ JournalledRename Reversed(const JournalledRename& r) {
 }  // namespace
 
 std::string PreviousDatabasePath(const std::string& databasePath) {
-    return databasePath + "~";
+    // Beside the file itself: a database reached through a link is replaced where it lies.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(databasePath, error);
+    return (error ? databasePath : real.string()) + "~";
 }
 
 std::string PreviousRenamesPath(const std::string& databasePath) {
@@ -41,7 +47,8 @@ bool SaveKeepingPrevious(Workspace& ws, UserInterface& ui, const std::string& da
     const std::string pending = PendingLinkPath(databasePath);
     // One a killed command left.
     ::unlink(pending.c_str());
-    const bool linked = ::link(databasePath.c_str(), pending.c_str()) == 0;
+    const bool linked =
+        ::linkat(AT_FDCWD, databasePath.c_str(), AT_FDCWD, pending.c_str(), AT_SYMLINK_FOLLOW) == 0;
     // The save ends the journal of the command's renames: its rows know them.
     const std::string renames =
         ws.database.renameJournal && ws.database.renameJournal->databasePath() == databasePath
@@ -87,7 +94,8 @@ PreviousRestored RestorePreviousDatabase(Workspace& ws, const std::string& datab
         for (std::size_t j = i + 1; j < renames.size(); ++j) (void)RenameJournalled(ws, renames[j]);
         return {.problem = "Not undone: " + refused};
     }
-    if (::rename(previous.c_str(), databasePath.c_str()) != 0) {
+    const std::string real = previous.substr(0, previous.size() - 1);
+    if (::rename(previous.c_str(), real.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
         for (const JournalledRename& r : renames) (void)RenameJournalled(ws, r);
         return {.problem = "Cannot put " + previous + " back: " + reason};

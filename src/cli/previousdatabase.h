@@ -10,7 +10,7 @@ namespace trackfold::cli {
 // The database as it was before the last command that changed it, kept beside it as
 // "NAME.qtb~": a hard link to the old file, so keeping it costs no copy. The renames that command
 // made are kept with it in "NAME.qtb~.journal", so that `undo` can give the files their old
-// names again.
+// names again. Both lie beside the database file itself, when it is reached through a link.
 std::string PreviousDatabasePath(const std::string& databasePath);
 std::string PreviousRenamesPath(const std::string& databasePath);
 

@@ -85,6 +85,24 @@ TEST_F(UndoCliTest, EachChangeKeepsTheOneBeforeAndReadingKeepsNothing) {
     EXPECT_NE(deleted, added);
 }
 
+TEST_F(UndoCliTest, ADatabaseReachedThroughALinkIsKeptAndPutBackWhereItLies) {
+    ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
+    const std::string added = ReadFileBytes(Db());
+    std::filesystem::create_symlink(Db(), dir.File("link.qtb"));
+    const auto viaLink = [&](const std::string& command) {
+        return RunCliCapturing({"--settings", dir.File("TRKFOLD.INI"), "--db",
+                                dir.File("link.qtb"), command, "1"});
+    };
+    ASSERT_EQ(viaLink("delete-row").status, 0);
+    EXPECT_EQ(ReadFileBytes(Db() + "~"), added);
+    EXPECT_EQ(RunCliCapturing({"--settings", dir.File("TRKFOLD.INI"), "--db",
+                               dir.File("link.qtb"), "undo"})
+                  .status,
+              0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.qtb")));
+    EXPECT_EQ(ReadFileBytes(Db()), added);
+}
+
 TEST_F(UndoCliTest, ANameTakenMeanwhileChangesNothing) {
     ASSERT_EQ(Run({"add", dir.File("music")}).status, 0);
     ASSERT_EQ(Run({"rename"}).status, 0);
