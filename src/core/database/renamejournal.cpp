@@ -154,11 +154,15 @@ std::string RenderRenameJournal(const std::vector<JournalledRename>& renames) {
     return bytes;
 }
 
+std::vector<JournalledRename> ParseRenameJournal(std::string_view bytes) {
+    return ParseJournal(bytes).entries;
+}
+
 std::vector<JournalledRename> ReadRenameJournal(const std::string& journalPath) {
     const FileDescriptor file = OpenRegularFile(journalPath);
     std::string bytes;
     if (!file.valid() || !ReadToEnd(file.get(), bytes)) return {};
-    return ParseJournal(bytes).entries;
+    return ParseRenameJournal(bytes);
 }
 
 int ApplyRenameJournal(const std::string& databasePath, SongTable& table) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/filedescriptor.h"
@@ -66,6 +67,9 @@ int ApplyRenameJournal(const std::string& databasePath, SongTable& table);
 
 // The bytes of a journal holding `renames`, for a journal file kept under another name.
 std::string RenderRenameJournal(const std::vector<JournalledRename>& renames);
+
+// The whole entries of journal bytes, in their order; a tail cut short by a kill is left out.
+std::vector<JournalledRename> ParseRenameJournal(std::string_view bytes);
 
 // The whole entries of the journal file at `journalPath` (a journal as RenameJournal writes it,
 // under any name), in the order they were written; none when there is no such file.
