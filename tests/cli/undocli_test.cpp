@@ -90,13 +90,13 @@ TEST_F(UndoCliTest, ADatabaseReachedThroughALinkIsKeptAndPutBackWhereItLies) {
     const std::string added = ReadFileBytes(Db());
     std::filesystem::create_symlink(Db(), dir.File("link.qtb"));
     const auto viaLink = [&](const std::string& command) {
-        return RunCliCapturing({"--settings", dir.File("TRKFOLD.INI"), "--db",
-                                dir.File("link.qtb"), command, "1"});
+        return RunCliCapturing(
+            {"--settings", dir.File("TRKFOLD.INI"), "--db", dir.File("link.qtb"), command, "1"});
     };
     ASSERT_EQ(viaLink("delete-row").status, 0);
     EXPECT_EQ(ReadFileBytes(Db() + "~"), added);
-    EXPECT_EQ(RunCliCapturing({"--settings", dir.File("TRKFOLD.INI"), "--db",
-                               dir.File("link.qtb"), "undo"})
+    EXPECT_EQ(RunCliCapturing(
+                  {"--settings", dir.File("TRKFOLD.INI"), "--db", dir.File("link.qtb"), "undo"})
                   .status,
               0);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.qtb")));

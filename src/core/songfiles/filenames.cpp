@@ -157,7 +157,8 @@ std::string JournalRename(Workspace& ws, const JournalledRename& rename) {
 std::string RenameJournalled(Workspace& ws, const JournalledRename& rename) {
     if (std::string refused = JournalRename(ws, rename); !refused.empty()) return refused;
     if (!RenameWithoutReplacing(rename.oldFile, rename.newFile))
-        return errno == EEXIST ? DisplayUtf8(rename.newFile) + " exists" : std::strerror(errno);
+        return errno == EEXIST ? DisplayUtf8(rename.newFile) + " exists"
+                               : DisplayUtf8(rename.oldFile) + ": " + std::strerror(errno);
     if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
     return {};
 }

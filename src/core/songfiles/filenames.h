@@ -44,7 +44,8 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // a database file, where there is no catalogue to keep in step), else the user's message.
 std::string JournalRename(Workspace& ws, const JournalledRename& rename);
 // Journals `rename` and renames its old file to its new one without replacing: empty on success,
-// else why not ("NAME exists", the journal's or the system's reason). The rows are not touched.
+// else why not ("NAME exists", the journal's reason, or "FILE: " and the system's). The rows are
+// not touched.
 std::string RenameJournalled(Workspace& ws, const JournalledRename& rename);
 
 // What renaming one row's file came to.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -102,6 +104,15 @@ TEST_F(RenameUndoTest, ANameTakenBeforeRedoStopsItTheSameWay) {
     EXPECT_EQ(PathCell(1), dir.File("1.mp3"));
     EXPECT_TRUE(Exists("1.mp3"));
     EXPECT_EQ(ReadFileBytes(dir.File("song1.mp3")), "taken");
+
+    // A file moved away meanwhile is named too.
+    std::filesystem::remove(dir.File("song1.mp3"));
+    ASSERT_TRUE(ws.undo.Redo(ws));
+    std::filesystem::rename(dir.File("song1.mp3"), dir.File("elsewhere.mp3"));
+    const Result<void> missing = ws.undo.Undo(ws);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.failure().text,
+              "Not undone: " + dir.File("song1.mp3") + ": " + std::strerror(ENOENT));
 }
 
 }  // namespace
