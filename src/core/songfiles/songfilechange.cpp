@@ -81,6 +81,8 @@ Result<SongFileChange> PutBack(const SongFileChange& change) {
         if (!written) return written.failure();
         return watch.Finish();
     }
+    // A write that changed no byte has nothing to put back.
+    if (change.back.empty()) return change;
     struct stat info {};
     const FileDescriptor file = OpenRegularFile(change.path, &info);
     if (!file.valid()) return ReadFailure(errno);
