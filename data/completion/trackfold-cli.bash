@@ -7,7 +7,7 @@ _trackfold_cli() {
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
         modify equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
-        remove-tags memos tag memo genres names probe play settings help"
+        remove-tags memos tag memo genres names probe play settings undo help"
     local columns="artist songname album drive year style comment path time"
 
     case $prev in
@@ -45,9 +45,13 @@ _trackfold_cli() {
 
     local options="--help" subcommands="" words_after=""
     case $command in
+        new | sort | select | delete-selected | delete-row | dedupe | equalize | clear-field | add | \
+            import | refresh | prune | rename | write-tags | remove-tags | memos) options+=" --dry-run" ;;
+    esac
+    case $command in
         list) options+=" --format --columns --bytes --human --query" ;;
         search) options+=" --column --format --columns --bytes --human" ;;
-        dedupe) options+=" --dry-run --format --columns --bytes --human"
+        dedupe) options+=" --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
         sort) options+=" --reverse"; words_after="$columns none" ;;
         select) options+=" --query"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "app/versions.h"
@@ -22,7 +23,9 @@
 #include "commandline.h"
 #include "database/databasefile.h"
 #include "database/databaselock.h"
+#include "dryrun.h"
 #include "interrupt.h"
+#include "previousdatabase.h"
 #include "settings/profileoverlay.h"
 #include "settings/settingsfile.h"
 #include "suggest.h"
@@ -34,7 +37,7 @@ std::vector<const CliCommand*> AllCommands() {
     for (auto group :
          {DatabaseCommands(), ModifyCommands(), CollectCommands(), MaintenanceCommands(),
           VolumeCommands(), RowFileCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
-          SettingsCommands()})
+          SettingsCommands(), UndoCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }
@@ -169,7 +172,9 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     if (count < command.minOperands) throw UsageError("missing " + std::string(command.operands));
     if (count > command.maxOperands)
         throw UsageError("unexpected argument '" + words.operands[command.maxOperands] + "'");
-    if (command.exactlyOneOption && words.options.size() != 1) {
+    const auto given = std::ranges::count_if(
+        words.options, [](const auto& option) { return option.first != kDryRunOption.name; });
+    if (command.exactlyOneOption && given != 1) {
         std::string names;
         for (const CliOption& o : command.options)
             names += (names.empty() ? "" : " or ") + std::string(o.name);
@@ -185,8 +190,14 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
 
+    // A dry run prints what the command would change instead of what it says.
+    const bool dryRun =
+        TakesDryRun(command) && std::ranges::any_of(words.options, [](const auto& option) {
+            return option.first == kDryRunOption.name;
+        });
+    std::ostringstream unsaid;
     Decoder decoder;
-    CliContext context{ws, ui, out, std::move(words.operands), decoder, {}};
+    CliContext context{ws, ui, dryRun ? unsaid : out, std::move(words.operands), decoder, {}};
     for (auto& [name, value] : words.options) context.options[name] = std::move(value);
     context.settingsPath = settingsPath;
     if (auto problem = InputProblem(command, context)) {
@@ -196,8 +207,8 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     const std::string db = DatabaseFile(command, options, ws, ui);
     if (!db.empty()) {
         // A writer holds the lock from before its read to after its save, so that writers take
-        // turns and none saves over rows another added meanwhile.
-        if (command.table == TableUse::Changes) {
+        // turns and none saves over rows another added meanwhile. A dry run only reads.
+        if (command.table == TableUse::Changes && !dryRun) {
             const std::string busy =
                 LockDatabase(ws.database.lock, db, options.lockWait, [&](const std::string& text) {
                     if (terminal) err << text << '\n' << std::flush;
@@ -221,7 +232,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
-    if (command.table == TableUse::Changes) {
+    if (command.table == TableUse::Changes && !dryRun) {
         if (const Result<void> saving = ReplacementRefusal(db); !saving) {
             ui.ShowMessage("Cannot save '" + db + "': " + saving.failure().text,
                            MessageKind::Error);
@@ -230,7 +241,15 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     std::optional<InterruptCatcher> interrupts;
     if (command.stoppable) interrupts.emplace();
+    std::optional<SongTable> before;
+    if (dryRun) {
+        before = ws.table;
+        ws.dryRun.active = true;
+        context.saveTable = false;
+    }
     int status = command.run(context);
+    if (before && status == 0)
+        PrintWouldChange(*before, ws.table, ws.dryRun, ListFormatOf(context), out);
     const int stopped = interrupts ? InterruptCatcher::Signal() : 0;
     if (stopped != 0) {
         ui.ShowMessage("Stopped.", MessageKind::Information);
@@ -238,7 +257,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     const bool saves = status == 0 || (stopped != 0 && status == StoppedStatus(stopped));
     if (saves && command.table == TableUse::Changes && context.saveTable &&
-        !SaveDatabase(ws, ui, db)) {
+        !SaveKeepingPrevious(ws, ui, db)) {
         if (context.undoWhenUnsaved) context.undoWhenUnsaved();
         status = 1;
     }
@@ -349,7 +368,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         const auto [found, nameWords] = ResolveCommand(rest);
         command = found;
-        ParsedWords words = ParseWords(rest.subspan(nameWords), command->options, false);
+        const std::vector<CliOption> commandOptions = CommandOptions(*command);
+        ParsedWords words = ParseWords(rest.subspan(nameWords), commandOptions, false);
         if (words.helpAsked) {
             PrintCommandHelp(*command, out);
             return 0;
@@ -386,7 +406,8 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
 }
 
 bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question) {
-    if (rows == 0) return true;
+    // A dry run removes nothing.
+    if (rows == 0 || context.ws.dryRun.active) return true;
     if (!context.ui.CanAsk())
         throw UsageError(question.substr(0, question.size() - 1) + ": give --yes to go on");
     if (context.ui.AskYesNo(question, std::nullopt)) return true;

@@ -68,6 +68,12 @@ struct CliCommand {
     // The input operands may be directories, which the command walks, and files of any kind,
     // which it judges one by one.
     bool walksDirectories = false;
+    // The command puts another file in the database's place instead of changing the table
+    // (undo): it takes no dry run.
+    bool replacesDatabase = false;
+    // The command writes the song files of rows (tags, memos), leaving the table: it takes a dry
+    // run too.
+    bool writesSongFiles = false;
 };
 
 struct CliContext {
@@ -106,6 +112,8 @@ std::span<const CliCommand> MaintenanceCommands();
 std::span<const CliCommand> RowFileCommands();  // tag and memo commands on the rows
 std::span<const CliCommand> SettingsCommands();
 std::span<const CliCommand> VolumeCommands();  // the disks and discs of the catalogue
+// Taking back the last change of the database.
+std::span<const CliCommand> UndoCommands();
 // Every command, in the order --help lists them.
 std::vector<const CliCommand*> AllCommands();
 
@@ -123,7 +131,7 @@ std::array<std::string, 3> ParseSettingAssignment(const std::string& text, std::
 // A command about to remove the table's `rows` rows (emptying or replacing it) asks `question`
 // first. True to go on: --yes, or Yes on the terminal. No on the terminal prints "Nothing
 // changed." and gives false; without a terminal and --yes it is a UsageError, so a script never
-// loses a catalogue by a slip. A table without rows asks nothing.
+// loses a catalogue by a slip. A table without rows, and a dry run, ask nothing.
 bool ConfirmRemovingRows(CliContext& context, int rows, const std::string& question);
 // "removed N rows", the answer of every command that removes rows.
 void PrintRemovedRows(CliContext& context, int rows);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "dryrun.h"
 #include "suggest.h"
 
 namespace trackfold::cli {
@@ -92,6 +93,13 @@ ParsedWords ParseWords(std::span<const std::string> words, std::span<const CliOp
     return parsed;
 }
 
+std::vector<CliOption> CommandOptions(const CliCommand& command) {
+    std::vector<CliOption> options(command.options.begin(), command.options.end());
+    if (TakesDryRun(command)) options.push_back(kDryRunOption);
+    return options;
+}
+
+// The dry run every changing command takes is left to the help's list of options.
 std::string Synopsis(const CliCommand& command) {
     std::string text(command.name);
     for (const CliOption& o : command.options) {
@@ -108,9 +116,9 @@ void PrintCommandHelp(const CliCommand& command, std::ostream& out) {
         << command.summary << '\n';
     if (command.table == TableUse::Changes)
         out << "Saves the database (--db, else DBFile of the settings) afterwards.\n";
-    if (!command.options.empty()) {
+    if (const std::vector<CliOption> options = CommandOptions(command); !options.empty()) {
         out << "\noptions:\n";
-        PrintOptionLines(command.options, out);
+        PrintOptionLines(options, out);
     }
     if (!command.example.empty()) out << "\nexample:\n  trackfold-cli " << command.example << '\n';
 }

@@ -25,6 +25,9 @@ struct ParsedWords {
 ParsedWords ParseWords(std::span<const std::string> words, std::span<const CliOption> options,
                        bool stopAtOperand);
 
+// The options of `command`: those of its table row, and --dry-run for one that changes the table.
+std::vector<CliOption> CommandOptions(const CliCommand& command);
+
 // "add [--drive NAME] PATH...".
 std::string Synopsis(const CliCommand& command);
 // The synopsis, summary, options and example of one command.

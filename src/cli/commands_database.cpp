@@ -135,11 +135,6 @@ int Dedupe(CliContext& c) {
     int column = c.args[0] == "filename" ? kPath : ParseColumnName(c.args[0]);
     if (!IsDuplicateColumn(column) || c.args[0] == "path")
         throw UsageError("dedupe takes artist, songname, album, year, style or filename");
-    if (c.Has("--dry-run")) {
-        PrintRows(c.ws.table, DuplicateRows(c.ws.table, column), ListFormatOf(c), c.out);
-        c.saveTable = false;
-        return 0;
-    }
     PrintRemovedRows(c, RemoveDuplicates(c.ws, c.ui, column).value_or(0));
     return 0;
 }
@@ -177,8 +172,8 @@ constexpr CliOption kSearchOptions[] = {
 constexpr CliOption kSortOptions[] = {
     {"--reverse", "", "sort from the end: Z to A, the longest first"},
 };
+// For what --dry-run prints.
 constexpr CliOption kDedupeOptions[] = {
-    {"--dry-run", "", "print the rows that would go (in the list format) and change nothing"},
     kListOptions[0],
     kListOptions[1],
     kListOptions[2],

@@ -45,14 +45,16 @@ const CliCommand kCommands[] = {
                 "each format its own tag (MPEG: ID3v1 with ID3v2 in step); print how many files "
                 "were written and skipped (-v: each skipped file and why).",
      .example = "--db songs.qtb write-tags",
-     .run = WriteTags},
+     .run = WriteTags,
+     .writesSongFiles = true},
     {.name = "remove-tags",
      .formerName = "tags remove",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the ID3v1 tags of the selected rows' files (else row 1's).",
      .example = "--db songs.qtb remove-tags",
-     .run = RemoveTags},
+     .run = RemoveTags,
+     .writesSongFiles = true},
     {.name = "memos save",
      .table = TableUse::Reads,
      .options = kMemoTextOptions,
@@ -61,13 +63,15 @@ const CliCommand kCommands[] = {
      .summary = "Write a memo into the selected rows' files (else row 1's); give --text or "
                 "--from.",
      .example = "--db songs.qtb memos save --from notes.txt",
-     .run = MemosSave},
+     .run = MemosSave,
+     .writesSongFiles = true},
     {.name = "memos remove",
      .table = TableUse::Reads,
      .stoppable = true,
      .summary = "Remove the memos of the selected rows' files (else row 1's).",
      .example = "--db songs.qtb memos remove",
-     .run = MemosRemove},
+     .run = MemosRemove,
+     .writesSongFiles = true},
 };
 
 }  // namespace

@@ -340,6 +340,16 @@ std::vector<int> ParseColumns(const std::string& text) {
 
 }  // namespace
 
+std::string_view ColumnWord(int column) {
+    return kColumnNames[column];
+}
+
+std::string ShownTsvField(std::string_view cell) {
+    std::string field;
+    AppendField(field, cell, ListFormat::Kind::Tsv, false);
+    return field;
+}
+
 ListFormat ListFormatOf(const CliContext& context) {
     ListFormat format;
     // A person at a terminal reads a table; a script, whose stdout is no terminal, gets the

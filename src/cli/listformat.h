@@ -47,6 +47,11 @@ void PrintRows(const SongTable& table, const std::vector<int>& rows, const ListF
 void AppendShownField(std::string& out, std::string_view text, ListFormat::Kind kind);
 // A cell's text as shown, as a JSON string with its quotation marks.
 std::string JsonText(std::string_view cell);
+// The word of column 0-8 ("artist" … "time"), or "flags" for kFlagsColumn.
+std::string_view ColumnWord(int column);
+// A cell's text as a TSV listing shows it: converted to UTF-8 where needed, with "\\", tab, CR
+// and LF escaped.
+std::string ShownTsvField(std::string_view cell);
 
 // The number of every row before the table's input row.
 std::vector<int> AllRows(const SongTable& table);

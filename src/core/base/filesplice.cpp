@@ -78,4 +78,25 @@ Result<void> SplicePieces(const std::string& path, int fd, const struct stat& in
     return {};
 }
 
+Result<std::vector<SplicePiece>> InversePieces(int fd, std::uint64_t size,
+                                               std::span<const SplicePiece> pieces) {
+    std::vector<SplicePiece> inverse;
+    inverse.reserve(pieces.size());
+    // How far the bytes after the pieces so far stand from where they stood.
+    std::int64_t shift = 0;
+    for (const SplicePiece& piece : pieces) {
+        if (piece.offset > size) return WriteFailure(EINVAL);
+        const std::uint64_t replaced = std::min(size, piece.offset + piece.length) - piece.offset;
+        SplicePiece back{
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(piece.offset) + shift),
+            piece.bytes.size(), std::string(replaced, '\0')};
+        if (!ReadAllAt(fd, back.bytes.data(), back.bytes.size(), piece.offset))
+            return ReadFailure(errno);
+        shift +=
+            static_cast<std::int64_t>(piece.bytes.size()) - static_cast<std::int64_t>(replaced);
+        inverse.push_back(std::move(back));
+    }
+    return inverse;
+}
+
 }  // namespace trackfold

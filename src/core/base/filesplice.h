@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/replacementfile.h"
@@ -57,5 +58,11 @@ inline Failure NoRoomInPlaceFailure() {
 // left as it is (kNoRoomInPlace); those are the only writes in place.
 Result<void> SplicePieces(const std::string& path, int fd, const struct stat& info,
                           std::span<const SplicePiece> pieces);
+
+// The pieces that turn the file SplicePieces would make of `fd` (`size` bytes, now) with `pieces`
+// back into the file as it is now: each holds the bytes its piece replaces, at the place the
+// piece's bytes will stand. They are read from `fd`, so they cost what the pieces replace.
+Result<std::vector<SplicePiece>> InversePieces(int fd, std::uint64_t size,
+                                               std::span<const SplicePiece> pieces);
 
 }  // namespace trackfold

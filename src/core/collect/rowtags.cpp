@@ -10,8 +10,12 @@
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
 #include "database/textsasread.h"
+#include "formats/id3v1.h"
+#include "formats/songfile.h"
 #include "songfiles/filelistcommands.h"
 #include "songfiles/savetagscommand.h"
+#include "songfiles/songfilestep.h"
+#include "songfiles/tageditcommand.h"
 
 namespace trackfold {
 
@@ -107,9 +111,54 @@ RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui) {
     hooks.written = [&](int row, const std::string& path) {
         written.insert_or_assign(path, RowTagTexts(ws.table, row));
     };
+    SongFileChanges changes;
+    hooks.rewritten = [&](SongFileChange change) { changes.Add(std::move(change)); };
     const RowFileOutcome outcome = WriteTagsOfSelectedRows(ws, ui, hooks).rows;
     RowsTakeFileTags(ws, ui, written);
+    changes.Record(ws, "tag write");
     return outcome;
+}
+
+namespace {
+
+// A song file whose own tag a tag library writes, telling no pieces.
+bool KeepsOwnTag(const std::string& path) {
+    return IsSongFile(path) && !IsMpegFileName(path);
+}
+
+}  // namespace
+
+TagWriteResult SaveEditedTagAndReread(Workspace& ws, UserInterface& ui, const std::string& path,
+                                      const TagFields& texts, std::optional<int> track) {
+    // The file and the rows that follow it are taken back together.
+    UndoGroup together(ws.undo);
+    std::optional<RewriteWatch> watch;
+    if (KeepsOwnTag(path)) watch.emplace(path);
+    TagWriteResult result = SaveEditedTag(path, texts, track, ws.settings);
+    if (!result) return result;
+    SongFileChanges changes;
+    changes.Add(
+        watch ? watch->Finish()
+              : SongFileChange{.path = path, .back = result->undo, .after = FileStateOf(path)});
+    RowsFollowTagWrite(ws, ui, path);
+    changes.Record(ws, "tag write");
+    return result;
+}
+
+std::string RemoveEditedTagAndReread(Workspace& ws, UserInterface& ui, const std::string& path) {
+    UndoGroup together(ws.undo);
+    std::optional<RewriteWatch> watch;
+    if (KeepsOwnTag(path)) watch.emplace(path);
+    std::vector<SplicePiece> undo;
+    std::string said = RemoveEditedTag(path, &undo);
+    SongFileChanges changes;
+    if (watch)
+        changes.Add(watch->Finish());
+    else if (!undo.empty())
+        changes.Add({.path = path, .back = std::move(undo), .after = FileStateOf(path)});
+    RowsFollowTagWrite(ws, ui, path);
+    changes.Record(ws, "tag removal");
+    return said;
 }
 
 RowFileOutcome RemoveId3v1TagsOfSelectedRowsAndReread(Workspace& ws, UserInterface& ui) {

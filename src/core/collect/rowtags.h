@@ -9,6 +9,7 @@
 #include "base/filelistselection.h"
 #include "base/userinterface.h"
 #include "database/workspace.h"
+#include "formats/id3v2write.h"
 #include "songfiles/tagcommands.h"
 
 namespace trackfold {
@@ -54,6 +55,13 @@ bool MayWriteRowTags(Workspace& ws, UserInterface& ui, int row, const std::strin
 // F4 and "Save Id3 (Selected)" in the desktop program: WriteTagsOfSelectedRows with the question of
 // MayWriteRowTags, after which every row of a written file holds the texts written.
 RowFileOutcome SaveTagsOfSelectedRows(Workspace& ws, UserInterface& ui);
+
+// The tag editor's Save and Remove in the desktop program: SaveEditedTag and RemoveEditedTag (the
+// status line's text), after which the file's rows follow what it holds now. One step of the
+// history takes the file's old tag bytes and the rows' old cells back.
+TagWriteResult SaveEditedTagAndReread(Workspace& ws, UserInterface& ui, const std::string& path,
+                                      const TagFields& texts, std::optional<int> track);
+std::string RemoveEditedTagAndReread(Workspace& ws, UserInterface& ui, const std::string& path);
 
 // "Remove ID3 (Selected)" in the desktop program: RemoveId3v1TagsOfSelectedRows, after which the
 // rows of every file it went through follow what the file holds now.

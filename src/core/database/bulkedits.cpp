@@ -79,15 +79,6 @@ std::vector<bool> DuplicateMarks(const SongTable& table, Column column) {
 
 }  // namespace
 
-std::vector<int> DuplicateRows(const SongTable& table, int column) {
-    std::vector<int> rows;
-    if (!IsDuplicateColumn(column)) return rows;
-    const std::vector<bool> marks = DuplicateMarks(table, static_cast<Column>(column));
-    for (int r = 1; r <= table.LastRow(); ++r)
-        if (marks[static_cast<std::size_t>(r)]) rows.push_back(r);
-    return rows;
-}
-
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column) {
     if (!IsDuplicateColumn(column)) return std::nullopt;
     SongTable& table = ws.table;

@@ -16,9 +16,6 @@ bool IsDuplicateColumn(int column);
 // line. Returns the number of
 // rows removed, or empty, changing nothing, when the column is not one of the above.
 std::optional<int> RemoveDuplicates(Workspace& ws, UserInterface& ui, int column);
-// The rows RemoveDuplicates would remove, in table order: every row whose `column` text a later
-// row has too. Empty for a column that is no duplicate column.
-std::vector<int> DuplicateRows(const SongTable& table, int column);
 
 // Asks for a value with the value prompt (beside the main window) and, on OK, writes it into
 // `column` of every selected row; see EqualizeWith. Cancel changes nothing.

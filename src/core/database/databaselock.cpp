@@ -38,11 +38,15 @@ std::string LockDatabase(FileLock& lock, const std::string& databasePath,
 
 bool IsDatabaseSideFile(const std::string& path) {
     // Databases made elsewhere may be called NAME.QTB; the side file takes the name as it is.
-    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 12));
+    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 16));
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail.ends_with(".qtb.lock") || tail.ends_with(".qtb.journal") ||
-           tail.ends_with(".qtb.volumes");
+    // "NAME.qtb~" is the database before the last command line change, the others its renames
+    // and the link that becomes it.
+    for (const char* side :
+         {".qtb.lock", ".qtb.journal", ".qtb.volumes", ".qtb~", ".qtb~.journal", ".qtb~.link"})
+        if (tail.ends_with(side)) return true;
+    return false;
 }
 
 bool LocksDatabase(const FileLock& lock, const std::string& databasePath) {

@@ -22,9 +22,9 @@ std::string LockDatabase(FileLock& lock, const std::string& databasePath,
                          std::chrono::milliseconds wait,
                          const std::function<void(const std::string&)>& waiting = {});
 
-// Whether `path` names a file a database keeps beside itself while it is written (its lock or
-// rename journal) or beside it (its volumes): no song, and no file an add should count as
-// passed over.
+// Whether `path` names a file a database keeps beside itself (its lock, its rename journal, its
+// volumes, the database before the last command line change and that change's renames): no song,
+// and no file an add should count as passed over.
 bool IsDatabaseSideFile(const std::string& path);
 
 // Whether `lock` is the lock of the database at `databasePath`.

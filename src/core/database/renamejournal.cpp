@@ -119,21 +119,18 @@ std::string RenameJournal::Record(const JournalledRename& rename) {
             failed_ = true;
             return refusal;
         }
-    std::string entry;
-    for (const std::string* text :
-         {&rename.oldCell, &rename.newCell, &rename.oldFile, &rename.newFile}) {
-        entry += *text;
-        entry += '\0';
-    }
+    const std::string entry = RenderRenameJournal({rename});
     if (!WriteAll(file_.get(), entry) || ::fdatasync(file_.get()) != 0) {
         failed_ = true;
         return std::strerror(errno);
     }
+    recorded_ = rename;
     StepForTests();
     return {};
 }
 
 void RenameJournal::Renamed() {
+    made_.push_back(std::move(recorded_));
     StepForTests();
 }
 
@@ -143,17 +140,38 @@ void RenameJournal::Remove() {
     if (opened_.found && now.found && now.device == opened_.device && now.inode == opened_.inode)
         ::unlink(path_.c_str());
     opened_ = {};
+    made_.clear();
+}
+
+std::string RenderRenameJournal(const std::vector<JournalledRename>& renames) {
+    std::string bytes;
+    for (const JournalledRename& rename : renames)
+        for (const std::string* text :
+             {&rename.oldCell, &rename.newCell, &rename.oldFile, &rename.newFile}) {
+            bytes += *text;
+            bytes += '\0';
+        }
+    return bytes;
+}
+
+std::vector<JournalledRename> ParseRenameJournal(std::string_view bytes) {
+    return ParseJournal(bytes).entries;
+}
+
+std::vector<JournalledRename> ReadRenameJournal(const std::string& journalPath) {
+    const FileDescriptor file = OpenRegularFile(journalPath);
+    std::string bytes;
+    if (!file.valid() || !ReadToEnd(file.get(), bytes)) return {};
+    return ParseRenameJournal(bytes);
 }
 
 int ApplyRenameJournal(const std::string& databasePath, SongTable& table) {
-    const FileDescriptor file = OpenRegularFile(RenameJournal::PathFor(databasePath));
-    std::string bytes;
-    if (!file.valid() || !ReadToEnd(file.get(), bytes)) return 0;
-    const JournalContents journal = ParseJournal(bytes);
-    if (journal.entries.empty()) return 0;
+    const std::vector<JournalledRename> entries =
+        ReadRenameJournal(RenameJournal::PathFor(databasePath));
+    if (entries.empty()) return 0;
 
     std::unordered_set<std::string_view> oldCells, oldFiles;
-    for (const JournalledRename& r : journal.entries) {
+    for (const JournalledRename& r : entries) {
         oldCells.insert(r.oldCell);
         oldFiles.insert(r.oldFile);
     }
@@ -164,7 +182,7 @@ int ApplyRenameJournal(const std::string& databasePath, SongTable& table) {
         if (oldCells.contains(cell)) rowsByPath[std::string(cell)].push_back(row);
     }
     int changed = 0;
-    for (const JournalledRename& r : journal.entries) {
+    for (const JournalledRename& r : entries) {
         auto found = rowsByPath.find(r.oldCell);
         if (found == rowsByPath.end() || found->second.empty()) continue;
         // A rename that did not happen (killed before it, or refused) leaves the file in place.

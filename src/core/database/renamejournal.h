@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/filedescriptor.h"
 #include "base/filestate.h"
@@ -35,8 +37,10 @@ class RenameJournal {
     std::string Record(const JournalledRename& rename);
     // A Record failed: the renames after it are refused too.
     bool Failed() const { return failed_; }
-    // Told after each rename that was recorded.
+    // Told after each rename that was recorded and then made.
     void Renamed();
+    // The renames made through this journal, in their order, since it was opened or removed.
+    const std::vector<JournalledRename>& Made() const { return made_; }
     // The table holding the new paths is saved: the journal goes (unless another program has put
     // a journal of its own there meanwhile).
     void Remove();
@@ -49,6 +53,9 @@ class RenameJournal {
     FileDescriptor file_;
     FileState opened_;
     bool failed_ = false;
+    // The rename recorded last, until Renamed says it was made.
+    JournalledRename recorded_;
+    std::vector<JournalledRename> made_;
 };
 
 // Puts the rows of `table` in step with the renames of the journal of the database at
@@ -57,5 +64,15 @@ class RenameJournal {
 // A journal cut short by a kill counts up to its last whole entry. Returns how many rows
 // changed; 0 when there is no journal.
 int ApplyRenameJournal(const std::string& databasePath, SongTable& table);
+
+// The bytes of a journal holding `renames`, for a journal file kept under another name.
+std::string RenderRenameJournal(const std::vector<JournalledRename>& renames);
+
+// The whole entries of journal bytes, in their order; a tail cut short by a kill is left out.
+std::vector<JournalledRename> ParseRenameJournal(std::string_view bytes);
+
+// The whole entries of the journal file at `journalPath` (a journal as RenameJournal writes it,
+// under any name), in the order they were written; none when there is no such file.
+std::vector<JournalledRename> ReadRenameJournal(const std::string& journalPath);
 
 }  // namespace trackfold

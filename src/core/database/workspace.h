@@ -87,6 +87,17 @@ struct DatabaseHold {
     DatabaseHold& operator=(DatabaseHold&&) noexcept = default;
 };
 
+// A dry run: the commands change the table as they would, and no file. What they would rename and
+// write is kept instead, and a name one of those renames would take counts as taken, one it would
+// free as free.
+struct DryRunFiles {
+    bool active = false;
+    std::vector<JournalledRename> renames;
+    std::vector<std::string> writes;  // full paths of the song files a row command would write
+    std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> freed;
+};
+
 // The process-wide state of one running Trackfold: the table and everything that lives as long as
 // the program. One instance is made by the front end and passed to every command.
 struct Workspace {
@@ -138,6 +149,7 @@ struct Workspace {
     std::string databaseSeenPath;
     FileState databaseSeen;
     DatabaseHold database;
+    DryRunFiles dryRun;
     // How long a save waits for another writer of its database to end.
     std::chrono::milliseconds databaseLockWait{std::chrono::seconds(5)};
 };

@@ -5,8 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/failure.h"
+#include "base/filesplice.h"
 #include "formats/tagfields.h"
 
 namespace trackfold {
@@ -15,6 +17,9 @@ namespace trackfold {
 struct TagWrite {
     // What the user should know of it ("FILE: ID3v2 tag added for ...").
     std::string note;
+    // The pieces that turn the file as written back into the file before (SplicePieces), when
+    // the writer knows them.
+    std::vector<SplicePiece> undo = {};
 };
 using TagWriteResult = Result<TagWrite>;
 

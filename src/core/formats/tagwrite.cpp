@@ -97,9 +97,11 @@ std::optional<Failure> OpenHeld(const std::string& path, HeldSong& song) {
 TagWriteResult Splice(const std::string& path, const HeldSong& song,
                       const std::vector<SplicePiece>& pieces) {
     if (pieces.empty()) return TagWrite{};
+    Result<std::vector<SplicePiece>> undo = InversePieces(song.fd.get(), song.layout.size, pieces);
+    if (!undo) return undo.failure();
     const Result<void> spliced = SplicePieces(path, song.fd.get(), song.info, pieces);
     if (!spliced) return spliced.failure();
-    return TagWrite{};
+    return TagWrite{{}, std::move(*undo)};
 }
 
 bool FitsId3v1(const TagFields& texts) {
@@ -185,7 +187,8 @@ TagWriteResult WriteFileTags(const std::string& path, const TagFields& texts,
 
     TagWriteResult result = Splice(path, song, pieces);
     if (!result || !addsId3v2 || settings.tagWriteAddsId3v2) return result;
-    return TagWrite{path + ": ID3v2 tag added for text ID3v1 cannot hold"};
+    return TagWrite{path + ": ID3v2 tag added for text ID3v1 cannot hold",
+                    (*std::move(result)).undo};
 }
 
 TagWriteResult RemoveFileTags(const std::string& path, TagKinds kinds) {

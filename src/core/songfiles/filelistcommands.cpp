@@ -9,6 +9,7 @@
 #include "formats/id3v1.h"
 #include "formats/tagview.h"
 #include "songfiles/memofile.h"
+#include "songfiles/memoundo.h"
 
 namespace trackfold {
 
@@ -152,18 +153,22 @@ void RemoveId3v1TagsOfSelectedListFiles(Workspace& ws, UserInterface& ui,
 void SaveMemoToSelectedListFiles(Workspace& ws, UserInterface& ui, const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0 || !ValidateMemoText(ws, ui)) return;
+    SongFileChanges changes;
     ForEachSelectedFile(ui, list, [&](const std::string& path) {
-        ReportMemoFailure(ui, WriteMemo(ws, ui, path), path);
+        ReportMemoFailure(ui, WriteMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo write");
 }
 
 void RemoveMemosOfSelectedListFiles(Workspace& ws, UserInterface& ui,
                                     const FileListSelection& list) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || list.SelectedCount() == 0) return;
+    SongFileChanges changes;
     ForEachSelectedFile(ui, list, [&](const std::string& path) {
-        ReportMemoFailure(ui, RemoveMemo(ws, ui, path), path);
+        ReportMemoFailure(ui, RemoveMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo removal");
 }
 
 void LoadMemoOfCurrentListFile(Workspace& ws, UserInterface& ui, const FileListSelection& list) {

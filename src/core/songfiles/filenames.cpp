@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "database/renamejournal.h"
+#include "songfiles/renamestep.h"
 
 namespace trackfold {
 
@@ -105,21 +106,30 @@ std::string FilePath(const Workspace& ws, const std::string& path) {
     return AbsolutePath(ws.currentDirectory, path);
 }
 
-// Writes the rename into the journal beside the database before it happens, so that a kill
-// before the next save cannot leave the rows on the old names; false, with the reason shown the
-// first time, when that cannot be done. Without a database file there is no catalogue to keep in
-// step.
+bool NameTaken(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// Whether the rename of a dry run would be made, renaming nothing; it is kept when it would.
+bool PreviewRename(DryRunFiles& dry, const JournalledRename& rename) {
+    if (dry.taken.contains(rename.newFile) ||
+        (!dry.freed.contains(rename.newFile) && NameTaken(rename.newFile)))
+        return false;
+    dry.taken.erase(rename.oldFile);
+    dry.freed.insert(rename.oldFile);
+    dry.freed.erase(rename.newFile);
+    dry.taken.insert(rename.newFile);
+    dry.renames.push_back(rename);
+    return true;
+}
+
+// JournalRename, with the reason shown the first time it fails.
 bool JournalRename(Workspace& ws, UserInterface& ui, const JournalledRename& rename) {
-    if (ws.settings.databasePath.empty()) return true;
-    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
-    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
-        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
-    const bool failedBefore = ws.database.renameJournal->Failed();
-    const std::string failure = ws.database.renameJournal->Record(rename);
+    const bool failedBefore = ws.database.renameJournal && ws.database.renameJournal->Failed();
+    const std::string failure = JournalRename(ws, rename);
     if (failure.empty()) return true;
-    if (!failedBefore)
-        ui.ShowMessage("Cannot write " + RenameJournal::PathFor(database) + ": " + failure,
-                       MessageKind::Error);
+    if (!failedBefore) ui.ShowMessage(failure, MessageKind::Error);
     return false;
 }
 
@@ -182,6 +192,25 @@ std::string CutFileName(const Settings& settings, std::string name) {
     else
         name = CutKeepingExtension(name, kRomeoLimit, kRomeoKeep);
     return FitNameLimit(std::move(name));
+}
+
+std::string JournalRename(Workspace& ws, const JournalledRename& rename) {
+    if (ws.settings.databasePath.empty()) return {};
+    const std::string database = AbsolutePath(ws.currentDirectory, ws.settings.databasePath);
+    if (!ws.database.renameJournal || ws.database.renameJournal->databasePath() != database)
+        ws.database.renameJournal = std::make_unique<RenameJournal>(database);
+    const std::string failure = ws.database.renameJournal->Record(rename);
+    if (failure.empty()) return {};
+    return "Cannot write " + RenameJournal::PathFor(database) + ": " + failure;
+}
+
+std::string RenameJournalled(Workspace& ws, const JournalledRename& rename) {
+    if (std::string refused = JournalRename(ws, rename); !refused.empty()) return refused;
+    if (!RenameWithoutReplacing(rename.oldFile, rename.newFile))
+        return errno == EEXIST ? DisplayUtf8(rename.newFile) + " exists"
+                               : DisplayUtf8(rename.oldFile) + ": " + std::strerror(errno);
+    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    return {};
 }
 
 ExtractedNames ExtractNames(std::string_view path) {
@@ -275,7 +304,8 @@ RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::st
     const std::string directory = DirectoryPart(source);
     if (directory + newName == source) return {};
     const std::size_t folders = newName.rfind('/');
-    if (folders != std::string::npos) {
+    // A dry run makes no folder; the rename it reports goes where the folders would be.
+    if (folders != std::string::npos && !ws.dryRun.active) {
         const std::string failure =
             MakeFolders(directory, std::string_view(newName).substr(0, folders + 1));
         if (!failure.empty()) return {.skipped = failure};
@@ -283,14 +313,19 @@ RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::st
     const std::string name = clash == NameClash::Number ? FreeName(directory, newName) : newName;
     const std::string target = directory + name;
     const std::string cell = DirectoryPart(path) + name;
-    if (!JournalRename(ws, ui, {path, cell, source, target}))
-        return {.skipped = "the rename journal cannot be written", .refused = true};
-    if (!RenameWithoutReplacing(source, target))
-        return {.skipped = errno == EEXIST ? name + " exists" : std::strerror(errno)};
-    if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    const JournalledRename rename{path, cell, source, target};
+    if (ws.dryRun.active) {
+        if (!PreviewRename(ws.dryRun, rename)) return {.skipped = name + " exists"};
+    } else {
+        if (!JournalRename(ws, ui, rename))
+            return {.skipped = "the rename journal cannot be written", .refused = true};
+        if (!RenameWithoutReplacing(source, target))
+            return {.skipped = errno == EEXIST ? name + " exists" : std::strerror(errno)};
+        if (ws.database.renameJournal) ws.database.renameJournal->Renamed();
+    }
     ws.table.SetCell(row, kPath, cell);
     ws.Modified = true;
-    return {.renamed = true};
+    return {.renamed = true, .rename = rename};
 }
 
 RenameCount RenameRowsWith(Workspace& ws, UserInterface& ui, bool selectedOnly,
@@ -298,6 +333,7 @@ RenameCount RenameRowsWith(Workspace& ws, UserInterface& ui, bool selectedOnly,
     auto wanted = [&](int row) { return !selectedOnly || ws.table.HasFlag(row, kSelected); };
     RenameCount count;
     CollectedNotes skipped;
+    std::vector<RenamedFile> renamed;
     int done = 0;
     for (int row = 1; row <= ws.table.LastRow(); ++row) {
         if (!wanted(row)) continue;
@@ -305,13 +341,17 @@ RenameCount RenameRowsWith(Workspace& ws, UserInterface& ui, bool selectedOnly,
         const RowRename outcome = rename(row);
         count.renamed += outcome.renamed;
         count.refused += outcome.refused;
+        if (outcome.renamed) renamed.push_back({row, outcome.rename});
         if (!outcome.skipped.empty()) {
             ++count.skipped;
             skipped.Add("Skipped " + DisplayUtf8(FilePath(ws, before)) + ": " + outcome.skipped);
         }
         if (!ReportFileDone(ui, ++done, std::string(ws.table.Cell(row, kPath)))) break;
     }
-    if (count.renamed > 0) ui.RepaintGrid();
+    if (count.renamed > 0) {
+        ws.undo.Record(std::make_unique<RenameStep>(std::move(renamed)));
+        ui.RepaintGrid();
+    }
     skipped.Report(ui);
     return count;
 }

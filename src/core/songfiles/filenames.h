@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/userinterface.h"
+#include "database/renamejournal.h"
 #include "database/workspace.h"
 
 namespace trackfold {
@@ -48,6 +49,14 @@ std::string_view FileExtension(std::string_view path);
 // A new file name cut to the length the settings allow (64 or 255 characters, and 255 bytes),
 // keeping its extension.
 std::string CutFileName(const Settings& settings, std::string name);
+// Writes `rename` into the journal beside the workspace's database before it happens, so that a
+// kill before the next save cannot leave the rows on the old names. Empty on success (and without
+// a database file, where there is no catalogue to keep in step), else the user's message.
+std::string JournalRename(Workspace& ws, const JournalledRename& rename);
+// Journals `rename` and renames its old file to its new one without replacing: empty on success,
+// else why not ("NAME exists", the journal's reason, or "FILE: " and the system's). The rows are
+// not touched.
+std::string RenameJournalled(Workspace& ws, const JournalledRename& rename);
 
 // What renaming one row's file came to.
 struct RowRename {
@@ -57,6 +66,8 @@ struct RowRename {
     std::string skipped = {};
     // Passed over because the rename journal could not record it; that was shown as an error.
     bool refused = false;
+    // The Path cells and files before and after, when renamed.
+    JournalledRename rename = {};
 };
 // Renames the file of data row `row` after the row's cells and stores the new path in the row.
 // The fixed form first shows the new name in a message box. Only regular files are renamed (a

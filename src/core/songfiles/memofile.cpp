@@ -392,6 +392,22 @@ MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path)
     return MemoStatus::Done;
 }
 
+std::optional<MemoBlockInFile> ReadMemoBlock(UserInterface& ui, const std::string& path) {
+    if (!IsMpegFileName(path)) return std::nullopt;
+    FileDescriptor file(OpenForReading(path));
+    if (!file.valid()) return std::nullopt;
+    try {
+        const auto span = LocateMemoBlock(file.get(), ui, path);
+        if (!span) return std::nullopt;
+        MemoBlockInFile block{span->start, std::string(span->audioStart - span->start, '\0')};
+        if (!ReadAllAt(file.get(), block.bytes.data(), block.bytes.size(), block.start))
+            return std::nullopt;
+        return block;
+    } catch (const IoFailure&) {
+        return std::nullopt;
+    }
+}
+
 MemoResult ExtractMemo(const std::string& source, const std::string& target) {
     if (!DetectMemo(source)) return MemoStatus::NoMemo;
     FileDescriptor in(OpenForReading(source));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/failure.h"
@@ -47,6 +49,16 @@ MemoResult WriteMemo(Workspace& ws, UserInterface& ui, const std::string& path);
 
 // Deletes the memo of a file that DetectMemo says carries one, as safely as WriteMemo.
 MemoResult RemoveMemo(Workspace& ws, UserInterface& ui, const std::string& path);
+
+// The memo block of an MPEG file as it lies in it: where it begins (after the ID3v2 tags) and its
+// bytes up to the audio part.
+struct MemoBlockInFile {
+    std::uint64_t start = 0;
+    std::string bytes;
+};
+// The memo block of `path`, or nothing when the file has no MPEG file name, cannot be read or has
+// no audio part. Lets events run while it looks for the audio part.
+std::optional<MemoBlockInFile> ReadMemoBlock(UserInterface& ui, const std::string& path);
 
 // Writes the raw memo block of `source` into `target`, replacing any regular file there (but
 // never `source` itself) once the block is written whole; a device or FIFO is refused.

@@ -1,5 +1,6 @@
 #include "songfiles/savetagscommand.h"
 
+#include "base/filestate.h"
 #include "base/replacementfile.h"
 #include "base/textencoding.h"
 #include "database/commandguard.h"
@@ -43,14 +44,20 @@ SaveTagsOutcome WriteTagsOfSelectedRows(Workspace& ws, UserInterface& ui,
                 const TagWriteResult result = WriteFileTags(path, texts, std::nullopt, ws.settings);
                 if (!result) return failed(NotWrittenMessage(path, result.failure().text));
                 if (!result->note.empty()) ui.ShowStatus(result->note);
+                if (hooks.rewritten)
+                    hooks.rewritten(
+                        {.path = path, .back = result->undo, .after = FileStateOf(path)});
             } else {
                 // Unicode tags: a cell of Windows-1252 bytes goes in as the text it shows.
                 SongTag tag = ReadSongTag(path).value_or(SongTag{});
                 for (auto field : {&TagFields::Songname, &TagFields::Artist, &TagFields::Album,
                                    &TagFields::Comment, &TagFields::Year, &TagFields::Genre})
                     tag.fields.*field = DisplayUtf8(texts.*field);
+                std::optional<RewriteWatch> watch;
+                if (hooks.rewritten) watch.emplace(path);
                 if (const Result<void> written = WriteSongTag(path, tag); !written)
                     return failed(NotWrittenMessage(path, written.failure().text));
+                if (watch) hooks.rewritten(watch->Finish());
             }
             ++outcome.written;
             if (hooks.written) hooks.written(row, path);

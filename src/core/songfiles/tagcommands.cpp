@@ -12,6 +12,7 @@
 #include "database/volumesnow.h"
 #include "formats/id3v1.h"
 #include "songfiles/memofile.h"
+#include "songfiles/memoundo.h"
 
 namespace trackfold {
 
@@ -49,6 +50,11 @@ RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAct
     RowFileOutcome outcome;
     outcome.ran = true;
     auto apply = [&](int row, const std::string& path) {
+        if (ws.dryRun.active) {
+            ws.dryRun.writes.push_back(path);
+            ++outcome.applied;
+            return;
+        }
         if (action(row, path))
             ++outcome.applied;
         else
@@ -110,15 +116,21 @@ RowFileOutcome RemoveId3v1TagsOfSelectedRows(Workspace& ws, UserInterface& ui,
 RowFileOutcome SaveMemoToSelectedRows(Workspace& ws, UserInterface& ui) {
     CommandGuard guard(ws);
     if (!guard.Acquired() || !ValidateMemoText(ws, ui)) return {};
-    return RowFileCommand(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, WriteMemo(ws, ui, path), path);
+    SongFileChanges changes;
+    const RowFileOutcome outcome = RowFileCommand(ws, ui, [&](int, const std::string& path) {
+        return MemoSucceeded(ui, WriteMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo write");
+    return outcome;
 }
 
 RowFileOutcome RemoveMemosOfSelectedRows(Workspace& ws, UserInterface& ui) {
-    return Guarded(ws, ui, [&ws, &ui](int, const std::string& path) {
-        return MemoSucceeded(ui, RemoveMemo(ws, ui, path), path);
+    SongFileChanges changes;
+    const RowFileOutcome outcome = Guarded(ws, ui, [&](int, const std::string& path) {
+        return MemoSucceeded(ui, RemoveMemoKeepingOld(ws, ui, path, changes), path);
     });
+    changes.Record(ws, "memo removal");
+    return outcome;
 }
 
 void LoadMemoOfCurrentRow(Workspace& ws, UserInterface& ui) {

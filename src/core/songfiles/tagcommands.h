@@ -6,6 +6,7 @@
 
 #include "base/userinterface.h"
 #include "database/workspace.h"
+#include "songfiles/songfilechange.h"
 
 namespace trackfold {
 
@@ -32,7 +33,8 @@ using RowFileAction = std::function<bool(int row, const std::string& path)>;
 // selected. Missing files are passed over silently; read-only files are left alone and reported
 // once at the end ("Error! <n> files were Read Only"), or at once for the current row ("File
 // <path> is READ ONLY!", and then no "Done"). The rows themselves never change: their tag and
-// memo bits stay as they were until the next refresh. The caller holds the CommandGuard.
+// memo bits stay as they were until the next refresh. The caller holds the CommandGuard. In a dry
+// run (Workspace::dryRun) no action runs: each file it would run on is kept there.
 // `skipped`, when given, hears of each missing or read-only file left alone, and why.
 using SkippedFile = std::function<void(const std::string& path, std::string_view why)>;
 RowFileOutcome RowFileCommand(Workspace& ws, UserInterface& ui, const RowFileAction& action,
@@ -44,6 +46,8 @@ struct TagWriteHooks {
     std::function<bool(int row, const std::string& path)> mayWrite;
     // Told of each file the row's texts were written into.
     std::function<void(int row, const std::string& path)> written;
+    // When given, told what each write changed, to be taken back.
+    std::function<void(SongFileChange change)> rewritten;
 };
 
 // "Remove ID3 (Selected)"; hooks.written is told of each file whose tag was removed.

@@ -44,9 +44,11 @@ TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
     return TagWrite{};
 }
 
-std::string RemoveEditedTag(const std::string& path) {
+std::string RemoveEditedTag(const std::string& path, std::vector<SplicePiece>* undo) {
     if (!IsOtherFormat(path)) {
-        RemoveId3v1Tag(path);
+        // A file that keeps its tag (read-only, or the write failed) is told as before.
+        TagWriteResult removed = RemoveFileTags(path, TagKinds::Id3v1);
+        if (removed && undo) *undo = std::move(*removed).undo;
         return "Id3 tag removed!";
     }
     const Result<void> removed = RemoveSongTag(path);

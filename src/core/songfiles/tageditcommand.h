@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/filelistselection.h"
 #include "base/userinterface.h"
@@ -25,8 +26,10 @@ TagWriteResult SaveEditedTag(const std::string& path, const TagFields& texts,
                              std::optional<int> track, const Settings& settings,
                              const std::optional<GivenTexts>& given = std::nullopt);
 
-// Removes the tag the tag editor edits in `path` and returns the status line that says so.
-std::string RemoveEditedTag(const std::string& path);
+// Removes the tag the tag editor edits in `path` and returns the status line that says so. An
+// MPEG file's ID3v1 tag goes in a crash-safe rewrite; `undo`, when given, gets the pieces that
+// put it back.
+std::string RemoveEditedTag(const std::string& path, std::vector<SplicePiece>* undo = nullptr);
 
 // The file list's "Edit ID3 tag", for every song file: an MPEG file's tags as
 // EditMpegTagsOfCurrentListFile reads them, any other format's own tag through TagLib. The tag

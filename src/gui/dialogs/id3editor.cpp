@@ -262,14 +262,13 @@ void Id3Editor::SaveTags() {
     if (!guard.Acquired() || path_.empty()) return;
     const TagFields texts{BoxBytes(kSongname), BoxBytes(kArtist), BoxBytes(kAlbum),
                           BoxBytes(kComment),  BoxBytes(kYear),   BoxBytes(kStyle)};
-    const TagWriteResult result = SaveEditedTag(path_, texts, TypedTrack(), ws_.settings);
+    // The catalogue's rows of the file show what it holds now.
+    const TagWriteResult result = SaveEditedTagAndReread(ws_, ui_, path_, texts, TypedTrack());
     if (!result) {
         ui_.ShowMessage(NotWrittenMessage(path_, result.failure().text), MessageKind::Error);
         return;
     }
     if (!result->note.empty()) ui_.ShowStatus(result->note);
-    // The catalogue's rows of the file show what it holds now.
-    RowsFollowTagWrite(ws_, ui_, path_);
 }
 
 void Id3Editor::RemoveTags() {
@@ -284,8 +283,7 @@ void Id3Editor::RemoveTags() {
     filledTrack_.clear();
     track_->clear();
     const std::string path = CurrentListFile(list);
-    ui_.ShowStatus(RemoveEditedTag(path));
-    RowsFollowTagWrite(ws_, ui_, path);
+    ui_.ShowStatus(RemoveEditedTagAndReread(ws_, ui_, path));
 }
 
 bool Id3Editor::eventFilter(QObject* watched, QEvent* event) {
