@@ -118,7 +118,8 @@ TEST(FfmpegSourceTest, DecodesTheWholeToneAndSeeks) {
 TEST(FfmpegSourceTest, DamagedMp4IsNoSource) {
     TempDir dir;
     const std::string song = dir.File("broken.m4a");
-    testing::WriteFileBytes(song, std::string("\0\0\0\x18" "ftypM4A \0\0\0\0isomjunk", 28));
+    static constexpr char kBroken[] = "\0\0\0\x18" "ftypM4A \0\0\0\0isomjunk";
+    testing::WriteFileBytes(song, std::string(kBroken, sizeof kBroken - 1));
     EXPECT_FALSE(OpenPcmSource(song));
 }
 
