@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <limits>
 
 #include "dialogs/optionsform.h"
 
@@ -250,6 +252,16 @@ void OptionsForm::BuildEditPage(QWidget* page) {
     autoLoadSaveDatabase_ = AddCheck(page, QStringLiteral("Auto-load+save current QTB file"), 8, 80,
                                      210, QStringLiteral("(on program startup and shutdown)"));
     autoLoadSaveDatabase_->setObjectName(QStringLiteral("CheckBox26"));
+    const QString undoHint = QStringLiteral(
+        "What the changes that Ctrl+Z can take back may hold; past it the oldest "
+        "are forgotten (the newest always stays).");
+    AddLabel(page, QStringLiteral("Memory for undo:"), 244, 82, 92)->setToolTip(undoHint);
+    undoMemorySpin_ = new QSpinBox(page);
+    undoMemorySpin_->setObjectName(QStringLiteral("UndoMemorySpinBox"));
+    undoMemorySpin_->setRange(0, std::numeric_limits<int>::max());
+    undoMemorySpin_->setSuffix(QStringLiteral(" MB"));
+    undoMemorySpin_->setGeometry(338, 80, 84, 19);
+    undoMemorySpin_->setToolTip(undoHint);
 
     AddLabel(page, QStringLiteral("Effect of double-click in the filelist:"), 244, 4, 186);
     doubleClickGroup_ = NewGroup(this);
@@ -332,17 +344,18 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
              QStringLiteral("User defined player. Only single file. Details below:"), 8, 52, 415)
         ->setObjectName(QStringLiteral("RadioButton6"));
 
-    AddLabel(page, QStringLiteral("Path to user defined player:"), 24, 72, 300);
-    playerPathEdit_ = AddEdit(page, QString(), 24, 88, 300);
+    // The path takes one row, so that the player groups below have room for the queue's choices.
+    AddLabel(page, QStringLiteral("Path to user defined player:"), 24, 74, 140);
+    playerPathEdit_ = AddEdit(page, QString(), 166, 72, 158);
     playerPathEdit_->setObjectName(QStringLiteral("Edit4"));
     playerPathEdit_->setEnabled(false);
     browseButton_ = new QPushButton(QStringLiteral("Browse..."), page);
     browseButton_->setObjectName(QStringLiteral("Button3"));
-    browseButton_->setGeometry(330, 87, 75, 21);
+    browseButton_->setGeometry(330, 71, 75, 21);
     browseButton_->setEnabled(false);
 
     auto* internal = new QGroupBox(QStringLiteral("Internal player options:"), page);
-    internal->setGeometry(8, 116, 204, 118);
+    internal->setGeometry(8, 100, 204, 156);
     AddLabel(internal, QStringLiteral(" Wave device id(0=default):"), 6, 20, 140);
     waveDeviceEdit_ = AddEdit(internal, QStringLiteral("0"), 148, 18, 48);
     waveDeviceEdit_->setObjectName(QStringLiteral("Edit2"));
@@ -366,8 +379,31 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
     wavFileOutput_->setEnabled(false);
     wavFileOutput_->hide();
 
+    playOn_ = AddCheck(internal, QStringLiteral("Play the next song"), 6, 84, 112,
+                       QStringLiteral("At a song's end the next one of the queue starts"));
+    playOn_->setObjectName(QStringLiteral("PlayOnCheckBox"));
+    shuffle_ = AddCheck(internal, QStringLiteral("Shuffle"), 124, 84, 72,
+                        QStringLiteral("Plays the queue in a random order"));
+    shuffle_->setObjectName(QStringLiteral("ShuffleCheckBox"));
+    AddLabel(internal, QStringLiteral("Repeat:"), 6, 106, 94);
+    repeatCombo_ = new QComboBox(internal);
+    repeatCombo_->setObjectName(QStringLiteral("RepeatComboBox"));
+    repeatCombo_->addItem(QStringLiteral("Off"), QStringLiteral("None"));
+    repeatCombo_->addItem(QStringLiteral("This song"), QStringLiteral("Track"));
+    repeatCombo_->addItem(QStringLiteral("All songs"), QStringLiteral("Playlist"));
+    repeatCombo_->setGeometry(102, 104, 94, 20);
+    AddLabel(internal, QStringLiteral("Even out loudness:"), 6, 130, 94);
+    loudnessCombo_ = new QComboBox(internal);
+    loudnessCombo_->setObjectName(QStringLiteral("LoudnessComboBox"));
+    loudnessCombo_->setToolTip(
+        QStringLiteral("By the ReplayGain values in the songs' tags, before the volume"));
+    loudnessCombo_->addItem(QStringLiteral("Off"), QStringLiteral("off"));
+    loudnessCombo_->addItem(QStringLiteral("Song by song"), QStringLiteral("track"));
+    loudnessCombo_->addItem(QStringLiteral("By album"), QStringLiteral("album"));
+    loudnessCombo_->setGeometry(102, 128, 94, 20);
+
     auto* winamp = new QGroupBox(QStringLiteral(" Desktop player options:"), page);
-    winamp->setGeometry(218, 116, 204, 118);
+    winamp->setGeometry(218, 100, 204, 118);
     clearPlaylistFirst_ =
         AddCheck(winamp, QStringLiteral("Clear playlist before sending songs"), 6, 20, 194);
     clearPlaylistFirst_->setObjectName(QStringLiteral("CheckBox21"));
@@ -380,6 +416,15 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
         AddEdit(winamp, QString(), 6, 92, 190,
                 QStringLiteral("Bus name, such as vlc or org.mpris.MediaPlayer2.vlc"));
     mprisPlayerEdit_->setObjectName(QStringLiteral("MprisPlayerEdit"));
+
+    // Media keys, the sound applet and other clients drive the internal player over the bus.
+    auto* mediaControls = new QGroupBox(QStringLiteral(" Desktop media controls:"), page);
+    mediaControls->setGeometry(218, 220, 204, 36);
+    addOnOpen_ =
+        AddCheck(mediaControls, QStringLiteral("Songs they open join the catalogue"), 6, 16, 194,
+                 QStringLiteral("A song another program asks Trackfold to play is added "
+                                "to the catalogue too"));
+    addOnOpen_->setObjectName(QStringLiteral("AddOnOpenCheckBox"));
 }
 
 void OptionsForm::BuildExportPage(QWidget* page) {
