@@ -157,7 +157,8 @@ const CliCommand kCommands[] = {
      .minOperands = 1,
      .maxOperands = kMany,
      .options = kPlayOptions,
-     .summary = "Play the FILEs one after another through the internal player.",
+     .summary = "Play the FILEs one after another through the internal player; one that cannot "
+                "be played is named and passed over.",
      .example = "play first.mp3 second.flac --seconds 30",
      .run = PlayCommand,
      .inputFiles = kMany},

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <initializer_list>
 #include <limits>
 
 #include "dialogs/optionsform.h"
@@ -53,6 +54,21 @@ QLineEdit* AddEdit(QWidget* parent, const QString& text, int x, int y, int width
     edit->setGeometry(x, y, width, 19);
     if (!hint.isEmpty()) edit->setToolTip(hint);
     return edit;
+}
+
+// A caption and, beside it, a drop-down whose items carry the words the settings file stores.
+struct WordItem {
+    const char* caption;
+    const char* word;
+};
+QComboBox* AddWordChoice(QWidget* parent, const QString& caption, int x, int y,
+                         std::initializer_list<WordItem> items) {
+    AddLabel(parent, caption, x, y + 2, 94);
+    auto* combo = new QComboBox(parent);
+    for (const WordItem& item : items)
+        combo->addItem(QString::fromLatin1(item.caption), QString::fromLatin1(item.word));
+    combo->setGeometry(x + 96, y, 94, 20);
+    return combo;
 }
 
 QButtonGroup* NewGroup(QObject* owner) {
@@ -385,22 +401,16 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
     shuffle_ = AddCheck(internal, QStringLiteral("Shuffle"), 124, 84, 72,
                         QStringLiteral("Plays the queue in a random order"));
     shuffle_->setObjectName(QStringLiteral("ShuffleCheckBox"));
-    AddLabel(internal, QStringLiteral("Repeat:"), 6, 106, 94);
-    repeatCombo_ = new QComboBox(internal);
+    repeatCombo_ =
+        AddWordChoice(internal, QStringLiteral("Repeat:"), 6, 104,
+                      {{"Off", "None"}, {"This song", "Track"}, {"All songs", "Playlist"}});
     repeatCombo_->setObjectName(QStringLiteral("RepeatComboBox"));
-    repeatCombo_->addItem(QStringLiteral("Off"), QStringLiteral("None"));
-    repeatCombo_->addItem(QStringLiteral("This song"), QStringLiteral("Track"));
-    repeatCombo_->addItem(QStringLiteral("All songs"), QStringLiteral("Playlist"));
-    repeatCombo_->setGeometry(102, 104, 94, 20);
-    AddLabel(internal, QStringLiteral("Even out loudness:"), 6, 130, 94);
-    loudnessCombo_ = new QComboBox(internal);
+    loudnessCombo_ =
+        AddWordChoice(internal, QStringLiteral("Even out loudness:"), 6, 128,
+                      {{"Off", "off"}, {"Song by song", "track"}, {"By album", "album"}});
     loudnessCombo_->setObjectName(QStringLiteral("LoudnessComboBox"));
     loudnessCombo_->setToolTip(
         QStringLiteral("By the ReplayGain values in the songs' tags, before the volume"));
-    loudnessCombo_->addItem(QStringLiteral("Off"), QStringLiteral("off"));
-    loudnessCombo_->addItem(QStringLiteral("Song by song"), QStringLiteral("track"));
-    loudnessCombo_->addItem(QStringLiteral("By album"), QStringLiteral("album"));
-    loudnessCombo_->setGeometry(102, 128, 94, 20);
 
     auto* winamp = new QGroupBox(QStringLiteral(" Desktop player options:"), page);
     winamp->setGeometry(218, 100, 204, 118);
