@@ -24,6 +24,9 @@ TEST(PlayCommand, ReportsModesAndFailures) {
     };
     const std::string shortSong = song("short.mp3", 10);
     const std::string longSong = song("long.mp3", 400);  // ten seconds, cut short below
+    const std::string otherShortSong = song("other.mp3", 10);
+    testing::WriteFileBytes(dir.File("bad.mp3"), std::string(4000, 'x'));
+    const std::string badSong = dir.File("bad.mp3");
 
     struct Case {
         const char* module;
@@ -37,6 +40,22 @@ TEST(PlayCommand, ReportsModesAndFailures) {
         {"dummy", {"play", longSong, "--seconds", "0.1"}, 0, "playing\nstopped\n", ""},
         {"dummy",
          {"play", dir.File("missing.mp3")},
+         1,
+         "",
+         "File not found: " + dir.File("missing.mp3")},
+        // Several files play one after another; the time limit is the whole run's.
+        {"dummy", {"play", shortSong, otherShortSong}, 0, "playing\nplaying\nstopped\n", ""},
+        {"dummy", {"play", longSong, longSong, "--seconds", "0.1"}, 0, "playing\nstopped\n", ""},
+        // A file that cannot be played is passed over, also when it was to follow without a gap.
+        {"dummy",
+         {"play", shortSong, badSong, otherShortSong},
+         1,
+         "playing\nplaying\nstopped\n",
+         "Cannot play bad.mp3: Input stream error\n"},
+        {"dummy", {"play", badSong}, 1, "", "Cannot play bad.mp3: Input stream error\n"},
+        // Every file is there before anything plays.
+        {"dummy",
+         {"play", shortSong, dir.File("missing.mp3")},
          1,
          "",
          "File not found: " + dir.File("missing.mp3")},

@@ -118,9 +118,15 @@ void OptionsForm::ReloadAndPlace() {
     // older values must not replace them, or the next save would go to another database.
     const std::string dbFile = ws_.settings.databasePath;
     const auto recent = ws_.settings.recentDatabases;
+    // Repeat and shuffle are also set over the bus while the program runs; opening the dialog
+    // must not take them back.
+    const std::string loopStatus = ws_.settings.loopStatus;
+    const bool shuffle = ws_.settings.shuffle;
     LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
     ws_.settings.databasePath = dbFile;
     ws_.settings.recentDatabases = recent;
+    ws_.settings.loopStatus = loopStatus;
+    ws_.settings.shuffle = shuffle;
     SettingsToControls();
     ShowSkinInUse();
     if (actions_.mainWindowFrame) {

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace trackfold {
@@ -191,6 +192,7 @@ class OptionsForm : public QWidget {
     QLineEdit* excludeCharsEdit_ = nullptr;
     // The file-name pattern in order: text, field, text, field, text, field, text.
     std::array<QWidget*, 7> partControls_{};
+    QSpinBox* undoMemorySpin_ = nullptr;
 
     // Playing
     QLineEdit* playerPathEdit_ = nullptr;
@@ -202,6 +204,12 @@ class OptionsForm : public QWidget {
     QCheckBox* clearPlaylistFirst_ = nullptr;
     QPushButton* stopPlayerButton_ = nullptr;
     QLineEdit* mprisPlayerEdit_ = nullptr;
+    // How the internal player's queue goes on; the drop-downs' items carry the stored words.
+    QCheckBox* playOn_ = nullptr;
+    QCheckBox* shuffle_ = nullptr;
+    QComboBox* repeatCombo_ = nullptr;
+    QComboBox* loudnessCombo_ = nullptr;
+    QCheckBox* addOnOpen_ = nullptr;
 
     // Export: the fields in the page's order (Artist, Songname, Album, Music style, Comment,
     // Release year, Drive name, Physical drive, File path, Length).

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <initializer_list>
+#include <limits>
 
 #include "dialogs/optionsform.h"
 
@@ -51,6 +54,21 @@ QLineEdit* AddEdit(QWidget* parent, const QString& text, int x, int y, int width
     edit->setGeometry(x, y, width, 19);
     if (!hint.isEmpty()) edit->setToolTip(hint);
     return edit;
+}
+
+// A caption and, beside it, a drop-down whose items carry the words the settings file stores.
+struct WordItem {
+    const char* caption;
+    const char* word;
+};
+QComboBox* AddWordChoice(QWidget* parent, const QString& caption, int x, int y,
+                         std::initializer_list<WordItem> items) {
+    AddLabel(parent, caption, x, y + 2, 94);
+    auto* combo = new QComboBox(parent);
+    for (const WordItem& item : items)
+        combo->addItem(QString::fromLatin1(item.caption), QString::fromLatin1(item.word));
+    combo->setGeometry(x + 96, y, 94, 20);
+    return combo;
 }
 
 QButtonGroup* NewGroup(QObject* owner) {
@@ -250,6 +268,16 @@ void OptionsForm::BuildEditPage(QWidget* page) {
     autoLoadSaveDatabase_ = AddCheck(page, QStringLiteral("Auto-load+save current QTB file"), 8, 80,
                                      210, QStringLiteral("(on program startup and shutdown)"));
     autoLoadSaveDatabase_->setObjectName(QStringLiteral("CheckBox26"));
+    const QString undoHint = QStringLiteral(
+        "What the changes that Ctrl+Z can take back may hold; past it the oldest "
+        "are forgotten (the newest always stays).");
+    AddLabel(page, QStringLiteral("Memory for undo:"), 244, 82, 92)->setToolTip(undoHint);
+    undoMemorySpin_ = new QSpinBox(page);
+    undoMemorySpin_->setObjectName(QStringLiteral("UndoMemorySpinBox"));
+    undoMemorySpin_->setRange(0, std::numeric_limits<int>::max());
+    undoMemorySpin_->setSuffix(QStringLiteral(" MB"));
+    undoMemorySpin_->setGeometry(338, 80, 84, 19);
+    undoMemorySpin_->setToolTip(undoHint);
 
     AddLabel(page, QStringLiteral("Effect of double-click in the filelist:"), 244, 4, 186);
     doubleClickGroup_ = NewGroup(this);
@@ -332,17 +360,18 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
              QStringLiteral("User defined player. Only single file. Details below:"), 8, 52, 415)
         ->setObjectName(QStringLiteral("RadioButton6"));
 
-    AddLabel(page, QStringLiteral("Path to user defined player:"), 24, 72, 300);
-    playerPathEdit_ = AddEdit(page, QString(), 24, 88, 300);
+    // The path takes one row, so that the player groups below have room for the queue's choices.
+    AddLabel(page, QStringLiteral("Path to user defined player:"), 24, 74, 140);
+    playerPathEdit_ = AddEdit(page, QString(), 166, 72, 158);
     playerPathEdit_->setObjectName(QStringLiteral("Edit4"));
     playerPathEdit_->setEnabled(false);
     browseButton_ = new QPushButton(QStringLiteral("Browse..."), page);
     browseButton_->setObjectName(QStringLiteral("Button3"));
-    browseButton_->setGeometry(330, 87, 75, 21);
+    browseButton_->setGeometry(330, 71, 75, 21);
     browseButton_->setEnabled(false);
 
     auto* internal = new QGroupBox(QStringLiteral("Internal player options:"), page);
-    internal->setGeometry(8, 116, 204, 118);
+    internal->setGeometry(8, 100, 204, 156);
     AddLabel(internal, QStringLiteral(" Wave device id(0=default):"), 6, 20, 140);
     waveDeviceEdit_ = AddEdit(internal, QStringLiteral("0"), 148, 18, 48);
     waveDeviceEdit_->setObjectName(QStringLiteral("Edit2"));
@@ -366,8 +395,25 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
     wavFileOutput_->setEnabled(false);
     wavFileOutput_->hide();
 
+    playOn_ = AddCheck(internal, QStringLiteral("Play the next song"), 6, 84, 112,
+                       QStringLiteral("At a song's end the next one of the queue starts"));
+    playOn_->setObjectName(QStringLiteral("PlayOnCheckBox"));
+    shuffle_ = AddCheck(internal, QStringLiteral("Shuffle"), 124, 84, 72,
+                        QStringLiteral("Plays the queue in a random order"));
+    shuffle_->setObjectName(QStringLiteral("ShuffleCheckBox"));
+    repeatCombo_ =
+        AddWordChoice(internal, QStringLiteral("Repeat:"), 6, 104,
+                      {{"Off", "None"}, {"This song", "Track"}, {"All songs", "Playlist"}});
+    repeatCombo_->setObjectName(QStringLiteral("RepeatComboBox"));
+    loudnessCombo_ =
+        AddWordChoice(internal, QStringLiteral("Even out loudness:"), 6, 128,
+                      {{"Off", "off"}, {"Song by song", "track"}, {"By album", "album"}});
+    loudnessCombo_->setObjectName(QStringLiteral("LoudnessComboBox"));
+    loudnessCombo_->setToolTip(
+        QStringLiteral("By the ReplayGain values in the songs' tags, before the volume"));
+
     auto* winamp = new QGroupBox(QStringLiteral(" Desktop player options:"), page);
-    winamp->setGeometry(218, 116, 204, 118);
+    winamp->setGeometry(218, 100, 204, 118);
     clearPlaylistFirst_ =
         AddCheck(winamp, QStringLiteral("Clear playlist before sending songs"), 6, 20, 194);
     clearPlaylistFirst_->setObjectName(QStringLiteral("CheckBox21"));
@@ -380,6 +426,15 @@ void OptionsForm::BuildPlayingPage(QWidget* page) {
         AddEdit(winamp, QString(), 6, 92, 190,
                 QStringLiteral("Bus name, such as vlc or org.mpris.MediaPlayer2.vlc"));
     mprisPlayerEdit_->setObjectName(QStringLiteral("MprisPlayerEdit"));
+
+    // Media keys, the sound applet and other clients drive the internal player over the bus.
+    auto* mediaControls = new QGroupBox(QStringLiteral(" Desktop media controls:"), page);
+    mediaControls->setGeometry(218, 220, 204, 36);
+    addOnOpen_ =
+        AddCheck(mediaControls, QStringLiteral("Songs they open join the catalogue"), 6, 16, 194,
+                 QStringLiteral("A song another program asks Trackfold to play is added "
+                                "to the catalogue too"));
+    addOnOpen_->setObjectName(QStringLiteral("AddOnOpenCheckBox"));
 }
 
 void OptionsForm::BuildExportPage(QWidget* page) {

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QVariant>
+#include <algorithm>
 
 #include "app/windowzoom.h"
 #include "base/commanderror.h"
@@ -54,6 +56,16 @@ void Choose(QButtonGroup* group, int id) {
     group->setExclusive(false);
     for (QAbstractButton* button : group->buttons()) button->setChecked(false);
     group->setExclusive(true);
+}
+
+// A drop-down whose items carry the stored words shows the item of `word`; a word it does not
+// know means what its first item means, off.
+void ShowWord(QComboBox* combo, const std::string& word) {
+    combo->setCurrentIndex(std::max(combo->findData(QString::fromStdString(word)), 0));
+}
+
+std::string TakeWord(const QComboBox* combo) {
+    return combo->currentData().toString().toStdString();
 }
 
 std::int32_t TakeInteger(const QLineEdit* edit) {
@@ -110,6 +122,9 @@ std::vector<OptionsForm::SettingBox> OptionsForm::SettingBoxes() const {
         {volumeControl_, &Settings::volumeSliderDrags},
         {wavFileOutput_, &Settings::wavFileOutput},
         {clearPlaylistFirst_, &Settings::clearPlaylistBeforeSending},
+        {playOn_, &Settings::playOn},
+        {shuffle_, &Settings::shuffle},
+        {addOnOpen_, &Settings::addOnOpen},
     };
 }
 
@@ -148,6 +163,9 @@ void OptionsForm::SettingsToControls() {
         priorityCombo_->setCurrentIndex(priority);
     maxSizeEdit_->setText(QString::number(s.addMaxSizeKb));
     minSizeEdit_->setText(QString::number(s.addMinSizeKb));
+    undoMemorySpin_->setValue(s.undoMemoryMB);
+    ShowWord(repeatCombo_, s.loopStatus);
+    ShowWord(loudnessCombo_, s.replayGain);
 
     Choose(doubleClickGroup_, s.fileListDoubleClickPlays ? 1 : 0);
 
@@ -187,6 +205,9 @@ void OptionsForm::ControlsToSettings() {
     if (actions_.setWaveDevice) actions_.setWaveDevice(s.outputDevice);
     s.addMaxSizeKb = TakeInteger(maxSizeEdit_);
     s.addMinSizeKb = TakeInteger(minSizeEdit_);
+    s.undoMemoryMB = undoMemorySpin_->value();
+    s.loopStatus = TakeWord(repeatCombo_);
+    s.replayGain = TakeWord(loudnessCombo_);
 
     if (const int choice = playerGroup_->checkedId(); choice >= 1) {
         s.chosenPlayer = static_cast<std::uint8_t>(choice);

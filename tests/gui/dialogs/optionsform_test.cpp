@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -207,6 +210,11 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     s.exportFilePath = false;
     s.exportRows = 3;
     s.exportRelativePaths = s.exportSkipsOtherDrives = false;
+    s.undoMemoryMB = 64;
+    s.playOn = false;
+    s.loopStatus = "Playlist";
+    s.shuffle = s.addOnOpen = true;
+    s.replayGain = "album";
     SaveSettings(file, s, 4);
     const std::string written = FileText();
 
@@ -223,6 +231,111 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     EXPECT_EQ(FileText(), written);
     EXPECT_EQ(waveDevice, 2);
     EXPECT_EQ(editLimits.back(), true);
+}
+
+TEST_F(OptionsFormTest, TheQueueAndUndoChoicesReachTheSettingsOnlyBySave) {
+    WriteSettings(
+        "[Edit]\r\nUndoMemoryMB=32\r\n[Players]\r\nPlayOn=0\r\nLoopStatus=Track\r\n"
+        "Shuffle=1\r\nReplayGain=off\r\nAddOnOpen=1\r\n");
+    Form().show();
+    auto* undo = Child<QSpinBox>("UndoMemorySpinBox");
+    auto* repeat = Child<QComboBox>("RepeatComboBox");
+    auto* loudness = Child<QComboBox>("LoudnessComboBox");
+    EXPECT_EQ(undo->value(), 32);
+    EXPECT_EQ(undo->text(), "32 MB");
+    EXPECT_FALSE(Checked("PlayOnCheckBox"));
+    EXPECT_TRUE(Checked("ShuffleCheckBox"));
+    EXPECT_TRUE(Checked("AddOnOpenCheckBox"));
+    EXPECT_EQ(repeat->currentText(), "This song");
+    EXPECT_EQ(loudness->currentText(), "Off");
+
+    const auto change = [&] {
+        undo->setValue(512);
+        Click("PlayOnCheckBox");
+        Click("ShuffleCheckBox");
+        Click("AddOnOpenCheckBox");
+        repeat->setCurrentIndex(repeat->findText("All songs"));
+        loudness->setCurrentIndex(loudness->findText("By album"));
+    };
+    const std::string before = FileText();
+    change();
+    Click("Button2");
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(ws.settings.undoMemoryMB, 32);
+    EXPECT_EQ(ws.settings.loopStatus, "Track");
+    EXPECT_TRUE(ws.settings.shuffle);
+    EXPECT_EQ(ws.settings.replayGain, "off");
+
+    Form().show();
+    EXPECT_EQ(undo->value(), 32);
+    EXPECT_EQ(repeat->currentText(), "This song");
+    change();
+    Save();
+    const Settings back = ReadBack();
+    EXPECT_EQ(back.undoMemoryMB, 512);
+    EXPECT_TRUE(back.playOn);
+    EXPECT_FALSE(back.shuffle);
+    EXPECT_FALSE(back.addOnOpen);
+    EXPECT_EQ(back.loopStatus, "Playlist");
+    EXPECT_EQ(back.replayGain, "album");
+    EXPECT_EQ(ws.settings.loopStatus, "Playlist");
+}
+
+TEST_F(OptionsFormTest, WordsTheDropDownsDoNotKnowShowAsOff) {
+    WriteSettings("[Players]\r\nLoopStatus=forever\r\nReplayGain=loud\r\n");
+    Form().show();
+    EXPECT_EQ(Child<QComboBox>("RepeatComboBox")->currentText(), "Off");
+    EXPECT_EQ(Child<QComboBox>("LoudnessComboBox")->currentText(), "Off");
+    Save();
+    EXPECT_EQ(ReadBack().loopStatus, "None");
+    EXPECT_EQ(ReadBack().replayGain, "off");
+}
+
+TEST_F(OptionsFormTest, ShowingKeepsTheRepeatAndShuffleSetWhileRunning) {
+    WriteSettings("[Players]\r\nLoopStatus=None\r\nShuffle=0\r\n");
+    Form();
+    // As a desktop client sets them over the bus.
+    ws.settings.loopStatus = "Playlist";
+    ws.settings.shuffle = true;
+    Form().show();
+    EXPECT_EQ(ws.settings.loopStatus, "Playlist");
+    EXPECT_TRUE(ws.settings.shuffle);
+    EXPECT_EQ(Child<QComboBox>("RepeatComboBox")->currentText(), "All songs");
+    EXPECT_TRUE(Checked("ShuffleCheckBox"));
+}
+
+// No control reaches below its page or out of its group, and no two shown side by side overlap
+// (rows 16 pixels apart share their edge line).
+TEST_F(OptionsFormTest, NoControlOverlapsAnotherOnAnyPage) {
+    Form().show();
+    auto* pages = Form().findChild<QTabWidget*>("TabbedNotebook1");
+    ASSERT_NE(pages, nullptr);
+    const auto label = [](const QWidget* w) {
+        return (w->objectName() + " " + w->property("text").toString()).toStdString();
+    };
+    for (int index = 0; index < pages->count(); ++index) {
+        pages->setCurrentIndex(index);
+        QWidget* page = pages->widget(index);
+        std::vector<QWidget*> containers = {page};
+        for (QWidget* group : page->findChildren<QGroupBox*>()) containers.push_back(group);
+        for (QWidget* container : containers) {
+            std::vector<QWidget*> shown;
+            for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child->isVisibleTo(page)) shown.push_back(child);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE(pages->tabText(index).toStdString() + ": " + label(shown[i]));
+                const QRect place = shown[i]->geometry();
+                EXPECT_LE(place.bottom(), container->rect().bottom());
+                if (container != page) {
+                    EXPECT_TRUE(container->rect().contains(place));
+                }
+                for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                    const QRect shared = place.intersected(shown[j]->geometry());
+                    EXPECT_TRUE(shared.height() <= 1 || shared.width() <= 1) << label(shown[j]);
+                }
+            }
+        }
+    }
 }
 
 struct IntegerField {
