@@ -118,15 +118,20 @@ void OptionsForm::ReloadAndPlace() {
     // older values must not replace them, or the next save would go to another database.
     const std::string dbFile = ws_.settings.databasePath;
     const auto recent = ws_.settings.recentDatabases;
-    // Repeat and shuffle are also set over the bus while the program runs; opening the dialog
-    // must not take them back.
+    // Repeat and shuffle are also set over the bus while the program runs, and the sort's
+    // direction and the grid size from the main window; opening the dialog must not take them
+    // back (the table stays sorted as it is).
     const std::string loopStatus = ws_.settings.loopStatus;
     const bool shuffle = ws_.settings.shuffle;
+    const bool sortDescending = ws_.settings.sortDescending;
+    const std::int32_t gridSize = ws_.settings.gridSizePreset;
     LoadSettings(settingsFile_, ws_.settings, ws_.programDirectory);
     ws_.settings.databasePath = dbFile;
     ws_.settings.recentDatabases = recent;
     ws_.settings.loopStatus = loopStatus;
     ws_.settings.shuffle = shuffle;
+    ws_.settings.sortDescending = sortDescending;
+    ws_.settings.gridSizePreset = gridSize;
     SettingsToControls();
     ShowSkinInUse();
     if (actions_.mainWindowFrame) {

@@ -297,9 +297,12 @@ TEST_F(OptionsFormTest, ShowingKeepsTheRepeatAndShuffleSetWhileRunning) {
     // As a desktop client sets them over the bus.
     ws.settings.loopStatus = "Playlist";
     ws.settings.shuffle = true;
+    // And as a second click on the sort button turns the order round.
+    ws.settings.sortDescending = true;
     Form().show();
     EXPECT_EQ(ws.settings.loopStatus, "Playlist");
     EXPECT_TRUE(ws.settings.shuffle);
+    EXPECT_TRUE(ws.settings.sortDescending);
     EXPECT_EQ(Child<QComboBox>("RepeatComboBox")->currentText(), "All songs");
     EXPECT_TRUE(Checked("ShuffleCheckBox"));
 }
