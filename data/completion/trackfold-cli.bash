@@ -6,7 +6,7 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        equalize clear-field add import refresh prune export copy-selected rename write-tags
+        dupes equalize clear-field add import refresh prune export copy-selected rename write-tags
         remove-tags memos tag memo genres names probe play settings help"
     local columns="artist songname album drive year style comment path time"
 
@@ -16,6 +16,8 @@ _trackfold_cli() {
         --format) COMPREPLY=($(compgen -W "tsv csv json" -- "$cur")); return ;;
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
+        --keep) COMPREPLY=($(compgen -W "first last best" -- "$cur")); return ;;
+        --keys) return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
         --set | --wait | --drive | --text | --seconds | --songname | --artist | --album | --year | \
             --comment | --genre | --track) return ;;
@@ -48,6 +50,7 @@ _trackfold_cli() {
         search) options+=" --column --format --columns --bytes --human" ;;
         dedupe) options+=" --dry-run --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
+        dupes) options+=" --keys --content --keep --delete-rows --select-others --columns --bytes --human" ;;
         sort) words_after="artist songname album drive year style none" ;;
         select) words_after="all none invert present tags memos same" ;;
         equalize | clear-field) words_after=$columns ;;

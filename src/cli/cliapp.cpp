@@ -32,8 +32,9 @@ namespace trackfold::cli {
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
     for (auto group :
-         {DatabaseCommands(), CollectCommands(), MaintenanceCommands(), RowFileCommands(),
-          TagCommands(), MemoCommands(), PlaybackCommands(), SettingsCommands()})
+         {DatabaseCommands(), DuplicateCommands(), CollectCommands(), MaintenanceCommands(),
+          RowFileCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
+          SettingsCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }

@@ -41,7 +41,8 @@ bool IsDatabaseSideFile(const std::string& path) {
     std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 12));
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail.ends_with(".qtb.lock") || tail.ends_with(".qtb.journal");
+    return tail.ends_with(".qtb.lock") || tail.ends_with(".qtb.journal") ||
+           tail.ends_with(".qtb.hashes");
 }
 
 bool LocksDatabase(const FileLock& lock, const std::string& databasePath) {

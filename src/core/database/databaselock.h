@@ -23,7 +23,8 @@ std::string LockDatabase(FileLock& lock, const std::string& databasePath,
                          const std::function<void(const std::string&)>& waiting = {});
 
 // Whether `path` names a file a database keeps beside itself while it is written (its lock or
-// rename journal): no song, and no file an add should count as passed over.
+// rename journal) or caches (the audio hashes): no song, and no file an add should count as
+// passed over.
 bool IsDatabaseSideFile(const std::string& path);
 
 // Whether `lock` is the lock of the database at `databasePath`.

@@ -117,4 +117,15 @@ bool TagLibKeepsEveryMp4Item(const EndsCachedStream& file, std::uint64_t size) {
     return true;
 }
 
+std::vector<Mp4MediaData> MediaDataOf(const EndsCachedStream& file, std::uint64_t size) {
+    std::vector<Mp4MediaData> media;
+    for (std::uint64_t at = 0; at < size;) {
+        const auto atom = AtomAt(file, at, size);
+        if (!atom) break;
+        if (atom->Is("mdat")) media.push_back({atom->body, atom->end - atom->body});
+        at = atom->end;
+    }
+    return media;
+}
+
 }  // namespace trackfold

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/readstream.h"
 
@@ -12,5 +13,15 @@ namespace trackfold {
 // holds a ':', and no item of a name it does not know whose data is not text. A file without a
 // tag list is kept whole, as is one whose atoms cannot be walked (TagLib then refuses it anyway).
 bool TagLibKeepsEveryMp4Item(const EndsCachedStream& file, std::uint64_t size);
+
+// One top-level "mdat" atom's body: the coded samples of an MP4 file.
+struct Mp4MediaData {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The media data atoms of the file `file` reads (`size` bytes), in file order; the walk stops at
+// the first atom that does not fit.
+std::vector<Mp4MediaData> MediaDataOf(const EndsCachedStream& file, std::uint64_t size);
 
 }  // namespace trackfold
