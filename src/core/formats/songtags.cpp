@@ -15,6 +15,7 @@
 #include "base/filedescriptor.h"
 #include "formats/adtsstream.h"
 #include "formats/id3v2tags.h"
+#include "formats/oggreading.h"
 #include "formats/riffchunks.h"
 #include "formats/taglibfile.h"
 
@@ -118,7 +119,11 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
         ReadAdts(file.get(), reading);
         return reading;
     }
-    auto opened = OpenTagLibFile(file.get(), reading.size, format, true, measure);
+    auto stream = OpenReadStream(file.get(), reading.size, format);
+    if (format == SongFormat::OggVorbis || format == SongFormat::Opus)
+        if (auto own = ReadPicturedOggFile(*stream, reading.size, format, readTag, measure))
+            return own;
+    auto opened = OpenTagLibFile(std::move(stream), format, measure);
     if (!opened) return reading;
     reading.recognised = true;
     if (measure) Measure(*opened, reading);

@@ -117,22 +117,18 @@ void PrepareTagLib() {
     (void)prepared;
 }
 
-std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
-                                         bool readOnly, bool readProperties) {
+std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, SongFormat format) {
+    auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+    if (format == SongFormat::Flac)
+        if (auto mend = ShortFlacCommentBlock(*stream, size)) stream->Mend(mend->field, mend->bytes);
+    return stream;
+}
+
+namespace {
+
+std::optional<TagLibFile> OpenTagLibFile(TagLibFile result, SongFormat format,
+                                         bool readProperties) {
     PrepareTagLib();
-    TagLibFile result;
-    if (readOnly) {
-        auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
-        if (format == SongFormat::Flac)
-            if (auto mend = ShortFlacCommentBlock(*stream, size))
-                stream->Mend(mend->field, mend->bytes);
-        result.cached = stream.get();
-        result.stream = std::move(stream);
-    } else {
-        auto stream = std::make_unique<WriteCheckedStream>(fd);
-        result.written = stream.get();
-        result.stream = std::move(stream);
-    }
     // An ".ogg" or ".oga" is Vorbis by convention but may hold Opus.
     const SongFormat tries[] = {format, SongFormat::Opus};
     const int count = format == SongFormat::OggVorbis ? 2 : 1;
@@ -145,6 +141,26 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
         return result;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
+                                         bool readOnly, bool readProperties) {
+    if (readOnly) return OpenTagLibFile(OpenReadStream(fd, size, format), format, readProperties);
+    TagLibFile result;
+    auto stream = std::make_unique<WriteCheckedStream>(fd);
+    result.written = stream.get();
+    result.stream = std::move(stream);
+    return OpenTagLibFile(std::move(result), format, readProperties);
+}
+
+std::optional<TagLibFile> OpenTagLibFile(std::unique_ptr<EndsCachedStream> stream,
+                                         SongFormat format, bool readProperties) {
+    TagLibFile result;
+    result.cached = stream.get();
+    result.stream = std::move(stream);
+    return OpenTagLibFile(std::move(result), format, readProperties);
 }
 
 TagLib::Tag* OwnTag(TagLibFile& file, bool create) {

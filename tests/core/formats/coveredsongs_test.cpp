@@ -1,0 +1,88 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+
+#include <filesystem>
+
+#include "base/filedescriptor.h"
+#include "coverart.h"
+#include "formatfiles.h"
+#include "formats/oggreading.h"
+#include "formats/songtags.h"
+#include "formats/taglibfile.h"
+#include "tempdir.h"
+
+namespace trackfold {
+namespace {
+
+using testing::TempDir;
+
+// What TagLib itself reads of an Ogg file, as ReadSongFile would take it from TagLib.
+SongFileReading TagLibReading(const std::string& path, bool opus) {
+    std::unique_ptr<TagLib::Ogg::File> file;
+    if (opus)
+        file = std::make_unique<TagLib::Ogg::Opus::File>(path.c_str());
+    else
+        file = std::make_unique<TagLib::Vorbis::File>(path.c_str());
+    SongFileReading reading;
+    reading.size = std::filesystem::file_size(path);
+    reading.recognised = file->isValid();
+    if (!reading.recognised) return reading;
+    reading.tag = ReadTagTexts(*file->tag());
+    reading.tagPresent = reading.tag != SongTag{};
+    reading.lengthMs = file->audioProperties()->lengthInMilliseconds();
+    reading.bitrate = file->audioProperties()->bitrate() * 1000;
+    if (!opus) {
+        const int nominal =
+            static_cast<TagLib::Vorbis::Properties*>(file->audioProperties())->bitrateNominal();
+        if (nominal > 0) reading.bitrate = nominal;
+    }
+    return reading;
+}
+
+std::optional<SongFileReading> OwnReading(const std::string& path, SongFormat format) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto size = std::filesystem::file_size(path);
+    const auto stream = OpenReadStream(fd.get(), size, format);
+    return ReadPicturedOggFile(*stream, size, format, true, true);
+}
+
+void ExpectSameReading(const SongFileReading& own, const SongFileReading& taglib) {
+    EXPECT_TRUE(own.recognised);
+    EXPECT_EQ(own.size, taglib.size);
+    EXPECT_EQ(own.tag, taglib.tag);
+    EXPECT_EQ(own.tagPresent, taglib.tagPresent);
+    EXPECT_EQ(own.lengthMs, taglib.lengthMs);
+    EXPECT_EQ(own.bitrate, taglib.bitrate);
+}
+
+TEST(CoveredSongs, OurReadingOfAnOggCommentWithAPictureIsTagLibsWithoutThePicture) {
+    TempDir dir;
+    const testing::TagTexts tags = {{"artist", "Ärtist"},   {"title", "Song"}, {"album", "Album"},
+                                    {"date", "2003-05-01"}, {"genre", "Jazz"}, {"comment", "Said"},
+                                    {"track", "3/12"}};
+    ASSERT_TRUE(testing::MakeFormatFile(dir.File("made.ogg"), ".ogg", tags));
+    ASSERT_TRUE(testing::MakeFormatFile(dir.File("made.opus"), ".opus", tags));
+    ASSERT_TRUE(testing::MakeFormatFile(dir.File("opus inside.ogg"), ".opus", tags));
+    for (const char* name : {"lowercase-fields.ogg", "correctness_gain_silent_output.opus"})
+        std::filesystem::copy_file(std::string(TRACKFOLD_TEST_DATA) + "/" + name, dir.File(name));
+
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        const SongFormat format = *SongFormatOf(path);
+        const bool opus = format == SongFormat::Opus || path.ends_with("opus inside.ogg");
+        // A comment without a picture is left to TagLib.
+        if (path.find("made") != std::string::npos) {
+            EXPECT_FALSE(OwnReading(path, format));
+        }
+        ASSERT_TRUE(testing::AddCover(path, testing::CoverBytes(100'000)));
+        const auto own = OwnReading(path, format);
+        ASSERT_TRUE(own);
+        ExpectSameReading(*own, TagLibReading(path, opus));
+    }
+}
+
+}  // namespace
+}  // namespace trackfold
