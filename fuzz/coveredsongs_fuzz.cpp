@@ -1,5 +1,5 @@
-// Our own reading of song files whose tags hold pictures (the Ogg page walk and the Vorbis
-// comment's fields), on arbitrary file contents: whatever it answers, it reads nothing outside
+// Our own reading of song files whose tags hold pictures (the Ogg page walk, the FLAC block walk
+// and the Vorbis comment's fields), on arbitrary file contents: whatever it answers, it reads nothing outside
 // the file, and a length or count in the file never sizes an allocation by itself.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "formats/flacreading.h"
 #include "formats/oggreading.h"
 #include "formats/taglibfile.h"
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (const auto reading = ReadPicturedOggFile(*stream, size, format, true, true))
                 if (!reading->recognised || reading->size != size) std::abort();
         }
+        const auto stream = OpenReadStream(fd, size, SongFormat::Flac);
+        if (const auto reading = ReadPicturedFlacFile(*stream, size, true, true))
+            if (!reading->recognised || reading->size != size) std::abort();
     }
     ::close(fd);
     return 0;

@@ -14,6 +14,7 @@
 
 #include "base/filedescriptor.h"
 #include "formats/adtsstream.h"
+#include "formats/flacreading.h"
 #include "formats/id3v2tags.h"
 #include "formats/oggreading.h"
 #include "formats/riffchunks.h"
@@ -120,9 +121,13 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
         return reading;
     }
     auto stream = OpenReadStream(file.get(), reading.size, format);
+    // TagLib decodes and copies every picture of a file before it answers anything; our own
+    // readers take the files that hold one.
     if (format == SongFormat::OggVorbis || format == SongFormat::Opus)
         if (auto own = ReadPicturedOggFile(*stream, reading.size, format, readTag, measure))
             return own;
+    if (format == SongFormat::Flac)
+        if (auto own = ReadPicturedFlacFile(*stream, reading.size, readTag, measure)) return own;
     auto opened = OpenTagLibFile(std::move(stream), format, measure);
     if (!opened) return reading;
     reading.recognised = true;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <taglib/flacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
 
@@ -8,6 +9,7 @@
 #include "base/filedescriptor.h"
 #include "coverart.h"
 #include "formatfiles.h"
+#include "formats/flacreading.h"
 #include "formats/oggreading.h"
 #include "formats/songtags.h"
 #include "formats/taglibfile.h"
@@ -18,15 +20,28 @@ namespace {
 
 using testing::TempDir;
 
-// What TagLib itself reads of an Ogg file, as ReadSongFile would take it from TagLib.
-SongFileReading TagLibReading(const std::string& path, bool opus) {
+// What TagLib itself reads of a file, as ReadSongFile would take it from TagLib.
+SongFileReading TagLibReading(const std::string& path, SongFormat format, bool opus) {
+    SongFileReading reading;
+    reading.size = std::filesystem::file_size(path);
+    if (format == SongFormat::Flac) {
+        TagLib::FLAC::File file(path.c_str());
+        reading.recognised = file.isValid();
+        if (!reading.recognised) return reading;
+        if (file.hasXiphComment()) reading.tag = ReadTagTexts(*file.xiphComment());
+        reading.tagPresent = reading.tag != SongTag{};
+        const auto* audio = file.audioProperties();
+        reading.lengthMs = static_cast<std::int64_t>(audio->sampleFrames() * 1000 /
+                                                     static_cast<unsigned>(audio->sampleRate()));
+        reading.bitrate = audio->bitrate() * 1000;
+        reading.lossless = true;
+        return reading;
+    }
     std::unique_ptr<TagLib::Ogg::File> file;
     if (opus)
         file = std::make_unique<TagLib::Ogg::Opus::File>(path.c_str());
     else
         file = std::make_unique<TagLib::Vorbis::File>(path.c_str());
-    SongFileReading reading;
-    reading.size = std::filesystem::file_size(path);
     reading.recognised = file->isValid();
     if (!reading.recognised) return reading;
     reading.tag = ReadTagTexts(*file->tag());
@@ -45,6 +60,7 @@ std::optional<SongFileReading> OwnReading(const std::string& path, SongFormat fo
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const auto size = std::filesystem::file_size(path);
     const auto stream = OpenReadStream(fd.get(), size, format);
+    if (format == SongFormat::Flac) return ReadPicturedFlacFile(*stream, size, true, true);
     return ReadPicturedOggFile(*stream, size, format, true, true);
 }
 
@@ -55,9 +71,10 @@ void ExpectSameReading(const SongFileReading& own, const SongFileReading& taglib
     EXPECT_EQ(own.tagPresent, taglib.tagPresent);
     EXPECT_EQ(own.lengthMs, taglib.lengthMs);
     EXPECT_EQ(own.bitrate, taglib.bitrate);
+    EXPECT_EQ(own.lossless, taglib.lossless);
 }
 
-TEST(CoveredSongs, OurReadingOfAnOggCommentWithAPictureIsTagLibsWithoutThePicture) {
+TEST(CoveredSongs, OurReadingOfAFileWithAPictureIsTagLibsWithoutThePicture) {
     TempDir dir;
     const testing::TagTexts tags = {{"artist", "Ärtist"},   {"title", "Song"}, {"album", "Album"},
                                     {"date", "2003-05-01"}, {"genre", "Jazz"}, {"comment", "Said"},
@@ -65,7 +82,9 @@ TEST(CoveredSongs, OurReadingOfAnOggCommentWithAPictureIsTagLibsWithoutThePictur
     ASSERT_TRUE(testing::MakeFormatFile(dir.File("made.ogg"), ".ogg", tags));
     ASSERT_TRUE(testing::MakeFormatFile(dir.File("made.opus"), ".opus", tags));
     ASSERT_TRUE(testing::MakeFormatFile(dir.File("opus inside.ogg"), ".opus", tags));
-    for (const char* name : {"lowercase-fields.ogg", "correctness_gain_silent_output.opus"})
+    ASSERT_TRUE(testing::MakeFormatFile(dir.File("made.flac"), ".flac", tags));
+    for (const char* name : {"lowercase-fields.ogg", "correctness_gain_silent_output.opus",
+                             "multiple-vc.flac", "zero-sized-padding.flac"})
         std::filesystem::copy_file(std::string(TRACKFOLD_TEST_DATA) + "/" + name, dir.File(name));
 
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -80,7 +99,7 @@ TEST(CoveredSongs, OurReadingOfAnOggCommentWithAPictureIsTagLibsWithoutThePictur
         ASSERT_TRUE(testing::AddCover(path, testing::CoverBytes(100'000)));
         const auto own = OwnReading(path, format);
         ASSERT_TRUE(own);
-        ExpectSameReading(*own, TagLibReading(path, opus));
+        ExpectSameReading(*own, TagLibReading(path, format, opus));
     }
 }
 
