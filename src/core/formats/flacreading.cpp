@@ -99,11 +99,12 @@ std::optional<SongFileReading> ReadPicturedFlacFile(const EndsCachedStream& file
 
     VorbisCommentReading texts;
     if (comment) {
-        const auto [offset, length] = *comment;
-        const auto read =
-            ReadVorbisComment([&](std::uint64_t from, void* into,
-                                  std::size_t n) { return file.CopyAt(offset + from, into, n); },
-                              length);
+        const std::uint64_t offset = comment->first;
+        const auto read = ReadVorbisComment(
+            [&](std::uint64_t from, void* into, std::size_t n) {
+                return file.CopyAt(offset + from, into, n);
+            },
+            comment->second);
         if (!read) return std::nullopt;
         texts = *read;
     }

@@ -16,6 +16,7 @@
 
 #include "base/textencoding.h"
 #include "formats/flaccomment.h"
+#include "formats/mp4atoms.h"
 #include "formats/readstream.h"
 #include "formats/songtags.h"
 #include "formats/writestream.h"
@@ -121,6 +122,19 @@ std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, Son
     auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
     if (format == SongFormat::Flac)
         if (auto mend = ShortFlacCommentBlock(*stream, size)) stream->Mend(mend->field, mend->bytes);
+    // TagLib reads and copies an MP4 cover with the texts of the tag list. Read with the cover
+    // moved to the list's end and the list ending before it, the cover stands after the list
+    // among the atoms TagLib steps over.
+    if (format == SongFormat::Mp4)
+        if (const auto cover = FindMp4CoverItem(*stream, size)) {
+            const std::uint64_t shorter =
+                cover->listEnd - cover->list - (cover->coverEnd - cover->cover);
+            const char field[4] = {static_cast<char>(shorter >> 24),
+                                   static_cast<char>(shorter >> 16),
+                                   static_cast<char>(shorter >> 8), static_cast<char>(shorter)};
+            stream->MoveToEnd(cover->list + 8, cover->listEnd, cover->cover, cover->coverEnd);
+            stream->Mend(cover->list, std::string(field, 4));
+        }
     return stream;
 }
 

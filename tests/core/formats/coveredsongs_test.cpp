@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <taglib/flacfile.h>
+#include <taglib/mp4file.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
 
@@ -101,6 +102,40 @@ TEST(CoveredSongs, OurReadingOfAFileWithAPictureIsTagLibsWithoutThePicture) {
         ASSERT_TRUE(own);
         ExpectSameReading(*own, TagLibReading(path, format, opus));
     }
+}
+
+TEST(CoveredSongs, TagLibReadsAnMp4TagListWithoutItsCover) {
+    TempDir dir;
+    const std::string path = dir.File("covered.m4a");
+    ASSERT_TRUE(testing::MakeFormatFile(path, ".m4a",
+                                        {{"artist", "Ärtist"},
+                                         {"title", "Song"},
+                                         {"album", "A"},
+                                         {"date", "1999"},
+                                         {"track", "7"},
+                                         {"comment", "C"}}));
+    ASSERT_TRUE(testing::AddCover(path, testing::CoverBytes(100'000)));
+    // A text item behind the cover must still be read.
+    {
+        TagLib::MP4::File file(path.c_str());
+        file.tag()->setItem("\251gen", TagLib::StringList("Jazz"));
+        ASSERT_TRUE(file.save());
+    }
+    TagLib::MP4::File whole(path.c_str());
+    ASSERT_TRUE(whole.tag()->item("covr").isValid());
+
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto size = std::filesystem::file_size(path);
+    auto opened =
+        OpenTagLibFile(OpenReadStream(fd.get(), size, SongFormat::Mp4), SongFormat::Mp4, true);
+    ASSERT_TRUE(opened);
+    auto* tag = static_cast<TagLib::MP4::Tag*>(OwnTag(*opened, false));
+    EXPECT_FALSE(tag->item("covr").isValid());
+    EXPECT_EQ(ReadTagTexts(*tag), ReadTagTexts(*whole.tag()));
+    EXPECT_EQ(ReadTagTexts(*tag).fields.Genre, "Jazz");
+    EXPECT_EQ(opened->file->audioProperties()->lengthInMilliseconds(),
+              whole.audioProperties()->lengthInMilliseconds());
+    EXPECT_EQ(opened->file->audioProperties()->bitrate(), whole.audioProperties()->bitrate());
 }
 
 }  // namespace
