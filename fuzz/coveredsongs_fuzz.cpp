@@ -1,5 +1,5 @@
 // Our own reading of song files whose tags hold pictures (the Ogg page walk, the FLAC block walk
-// and the Vorbis comment's fields), on arbitrary file contents: whatever it answers, it reads nothing outside
+// and the Vorbis comment's fields, the MP4 cover stepped over), on arbitrary file contents: whatever it answers, it reads nothing outside
 // the file, and a length or count in the file never sizes an allocation by itself.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (const auto reading = ReadPicturedOggFile(*stream, size, format, true, true))
                 if (!reading->recognised || reading->size != size) std::abort();
         }
+        // An MP4 cover moved out of TagLib's way: the file reads whole, only rearranged.
+        const auto mp4 = OpenReadStream(fd, size, SongFormat::Mp4);
+        std::size_t total = 0;
+        for (TagLib::ByteVector block = mp4->readBlock(4096); !block.isEmpty();
+             block = mp4->readBlock(4096))
+            total += block.size();
+        if (total != size) std::abort();
         const auto stream = OpenReadStream(fd, size, SongFormat::Flac);
         if (const auto reading = ReadPicturedFlacFile(*stream, size, true, true))
             if (!reading->recognised || reading->size != size) std::abort();

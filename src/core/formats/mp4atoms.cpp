@@ -135,7 +135,7 @@ std::optional<Mp4CoverItem> FindMp4CoverItem(const EndsCachedStream& file, std::
         at = item->end;
     }
     if (!cover) return std::nullopt;
-    return Mp4CoverItem{ilst->offset, ilst->end, cover->offset, cover->end};
+    return Mp4CoverItem{moov->offset, ilst->offset, ilst->end, cover->offset, cover->end};
 }
 
 std::vector<Mp4MediaData> MediaDataOf(const EndsCachedStream& file, std::uint64_t size) {

@@ -18,6 +18,7 @@ bool TagLibKeepsEveryMp4Item(const EndsCachedStream& file, std::uint64_t size);
 // Where the cover item ("covr") of an MP4 file's tag list (moov.udta.meta.ilst) lies, and the
 // list itself, from its header on.
 struct Mp4CoverItem {
+    std::uint64_t movie = 0;  // where the "moov" atom begins
     std::uint64_t list = 0;
     std::uint64_t listEnd = 0;
     std::uint64_t cover = 0;

@@ -69,14 +69,16 @@ std::optional<Headers> HeaderPackets(const EndsCachedStream& file, std::uint64_t
     headers.packets.emplace_back();
     // Every page takes its 27-byte header at least, so the walk ends within the file.
     for (std::uint64_t at = 0; headers.packets.size() <= count;) {
+        // The header and the longest lacing table in one read: a page the picture fills is
+        // read no further.
         unsigned char header[kPageHeader + 255];
-        if (at + kPageHeader > size || !file.CopyAt(at, header, kPageHeader) ||
+        const auto got = static_cast<std::size_t>(
+            std::min<std::uint64_t>(sizeof header, size - std::min(at, size)));
+        if (got < kPageHeader || !file.CopyAt(at, header, got) ||
             std::memcmp(header, "OggS", 4) != 0)
             return std::nullopt;
         const std::size_t segments = header[26];
-        if (segments == 0 || (header[5] & kLastPageOfStream) != 0 ||
-            at + kPageHeader + segments > size ||
-            !file.CopyAt(at + kPageHeader, header + kPageHeader, segments))
+        if (segments == 0 || (header[5] & kLastPageOfStream) != 0 || kPageHeader + segments > got)
             return std::nullopt;
         if (at == 0) headers.firstGranule = Granule(header);
         std::uint64_t data = at + kPageHeader + segments;
@@ -147,8 +149,15 @@ void MeasureFrames(std::int64_t frames, double rate, std::uint64_t audioBytes,
 
 std::optional<SongFileReading> ReadPicturedOggFile(const EndsCachedStream& file, std::uint64_t size,
                                                    SongFormat format, bool readTag, bool measure) {
-    // Vorbis has three header packets, Opus two; the third is read only when Vorbis needs it.
-    const auto first = HeaderPackets(file, size, 2);
+    // Vorbis has three header packets, Opus two: the identification packet, which begins the
+    // first page, says which.
+    unsigned char page[kPageHeader];
+    unsigned char kind[7] = {};
+    const bool vorbisFirst = file.CopyAt(0, page, kPageHeader) &&
+                             file.CopyAt(kPageHeader + page[26], kind, sizeof kind) &&
+                             std::memcmp(kind, "\x01vorbis", 7) == 0;
+    const std::size_t count = vorbisFirst ? 3 : 2;
+    const auto first = HeaderPackets(file, size, count);
     if (!first) return std::nullopt;
     unsigned char id[28] = {};
     unsigned char tags[8] = {};
@@ -184,9 +193,8 @@ std::optional<SongFileReading> ReadPicturedOggFile(const EndsCachedStream& file,
     if (!last) return std::nullopt;
     std::uint64_t audioBytes = size - identification.size - comment.size;
     if (vorbis) {
-        const auto all = HeaderPackets(file, size, 3);
-        if (!all) return std::nullopt;
-        audioBytes -= all->packets[2].size;
+        if (first->packets.size() < 3) return std::nullopt;
+        audioBytes -= first->packets[2].size;
         const std::uint32_t rate = LittleEndian(id + 12, 4);
         if (first->firstGranule >= 0 && *last >= 0)
             MeasureFrames(*last - first->firstGranule, rate, audioBytes, reading);

@@ -62,6 +62,8 @@ const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const 
     if (offset + n <= headSize_) return buffer_.get() + offset;
     if (offset >= tailStart_ && offset + n <= tailStart_ + tailSize_)
         return buffer_.get() + headSize_ + (offset - tailStart_);
+    if (offset >= keptStart_ && offset + n <= keptStart_ + kept_.size())
+        return kept_.data() + (offset - keptStart_);
     return nullptr;
 }
 
@@ -82,6 +84,14 @@ void EndsCachedStream::Mend(std::uint64_t offset, std::string bytes) {
 void EndsCachedStream::MoveToEnd(std::uint64_t from, std::uint64_t to, std::uint64_t movedFrom,
                                  std::uint64_t movedTo) {
     move_ = Move{from, to, movedFrom, movedTo};
+}
+
+void EndsCachedStream::KeepRange(std::uint64_t from, std::uint64_t to) {
+    if (from >= to || to > size_) return;
+    std::string bytes(static_cast<std::size_t>(to - from), '\0');
+    bytes.resize(ReadAt(fd_, bytes.data(), bytes.size(), from));
+    keptStart_ = from;
+    kept_ = std::move(bytes);
 }
 
 std::pair<std::uint64_t, std::uint64_t> EndsCachedStream::FileRun(std::uint64_t offset) const {

@@ -41,6 +41,9 @@ class EndsCachedStream : public TagLib::IOStream {
     // read put where it steps over it. Offsets of Mend are those read after the move.
     void MoveToEnd(std::uint64_t from, std::uint64_t to, std::uint64_t movedFrom,
                    std::uint64_t movedTo);
+    // Keeps the file's bytes [from, to) too, read now in one step: the middle of a file that
+    // TagLib reads in many small steps (an MP4 atom tree before a cover it steps over).
+    void KeepRange(std::uint64_t from, std::uint64_t to);
 
     TagLib::FileName name() const override { return ""; }
     TagLib::ByteVector readBlock(unsigned long length) override;
@@ -81,6 +84,8 @@ class EndsCachedStream : public TagLib::IOStream {
         std::uint64_t from = 0, to = 0, movedFrom = 0, movedTo = 0;
     };
     std::optional<Move> move_;
+    std::uint64_t keptStart_ = 0;
+    std::string kept_;
 };
 
 }  // namespace trackfold

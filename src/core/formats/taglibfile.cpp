@@ -134,6 +134,10 @@ std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, Son
                                    static_cast<char>(shorter >> 8), static_cast<char>(shorter)};
             stream->MoveToEnd(cover->list + 8, cover->listEnd, cover->cover, cover->coverEnd);
             stream->Mend(cover->list, std::string(field, 4));
+            // The atoms before the cover no longer fit the file's cached end.
+            constexpr std::uint64_t kMostKept = std::uint64_t{1} << 20;
+            if (cover->cover - cover->movie <= kMostKept)
+                stream->KeepRange(cover->movie, cover->cover);
         }
     return stream;
 }
