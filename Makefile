@@ -30,9 +30,10 @@ test-asan: deps
 # command line's play and probe commands, which run the decoder's threads in the program itself.
 test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database test_cli
+	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database test_core_collect test_cli
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/(playback|database)'
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '^cli$$' -R '^(PlayCommand|ProbeCommand)\.'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/collect' -R '^ReadAhead\.'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '^cli$$' -R '^(PlayCommand|ProbeCommand|ParallelRead)\.'
 
 # The windows drawn offscreen to build/screenshots/*.png.
 screenshots: build

@@ -12,10 +12,12 @@
 #include "base/commanderror.h"
 #include "base/paths.h"
 #include "collect/addsession.h"
+#include "collect/readahead.h"
 #include "collect/volumelabel.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
+#include "formats/songfile.h"
 
 namespace trackfold {
 
@@ -31,6 +33,7 @@ struct Level {
     std::string path;
     std::vector<Entry> entries;
     std::size_t next = 0;
+    std::size_t readAhead = 0;  // the entries before it have been handed to the read-ahead
 };
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -40,7 +43,11 @@ std::string Join(const std::string& dir, const std::string& name) {
 class TreeWalk {
   public:
     TreeWalk(Workspace& ws, UserInterface& ui, Decoder& decoder, const AddOptions& options)
-        : ws_(ws), ui_(ui), decoder_(decoder), options_(options) {}
+        : ws_(ws),
+          ui_(ui),
+          decoder_(decoder),
+          options_(options),
+          readAhead_(ReadThreadCount(ws.settings)) {}
 
     int Run(const std::string& dir) {
         struct stat st {};
@@ -56,6 +63,7 @@ class TreeWalk {
                 levels.pop_back();
                 continue;
             }
+            ReadAheadOf(level);
             const Entry entry = level.entries[level.next++];
             const std::string path = Join(level.path, entry.name);
             struct stat child {};
@@ -74,6 +82,20 @@ class TreeWalk {
     }
 
   private:
+    // Keeps the read-ahead a window of song files ahead of the entry about to be added.
+    void ReadAheadOf(Level& level) {
+        if (!readAhead_.Active()) return;
+        const std::size_t end = std::min(level.entries.size(), level.next + readAhead_.Window());
+        for (level.readAhead = std::max(level.readAhead, level.next); level.readAhead < end;
+             ++level.readAhead) {
+            const Entry& entry = level.entries[level.readAhead];
+            const bool mayBeFile =
+                entry.type == DT_REG || entry.type == DT_LNK || entry.type == DT_UNKNOWN;
+            if (mayBeFile && IsSongFile(entry.name))
+                readAhead_.Schedule(Join(level.path, entry.name));
+        }
+    }
+
     void Enter(const std::string& path, const struct stat& st, std::vector<Level>& levels) {
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
         DIR* dir = ::opendir(path.c_str());
@@ -103,6 +125,7 @@ class TreeWalk {
     dev_t device_ = 0;
     int files_ = 0;
     std::set<std::pair<dev_t, ino_t>> visited_;
+    ReadAhead readAhead_;
 };
 
 // Runs a command's body; a platform error ends it with the error box, keeping what was added.
