@@ -2,7 +2,8 @@
 
 // Front covers put into song files by TagLib, as taggers put them there: a METADATA_BLOCK_PICTURE
 // field in the Vorbis comment of Ogg Vorbis and Opus, a PICTURE block in FLAC, a "covr" item in
-// MP4, an APIC frame in the ID3v2 tag of MP3, WAV and AIFF.
+// MP4, an APIC frame in the ID3v2 tag of MP3, WAV and AIFF. TagLib alone, so that the benchmarks'
+// peer (bench/tagread.cpp) puts them in the same way.
 
 #include <cstddef>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -73,7 +74,9 @@ class TreeWalk {
             if (!known && ::stat(path.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
                 if (!options_.stayOnVolume || child.st_dev == device_) Enter(path, child, levels);
             } else {
+                const auto start = std::chrono::steady_clock::now();
                 if (AddFile(ws_, ui_, decoder_, path, options_)) ++added;
+                readAhead_.Added(std::chrono::steady_clock::now() - start);
                 if (!ReportFileDone(ui_, ++files_, path)) break;
             }
             ui_.ProcessPendingEvents();

@@ -14,6 +14,12 @@ namespace trackfold {
 namespace {
 
 constexpr int kMostThreads = 8;
+// How often the read-ahead looks whether it pays, in files added.
+constexpr std::size_t kLookEvery = 32;
+// A head and tail read from the page cache takes some microseconds, from a disk a hundred and
+// more; adding a cached file takes some tens.
+constexpr std::chrono::microseconds kCachedRead{50};
+constexpr std::chrono::microseconds kSlowAdd{100};
 
 // Brings the file's head and tail into the page cache: the hint lets the kernel start both
 // reads at once, the reads wait for them so that the file is in the cache when adding comes.
@@ -57,7 +63,7 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::Schedule(std::string path) {
-    if (!Active()) return;
+    if (threads_.empty()) return;
     {
         std::lock_guard lock(mutex_);
         waiting_.push_back(std::move(path));
@@ -70,6 +76,22 @@ void ReadAhead::Drain() {
     idle_.wait(lock, [this] { return waiting_.empty() && reading_ == 0; });
 }
 
+void ReadAhead::Added(std::chrono::nanoseconds took) {
+    if (threads_.empty()) return;
+    if (!wanted_) addTime_ += took;
+    if (++addedSinceLook_ < kLookEvery) return;
+    if (wanted_) {
+        std::lock_guard lock(mutex_);
+        if (reads_ > 0 && readTime_ / reads_ < kCachedRead) wanted_ = false;
+        readTime_ = {};
+        reads_ = 0;
+    } else if (addTime_ / addedSinceLook_ > kSlowAdd) {
+        wanted_ = true;
+    }
+    addedSinceLook_ = 0;
+    addTime_ = {};
+}
+
 void ReadAhead::Work() {
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kHeadBytes);
     std::unique_lock lock(mutex_);
@@ -80,8 +102,12 @@ void ReadAhead::Work() {
         waiting_.pop_front();
         ++reading_;
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         ReadHeadAndTail(path, buffer.get());
+        const auto took = std::chrono::steady_clock::now() - start;
         lock.lock();
+        readTime_ += std::chrono::duration_cast<std::chrono::nanoseconds>(took);
+        ++reads_;
         --reading_;
         if (waiting_.empty() && reading_ == 0) idle_.notify_all();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -35,13 +36,19 @@ class ReadAhead {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    bool Active() const { return !threads_.empty(); }
+    // Whether there are threads and reading ahead pays now (Added).
+    bool Active() const { return !threads_.empty() && wanted_; }
     // How far ahead of the file being added the caller should keep asking.
     std::size_t Window() const { return 4 * threads_.size(); }
     // Asks for `path` to be read ahead; a path that names no regular file is passed over.
     void Schedule(std::string path);
     // Waits until every file asked for has been read (for tests and benchmarks).
     void Drain();
+    // Told how long adding each file took. Reading ahead pays only while the files have to come
+    // from the disk: when those read ahead lately were in the page cache already, asking costs
+    // adding more than it spares (every file opened twice), and the read-ahead rests until
+    // adding a file takes long again.
+    void Added(std::chrono::nanoseconds took);
 
   private:
     void Work();
@@ -52,6 +59,13 @@ class ReadAhead {
     std::deque<std::string> waiting_;
     std::size_t reading_ = 0;
     bool stopping_ = false;
+    // How long the reads ahead took since the last look, under mutex_.
+    std::chrono::nanoseconds readTime_{0};
+    std::size_t reads_ = 0;
+    // The adding thread's own.
+    bool wanted_ = true;
+    std::size_t addedSinceLook_ = 0;
+    std::chrono::nanoseconds addTime_{0};
     std::vector<std::thread> threads_;
 };
 
