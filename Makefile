@@ -47,6 +47,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target trackfold-bench-tagread
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/peers.py"; bench/peers.py --build build-bench
+	@echo "== bench/parallel_add.py"; bench/parallel_add.py --build build-bench --runs 3
 	@echo "== bench/database_cli.py"; bench/database_cli.py --build build-bench --runs 3
 	@echo "== bench/gui_start.py"; bench/gui_start.py --build build-bench --runs 3
 
