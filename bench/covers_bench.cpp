@@ -15,6 +15,7 @@
 
 #include "coverart.h"
 #include "formats/songtags.h"
+#include "tonefile.h"
 
 namespace trackfold {
 namespace {
@@ -38,12 +39,7 @@ struct Files {
         const std::string cover = testing::CoverBytes(100'000);
         for (const auto& [ext, codec] : kFormats) {
             const fs::path model = root / ("plain" + ext);
-            const std::string command =
-                "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=10 -ac 2 "
-                "-metadata artist='Some Artist' -metadata title='Some Title' -metadata "
-                "album='An Album' -metadata date=2001 -metadata genre=Rock " +
-                codec + " '" + model.string() + "'";
-            if (std::system(command.c_str()) != 0) std::abort();
+            MakeToneFile(model, codec);
             const fs::path coveredModel = root / ("covered" + ext);
             fs::copy_file(model, coveredModel);
             if (!testing::AddCover(coveredModel.string(), cover)) std::abort();

@@ -76,12 +76,26 @@ def encode(work, kind, index, samples):
     return mp3
 
 
+def manifest_path(root):
+    return os.path.join(root, "manifest.tsv")
+
+
+def read_manifest(root):
+    """The files of a tree made before: path, kind and sample count."""
+    with open(manifest_path(root)) as m:
+        return [(p, k, int(s)) for p, k, s in (line.rstrip("\n").split("\t") for line in m)]
+
+
+def write_manifest(root, entries):
+    with open(manifest_path(root), "w") as m:
+        for path, kind, samples in entries:
+            m.write(f"{path}\t{kind}\t{samples}\n")
+
+
 def make_tree(root, files):
     """The tree and, for every file, its kind and sample count."""
-    manifest = os.path.join(root, "manifest.tsv")
-    if os.path.exists(manifest):
-        with open(manifest) as m:
-            return [(p, k, int(s)) for p, k, s in (line.rstrip("\n").split("\t") for line in m)]
+    if os.path.exists(manifest_path(root)):
+        return read_manifest(root)
     random.seed(18)
     work = os.path.join(root, "encodes")
     os.makedirs(work, exist_ok=True)
@@ -112,9 +126,7 @@ def make_tree(root, files):
         with open(path, "wb") as f:
             f.write(audio)
         entries.append((path, kind, samples))
-    with open(manifest, "w") as m:
-        for path, kind, samples in entries:
-            m.write(f"{path}\t{kind}\t{samples}\n")
+    write_manifest(root, entries)
     return entries
 
 
@@ -131,10 +143,8 @@ FORMATS = {
 
 def make_format_tree(root, files, tagread):
     """Per format a tree without covers and one with them; kind "FORMAT" or "FORMAT+cover"."""
-    manifest = os.path.join(root, "manifest.tsv")
-    if os.path.exists(manifest):
-        with open(manifest) as m:
-            return [(p, k, int(s)) for p, k, s in (line.rstrip("\n").split("\t") for line in m)]
+    if os.path.exists(manifest_path(root)):
+        return read_manifest(root)
     random.seed(30)
     work = os.path.join(root, "encodes")
     os.makedirs(work, exist_ok=True)
@@ -165,9 +175,7 @@ def make_format_tree(root, files, tagread):
                 path = os.path.join(directory, f"{n:05d} Song {n}.{ext}")
                 shutil.copyfile(covered if with_cover else plain, path)
                 entries.append((path, kind, samples))
-    with open(manifest, "w") as m:
-        for path, kind, samples in entries:
-            m.write(f"{path}\t{kind}\t{samples}\n")
+    write_manifest(root, entries)
     return entries
 
 
