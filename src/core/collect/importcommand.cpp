@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/addsession.h"
+#include "collect/playlistreadahead.h"
 #include "database/commandguard.h"
 #include "database/filecommands.h"
 #include "database/savebeforereplace.h"
@@ -49,9 +50,8 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
     }
     AddSession session(ws);
     session.FirstMeeting(info);
-    const PlaylistEntryAction addEntry = [&](const std::string& entry) {
-        AddFile(ws, ui, decoder, entry);
-    };
+    PlaylistReadAhead songs(ws, ui, decoder);
+    const PlaylistEntryAction addEntry = [&](const std::string& entry) { songs.Entry(entry); };
     try {
         if (ext == ".PLS") {
             // Read before the table is emptied, so a file too large to be a playlist, or one
@@ -67,6 +67,7 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
         } else if (ext == ".M3U" || ext == ".M3U8") {
             ReadM3u(ws, path, addEntry);
         }
+        songs.Finish();
     } catch (const CommandError& e) {
         ui.ShowMessage(e.what(), MessageKind::Error);
         return ImportOutcome::Interrupted;
