@@ -30,6 +30,8 @@ struct SpareBuffer {
     std::size_t capacity = 0;
 };
 thread_local SpareBuffer spare;
+// The same for a range kept beside the ends (KeepRange).
+thread_local std::string spareKept;
 
 }  // namespace
 
@@ -56,6 +58,7 @@ EndsCachedStream::~EndsCachedStream() {
         spare.buffer = std::move(buffer_);
         spare.capacity = capacity_;
     }
+    if (kept_.capacity() > spareKept.capacity()) spareKept = std::move(kept_);
 }
 
 const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const {
@@ -88,10 +91,10 @@ void EndsCachedStream::MoveToEnd(std::uint64_t from, std::uint64_t to, std::uint
 
 void EndsCachedStream::KeepRange(std::uint64_t from, std::uint64_t to) {
     if (from >= to || to > size_) return;
-    std::string bytes(static_cast<std::size_t>(to - from), '\0');
-    bytes.resize(ReadAt(fd_, bytes.data(), bytes.size(), from));
+    kept_ = std::move(spareKept);
+    kept_.resize(static_cast<std::size_t>(to - from));
+    kept_.resize(ReadAt(fd_, kept_.data(), kept_.size(), from));
     keptStart_ = from;
-    kept_ = std::move(bytes);
 }
 
 std::pair<std::uint64_t, std::uint64_t> EndsCachedStream::FileRun(std::uint64_t offset) const {
