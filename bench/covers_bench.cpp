@@ -27,6 +27,8 @@ constexpr int kFiles = 200;
 const std::vector<std::pair<std::string, std::string>> kFormats = {
     {".ogg", "-c:a libvorbis -b:a 128k"},  {".opus", "-c:a libopus -b:a 96k"},
     {".m4a", "-c:a aac -b:a 128k"},        {".flac", "-c:a flac"},
+    {".wav", "-c:a pcm_s16le"},
+    {".aiff", "-c:a pcm_s16be -write_id3v2 1"},
 };
 
 struct Files {

@@ -83,14 +83,11 @@ void ReadAdts(int fd, SongFileReading& reading) {
 
 // The ID3v2 chunk of a WAV or AIFF file, read as an MP3's tag is: every frame, whatever TagLib
 // would make of it, with the same genre table.
-std::optional<SongTag> ReadChunkTag(const EndsCachedStream& file, std::uint64_t size,
+std::optional<SongTag> ReadChunkTag(int fd, const EndsCachedStream& file, std::uint64_t size,
                                     SongFormat format) {
     const auto chunk = FindId3Chunk(file, size, format);
     if (!chunk) return std::nullopt;
-    const auto bytes = ReadId3Chunk(file, *chunk);
-    if (!bytes) return std::nullopt;
-    const TagReadResult read =
-        ParseId3v2Tags({reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    const TagReadResult read = ReadId3v2TagsAt(fd, chunk->offset, chunk->size);
     if (!read.found()) return std::nullopt;
     SongTag tag;
     tag.fields = read.fields;
@@ -133,7 +130,7 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
     reading.recognised = true;
     if (measure) Measure(*opened, reading);
     if (readTag) {
-        if (auto id3 = ReadChunkTag(*opened->cached, reading.size, opened->format)) {
+        if (auto id3 = ReadChunkTag(file.get(), *opened->cached, reading.size, opened->format)) {
             reading.tag = std::move(*id3);
         } else if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
             reading.tag = ReadTagTexts(*tag);

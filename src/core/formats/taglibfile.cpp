@@ -18,6 +18,7 @@
 #include "formats/flaccomment.h"
 #include "formats/mp4atoms.h"
 #include "formats/readstream.h"
+#include "formats/riffchunks.h"
 #include "formats/songtags.h"
 #include "formats/writestream.h"
 
@@ -139,6 +140,12 @@ std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, Son
             if (cover->cover - cover->movie <= kMostKept)
                 stream->KeepRange(cover->movie, cover->cover);
         }
+    // TagLib parses a WAV or AIFF file's ID3 chunk whole, pictures and all, as it opens the file;
+    // the chunk is read by our own frame walk instead (ReadSongFile), and TagLib sees it as a
+    // chunk it does not know.
+    if (format == SongFormat::Wav || format == SongFormat::Aiff)
+        if (const auto chunk = FindId3Chunk(*stream, size, format))
+            stream->Mend(chunk->offset - 8, "junk");
     return stream;
 }
 

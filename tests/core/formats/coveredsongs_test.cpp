@@ -11,9 +11,12 @@
 #include "coverart.h"
 #include "formatfiles.h"
 #include "formats/flacreading.h"
+#include "formats/id3v2.h"
+#include "formats/id3v2tags.h"
 #include "formats/oggreading.h"
 #include "formats/songtags.h"
 #include "formats/taglibfile.h"
+#include "id3v2bytes.h"
 #include "tempdir.h"
 
 namespace trackfold {
@@ -136,6 +139,24 @@ TEST(CoveredSongs, TagLibReadsAnMp4TagListWithoutItsCover) {
     EXPECT_EQ(opened->file->audioProperties()->lengthInMilliseconds(),
               whole.audioProperties()->lengthInMilliseconds());
     EXPECT_EQ(opened->file->audioProperties()->bitrate(), whole.audioProperties()->bitrate());
+}
+
+// The ID3 chunk of a WAV or AIFF file is read where it lies, its picture stepped over: a chunk
+// whose picture runs past the end of the file still gives the texts before it.
+TEST(CoveredSongs, AnId3ChunkIsReadInPlaceWithoutItsPicture) {
+    TempDir dir;
+    testing::Id3v2TagParts parts;
+    parts.frames = {testing::TextFrame("TIT2", testing::Id3Text::Utf8, "Title"),
+                    {"APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(100'000, 'p')},
+                    testing::TextFrame("TPE1", testing::Id3Text::Latin1, "Artist")};
+    const std::string tag = testing::Id3v2TagBytes(parts);
+    const std::string prefix(100, 'x');
+    testing::WriteFileBytes(dir.File("chunk"), prefix + tag + "after");
+    FileDescriptor fd(::open(dir.File("chunk").c_str(), O_RDONLY | O_CLOEXEC));
+    const TagReadResult read = ReadId3v2TagsAt(fd.get(), prefix.size(), tag.size());
+    EXPECT_EQ(read.fields, ParseId3v2Tags(ByteSpan(tag)).fields);
+    EXPECT_EQ(read.fields.Songname, "Title");
+    EXPECT_EQ(read.fields.Artist, "Artist");
 }
 
 }  // namespace
