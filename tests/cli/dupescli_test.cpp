@@ -74,6 +74,10 @@ TEST_F(DupesCliTest, TheSameMp3UnderOtherTagsIsOneGroupAndAnotherEncodeIsNot) {
 
     EXPECT_EQ(ContentGroups(), (std::vector<std::string>{"plain.mp3 retagged.mp3 untagged.mp3"}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("db.qtb.hashes")));
+    // The cache is a file of the database, no song an add passes over.
+    std::filesystem::create_directory(dir.File("side"));
+    std::filesystem::copy_file(dir.File("db.qtb.hashes"), dir.File("side/other.qtb.hashes"));
+    EXPECT_EQ(Invoke({"add", dir.File("side")}).out, "added 0, skipped 0\n");
 }
 
 TEST_F(DupesCliTest, EveryFormatsAudioIsFoundBesideItsTag) {
