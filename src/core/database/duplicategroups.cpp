@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string_view>
 #include <tuple>
 
@@ -167,15 +168,82 @@ std::vector<bool> RowMarks(const SongTable& table, std::span<const int> rows) {
     return marks;
 }
 
+int RemoveMarkedRows(Workspace& ws, const std::vector<bool>& marks) {
+    const int removed =
+        ws.table.RemoveRowsIf([&](int row) { return marks[static_cast<std::size_t>(row)]; });
+    if (removed > 0) ws.Modified = true;
+    if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
+    return removed;
+}
+
+// The removal as one step of the history: the rows that went and where they stood. Taking it
+// back appends them and moves every row to where it stood, in one pass over the table.
+class DuplicateRemoval : public UndoStep {
+  public:
+    DuplicateRemoval(const SongTable& table, const std::vector<bool>& marks)
+        : marks_(marks), dataRows_(table.DataRowCount()) {
+        for (int row = 1; row < table.RowCount(); ++row)
+            if (marks[static_cast<std::size_t>(row)]) {
+                positions_.push_back(row);
+                rows_.push_back(table.Row(row));
+            }
+    }
+
+    std::string Description() const override {
+        return "removal of " + std::to_string(rows_.size()) + " duplicate rows";
+    }
+
+    Result<void> Undo(Workspace& ws) override {
+        SongTable& table = ws.table;
+        const int current = table.DataRowCount();
+        for (const SongRow& row : rows_) table.Append(row);
+        std::vector<int> order;
+        order.reserve(static_cast<std::size_t>(current) + rows_.size());
+        int next = 1;
+        std::size_t back = 0;
+        for (int row = 1; row <= dataRows_; ++row) {
+            if (back < positions_.size() && positions_[back] == row)
+                order.push_back(current + 1 + static_cast<int>(back++));
+            else
+                order.push_back(next++);
+        }
+        // The empty row a removal of every row leaves goes last, and then away.
+        while (next <= current) order.push_back(next++);
+        table.Permute(order);
+        if (table.DataRowCount() > dataRows_) table.ResizeDataRows(dataRows_);
+        ws.Modified = true;
+        return {};
+    }
+
+    Result<void> Redo(Workspace& ws) override {
+        RemoveMarkedRows(ws, marks_);
+        return {};
+    }
+
+    std::size_t MemoryBytes() const override {
+        std::size_t bytes = marks_.size() / 8 + positions_.size() * sizeof(int);
+        for (const SongRow& row : rows_) {
+            bytes += sizeof row;
+            for (const std::string& cell : row.cells) bytes += cell.size();
+        }
+        return bytes;
+    }
+
+  private:
+    std::vector<bool> marks_;
+    int dataRows_;
+    std::vector<int> positions_;
+    std::vector<SongRow> rows_;
+};
+
 }  // namespace
 
 int RemoveDuplicateRows(Workspace& ws, UserInterface& ui, std::span<const int> rows) {
     ui.EndCellEdit();
     const std::vector<bool> marks = RowMarks(ws.table, rows);
-    const int removed =
-        ws.table.RemoveRowsIf([&](int row) { return marks[static_cast<std::size_t>(row)]; });
-    if (removed > 0) ws.Modified = true;
-    if (ws.cursor.row > ws.table.LastRow()) ws.cursor.row = ws.table.LastRow();
+    auto step = std::make_unique<DuplicateRemoval>(ws.table, marks);
+    const int removed = RemoveMarkedRows(ws, marks);
+    if (removed > 0) ws.undo.Record(std::move(step));
     ui.RepaintGrid();
     return removed;
 }

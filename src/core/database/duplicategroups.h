@@ -48,7 +48,8 @@ int KeptRow(const SongTable& table, std::span<const int> group, KeepRule rule,
 // For each group the row `kept` names (one per group, as KeptRow chose): the other rows.
 std::vector<int> RowsBesideKept(const DuplicateGroups& groups, std::span<const int> kept);
 
-// Removes `rows` (from RowsBesideKept) from the table; returns how many went.
+// Removes `rows` (from RowsBesideKept) from the table, as one step of the undo history; returns
+// how many went.
 int RemoveDuplicateRows(Workspace& ws, UserInterface& ui, std::span<const int> rows);
 // Makes `rows` the selection, exactly; returns how many are selected.
 int SelectDuplicateRows(Workspace& ws, UserInterface& ui, std::span<const int> rows);

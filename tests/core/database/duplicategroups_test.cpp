@@ -112,11 +112,34 @@ TEST(DuplicateGroups, TheRowsBesideTheKeptOnesAreRemovedOrSelected) {
     for (int row = 1; row <= ws.table.CatalogueRowCount(); ++row)
         EXPECT_EQ(ws.table.HasFlag(row, kSelected), row == 1 || row == 3 || row == 5) << row;
 
+    const SongTable before = ws.table;
     EXPECT_EQ(RemoveDuplicateRows(ws, ui, others), 3);
     EXPECT_TRUE(ws.Modified);
     ASSERT_EQ(ws.table.CatalogueRowCount(), 7);
     EXPECT_EQ(ws.table.Cell(1, kSongname), "WATERLOO");
     EXPECT_EQ(ws.table.Cell(2, kArtist), "Björk");
+    const SongTable after = ws.table;
+
+    // One step of the history, taken back and made again.
+    EXPECT_EQ(ws.undo.UndoDescription(), "removal of 3 duplicate rows");
+    ASSERT_TRUE(ws.undo.Undo(ws));
+    ASSERT_EQ(ws.table.RowCount(), before.RowCount());
+    for (int row = 1; row < before.RowCount(); ++row) EXPECT_EQ(ws.table.Row(row), before.Row(row));
+    ASSERT_TRUE(ws.undo.Redo(ws));
+    ASSERT_EQ(ws.table.RowCount(), after.RowCount());
+    for (int row = 1; row < after.RowCount(); ++row) EXPECT_EQ(ws.table.Row(row), after.Row(row));
+}
+
+TEST(DuplicateGroups, RemovingEveryRowIsTakenBackWhole) {
+    Workspace ws;
+    ws.table = TableOf({{"A", "S", "", 1000, 0}, {"A", "S", "", 1000, 0}});
+    ws.table.ResizeDataRows(2);  // no input row
+    const SongTable before = ws.table;
+    testing::RecordingUi ui;
+    EXPECT_EQ(RemoveDuplicateRows(ws, ui, std::vector<int>{1, 2}), 2);
+    ASSERT_TRUE(ws.undo.Undo(ws));
+    ASSERT_EQ(ws.table.RowCount(), before.RowCount());
+    for (int row = 1; row < before.RowCount(); ++row) EXPECT_EQ(ws.table.Row(row), before.Row(row));
 }
 
 }  // namespace
