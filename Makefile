@@ -30,9 +30,10 @@ test-asan: deps
 # command line's play and probe commands, which run the decoder's threads in the program itself.
 test-tsan: deps
 	cmake -S . -B build-tsan -DTRACKFOLD_TSAN=ON -DTRACKFOLD_BENCH=OFF -DTRACKFOLD_GUI=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database test_cli
+	cmake --build build-tsan -j $(JOBS) --target test_core_playback test_core_database test_core_collect test_cli
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/(playback|database)'
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '^cli$$' -R '^(PlayCommand|ProbeCommand)\.'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core/collect' -R '^ReadAhead\.'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '^cli$$' -R '^(PlayCommand|ProbeCommand|ParallelRead)\.'
 
 # The windows drawn offscreen to build/screenshots/*.png.
 screenshots: build
@@ -46,6 +47,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target trackfold-bench-tagread
 	@for b in build-bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/peers.py"; bench/peers.py --build build-bench
+	@echo "== bench/parallel_add.py"; bench/parallel_add.py --build build-bench --runs 3
 	@echo "== bench/database_cli.py"; bench/database_cli.py --build build-bench --runs 3
 	@echo "== bench/gui_start.py"; bench/gui_start.py --build build-bench --runs 3
 

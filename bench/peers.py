@@ -6,14 +6,19 @@ fstat, first 4 KiB, last 256 bytes; for the files without a header also a `cat` 
 for a reader on the tag library (its lengths and tags) and for `trackfold-cli add`. Prints each
 tool's time against the I/O limit per kind, and its length error against the known sample counts.
 
-    bench/peers.py --build build-bench [--files 300] [--runs 3]
+Then the same for FLAC, Ogg Vorbis, Opus, M4A, WAV and AIFF, each without and with a 100 KB front
+cover (put in by the peer, as taggers put it: bench/tagread.cpp --add-cover): FORMAT_FILES songs
+of 20-60 s made by ffmpeg per kind, their length errors against the samples asked of ffmpeg.
 
-The tree is made once and kept in BUILD/peers-tree-FILES.
+    bench/peers.py --build build-bench [--files 300] [--format-files 48] [--runs 3]
+
+The trees are made once and kept in BUILD/peers-tree-FILES and BUILD/peers-formats-FORMAT_FILES.
 """
 import argparse
 import concurrent.futures
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -71,12 +76,26 @@ def encode(work, kind, index, samples):
     return mp3
 
 
+def manifest_path(root):
+    return os.path.join(root, "manifest.tsv")
+
+
+def read_manifest(root):
+    """The files of a tree made before: path, kind and sample count."""
+    with open(manifest_path(root)) as m:
+        return [(p, k, int(s)) for p, k, s in (line.rstrip("\n").split("\t") for line in m)]
+
+
+def write_manifest(root, entries):
+    with open(manifest_path(root), "w") as m:
+        for path, kind, samples in entries:
+            m.write(f"{path}\t{kind}\t{samples}\n")
+
+
 def make_tree(root, files):
     """The tree and, for every file, its kind and sample count."""
-    manifest = os.path.join(root, "manifest.tsv")
-    if os.path.exists(manifest):
-        with open(manifest) as m:
-            return [(p, k, int(s)) for p, k, s in (line.rstrip("\n").split("\t") for line in m)]
+    if os.path.exists(manifest_path(root)):
+        return read_manifest(root)
     random.seed(18)
     work = os.path.join(root, "encodes")
     os.makedirs(work, exist_ok=True)
@@ -107,9 +126,56 @@ def make_tree(root, files):
         with open(path, "wb") as f:
             f.write(audio)
         entries.append((path, kind, samples))
-    with open(manifest, "w") as m:
-        for path, kind, samples in entries:
-            m.write(f"{path}\t{kind}\t{samples}\n")
+    write_manifest(root, entries)
+    return entries
+
+
+# The other formats: extension, ffmpeg's encoder, and the sample rate the encoder keeps.
+FORMATS = {
+    "flac": (["-c:a", "flac"], RATE),
+    "ogg": (["-c:a", "libvorbis", "-b:a", "128k"], RATE),
+    "opus": (["-c:a", "libopus", "-b:a", "96k"], 48000),
+    "m4a": (["-c:a", "aac", "-b:a", "128k"], RATE),
+    "wav": (["-c:a", "pcm_s16le"], RATE),
+    "aiff": (["-c:a", "pcm_s16be"], RATE),
+}
+
+
+def make_format_tree(root, files, tagread):
+    """Per format a tree without covers and one with them; kind "FORMAT" or "FORMAT+cover"."""
+    if os.path.exists(manifest_path(root)):
+        return read_manifest(root)
+    random.seed(30)
+    work = os.path.join(root, "encodes")
+    os.makedirs(work, exist_ok=True)
+    cover = os.path.join(work, "cover.jpg")
+    with open(cover, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0" + random.randbytes(100_000 - 6) + b"\xff\xd9")
+    entries = []
+    for ext, (codec, rate) in FORMATS.items():
+        sources = []
+        for index in range(4):
+            seconds = random.randrange(20, 61)
+            source = os.path.join(work, f"{index}.{ext}")
+            subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                            f"sine=frequency={200 + 50 * index}:sample_rate={rate}:"
+                            f"duration={seconds}", "-ac", "2", "-metadata", "artist=Some Artist",
+                            "-metadata", f"title=Song {index}", "-metadata", "album=An Album",
+                            *codec, source], check=True)
+            covered = os.path.join(work, f"{index}-cover.{ext}")
+            shutil.copyfile(source, covered)
+            subprocess.run([tagread, "--add-cover", cover, covered], check=True)
+            sources.append((source, covered, seconds * RATE))
+        for with_cover in (False, True):
+            kind = ext + ("+cover" if with_cover else "")
+            for n in range(files):
+                plain, covered, samples = sources[n % len(sources)]
+                directory = os.path.join(root, kind, f"album{n // 12:03d}")
+                os.makedirs(directory, exist_ok=True)
+                path = os.path.join(directory, f"{n:05d} Song {n}.{ext}")
+                shutil.copyfile(covered if with_cover else plain, path)
+                entries.append((path, kind, samples))
+    write_manifest(root, entries)
     return entries
 
 
@@ -134,6 +200,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-bench")
     parser.add_argument("--files", type=int, default=300)
+    parser.add_argument("--format-files", type=int, default=48)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     cli = os.path.abspath(os.path.join(args.build, "trackfold-cli"))
@@ -144,9 +211,21 @@ def main():
 
     root = os.path.abspath(os.path.join(args.build, f"peers-tree-{args.files}"))
     entries = make_tree(root, args.files)
+    compare(cli, tagread, root, entries, list(KINDS), args.runs)
+    if args.format_files > 0:
+        print()
+        root = os.path.abspath(os.path.join(args.build, f"peers-formats-{args.format_files}"))
+        entries = make_format_tree(root, args.format_files, tagread)
+        kinds = [ext + cover for ext in FORMATS for cover in ("", "+cover")]
+        compare(cli, tagread, root, entries, kinds, args.runs)
+
+
+def compare(cli, tagread, root, entries, kinds, runs):
+    """Times the I/O limit, `cat`, the peer and trackfold on each kind of file of the tree, then
+    prints the length errors."""
     total = sum(os.path.getsize(p) for p, _, _ in entries)
     print(f"{len(entries)} files, {total / 1e6:.0f} MB; nproc {os.cpu_count()}; "
-          f"{time.strftime('%Y-%m-%d')}; best of {args.runs} warm runs")
+          f"{time.strftime('%Y-%m-%d')}; best of {runs} warm runs")
 
     with tempfile.TemporaryDirectory(prefix="trackfold-peers-") as tmp:
         settings = os.path.join(tmp, "TRKFOLD.INI")
@@ -154,21 +233,21 @@ def main():
         print("| files | I/O limit | `cat` | tag library | `trackfold-cli add` | "
               "tag library ÷ I/O | trackfold ÷ I/O | trackfold ÷ `cat` |")
         print("|---|---:|---:|---:|---:|---:|---:|---:|")
-        for kind in KINDS:
+        for kind in kinds:
             paths = [p for p, k, _ in entries if k == kind]
             listing = os.path.join(tmp, f"{kind}.list")
             with open(listing, "w") as f:
                 f.write("".join(p + "\n" for p in paths))
             db = os.path.join(tmp, f"{kind}.qtb")
-            io = best([tagread, "--io", listing], args.runs, warm=True).seconds
-            cat = best(["xargs", "-a", listing, "-d", "\n", "cat"], args.runs, warm=True).seconds
-            peer = best([tagread, listing], args.runs, warm=True).seconds
+            io = best([tagread, "--io", listing], runs, warm=True).seconds
+            cat = best(["xargs", "-a", listing, "-d", "\n", "cat"], runs, warm=True).seconds
+            peer = best([tagread, listing], runs, warm=True).seconds
 
             def new_database():
                 if os.path.exists(db):
                     os.unlink(db)
             ours = best([cli, "--db", db, "--settings", settings, "--sort", "none", "add",
-                         os.path.join(root, kind)], args.runs, before=new_database,
+                         os.path.join(root, kind)], runs, before=new_database,
                         warm=True).seconds
             print(f"| {kind} ({len(paths)}) | {io * 1e3:.1f} ms | {cat * 1e3:.1f} ms | "
                   f"{peer * 1e3:.1f} ms | {ours * 1e3:.1f} ms | {peer / io:.1f}× | "

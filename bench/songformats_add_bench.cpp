@@ -19,6 +19,7 @@
 #include "database/sorting.h"
 #include "database/workspace.h"
 #include "formats/songtags.h"
+#include "tonefile.h"
 
 namespace trackfold {
 namespace {
@@ -51,12 +52,7 @@ struct Trees {
         fs::create_directories(root);
         for (const auto& [ext, codec] : kFormats) {
             const fs::path model = root / ("model" + ext);
-            const std::string command =
-                "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=10 -ac 2 "
-                "-metadata artist='Some Artist' -metadata title='Some Title' -metadata "
-                "album='An Album' -metadata date=2001 -metadata genre=Rock " +
-                codec + " '" + model.string() + "'";
-            if (std::system(command.c_str()) != 0) std::abort();
+            MakeToneFile(model, codec);
             const fs::path tree = root / ext.substr(1);
             for (int i = 0; i < kFilesPerFormat; ++i) {
                 const fs::path dir = tree / ("dir" + std::to_string(i / kFilesPerDirectory));

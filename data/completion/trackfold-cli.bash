@@ -6,7 +6,7 @@ _trackfold_cli() {
 
     local globals="--db --sort --settings --set --yes --wait -v --version --help"
     local commands="new list stats sort find search select delete-selected delete-row dedupe
-        modify equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
+        dupes modify equalize clear-field add import refresh prune export volumes copy-selected rename write-tags
         remove-tags memos tag memo genres names probe play settings undo help"
     local columns="artist songname album drive year style comment path time"
 
@@ -16,6 +16,8 @@ _trackfold_cli() {
         --format) COMPREPLY=($(compgen -W "tsv csv json table" -- "$cur")); return ;;
         --column) COMPREPLY=($(compgen -W "$columns" -- "$cur")); return ;;
         --columns) COMPREPLY=($(compgen -W "$columns flags" -- "$cur")); return ;;
+        --keep) COMPREPLY=($(compgen -W "first last best" -- "$cur")); return ;;
+        --keys) return ;;
         --which) COMPREPLY=($(compgen -W "all selected unselected" -- "$cur")); return ;;
         --by) COMPREPLY=($(compgen -W "drive format" -- "$cur")); return ;;
         --set | --wait | --drive | --query | --pattern | --text | --seconds | --songname | --artist | --album | --year | \
@@ -45,7 +47,7 @@ _trackfold_cli() {
 
     local options="--help" subcommands="" words_after=""
     case $command in
-        new | sort | select | delete-selected | delete-row | dedupe | equalize | clear-field | add | \
+        new | sort | select | delete-selected | delete-row | dedupe | dupes | equalize | clear-field | add | \
             import | refresh | prune | rename | write-tags | remove-tags | memos) options+=" --dry-run" ;;
     esac
     case $command in
@@ -53,6 +55,7 @@ _trackfold_cli() {
         search) options+=" --column --format --columns --bytes --human" ;;
         dedupe) options+=" --format --columns --bytes --human"
             words_after="artist songname album year style filename" ;;
+        dupes) options+=" --keys --content --keep --delete-rows --select-others --query --columns --bytes --human" ;;
         sort) options+=" --reverse"; words_after="$columns none" ;;
         select) options+=" --query"
             words_after="all none invert present tags memos same" ;;

@@ -35,9 +35,9 @@ namespace trackfold::cli {
 std::vector<const CliCommand*> AllCommands() {
     std::vector<const CliCommand*> all;
     for (auto group :
-         {DatabaseCommands(), ModifyCommands(), CollectCommands(), MaintenanceCommands(),
-          VolumeCommands(), RowFileCommands(), TagCommands(), MemoCommands(), PlaybackCommands(),
-          SettingsCommands(), UndoCommands()})
+         {DatabaseCommands(), ModifyCommands(), DuplicateCommands(), CollectCommands(),
+          MaintenanceCommands(), VolumeCommands(), RowFileCommands(), TagCommands(), MemoCommands(),
+          PlaybackCommands(), SettingsCommands(), UndoCommands()})
         for (const auto& c : group) all.push_back(&c);
     return all;
 }

@@ -103,6 +103,7 @@ Decoder& LoadedDecoder(CliContext& context);
 // The commands of each subsystem.
 std::span<const CliCommand> DatabaseCommands();
 std::span<const CliCommand> ModifyCommands();  // changes by query
+std::span<const CliCommand> DuplicateCommands();  // finding and removing duplicate rows
 std::span<const CliCommand> TagCommands();  // ID3v1 tags, genres, file names
 std::span<const CliCommand> MemoCommands();
 std::span<const CliCommand> PlaybackCommands();  // measuring and the internal player

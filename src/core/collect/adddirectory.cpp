@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -13,11 +14,13 @@
 #include "base/mountedvolumes.h"
 #include "base/paths.h"
 #include "collect/addsession.h"
+#include "collect/readahead.h"
 #include "collect/volumerecords.h"
 #include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/rowprimitives.h"
 #include "database/sorting.h"
+#include "formats/songfile.h"
 
 namespace trackfold {
 
@@ -33,6 +36,7 @@ struct Level {
     std::string path;
     std::vector<Entry> entries;
     std::size_t next = 0;
+    std::size_t readAhead = 0;  // the entries before it have been handed to the read-ahead
 };
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -42,7 +46,11 @@ std::string Join(const std::string& dir, const std::string& name) {
 class TreeWalk {
   public:
     TreeWalk(Workspace& ws, UserInterface& ui, Decoder& decoder, const AddOptions& options)
-        : ws_(ws), ui_(ui), decoder_(decoder), options_(options) {}
+        : ws_(ws),
+          ui_(ui),
+          decoder_(decoder),
+          options_(options),
+          readAhead_(ReadThreadCount(ws.settings)) {}
 
     int Run(const std::string& dir) {
         struct stat st {};
@@ -58,6 +66,7 @@ class TreeWalk {
                 levels.pop_back();
                 continue;
             }
+            ReadAheadOf(level);
             const Entry entry = level.entries[level.next++];
             const std::string path = Join(level.path, entry.name);
             struct stat child {};
@@ -67,7 +76,9 @@ class TreeWalk {
             if (!known && ::stat(path.c_str(), &child) == 0 && S_ISDIR(child.st_mode)) {
                 if (!options_.stayOnVolume || child.st_dev == device_) Enter(path, child, levels);
             } else {
+                const auto start = std::chrono::steady_clock::now();
                 if (AddFile(ws_, ui_, decoder_, path, options_)) ++added;
+                readAhead_.Added(std::chrono::steady_clock::now() - start);
                 if (!ReportFileDone(ui_, ++files_, path)) break;
             }
             ui_.ProcessPendingEvents();
@@ -76,6 +87,20 @@ class TreeWalk {
     }
 
   private:
+    // Keeps the read-ahead a window of song files ahead of the entry about to be added.
+    void ReadAheadOf(Level& level) {
+        if (!readAhead_.Active()) return;
+        const std::size_t end = std::min(level.entries.size(), level.next + readAhead_.Window());
+        for (level.readAhead = std::max(level.readAhead, level.next); level.readAhead < end;
+             ++level.readAhead) {
+            const Entry& entry = level.entries[level.readAhead];
+            const bool mayBeFile =
+                entry.type == DT_REG || entry.type == DT_LNK || entry.type == DT_UNKNOWN;
+            if (mayBeFile && IsSongFile(entry.name))
+                readAhead_.Schedule(Join(level.path, entry.name));
+        }
+    }
+
     void Enter(const std::string& path, const struct stat& st, std::vector<Level>& levels) {
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return;
         DIR* dir = ::opendir(path.c_str());
@@ -105,6 +130,7 @@ class TreeWalk {
     dev_t device_ = 0;
     int files_ = 0;
     std::set<std::pair<dev_t, ino_t>> visited_;
+    ReadAhead readAhead_;
 };
 
 // Runs a command's body, as one change to take back; a platform error ends it with the error

@@ -16,6 +16,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "collect/addsession.h"
+#include "collect/playlistreadahead.h"
 #include "database/databaselock.h"
 #include "database/databasefile.h"
 #include "database/rowprimitives.h"
@@ -225,9 +226,8 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSessio
     // without a question.
     if (!MayReadContainer(ws, path) || !session.FirstMeeting(info)) return;
     const Settings& settings = ws.settings;
-    const PlaylistEntryAction addEntry = [&](const std::string& entry) {
-        AddFile(ws, ui, decoder, entry, options);
-    };
+    PlaylistReadAhead songs(ws, ui, decoder, options);
+    const PlaylistEntryAction addEntry = [&](const std::string& entry) { songs.Entry(entry); };
     if (ext == ".qtb") {
         if (settings.addReadsDatabasesWithoutAsking || Confirm(ui, kQtbQuestion, path)) {
             ContainerRead reading(ws, path);
@@ -240,6 +240,7 @@ void ReadContainer(Workspace& ws, UserInterface& ui, Decoder& decoder, AddSessio
     } else if (settings.addReadsPlsWithoutAsking || Confirm(ui, kPlsQuestion, path)) {
         if (Readable(ui, path)) ReadPls(ws, path, addEntry);
     }
+    songs.Finish();
 }
 
 // What adding learnt of a file, for the filters and the row.

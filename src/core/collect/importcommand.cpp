@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "collect/addfile.h"
 #include "collect/addsession.h"
+#include "collect/playlistreadahead.h"
 #include "database/changerecording.h"
 #include "database/commandguard.h"
 #include "database/filecommands.h"
@@ -51,9 +52,8 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
     UndoGroup undo(ws.undo, "import of " + FileNamePart(path));
     AddSession session(ws);
     session.FirstMeeting(info);
-    const PlaylistEntryAction addEntry = [&](const std::string& entry) {
-        AddFile(ws, ui, decoder, entry);
-    };
+    PlaylistReadAhead songs(ws, ui, decoder);
+    const PlaylistEntryAction addEntry = [&](const std::string& entry) { songs.Entry(entry); };
     try {
         if (ext == ".PLS") {
             // Read before the table is emptied, so a file too large to be a playlist, or one
@@ -73,6 +73,7 @@ ImportOutcome ImportPlaylist(Workspace& ws, UserInterface& ui, Decoder& decoder,
         } else if (ext == ".M3U" || ext == ".M3U8") {
             ReadM3u(ws, path, addEntry);
         }
+        songs.Finish();
     } catch (const CommandError& e) {
         ui.ShowMessage(e.what(), MessageKind::Error);
         return ImportOutcome::Interrupted;

@@ -44,7 +44,8 @@ bool IsDatabaseSideFile(const std::string& path) {
     // "NAME.qtb~" is the database before the last command line change, the others its renames
     // and the link that becomes it.
     for (const char* side :
-         {".qtb.lock", ".qtb.journal", ".qtb.volumes", ".qtb~", ".qtb~.journal", ".qtb~.link"})
+         {".qtb.lock", ".qtb.journal", ".qtb.volumes", ".qtb.hashes", ".qtb~", ".qtb~.journal",
+          ".qtb~.link"})
         if (tail.ends_with(side)) return true;
     return false;
 }

@@ -23,8 +23,8 @@ std::string LockDatabase(FileLock& lock, const std::string& databasePath,
                          const std::function<void(const std::string&)>& waiting = {});
 
 // Whether `path` names a file a database keeps beside itself (its lock, its rename journal, its
-// volumes, the database before the last command line change and that change's renames): no song,
-// and no file an add should count as passed over.
+// volumes, its cache of audio hashes, the database before the last command line change and that
+// change's renames): no song, and no file an add should count as passed over.
 bool IsDatabaseSideFile(const std::string& path);
 
 // Whether `lock` is the lock of the database at `databasePath`.

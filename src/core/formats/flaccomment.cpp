@@ -21,7 +21,7 @@ std::optional<std::uint64_t> CommentLength(const EndsCachedStream& file, std::ui
     std::uint64_t at = start;
     const auto vendor = LittleEndian32(file, at);
     if (!vendor) return std::nullopt;
-    at += 4 + *vendor;
+    at += 4 + std::uint64_t{*vendor};
     const auto count = LittleEndian32(file, at);
     if (!count) return std::nullopt;
     at += 4;
@@ -29,7 +29,7 @@ std::optional<std::uint64_t> CommentLength(const EndsCachedStream& file, std::ui
     for (std::uint32_t i = 0; i < *count; ++i) {
         const auto length = LittleEndian32(file, at);
         if (!length) return std::nullopt;
-        at += 4 + *length;
+        at += 4 + std::uint64_t{*length};
         if (at > size) return std::nullopt;
     }
     return at - start;

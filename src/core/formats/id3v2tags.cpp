@@ -91,6 +91,8 @@ class TagBytes {
   public:
     TagBytes(int fd, std::uint64_t size, std::span<const unsigned char> head)
         : fd_(fd), size_(size), head_(head) {}
+    // The tags of a chunk of `size` bytes at `base` of the file (WAV, AIFF), with no head.
+    TagBytes(int fd, std::uint64_t base, std::uint64_t size) : fd_(fd), base_(base), size_(size) {}
 
     std::uint64_t Size() const { return size_; }
     bool Failed() const { return failed_; }
@@ -111,7 +113,7 @@ class TagBytes {
                 window_ = large_.get();
             }
             windowSize_ = 0;
-            if (!ReadAllAt(fd_, window_, want, offset)) {
+            if (!ReadAllAt(fd_, window_, want, base_ + offset)) {
                 failed_ = true;
                 return std::nullopt;
             }
@@ -123,6 +125,7 @@ class TagBytes {
 
   private:
     int fd_;
+    std::uint64_t base_ = 0;
     std::uint64_t size_;
     std::span<const unsigned char> head_;
     // Most windows are a frame header or the end of a tag; only a large frame past the head
@@ -239,6 +242,11 @@ TagReadResult ReadTags(TagBytes& file) {
 }
 
 }  // namespace
+
+TagReadResult ReadId3v2TagsAt(int fd, std::uint64_t offset, std::uint64_t size) {
+    TagBytes file(fd, offset, size);
+    return ReadTags(file);
+}
 
 TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes) {
     TagBytes file(-1, bytes.size(), bytes);

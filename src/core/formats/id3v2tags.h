@@ -19,6 +19,9 @@ TagReadResult ReadId3v2Tags(const std::string& path);
 // The same from an open regular file of `size` bytes whose first bytes are `head`; a file whose
 // head is no ID3v2 header costs nothing more.
 TagReadResult ReadId3v2Tags(int fd, std::uint64_t size, std::span<const unsigned char> head);
+// The same from the `size` bytes at `offset` of an open regular file (the ID3 chunk of a WAV or
+// AIFF file): the frames not read, pictures above all, are not read from the file either.
+TagReadResult ReadId3v2TagsAt(int fd, std::uint64_t offset, std::uint64_t size);
 // The same from bytes holding the tags as a file begins with them.
 TagReadResult ParseId3v2Tags(std::span<const unsigned char> bytes);
 

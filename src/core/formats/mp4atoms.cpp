@@ -117,4 +117,36 @@ bool TagLibKeepsEveryMp4Item(const EndsCachedStream& file, std::uint64_t size) {
     return true;
 }
 
+std::optional<Mp4CoverItem> FindMp4CoverItem(const EndsCachedStream& file, std::uint64_t size) {
+    const auto moov = Child(file, 0, size, "moov");
+    if (!moov) return std::nullopt;
+    const auto udta = Child(file, moov->body, moov->end, "udta");
+    if (!udta) return std::nullopt;
+    const auto meta = Child(file, udta->body, udta->end, "meta");
+    if (!meta || meta->end - meta->body < 4) return std::nullopt;
+    const auto ilst = Child(file, meta->body + 4, meta->end, "ilst");
+    // Only a list with a 32-bit size, whose items all fit it, is shortened.
+    if (!ilst || ilst->body - ilst->offset != 8) return std::nullopt;
+    std::optional<Atom> cover;
+    for (std::uint64_t at = ilst->body; at < ilst->end;) {
+        const auto item = AtomAt(file, at, ilst->end);
+        if (!item) return std::nullopt;
+        if (item->Is("covr") && !cover) cover = item;
+        at = item->end;
+    }
+    if (!cover) return std::nullopt;
+    return Mp4CoverItem{moov->offset, ilst->offset, ilst->end, cover->offset, cover->end};
+}
+
+std::vector<Mp4MediaData> MediaDataOf(const EndsCachedStream& file, std::uint64_t size) {
+    std::vector<Mp4MediaData> media;
+    for (std::uint64_t at = 0; at < size;) {
+        const auto atom = AtomAt(file, at, size);
+        if (!atom) break;
+        if (atom->Is("mdat")) media.push_back({atom->body, atom->end - atom->body});
+        at = atom->end;
+    }
+    return media;
+}
+
 }  // namespace trackfold

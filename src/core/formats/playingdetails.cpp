@@ -109,8 +109,10 @@ std::optional<PlayingDetails> ReadPlayingDetails(const std::string& path) {
         stream = std::make_unique<EndsCachedStream>(fd.get(), size, CachedEnds{64 * 1024, 1024});
         file = std::make_unique<TagLib::MPEG::File>(stream.get(),
                                                     TagLib::ID3v2::FrameFactory::instance(), false);
-    } else if (std::optional<TagLibFile> opened =
-                   OpenTagLibFile(fd.get(), size, *format, true, false)) {
+    } else if (std::optional<TagLibFile> opened = OpenTagLibFile(
+                   // Not OpenReadStream's view, which hides the covers from TagLib.
+                   std::make_unique<EndsCachedStream>(fd.get(), size, CachedEnds{64 * 1024, 1024}),
+                   *format, false)) {
         stream = std::move(opened->stream);
         file = std::move(opened->file);
     }

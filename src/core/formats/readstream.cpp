@@ -30,6 +30,8 @@ struct SpareBuffer {
     std::size_t capacity = 0;
 };
 thread_local SpareBuffer spare;
+// The same for a range kept beside the ends (KeepRange).
+thread_local std::string spareKept;
 
 }  // namespace
 
@@ -56,12 +58,15 @@ EndsCachedStream::~EndsCachedStream() {
         spare.buffer = std::move(buffer_);
         spare.capacity = capacity_;
     }
+    if (kept_.capacity() > spareKept.capacity()) spareKept = std::move(kept_);
 }
 
 const char* EndsCachedStream::Cached(std::uint64_t offset, std::size_t n) const {
     if (offset + n <= headSize_) return buffer_.get() + offset;
     if (offset >= tailStart_ && offset + n <= tailStart_ + tailSize_)
         return buffer_.get() + headSize_ + (offset - tailStart_);
+    if (offset >= keptStart_ && offset + n <= keptStart_ + kept_.size())
+        return kept_.data() + (offset - keptStart_);
     return nullptr;
 }
 
@@ -79,10 +84,56 @@ void EndsCachedStream::Mend(std::uint64_t offset, std::string bytes) {
     mend_ = std::move(bytes);
 }
 
+void EndsCachedStream::MoveToEnd(std::uint64_t from, std::uint64_t to, std::uint64_t movedFrom,
+                                 std::uint64_t movedTo) {
+    move_ = Move{from, to, movedFrom, movedTo};
+}
+
+void EndsCachedStream::KeepRange(std::uint64_t from, std::uint64_t to) {
+    if (from >= to || to > size_) return;
+    kept_ = std::move(spareKept);
+    kept_.resize(static_cast<std::size_t>(to - from));
+    kept_.resize(ReadAt(fd_, kept_.data(), kept_.size(), from));
+    keptStart_ = from;
+}
+
+std::pair<std::uint64_t, std::uint64_t> EndsCachedStream::FileRun(std::uint64_t offset) const {
+    const Move& m = *move_;
+    const std::uint64_t moved = m.movedTo - m.movedFrom;
+    if (offset < m.from || offset >= m.to)
+        return {offset, offset < m.from ? m.from - offset : size_};
+    if (offset < m.movedFrom) return {offset, m.movedFrom - offset};
+    if (offset < m.to - moved) return {offset + moved, m.to - moved - offset};
+    return {m.movedFrom + (offset - (m.to - moved)), m.to - offset};
+}
+
+std::size_t EndsCachedStream::ReadFileBytes(std::uint64_t offset, char* into, std::size_t n) const {
+    if (const char* cached = Cached(offset, n)) {
+        std::memcpy(into, cached, n);
+        return n;
+    }
+    return ReadAt(fd_, into, n, offset);
+}
+
 TagLib::ByteVector EndsCachedStream::readBlock(unsigned long length) {
     const auto offset = static_cast<std::uint64_t>(position_);
     if (offset >= size_ || length == 0) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    if (move_) {
+        TagLib::ByteVector block(static_cast<unsigned int>(n));
+        std::size_t done = 0;
+        while (done < n) {
+            const auto [at, run] = FileRun(offset + done);
+            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(run, n - done));
+            const std::size_t got = ReadFileBytes(at, block.data() + done, take);
+            done += got;
+            if (got < take) break;
+        }
+        block.resize(static_cast<unsigned int>(done));
+        position_ += static_cast<long>(done);
+        if (!mend_.empty()) ApplyMend(block, offset);
+        return block;
+    }
     if (const char* cached = Cached(offset, n)) {
         position_ += static_cast<long>(n);
         TagLib::ByteVector block(cached, static_cast<unsigned int>(n));

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace trackfold {
 
@@ -34,6 +36,14 @@ class EndsCachedStream : public TagLib::IOStream {
     // From now on the stream reads `bytes` at `offset` instead of what the file holds there: a
     // mend of a field that would mislead TagLib, made without writing the file.
     void Mend(std::uint64_t offset, std::string bytes);
+    // From now on the part [movedFrom, movedTo) of the range [from, to) reads as if it stood at
+    // the end of that range, the bytes after it moved up in its place: an item TagLib need not
+    // read put where it steps over it. Offsets of Mend are those read after the move.
+    void MoveToEnd(std::uint64_t from, std::uint64_t to, std::uint64_t movedFrom,
+                   std::uint64_t movedTo);
+    // Keeps the file's bytes [from, to) too, read now in one step: the middle of a file that
+    // TagLib reads in many small steps (an MP4 atom tree before a cover it steps over).
+    void KeepRange(std::uint64_t from, std::uint64_t to);
 
     TagLib::FileName name() const override { return ""; }
     TagLib::ByteVector readBlock(unsigned long length) override;
@@ -53,6 +63,11 @@ class EndsCachedStream : public TagLib::IOStream {
     const char* Cached(std::uint64_t offset, std::size_t n) const;
     // Puts the mended bytes that fall inside `block`, read from `offset`, into it.
     void ApplyMend(TagLib::ByteVector& block, std::uint64_t offset) const;
+    // Where the byte read at `offset` lies in the file, and how many bytes from there on lie
+    // in a row (MoveToEnd).
+    std::pair<std::uint64_t, std::uint64_t> FileRun(std::uint64_t offset) const;
+    // Reads `n` bytes of the file at `offset` into `into`, from what is cached where it can.
+    std::size_t ReadFileBytes(std::uint64_t offset, char* into, std::size_t n) const;
 
     int fd_;
     std::uint64_t size_;
@@ -65,6 +80,12 @@ class EndsCachedStream : public TagLib::IOStream {
     std::uint64_t tailStart_ = 0;
     std::uint64_t mendOffset_ = 0;
     std::string mend_;
+    struct Move {
+        std::uint64_t from = 0, to = 0, movedFrom = 0, movedTo = 0;
+    };
+    std::optional<Move> move_;
+    std::uint64_t keptStart_ = 0;
+    std::string kept_;
 };
 
 }  // namespace trackfold

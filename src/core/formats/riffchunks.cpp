@@ -66,8 +66,12 @@ std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,
     return {};
 }
 
-std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t fileSize,
-                                     SongFormat format) {
+namespace {
+
+// The data of the first top-level chunk whose four-byte name `wanted` accepts.
+template <typename Wanted>
+std::optional<Id3Chunk> FindChunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                  SongFormat format, Wanted wanted) {
     const bool aiff = format == SongFormat::Aiff;
     if (format != SongFormat::Wav && !aiff) return std::nullopt;
     unsigned char header[12];
@@ -82,11 +86,25 @@ std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t
         unsigned char chunk[8];
         if (!file.CopyAt(at, chunk, sizeof chunk)) return std::nullopt;
         const std::uint64_t size = Size(chunk + 4, aiff);
-        if (std::memcmp(chunk, "id3 ", 4) == 0 || std::memcmp(chunk, "ID3 ", 4) == 0)
+        if (wanted(std::string_view(reinterpret_cast<const char*>(chunk), 4)))
             return Id3Chunk{at + 8, std::min(size, fileSize - at - 8)};
         at += 8 + size + (size & 1);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                     SongFormat format) {
+    return FindChunk(file, fileSize, format,
+                     [](std::string_view name) { return name == "id3 " || name == "ID3 "; });
+}
+
+std::optional<Id3Chunk> FindSoundChunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                       SongFormat format) {
+    const std::string_view sound = format == SongFormat::Aiff ? "SSND" : "data";
+    return FindChunk(file, fileSize, format, [&](std::string_view name) { return name == sound; });
 }
 
 std::optional<std::string> ReadId3Chunk(const EndsCachedStream& file, const Id3Chunk& chunk) {

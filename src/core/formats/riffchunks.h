@@ -22,6 +22,11 @@ struct Id3Chunk {
 std::optional<Id3Chunk> FindId3Chunk(const EndsCachedStream& file, std::uint64_t fileSize,
                                      SongFormat format);
 
+// Where the samples of the WAV or AIFF file lie: the data of its "data" (WAV) or "SSND" (AIFF)
+// chunk, cut to the file as FindId3Chunk cuts; nothing when it has none.
+std::optional<Id3Chunk> FindSoundChunk(const EndsCachedStream& file, std::uint64_t fileSize,
+                                       SongFormat format);
+
 // Makes `data` the data of `chunk` in the file open as `fd`, moving whatever follows the chunk
 // and making the chunk's and the container's sizes say so. Empty on success, else the reason.
 std::string ReplaceChunkData(int fd, SongFormat format, const Id3Chunk& chunk,

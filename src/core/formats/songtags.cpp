@@ -14,7 +14,9 @@
 
 #include "base/filedescriptor.h"
 #include "formats/adtsstream.h"
+#include "formats/flacreading.h"
 #include "formats/id3v2tags.h"
+#include "formats/oggreading.h"
 #include "formats/riffchunks.h"
 #include "formats/taglibfile.h"
 
@@ -81,14 +83,11 @@ void ReadAdts(int fd, SongFileReading& reading) {
 
 // The ID3v2 chunk of a WAV or AIFF file, read as an MP3's tag is: every frame, whatever TagLib
 // would make of it, with the same genre table.
-std::optional<SongTag> ReadChunkTag(const EndsCachedStream& file, std::uint64_t size,
+std::optional<SongTag> ReadChunkTag(int fd, const EndsCachedStream& file, std::uint64_t size,
                                     SongFormat format) {
     const auto chunk = FindId3Chunk(file, size, format);
     if (!chunk) return std::nullopt;
-    const auto bytes = ReadId3Chunk(file, *chunk);
-    if (!bytes) return std::nullopt;
-    const TagReadResult read =
-        ParseId3v2Tags({reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()});
+    const TagReadResult read = ReadId3v2TagsAt(fd, chunk->offset, chunk->size);
     if (!read.found()) return std::nullopt;
     SongTag tag;
     tag.fields = read.fields;
@@ -118,12 +117,20 @@ std::optional<SongFileReading> ReadSongFile(const std::string& path, SongFormat 
         ReadAdts(file.get(), reading);
         return reading;
     }
-    auto opened = OpenTagLibFile(file.get(), reading.size, format, true, measure);
+    auto stream = OpenReadStream(file.get(), reading.size, format);
+    // TagLib decodes and copies every picture of a file before it answers anything; our own
+    // readers take the files that hold one.
+    if (format == SongFormat::OggVorbis || format == SongFormat::Opus)
+        if (auto own = ReadPicturedOggFile(*stream, reading.size, format, readTag, measure))
+            return own;
+    if (format == SongFormat::Flac)
+        if (auto own = ReadPicturedFlacFile(*stream, reading.size, readTag, measure)) return own;
+    auto opened = OpenTagLibFile(std::move(stream), format, measure);
     if (!opened) return reading;
     reading.recognised = true;
     if (measure) Measure(*opened, reading);
     if (readTag) {
-        if (auto id3 = ReadChunkTag(*opened->cached, reading.size, opened->format)) {
+        if (auto id3 = ReadChunkTag(file.get(), *opened->cached, reading.size, opened->format)) {
             reading.tag = std::move(*id3);
         } else if (const TagLib::Tag* tag = OwnTag(*opened, false)) {
             reading.tag = ReadTagTexts(*tag);

@@ -16,7 +16,9 @@
 
 #include "base/textencoding.h"
 #include "formats/flaccomment.h"
+#include "formats/mp4atoms.h"
 #include "formats/readstream.h"
+#include "formats/riffchunks.h"
 #include "formats/songtags.h"
 #include "formats/writestream.h"
 
@@ -117,22 +119,41 @@ void PrepareTagLib() {
     (void)prepared;
 }
 
-std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
-                                         bool readOnly, bool readProperties) {
+std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, SongFormat format) {
+    auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
+    if (format == SongFormat::Flac)
+        if (auto mend = ShortFlacCommentBlock(*stream, size)) stream->Mend(mend->field, mend->bytes);
+    // TagLib reads and copies an MP4 cover with the texts of the tag list. Read with the cover
+    // moved to the list's end and the list ending before it, the cover stands after the list
+    // among the atoms TagLib steps over.
+    if (format == SongFormat::Mp4)
+        if (const auto cover = FindMp4CoverItem(*stream, size)) {
+            const std::uint64_t shorter =
+                cover->listEnd - cover->list - (cover->coverEnd - cover->cover);
+            const char field[4] = {static_cast<char>(shorter >> 24),
+                                   static_cast<char>(shorter >> 16),
+                                   static_cast<char>(shorter >> 8), static_cast<char>(shorter)};
+            stream->MoveToEnd(cover->list + 8, cover->listEnd, cover->cover, cover->coverEnd);
+            stream->Mend(cover->list, std::string(field, 4));
+            // The atoms before the cover no longer fit the file's cached end.
+            constexpr std::uint64_t kMostKept = std::uint64_t{1} << 20;
+            if (cover->cover - cover->movie <= kMostKept)
+                stream->KeepRange(cover->movie, cover->cover);
+        }
+    // TagLib parses a WAV or AIFF file's ID3 chunk whole, pictures and all, as it opens the file;
+    // the chunk is read by our own frame walk instead (ReadSongFile), and TagLib sees it as a
+    // chunk it does not know.
+    if (format == SongFormat::Wav || format == SongFormat::Aiff)
+        if (const auto chunk = FindId3Chunk(*stream, size, format))
+            stream->Mend(chunk->offset - 8, "junk");
+    return stream;
+}
+
+namespace {
+
+std::optional<TagLibFile> OpenTagLibFile(TagLibFile result, SongFormat format,
+                                         bool readProperties) {
     PrepareTagLib();
-    TagLibFile result;
-    if (readOnly) {
-        auto stream = std::make_unique<EndsCachedStream>(fd, size, EndsRead(format));
-        if (format == SongFormat::Flac)
-            if (auto mend = ShortFlacCommentBlock(*stream, size))
-                stream->Mend(mend->field, mend->bytes);
-        result.cached = stream.get();
-        result.stream = std::move(stream);
-    } else {
-        auto stream = std::make_unique<WriteCheckedStream>(fd);
-        result.written = stream.get();
-        result.stream = std::move(stream);
-    }
     // An ".ogg" or ".oga" is Vorbis by convention but may hold Opus.
     const SongFormat tries[] = {format, SongFormat::Opus};
     const int count = format == SongFormat::OggVorbis ? 2 : 1;
@@ -145,6 +166,26 @@ std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat 
         return result;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
+                                         bool readOnly, bool readProperties) {
+    if (readOnly) return OpenTagLibFile(OpenReadStream(fd, size, format), format, readProperties);
+    TagLibFile result;
+    auto stream = std::make_unique<WriteCheckedStream>(fd);
+    result.written = stream.get();
+    result.stream = std::move(stream);
+    return OpenTagLibFile(std::move(result), format, readProperties);
+}
+
+std::optional<TagLibFile> OpenTagLibFile(std::unique_ptr<EndsCachedStream> stream,
+                                         SongFormat format, bool readProperties) {
+    TagLibFile result;
+    result.cached = stream.get();
+    result.stream = std::move(stream);
+    return OpenTagLibFile(std::move(result), format, readProperties);
 }
 
 TagLib::Tag* OwnTag(TagLibFile& file, bool create) {

@@ -37,6 +37,13 @@ struct TagLibFile {
 std::optional<TagLibFile> OpenTagLibFile(int fd, std::uint64_t size, SongFormat format,
                                          bool readOnly, bool readProperties);
 
+// The read-only stream OpenTagLibFile reads through, with the ends of the file that TagLib reads
+// of `format` kept, for our own walks to read first.
+std::unique_ptr<EndsCachedStream> OpenReadStream(int fd, std::uint64_t size, SongFormat format);
+// The read-only open of a file through a stream OpenReadStream made.
+std::optional<TagLibFile> OpenTagLibFile(std::unique_ptr<EndsCachedStream> stream,
+                                         SongFormat format, bool readProperties);
+
 // The format's own tag (see SongFileReading), made when missing with `create`; nullptr when the
 // file has none and `create` is false.
 TagLib::Tag* OwnTag(TagLibFile& file, bool create);

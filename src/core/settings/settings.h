@@ -56,6 +56,8 @@ struct Settings {
     bool tagWriteAddsId3v2 =
         true;  // writing a tag from a row adds an ID3v2 tag to files without one
     std::int32_t newId3v2Version = 4;  // the version of a new ID3v2 tag: 3, else 4
+    // How many threads read the files an add reads next; 0: the number of cores, at most 8.
+    std::int32_t readThreads = 0;
 
     // [File]: the filters of adding, and the file list
     bool addRequiresId3Tag = false;

@@ -58,6 +58,7 @@ void VisitSettings(S& s, Visitor& v, const std::string& defaultSkin) {
     v.Bool(" Edit", "PreferID3v2", s.addPrefersId3v2, d.addPrefersId3v2);
     v.Bool(" Edit", "WriteID3v2", s.tagWriteAddsId3v2, d.tagWriteAddsId3v2);
     v.Int(" Edit", "ID3v2Version", s.newId3v2Version, d.newId3v2Version);
+    v.Int(" Edit", "ReadThreads", s.readThreads, d.readThreads);
 
     v.Bool("File", "ID3", s.addRequiresId3Tag, d.addRequiresId3Tag);
     v.Bool("File", "Memo", s.addRequiresMemo, d.addRequiresMemo);

@@ -133,6 +133,7 @@ constexpr char kNewFile[] =
     "Recent1=/music/all.qtb\r\nRecent2=/old.qtb\r\nRecent3=\r\n"
     "Recent4=\r\nRecent5=\r\nRenamePattern=\r\n"
     "[ Edit]\r\nJolietOrRomeo=0\r\nPreferID3v2=1\r\nWriteID3v2=1\r\nID3v2Version=4\r\n"
+    "ReadThreads=0\r\n"
     "[File]\r\nID3=0\r\nMemo=0\r\nStereo=0\r\n128KB=1\r\nMaxSize=-1\r\nMinSize=500\r\n"
     "DoubleClick=1\r\nFileSInfo=1\r\nViewColorsInGrid=1\r\nAutoInfo=1\r\nAutoId3=1\r\n"
     "AutoReadPLS=1\r\nAutoReadM3U=1\r\nAutoReadQTB=1\r\nDragDrop=0\r\n"
