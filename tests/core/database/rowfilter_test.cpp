@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/mouseselection.h"
+#include "database/sorting.h"
 #include "database/workspace.h"
 #include "recordingui.h"
 
@@ -71,6 +72,17 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     StopFilteringRows(ws);
     EXPECT_EQ(ShownRowCount(ws), 5);
     EXPECT_EQ(DataRowAtShownPlace(ws, 1), 2);
+}
+
+TEST(RowFilter, KeepsTheSearchBoxShownUnderAKeyThatHidesIt) {
+    for (int key : {static_cast<int>(kSortNone), static_cast<int>(kTime)}) {
+        Workspace ws = FourSongs();
+        RecordingUi ui;
+        FilterRows(ws, ui, "abb");
+        SortBy(ws, ui, key, true, false);
+        EXPECT_EQ(ui.searchBoxVisible, true) << key;
+        EXPECT_FALSE(ws.searchBoxVisible) << key;
+    }
 }
 
 }  // namespace
