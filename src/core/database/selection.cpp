@@ -1,7 +1,9 @@
 #include "database/selection.h"
 
 #include <string>
+#include <vector>
 
+#include "database/rowfilter.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -12,11 +14,25 @@ void Report(UserInterface& ui, SelectionReport report, const std::string& text) 
     if (report == SelectionReport::kShowStatus) ui.ShowStatus(text);
 }
 
+// Calls `mark` for every song row the grid shows and returns their count. Of a filtered grid
+// that is the rows it shows: a following delete must not take rows the user cannot see.
+template <typename Mark>
+int ForEachShownSong(const Workspace& ws, Mark mark) {
+    const int rows = ws.table.CatalogueRowCount();
+    if (!ws.rowFilter.active) {
+        for (int row = 1; row <= rows; ++row) mark(row);
+        return rows;
+    }
+    const std::vector<int> shown = ShownRowsBetween(ws, 1, rows);
+    for (int row : shown) mark(row);
+    return static_cast<int>(shown.size());
+}
+
 }  // namespace
 
 void SelectAll(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    const int rows = ws.table.CatalogueRowCount();
-    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, false, true, true);
+    const int rows =
+        ForEachShownSong(ws, [&ws](int row) { SelectedFlag(ws.table, row, false, true, true); });
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " rows selected!");
 }
@@ -29,8 +45,8 @@ void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
 }
 
 void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    const int rows = ws.table.CatalogueRowCount();
-    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, true, false, false);
+    const int rows =
+        ForEachShownSong(ws, [&ws](int row) { SelectedFlag(ws.table, row, true, false, false); });
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " inverted!");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/mouseselection.h"
+#include "database/selection.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
 #include "recordingui.h"
@@ -72,6 +73,34 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     StopFilteringRows(ws);
     EXPECT_EQ(ShownRowCount(ws), 5);
     EXPECT_EQ(DataRowAtShownPlace(ws, 1), 2);
+}
+
+TEST(RowFilter, SelectingAllOrInvertingTakesOnlyTheShownSongs) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "abb");
+    SelectAll(ws, ui);
+    EXPECT_EQ(ui.statuses.back(), "2 rows selected!");
+    const auto selected = [&ws] {
+        std::vector<int> rows;
+        for (int row = 1; row <= ws.table.LastRow(); ++row)
+            if (ws.table.Flag(row) & kSelected) rows.push_back(row);
+        return rows;
+    };
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+    // A delete now takes what the user sees selected, and nothing hidden.
+    DeleteSelected(ws, ui);
+    StopFilteringRows(ws);
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Bach");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "Cello");
+
+    FilterRows(ws, ui, "cello");
+    InvertSelection(ws, ui);
+    EXPECT_EQ(ui.statuses.back(), "1 inverted!");
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    StopFilteringRows(ws);
+    SelectAll(ws, ui);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
 }
 
 TEST(RowFilter, KeepsTheSearchBoxShownUnderAKeyThatHidesIt) {
