@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/mouseselection.h"
+#include "database/recordnavigation.h"
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/workspace.h"
@@ -101,6 +102,29 @@ TEST(RowFilter, SelectingAllOrInvertingTakesOnlyTheShownSongs) {
     StopFilteringRows(ws);
     SelectAll(ws, ui);
     EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+}
+
+TEST(RowFilter, RecordButtonsStepOverTheHiddenRows) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "abb");  // shows rows 1, 3 and the input row 5
+    struct Case {
+        int from;
+        RecordMove move;
+        int to;
+    } cases[] = {
+        {3, RecordMove::kPrior, 1}, {1, RecordMove::kPrior, 1}, {1, RecordMove::kNext, 3},
+        {3, RecordMove::kNext, 5},  {5, RecordMove::kNext, 5},  {3, RecordMove::kFirst, 1},
+        {1, RecordMove::kLast, 5},
+        // From a hidden row (the table changed under the cursor) to its shown neighbours.
+        {2, RecordMove::kPrior, 1}, {2, RecordMove::kNext, 3}, {4, RecordMove::kPrior, 3},
+    };
+    for (const Case& c : cases) {
+        ws.cursor.row = c.from;
+        MoveToRecord(ws, ui, c.move);
+        EXPECT_EQ(ws.cursor.row, c.to) << c.from << " " << static_cast<int>(c.move);
+    }
+    EXPECT_EQ(ui.statuses.back(), "Moved to prior record");
 }
 
 TEST(RowFilter, KeepsTheSearchBoxShownUnderAKeyThatHidesIt) {
