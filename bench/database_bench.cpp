@@ -17,6 +17,7 @@
 #include "base/userinterface.h"
 #include "database/bulkedits.h"
 #include "database/databasefile.h"
+#include "database/rowfilter.h"
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
@@ -226,6 +227,17 @@ void BM_FindRow(benchmark::State& state) {
     }
 }
 
+// What the filter does at each key typed into the search box: the text grows letter by letter
+// from an artist's name (range(1) letters), and every row is searched again.
+void BM_FilterRows(benchmark::State& state) {
+    Workspace ws = Prepared(static_cast<int>(state.range(0)));
+    SilentUi ui;
+    const std::string text(ws.table.Cell(ws.table.LastRow() / 2, kArtist).substr(
+        0, static_cast<std::size_t>(state.range(1))));
+    for (auto _ : state) FilterRows(ws, ui, text);
+    state.counters["shown"] = static_cast<double>(ws.rowFilter.matches);
+}
+
 void BM_RemoveDuplicatesArtist(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
@@ -266,6 +278,10 @@ BENCHMARK(BM_SortByArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_SortInOrder) TABLE_SIZES;
 BENCHMARK(BM_StdSortKeys) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_FindRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterRows)
+    ->ArgsProduct({{100000, 1000000}, {1, 3, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_DeleteSelectedHalf) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_InvertSelection) TABLE_SIZES;
