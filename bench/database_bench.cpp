@@ -227,15 +227,34 @@ void BM_FindRow(benchmark::State& state) {
     }
 }
 
-// What the filter does at each key typed into the search box: the text grows letter by letter
-// from an artist's name (range(1) letters), and every row is searched again.
+// The grid's filter on the first range(1) letters of an artist's name: the text arriving whole
+// (pasted, or a key after an edit), when every row is searched.
 void BM_FilterRows(benchmark::State& state) {
     Workspace ws = Prepared(static_cast<int>(state.range(0)));
     SilentUi ui;
     const std::string text(ws.table.Cell(ws.table.LastRow() / 2, kArtist).substr(
         0, static_cast<std::size_t>(state.range(1))));
-    for (auto _ : state) FilterRows(ws, ui, text);
+    for (auto _ : state) {
+        StopFilteringRows(ws);
+        FilterRows(ws, ui, text);
+    }
     state.counters["shown"] = static_cast<double>(ws.rowFilter.matches);
+}
+
+// The same name typed letter by letter into the filter, eight keys; the time is one key's.
+void BM_FilterRowsTyping(benchmark::State& state) {
+    Workspace ws = Prepared(static_cast<int>(state.range(0)));
+    SilentUi ui;
+    const std::string name(ws.table.Cell(ws.table.LastRow() / 2, kArtist));
+    constexpr int kKeys = 8;
+    for (auto _ : state) {
+        StopFilteringRows(ws);
+        for (int keys = 1; keys <= kKeys; ++keys)
+            FilterRows(ws, ui, name.substr(0, static_cast<std::size_t>(keys)));
+    }
+    state.counters["per key"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kKeys),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RemoveDuplicatesArtist(benchmark::State& state) {
@@ -282,6 +301,7 @@ BENCHMARK(BM_FilterRows)
     ->ArgsProduct({{100000, 1000000}, {1, 3, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_FilterRowsTyping) TABLE_SIZES;
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_DeleteSelectedHalf) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_InvertSelection) TABLE_SIZES;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/textencoding.h"
 #include "database/textsearch.h"
 #include "database/workspace.h"
 
@@ -9,15 +10,17 @@ namespace trackfold {
 
 namespace {
 
-void FindShownRows(const SongTable& table, RowFilter& filter) {
-    filter.rows.clear();
+void FindShownRows(const SongTable& table, RowFilter& filter, bool amongShown = false) {
+    filter.complete = true;
     if (filter.text.empty()) {
+        filter.rows.clear();
         filter.rows.resize(static_cast<std::size_t>(table.DataRowCount()));
         for (std::size_t i = 0; i < filter.rows.size(); ++i) filter.rows[i] = static_cast<int>(i) + 1;
         filter.matches = table.CatalogueRowCount();
         return;
     }
-    filter.rows = RowsContaining(table, filter.text);
+    filter.rows = amongShown ? RowsContainingAmong(table, filter.text, filter.rows)
+                             : RowsContaining(table, filter.text);
     filter.matches = static_cast<int>(filter.rows.size());
     if (table.IsInputRow(table.LastRow())) filter.rows.push_back(table.LastRow());
 }
@@ -26,15 +29,24 @@ void FindShownRows(const SongTable& table, RowFilter& filter) {
 
 void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text) {
     RowFilter& filter = ws.rowFilter;
+    // Typing on narrows what is shown: only rows that contain the text before can contain the
+    // longer one, and a key stays quick however large the table.
+    const bool narrowing = filter.active && filter.complete && !filter.text.empty() &&
+                           FoldedForSearch(text).find(FoldedForSearch(filter.text)) !=
+                               std::u32string::npos;
     filter.active = true;
     filter.text = text;
-    FindShownRows(ws.table, filter);
+    FindShownRows(ws.table, filter, narrowing);
     ui.ShowStatus(std::to_string(filter.matches) + " of " +
                   std::to_string(ws.table.CatalogueRowCount()) + " rows");
 }
 
 void StopFilteringRows(Workspace& ws) {
     ws.rowFilter = RowFilter();
+}
+
+void NoteCellEditedWhileFiltering(Workspace& ws) {
+    ws.rowFilter.complete = false;
 }
 
 void RefilterRows(Workspace& ws) {

@@ -21,6 +21,9 @@ struct RowFilter {
     std::vector<int> rows;
     // How many of them are songs (the input row is no match).
     int matches = 0;
+    // Whether `rows` holds every row of the table as it is now that contains `text`: the text
+    // typed on, which contains it, is then looked for in those rows alone.
+    bool complete = false;
 };
 
 // Filters the grid on `text` and says how many rows match ("12 of 3400 rows"); an empty text
@@ -28,6 +31,8 @@ struct RowFilter {
 void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text);
 // Shows every row again.
 void StopFilteringRows(Workspace& ws);
+// A cell was edited: the rows shown may no longer be all that contain the filter's text.
+void NoteCellEditedWhileFiltering(Workspace& ws);
 // Finds the shown rows anew after the table changed (rows moved, came or went).
 void RefilterRows(Workspace& ws);
 

@@ -57,35 +57,59 @@ bool AsciiContains(std::string_view cell, std::string_view needle) {
     return false;
 }
 
+// The one search rule, set up once for a text and asked row by row.
+class CellSearch {
+  public:
+    CellSearch(std::string_view text, std::optional<int> column)
+        : needle_(FoldedForSearch(text)),
+          firstColumn_(column.value_or(0)),
+          endColumn_(column ? *column + 1 : kTime) {
+        // The needle as ASCII when it is; one with any other character is in no ASCII cell.
+        for (const char32_t c : needle_) {
+            if (c >= 0x80) asciiCellsCanMatch_ = false;
+            asciiNeedle_ += static_cast<char>(c);
+        }
+    }
+
+    bool RowMatches(const SongTable& table, int row) const {
+        for (int c = firstColumn_; c < endColumn_; ++c) {
+            if (c == kTime) continue;
+            const std::string_view cell = table.Cell(row, static_cast<Column>(c));
+            const bool found =
+                IsAscii(cell) ? asciiCellsCanMatch_ && AsciiContains(cell, asciiNeedle_)
+                              : FoldedForSearch(cell).find(needle_) != std::u32string::npos;
+            if (found) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::u32string needle_;
+    std::string asciiNeedle_;
+    bool asciiCellsCanMatch_ = true;
+    int firstColumn_;
+    int endColumn_;
+};
+
 }  // namespace
 
 std::vector<int> RowsContaining(const SongTable& table, std::string_view text,
                                 std::optional<int> column) {
-    const std::u32string needle = FoldedForSearch(text);
-    // The needle as ASCII when it is; one with any other character is in no ASCII cell.
-    std::string asciiNeedle;
-    bool asciiCellsCanMatch = true;
-    for (const char32_t c : needle) {
-        if (c >= 0x80) asciiCellsCanMatch = false;
-        asciiNeedle += static_cast<char>(c);
-    }
+    const CellSearch search(text, column);
     std::vector<int> rows;
     const int rowCount = table.CatalogueRowCount();
-    const int firstColumn = column.value_or(0);
-    const int endColumn = column ? *column + 1 : kTime;
-    for (int r = 1; r <= rowCount; ++r) {
-        for (int c = firstColumn; c < endColumn; ++c) {
-            if (c == kTime) continue;
-            const std::string_view cell = table.Cell(r, static_cast<Column>(c));
-            const bool found =
-                IsAscii(cell) ? asciiCellsCanMatch && AsciiContains(cell, asciiNeedle)
-                              : FoldedForSearch(cell).find(needle) != std::u32string::npos;
-            if (found) {
-                rows.push_back(r);
-                break;
-            }
-        }
-    }
+    for (int r = 1; r <= rowCount; ++r)
+        if (search.RowMatches(table, r)) rows.push_back(r);
+    return rows;
+}
+
+std::vector<int> RowsContainingAmong(const SongTable& table, std::string_view text,
+                                     const std::vector<int>& among) {
+    const CellSearch search(text, std::nullopt);
+    const int rowCount = table.CatalogueRowCount();
+    std::vector<int> rows;
+    for (const int r : among)
+        if (r >= 1 && r <= rowCount && search.RowMatches(table, r)) rows.push_back(r);
     return rows;
 }
 

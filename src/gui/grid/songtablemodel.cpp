@@ -80,6 +80,7 @@ bool SongTableModel::SetCellText(int row, int column, const QString& text) {
     KeepTextsBeforeEdit(ws_, row, column);
     ws_.table.SetCell(row, static_cast<Column>(column), std::move(bytes));
     ws_.Modified = true;
+    NoteCellEditedWhileFiltering(ws_);
     const QModelIndex shown = index(ShownPlaceOfDataRow(ws_, row), column);
     emit dataChanged(shown, shown, {Qt::DisplayRole, Qt::EditRole});
     return true;

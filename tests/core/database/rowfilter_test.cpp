@@ -76,6 +76,28 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     EXPECT_EQ(DataRowAtShownPlace(ws, 1), 2);
 }
 
+TEST(RowFilter, TypingOnSearchesTheShownRowsAndAnEditSearchesAllAgain) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "b");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{1, 2, 3, 5}));
+    // An edit through the grid, then the text typed on: the edited row is found.
+    ws.table.SetCell(4, kAlbum, "Abbey Road");
+    NoteCellEditedWhileFiltering(ws);
+    FilterRows(ws, ui, "bb");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{1, 3, 4, 5}));
+    FilterRows(ws, ui, "BBE");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(ui.statuses.back(), "2 of 4 rows");
+    // A text that is not the one before typed on is looked for in every row.
+    FilterRows(ws, ui, "ach");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{2, 5}));
+    // Rows removed meanwhile are not shown again.
+    ws.table.RemoveRowsIf([](int row) { return row == 2; });
+    FilterRows(ws, ui, "bach");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{4}));
+}
+
 TEST(RowFilter, SelectingAllOrInvertingTakesOnlyTheShownSongs) {
     Workspace ws = FourSongs();
     RecordingUi ui;
