@@ -17,6 +17,7 @@
 #include "base/userinterface.h"
 #include "database/bulkedits.h"
 #include "database/databasefile.h"
+#include "database/rowfilter.h"
 #include "database/selection.h"
 #include "database/sorting.h"
 #include "database/statistics.h"
@@ -226,6 +227,20 @@ void BM_FindRow(benchmark::State& state) {
     }
 }
 
+// The grid's filter on the first range(1) letters of an artist's name: the text arriving whole
+// (pasted, or a key after an edit), when every row is searched.
+void BM_FilterRows(benchmark::State& state) {
+    Workspace ws = Prepared(static_cast<int>(state.range(0)));
+    SilentUi ui;
+    const std::string text(ws.table.Cell(ws.table.LastRow() / 2, kArtist).substr(
+        0, static_cast<std::size_t>(state.range(1))));
+    for (auto _ : state) {
+        StopFilteringRows(ws);
+        FilterRows(ws, ui, text);
+    }
+    state.counters["shown"] = static_cast<double>(ws.rowFilter.matches);
+}
+
 void BM_RemoveDuplicatesArtist(benchmark::State& state) {
     SilentUi ui;
     for (auto _ : state) {
@@ -276,6 +291,10 @@ BENCHMARK(BM_SortByArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_SortInOrder) TABLE_SIZES;
 BENCHMARK(BM_StdSortKeys) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_FindRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterRows)
+    ->ArgsProduct({{100000, 1000000}, {1, 3, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RemoveDuplicatesArtist) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_DeleteSelectedHalf) TABLE_SIZES->Iterations(3);
 BENCHMARK(BM_ClearFieldAlbum) TABLE_SIZES->Iterations(3);

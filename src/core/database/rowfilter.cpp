@@ -48,6 +48,7 @@ void FindShownRows(const SongTable& table, RowFilter& filter, const std::vector<
                           [&](int r) { return table.Cell(r, kDrive) != filter.volume; });
     }
     filter.matches = static_cast<int>(filter.rows.size());
+    filter.complete = true;
     if (table.IsInputRow(table.LastRow())) filter.rows.push_back(table.LastRow());
 }
 
@@ -66,7 +67,7 @@ void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text) {
     RowFilter& filter = ws.rowFilter;
     // A key typed onto the text looks only among the rows shown already: at a million rows the
     // filter keeps up with the typing.
-    const bool narrower = filter.active && NarrowsDown(filter.text, text);
+    const bool narrower = filter.active && filter.complete && NarrowsDown(filter.text, text);
     const std::vector<int> shown = narrower ? std::move(filter.rows) : std::vector<int>();
     filter.active = true;
     filter.text = text;
@@ -87,6 +88,10 @@ void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume)
 
 void StopFilteringRows(Workspace& ws) {
     ws.rowFilter = RowFilter();
+}
+
+void NoteCellEditedWhileFiltering(Workspace& ws) {
+    ws.rowFilter.complete = false;
 }
 
 void RefilterRows(Workspace& ws) {

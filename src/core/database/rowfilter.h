@@ -12,9 +12,9 @@ namespace trackfold {
 struct Workspace;
 
 // The rows the grid shows while it filters: those that match the filter's text as the command
-// line's search finds them (a query: words in any cell, field:text, ...), and of one volume only when one is chosen, in table
-// order, and the input row after them so that songs can still be typed in. Inactive, every row
-// shows.
+// line's search finds them (a query: words in any cell, field:text, ...), and of one volume only
+// when one is chosen, in table order, and the input row after them so that songs can still be
+// typed in. Inactive, every row shows.
 struct RowFilter {
     bool active = false;
     std::string text;
@@ -24,6 +24,9 @@ struct RowFilter {
     std::vector<int> rows;
     // How many of them are songs (the input row is no match).
     int matches = 0;
+    // Whether `rows` holds every row of the table as it is now that matches `text`: a text typed
+    // on, which narrows it, is then looked for in those rows alone.
+    bool complete = false;
 };
 
 // Filters the grid on `text` and says how many rows match ("12 of 3400 rows"); an empty text
@@ -34,6 +37,8 @@ void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text);
 void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume);
 // Shows every row again.
 void StopFilteringRows(Workspace& ws);
+// A cell was edited: the rows shown may no longer be all that contain the filter's text.
+void NoteCellEditedWhileFiltering(Workspace& ws);
 // Finds the shown rows anew after the table changed (rows moved, came or went).
 void RefilterRows(Workspace& ws);
 

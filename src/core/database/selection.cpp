@@ -1,8 +1,10 @@
 #include "database/selection.h"
 
 #include <string>
+#include <vector>
 
 #include "database/changerecording.h"
+#include "database/rowfilter.h"
 #include "database/rowprimitives.h"
 
 namespace trackfold {
@@ -13,12 +15,26 @@ void Report(UserInterface& ui, SelectionReport report, const std::string& text) 
     if (report == SelectionReport::kShowStatus) ui.ShowStatus(text);
 }
 
+// Calls `mark` for every song row the grid shows and returns their count. Of a filtered grid
+// that is the rows it shows: a following delete must not take rows the user cannot see.
+template <typename Mark>
+int ForEachShownSong(const Workspace& ws, Mark mark) {
+    const int rows = ws.table.CatalogueRowCount();
+    if (!ws.rowFilter.active) {
+        for (int row = 1; row <= rows; ++row) mark(row);
+        return rows;
+    }
+    const std::vector<int> shown = ShownRowsBetween(ws, 1, rows);
+    for (int row : shown) mark(row);
+    return static_cast<int>(shown.size());
+}
+
 }  // namespace
 
 void SelectAll(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    const int rows = ws.table.CatalogueRowCount();
     FlagsRecording recording(ws);
-    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, false, true, true);
+    const int rows =
+        ForEachShownSong(ws, [&ws](int row) { SelectedFlag(ws.table, row, false, true, true); });
     recording.Record(ws, "select all");
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " rows selected!");
@@ -34,9 +50,9 @@ void SelectNone(Workspace& ws, UserInterface& ui, SelectionReport report) {
 }
 
 void InvertSelection(Workspace& ws, UserInterface& ui, SelectionReport report) {
-    const int rows = ws.table.CatalogueRowCount();
     FlagsRecording recording(ws);
-    for (int row = 1; row <= rows; ++row) SelectedFlag(ws.table, row, true, false, false);
+    const int rows =
+        ForEachShownSong(ws, [&ws](int row) { SelectedFlag(ws.table, row, true, false, false); });
     recording.Record(ws, "invert selection");
     ui.RepaintGrid();
     Report(ui, report, std::to_string(rows) + " inverted!");

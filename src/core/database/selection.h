@@ -10,6 +10,7 @@ namespace trackfold {
 enum class SelectionReport { kShowStatus, kSilent };
 
 // The selection commands work on the rows before the input row; it is never selected by them.
+// Of a filtered grid, selecting all and inverting work on the rows it shows.
 
 // Selects every row ("<n> rows selected!").
 void SelectAll(Workspace& ws, UserInterface& ui,

@@ -334,7 +334,9 @@ void SortBy(Workspace& ws, UserInterface& ui, int key, bool redrawIndicators, bo
     recording.RecordOrder(ws, std::move(moved),
                           IsSortKey(key) ? "sort by " + ColumnTitle(key)
                                          : "switch to no sort order");
-    ui.SetSearchBoxVisible(ws.searchBoxVisible);
+    // A filtering grid keeps its box whatever the key: it shows what the rows are filtered on,
+    // and Esc in it is the way back to every row.
+    ui.SetSearchBoxVisible(ws.searchBoxVisible || ws.rowFilter.active);
 }
 
 void Resort(Workspace& ws, UserInterface& ui, bool followCurrentRow, bool rowsInOrder) {

@@ -38,5 +38,8 @@ class FoldedText {
 // `text` as FoldedText finds it.
 std::vector<int> RowsContaining(const SongTable& table, std::string_view text,
                                 std::optional<int> column = std::nullopt);
+// The same over every text cell, of the data rows `among` (ascending) alone.
+std::vector<int> RowsContainingAmong(const SongTable& table, std::string_view text,
+                                     const std::vector<int>& among);
 
 }  // namespace trackfold

@@ -3,7 +3,6 @@
 #include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -11,12 +10,15 @@ namespace trackfold {
 
 namespace {
 
-// The local files a drag carries, as the bytes of their paths (names need not be UTF-8).
+// The local files a drag carries, as the bytes of their paths. Names need not be UTF-8: the
+// URL carries such bytes percent-encoded, and decoding them into text would lose them.
 std::vector<std::string> LocalPaths(const QMimeData* data) {
     std::vector<std::string> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (url.isLocalFile())
+            paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                                .toStdString());
     return paths;
 }
 

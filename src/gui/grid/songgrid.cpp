@@ -10,6 +10,7 @@
 
 #include "database/changerecording.h"
 #include "database/mouseselection.h"
+#include "database/rowfilter.h"
 #include "database/rowprimitives.h"
 #include "database/selection.h"
 #include "database/sorting.h"
@@ -173,8 +174,14 @@ void SongGrid::FollowCursor(bool scroll) {
     const int row = std::clamp(ShownPlaceOfDataRow(ws_, ws_.cursor.row), 0, model_->rowCount() - 1);
     const int column = std::clamp(ws_.cursor.column, 0, kColumnCount - 1);
     const QModelIndex target = model_->index(row, column);
-    if (currentIndex() != target)
+    if (currentIndex() != target) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    } else if (ws_.rowFilter.active && DataRowAtShownPlace(ws_, row) != ws_.cursor.row) {
+        // The filter hides the cursor's row (a row inserted there, an edit that no longer
+        // matches): the cursor takes the row shown in its place, and the field boxes with it.
+        ws_.cursor.row = DataRowAtShownPlace(ws_, row);
+        emit currentRowChanged();
+    }
     if (scroll) scrollTo(target);
 }
 

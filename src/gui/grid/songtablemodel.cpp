@@ -78,6 +78,7 @@ bool SongTableModel::SetCellText(int row, int column, const QString& text, CellE
         bytes = std::move(*cell);
     }
     EditCell(ws_, row, static_cast<Column>(column), std::move(bytes), kind);
+    NoteCellEditedWhileFiltering(ws_);
     const QModelIndex shown = index(ShownPlaceOfDataRow(ws_, row), column);
     emit dataChanged(shown, shown, {Qt::DisplayRole, Qt::EditRole});
     return true;

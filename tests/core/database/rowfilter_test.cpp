@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "database/mouseselection.h"
+#include "database/recordnavigation.h"
+#include "database/selection.h"
+#include "database/sorting.h"
 #include "database/workspace.h"
 #include "recordingui.h"
 
@@ -102,6 +105,90 @@ TEST(RowFilter, ShowsTheRowsOfOneVolumeWithOrWithoutAText) {
     ShowRowsOfVolume(ws, ui, "");
     EXPECT_FALSE(ws.rowFilter.active);
     EXPECT_EQ(ShownRowCount(ws), 5);
+}
+
+TEST(RowFilter, TypingOnSearchesTheShownRowsAndAnEditSearchesAllAgain) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "b");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{1, 2, 3, 5}));
+    // An edit through the grid, then the text typed on: the edited row is found.
+    ws.table.SetCell(4, kAlbum, "Abbey Road");
+    NoteCellEditedWhileFiltering(ws);
+    FilterRows(ws, ui, "bb");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{1, 3, 4, 5}));
+    FilterRows(ws, ui, "BBE");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(ui.statuses.back(), "2 of 4 rows");
+    // A text that is not the one before typed on is looked for in every row.
+    FilterRows(ws, ui, "ach");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{2, 5}));
+    // Rows removed meanwhile are not shown again.
+    ws.table.RemoveRowsIf([](int row) { return row == 2; });
+    FilterRows(ws, ui, "bach");
+    EXPECT_EQ(ws.rowFilter.rows, (std::vector<int>{4}));
+}
+
+TEST(RowFilter, SelectingAllOrInvertingTakesOnlyTheShownSongs) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "abb");
+    SelectAll(ws, ui);
+    EXPECT_EQ(ui.statuses.back(), "2 rows selected!");
+    const auto selected = [&ws] {
+        std::vector<int> rows;
+        for (int row = 1; row <= ws.table.LastRow(); ++row)
+            if (ws.table.Flag(row) & kSelected) rows.push_back(row);
+        return rows;
+    };
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+    // A delete now takes what the user sees selected, and nothing hidden.
+    DeleteSelected(ws, ui);
+    StopFilteringRows(ws);
+    EXPECT_EQ(ws.table.Cell(1, kArtist), "Bach");
+    EXPECT_EQ(ws.table.Cell(2, kArtist), "Cello");
+
+    FilterRows(ws, ui, "cello");
+    InvertSelection(ws, ui);
+    EXPECT_EQ(ui.statuses.back(), "1 inverted!");
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    StopFilteringRows(ws);
+    SelectAll(ws, ui);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+}
+
+TEST(RowFilter, RecordButtonsStepOverTheHiddenRows) {
+    Workspace ws = FourSongs();
+    RecordingUi ui;
+    FilterRows(ws, ui, "abb");  // shows rows 1, 3 and the input row 5
+    struct Case {
+        int from;
+        RecordMove move;
+        int to;
+    } cases[] = {
+        {3, RecordMove::kPrior, 1}, {1, RecordMove::kPrior, 1}, {1, RecordMove::kNext, 3},
+        {3, RecordMove::kNext, 5},  {5, RecordMove::kNext, 5},  {3, RecordMove::kFirst, 1},
+        {1, RecordMove::kLast, 5},
+        // From a hidden row (the table changed under the cursor) to its shown neighbours.
+        {2, RecordMove::kPrior, 1}, {2, RecordMove::kNext, 3}, {4, RecordMove::kPrior, 3},
+    };
+    for (const Case& c : cases) {
+        ws.cursor.row = c.from;
+        MoveToRecord(ws, ui, c.move);
+        EXPECT_EQ(ws.cursor.row, c.to) << c.from << " " << static_cast<int>(c.move);
+    }
+    EXPECT_EQ(ui.statuses.back(), "Moved to prior record");
+}
+
+TEST(RowFilter, KeepsTheSearchBoxShownUnderAKeyThatHidesIt) {
+    for (int key : {static_cast<int>(kSortNone), static_cast<int>(kTime)}) {
+        Workspace ws = FourSongs();
+        RecordingUi ui;
+        FilterRows(ws, ui, "abb");
+        SortBy(ws, ui, key, true, false);
+        EXPECT_EQ(ui.searchBoxVisible, true) << key;
+        EXPECT_FALSE(ws.searchBoxVisible) << key;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -111,6 +112,32 @@ TEST_F(FirstStartTest, FoldersAndFilesDroppedOnTheGridAreAdded) {
     EXPECT_EQ(Songs(), 3);
     EXPECT_TRUE(Hint().isHidden());
     EXPECT_EQ(window->Grid().songModel()->rowCount(), ws.table.DataRowCount());
+}
+
+TEST_F(FirstStartTest, ADroppedNameThatIsNotUtf8KeepsItsBytes) {
+    // A file manager sends such a name percent-encoded byte by byte.
+    const std::string latin1 = dir.File("caf\xe9");
+    std::filesystem::create_directories(latin1);
+    WriteSong(latin1 + "/\xe9t\xe9.mp3");
+    const std::string rock = dir.File(
+        "r\xf6"
+        "ck.mp3");
+    WriteSong(rock);
+    QMimeData files;
+    const QByteArray base =
+        QUrl::fromLocalFile(QString::fromStdString(dir.path().string())).toEncoded();
+    // And a UTF-8 name with the characters a URL escapes.
+    const std::string utf8 = dir.File("\xc3\xbc b%.mp3");
+    WriteSong(utf8);
+    files.setData(QStringLiteral("text/uri-list"),
+                  base + "/caf%E9\r\n" + base + "/r%F6ck.mp3\r\n" +
+                      QUrl::fromLocalFile(QString::fromStdString(utf8)).toEncoded() + "\r\n");
+    EXPECT_TRUE(Drop(files));
+    ASSERT_EQ(Songs(), 3);
+    std::vector<std::string> paths;
+    for (int row = 1; row <= 3; ++row) paths.emplace_back(ws.table.Cell(row, kPath));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{latin1 + "/\xe9t\xe9.mp3", rock, utf8}));
 }
 
 }  // namespace

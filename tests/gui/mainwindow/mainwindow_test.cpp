@@ -146,6 +146,24 @@ TEST_F(MainWindowTest, FilterModeShowsTheMatchingRowsAndEscShowsAllAgain) {
     EXPECT_EQ(grid->model()->rowCount(), 3);
 }
 
+TEST_F(MainWindowTest, AFilteredGridsCursorNeverRestsOnAHiddenRow) {
+    window->show();
+    auto* grid = window->findChild<SongGrid*>("StringGrid1");
+    auto* search = window->findChild<QLineEdit*>("Edit2");
+    window->findChild<QAction*>("FilterRows")->setChecked(true);
+    search->setText("ach");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    ws.cursor = {3, kArtist};
+    grid->CursorMoved();
+    // Insert puts an empty row at the cursor, which the filter hides; the cursor and the field
+    // boxes go to the row shown in its place, and typing there changes what the user sees.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(ws.table.CatalogueRowCount(), 4);
+    EXPECT_EQ(ws.table.Cell(ws.cursor.row, kArtist), "Bach");
+    EXPECT_EQ(window->findChild<QLineEdit*>("ArtistEdit")->text(), "Bach");
+}
+
 TEST_F(MainWindowTest, NoneSortKeyHidesTheSearchBox) {
     window->show();
     auto* search = window->findChild<QLineEdit*>("Edit2");

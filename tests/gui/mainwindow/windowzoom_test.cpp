@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 #include <memory>
 
 #include "app/windowplacement.h"
@@ -79,6 +81,21 @@ TEST(WindowZoom, GridRowsFontsAndHitAreasGrowButStoredWidthsStay) {
     EXPECT_EQ(grid.width(), 220);
     two.window->FlipFileManager();
     EXPECT_EQ(grid.width(), 968);
+}
+
+TEST(WindowZoom, TheFilterToggleGrowsWithTheSearchBoxAndShowsWhenItIsOn) {
+    for (int zoom : {1, 3}) {
+        ZoomedWindow shown(zoom);
+        auto* box = shown.window->findChild<QLineEdit*>("Edit2");
+        const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_GE(buttons[0]->height(), 16 * zoom) << zoom;
+        EXPECT_EQ(buttons[0]->defaultAction()->icon().availableSizes().value(0),
+                  QSize(12, 12) * zoom);
+        const QImage off = box->grab().toImage();
+        shown.window->findChild<QAction*>("FilterRows")->setChecked(true);
+        EXPECT_NE(box->grab().toImage(), off) << zoom;
+    }
 }
 
 TEST(GridSizing, PresetsBeyondTheScreenAreGreyedAndTheChoiceIsKept) {
