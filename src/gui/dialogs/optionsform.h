@@ -193,6 +193,7 @@ class OptionsForm : public QWidget {
     // The file-name pattern in order: text, field, text, field, text, field, text.
     std::array<QWidget*, 7> partControls_{};
     QSpinBox* undoMemorySpin_ = nullptr;
+    QSpinBox* readThreadsSpin_ = nullptr;
 
     // Playing
     QLineEdit* playerPathEdit_ = nullptr;

@@ -184,6 +184,16 @@ void OptionsForm::BuildFileEditPage(QWidget* page) {
     readBitrateOnAdd_ = AddCheck(page, QStringLiteral("Bitrate"), 8, 82, 90);
     readBitrateOnAdd_->setObjectName(QStringLiteral("CheckBox17"));
     readBitrateOnAdd_->hide();
+    const QString threadsHint = QStringLiteral(
+        "How many files adding reads at once, so that a disk serves them side by side; the rows "
+        "still come in the order of the folders.");
+    AddLabel(page, QStringLiteral("Files read at once:"), 104, 84, 110)->setToolTip(threadsHint);
+    readThreadsSpin_ = new QSpinBox(page);
+    readThreadsSpin_->setObjectName(QStringLiteral("ReadThreadsSpinBox"));
+    readThreadsSpin_->setRange(0, 8);
+    readThreadsSpin_->setSpecialValueText(QStringLiteral("automatic"));
+    readThreadsSpin_->setGeometry(216, 82, 84, 19);
+    readThreadsSpin_->setToolTip(threadsHint);
 
     AddLabel(page, QStringLiteral("if id3 tag fail, use"), 104, 18, 130);
     nameFromFileOnAdd_ =

@@ -164,6 +164,7 @@ void OptionsForm::SettingsToControls() {
     maxSizeEdit_->setText(QString::number(s.addMaxSizeKb));
     minSizeEdit_->setText(QString::number(s.addMinSizeKb));
     undoMemorySpin_->setValue(s.undoMemoryMB);
+    readThreadsSpin_->setValue(s.readThreads);
     ShowWord(repeatCombo_, s.loopStatus);
     ShowWord(loudnessCombo_, s.replayGain);
 
@@ -206,6 +207,7 @@ void OptionsForm::ControlsToSettings() {
     s.addMaxSizeKb = TakeInteger(maxSizeEdit_);
     s.addMinSizeKb = TakeInteger(minSizeEdit_);
     s.undoMemoryMB = undoMemorySpin_->value();
+    s.readThreads = readThreadsSpin_->value();
     s.loopStatus = TakeWord(repeatCombo_);
     s.replayGain = TakeWord(loudnessCombo_);
 

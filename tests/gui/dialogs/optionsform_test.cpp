@@ -211,6 +211,7 @@ TEST_F(OptionsFormTest, EverySettingSurvivesShowingAndSaving) {
     s.exportRows = 3;
     s.exportRelativePaths = s.exportSkipsOtherDrives = false;
     s.undoMemoryMB = 64;
+    s.readThreads = 3;
     s.playOn = false;
     s.loopStatus = "Playlist";
     s.shuffle = s.addOnOpen = true;
