@@ -157,8 +157,14 @@ void SongGrid::FollowCursor(bool scroll) {
     const int row = std::clamp(ShownPlaceOfDataRow(ws_, ws_.cursor.row), 0, model_->rowCount() - 1);
     const int column = std::clamp(ws_.cursor.column, 0, kColumnCount - 1);
     const QModelIndex target = model_->index(row, column);
-    if (currentIndex() != target)
+    if (currentIndex() != target) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    } else if (const int shown = DataRowAtShownPlace(ws_, row); shown != ws_.cursor.row) {
+        // A filter that hid the cursor row can show another one at the same place; the cursor is
+        // the row marked there, or a key would act on a row that is not to be seen.
+        ws_.cursor.row = shown;
+        emit currentRowChanged();
+    }
     if (scroll) scrollTo(target);
 }
 
