@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/mouseselection.h"
+#include "database/recordnavigation.h"
 #include "database/workspace.h"
 #include "recordingui.h"
 
@@ -67,6 +68,15 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     // A row that does not show maps to the place of the next one that does.
     FilterRows(ws, ui, "cello");
     EXPECT_EQ(ShownPlaceOfDataRow(ws, 2), 0);
+
+    // The prior-record button steps over the rows that do not show.
+    FilterRows(ws, ui, "abb");
+    ws.cursor.row = 5;
+    MoveToRecord(ws, ui, RecordMove::kPrior);
+    EXPECT_EQ(ws.cursor.row, 3);
+    ws.cursor.row = 1;
+    MoveToRecord(ws, ui, RecordMove::kPrior);
+    EXPECT_EQ(ws.cursor.row, 1);
 
     StopFilteringRows(ws);
     EXPECT_EQ(ShownRowCount(ws), 5);
