@@ -4,14 +4,16 @@
 
 #include "base/paths.h"
 #include "base/textencoding.h"
+#include "database/rowfilter.h"
 #include "database/timecell.h"
 
 namespace trackfold {
 
-std::vector<std::string> PathsFromRow(const SongTable& table, int row) {
+std::vector<std::string> PathsFromRow(const Workspace& ws, int row) {
     std::vector<std::string> paths;
-    for (int at = std::max(row, 1); at < table.RowCount(); ++at) {
-        const std::string_view path = table.Cell(at, kPath);
+    const int shown = ShownRowCount(ws);
+    for (int place = ShownPlaceOfDataRow(ws, std::max(row, 1)); place < shown; ++place) {
+        const std::string_view path = ws.table.Cell(DataRowAtShownPlace(ws, place), kPath);
         if (!path.empty()) paths.emplace_back(path);
     }
     return paths;
@@ -27,7 +29,7 @@ std::vector<std::string> SelectedRowPaths(const SongTable& table) {
 }
 
 void PlayFromRow(Workspace& ws, UserInterface& ui, PlayQueue& queue, int row) {
-    queue.Play(ws.settings, ui, PathsFromRow(ws.table, row), 0);
+    queue.Play(ws.settings, ui, PathsFromRow(ws, row), 0);
 }
 
 void PlaySelection(Workspace& ws, UserInterface& ui, PlayQueue& queue) {

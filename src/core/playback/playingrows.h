@@ -10,9 +10,9 @@
 
 namespace trackfold {
 
-// The paths of the data rows from `row` to the last, in the grid's order; rows without a path
-// are left out.
-std::vector<std::string> PathsFromRow(const SongTable& table, int row);
+// The paths of the rows the grid shows from `row` to the last, in the grid's order (while the
+// search box filters, the matching rows only); rows without a path are left out.
+std::vector<std::string> PathsFromRow(const Workspace& ws, int row);
 // The paths of the selected rows in the grid's order.
 std::vector<std::string> SelectedRowPaths(const SongTable& table);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/commanderror.h"
+#include "database/rowfilter.h"
 #include "playback/decoder.h"
 #include "playback/playingrows.h"
 #include "recordingui.h"
@@ -210,7 +211,8 @@ TEST_F(PlayQueueTest, AStopFromOutsideTheQueueEndsItsPlayingOn) {
 }
 
 TEST(PlayingRowsTest, QueuesFromTheTableAndFindsThePlayingRow) {
-    SongTable table;
+    Workspace ws;
+    SongTable& table = ws.table;
     table.ResizeDataRows(4);
     const char* paths[] = {"/m/a.mp3", "", "/m/c.mp3", "/m/d.mp3"};
     for (int row = 1; row <= 4; ++row) table.SetCell(row, kPath, paths[row - 1]);
@@ -218,8 +220,16 @@ TEST(PlayingRowsTest, QueuesFromTheTableAndFindsThePlayingRow) {
     table.SetCell(3, kSongname, "Song");
     table.SetFlag(3, kSelected);
     table.SetFlag(1, kSelected);
-    EXPECT_EQ(PathsFromRow(table, 2), (Paths{"/m/c.mp3", "/m/d.mp3"}));
+    EXPECT_EQ(PathsFromRow(ws, 2), (Paths{"/m/c.mp3", "/m/d.mp3"}));
     EXPECT_EQ(SelectedRowPaths(table), (Paths{"/m/a.mp3", "/m/c.mp3"}));
+    // A filtered grid plays on through the rows it shows, not into the hidden ones.
+    table.SetCell(1, kComment, "kept");
+    table.SetCell(4, kComment, "kept");
+    RecordingUi ui;
+    FilterRows(ws, ui, "kept");
+    EXPECT_EQ(PathsFromRow(ws, 1), (Paths{"/m/a.mp3", "/m/d.mp3"}));
+    EXPECT_EQ(PathsFromRow(ws, 2), (Paths{"/m/d.mp3"}));
+    StopFilteringRows(ws);
 
     PlayingRowFinder finder;
     EXPECT_EQ(finder.RowOf(table, "/m/c.mp3"), 3);
