@@ -325,10 +325,11 @@ std::int64_t Decoder::PositionMs() const {
 
 void Decoder::Seek(std::int64_t ms) {
     {
+        // Under the lock, so that a paused thread waiting for it cannot miss it.
         std::lock_guard lock(mutex_);
         if (run_ == Run::Stopped) return;
+        seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
     }
-    seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
     wake_.notify_all();
 }
 
@@ -439,19 +440,7 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             if (stopRequested_) break;
             run = run_;
         }
-        if (run == Run::Paused) {
-            if (!outputPaused) output.Pause();
-            outputPaused = true;
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopRequested_ || run_ != Run::Paused; });
-            continue;
-        }
-        if (outputPaused) {
-            output.Continue();
-            outputPaused = false;
-            base = Clock::now();
-            pairs = 0;
-        }
+        // Taken up while paused too, so that a paused song shows where it will go on.
         if (const std::int64_t target = seekRequestMs_.exchange(-1); target >= 0) {
             if (source->Seek(target * rate / 1000)) {
                 // What is still buffered belongs to the old place.
@@ -464,6 +453,21 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
                 pending = 0;
                 endOfStream = false;
             }
+        }
+        if (run == Run::Paused) {
+            if (!outputPaused) output.Pause();
+            outputPaused = true;
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] {
+                return stopRequested_ || run_ != Run::Paused || seekRequestMs_.load() >= 0;
+            });
+            continue;
+        }
+        if (outputPaused) {
+            output.Continue();
+            outputPaused = false;
+            base = Clock::now();
+            pairs = 0;
         }
         if (const int wanted = priority_.load(); wanted != priority) {
             priority = wanted;
