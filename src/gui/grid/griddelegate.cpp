@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "database/rowfilter.h"
 #include "database/songrow.h"
 #include "grid/gridlook.h"
 #include "grid/songtablemodel.h"
@@ -36,7 +37,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(cell);
     painter->fillRect(cell, cursorCell ? kCursorBackground : kGridBackground);
     painter->setFont(option.font);
-    const bool playing = playingRow_ != 0 && index.row() + 1 == playingRow_;
+    const bool playing = playingRow_ != 0 && DataRowAtShownPlace(ws_, index.row()) == playingRow_;
     painter->setPen(cursorCell ? kCursorText : playing ? kPlayingText : kGridText);
     painter->drawText(cell.adjusted(kTextInset, kTextInset, 0, 0),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -2,6 +2,8 @@
 
 #include "database/rowfilter.h"
 #include "database/sorting.h"
+#include "grid/griddelegate.h"
+#include "grid/gridlook.h"
 #include "gridfixture.h"
 
 namespace trackfold::testing {
@@ -52,6 +54,25 @@ TEST_F(FilteredGridTest, TypedTextGoesToTheMarkedRowInADescendingSort) {
     QTest::keyClick(editor, Qt::Key_Return);
     for (int r = 1; r <= ws.table.LastRow(); ++r)
         EXPECT_EQ(ws.table.Cell(r, kSongname) == "q", ws.table.Cell(r, kArtist) == "abc") << r;
+}
+
+// Whether a cell's text is drawn in the playing row's amber.
+bool DrawnInAmber(SongGrid& grid, int place) {
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(place, kArtist));
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (image.pixelColor(x, y) == kPlayingText) return true;
+    return false;
+}
+
+TEST_F(FilteredGridTest, ThePlayingRowIsMarkedWhereTheFilteredGridShowsIt) {
+    Build({{"xx"}, {"MMMM"}, {"xx"}, {"MMMM"}});
+    SetCursor(2, kSongname);
+    Filter("MMMM");
+    grid->gridDelegate()->SetPlayingRow(4);
+    EXPECT_FALSE(DrawnInAmber(*grid, 0));
+    EXPECT_TRUE(DrawnInAmber(*grid, 1));
 }
 
 }  // namespace
