@@ -467,7 +467,9 @@ std::optional<QString> MprisService::OpenUri(const QString& uri) {
         !(url.host().isEmpty() || url.host() == QStringLiteral("localhost")))
         return QStringLiteral("Only file:// URIs can be opened: ") + uri;
     const std::string path = LocalPathOf(url);
-    if (!IsSongFile(path)) return QStringLiteral("Not a song file: ") + url.toLocalFile();
+    // A "%00" would end the name early wherever the system reads it.
+    if (!IsSongFile(path) || path.find('\0') != std::string::npos)
+        return QStringLiteral("Not a song file: ") + url.toLocalFile();
     if (!CanAct()) return QStringLiteral("The player is busy");
     QtUserInterface::StatusLineOnly statusLine(ui_);
     // A file the decoder cannot even measure is only beeped at; the client hears why.

@@ -480,7 +480,8 @@ TEST_F(MprisServiceTest, OpenUriPlaysAFileAndAddsItOnlyWhenAskedTo) {
 
     for (const QString& refused :
          {QStringLiteral("http://example.org/a.mp3"), QStringLiteral("not a uri"),
-          QUrl::fromLocalFile(QString::fromStdString(dir.File("notes.txt"))).toString()}) {
+          QUrl::fromLocalFile(QString::fromStdString(dir.File("notes.txt"))).toString(),
+          QUrl::fromLocalFile(QString::fromStdString(outside)).toString() + "%00.mp3"}) {
         const QDBusMessage reply = Call(kPlayer, QStringLiteral("OpenUri"), {refused});
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << refused.toStdString();
         EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
