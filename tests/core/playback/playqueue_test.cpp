@@ -151,6 +151,19 @@ TEST_F(PlayQueueTest, UnplayableSongsAreNamedOnTheStatusLineAndPassedOver) {
     EXPECT_EQ(ui.LastStatus(), "Cannot play x: Input stream error");
     EXPECT_EQ(queue.NowPlaying(), "d");
 
+    // Of a long run of songs passed over (a volume that is not mounted), the status display is
+    // given only the last lines it shows.
+    Paths offline;
+    for (int i = 0; i < 1000; ++i) offline.push_back("gone" + std::to_string(i));
+    player.unplayable.insert(offline.begin(), offline.end());
+    offline.push_back("d");
+    ui.statuses.clear();
+    queue.Play(settings, ui, offline, 0);
+    EXPECT_EQ(queue.NowPlaying(), "d");
+    ASSERT_EQ(ui.statuses.size(), 5u);
+    EXPECT_EQ(ui.statuses.front(), "Cannot play gone995: Input stream error");
+    EXPECT_EQ(ui.statuses.back(), "Cannot play gone999: Input stream error");
+
     // A queue of nothing playable ends, with the loop on too.
     settings.loopStatus = "Playlist";
     player.unplayable = {"b", "c"};
