@@ -117,7 +117,8 @@ std::optional<std::string> Decoder::StartSong(UserInterface& ui, const std::stri
                                               double gain) {
     SetStreamName(path);
     songGain_ = gain;
-    if (!Open(ui)) return std::string(kInputStreamError);
+    // The queue names the song on the status line and beeps once for all it passes over.
+    if (!Measure()) return std::string(kInputStreamError);
     try {
         Play(ui);
     } catch (const CommandError& error) {
@@ -163,25 +164,32 @@ void Decoder::StopSong() {
 }
 
 bool Decoder::Open(UserInterface& ui) {
+    if (Measure()) return true;
+    ui.Beep();
+    return false;
+}
+
+bool Decoder::Measure() {
     RequireLoaded();
     if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
     Close();
     // Only regular files are measured: opening a pipe or a device could block for ever.
     std::optional<StreamInfo> info;
     if (IsRegularFile(streamName_)) info = MeasureStream(streamName_);
-    return Opened(ui, info);
+    return Opened(info);
 }
 
 bool Decoder::Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file) {
     SetStreamName(path);
     if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
-    return Opened(ui, MeasureMpegFile(file));
+    if (Opened(MeasureMpegFile(file))) return true;
+    ui.Beep();
+    return false;
 }
 
-bool Decoder::Opened(UserInterface& ui, const std::optional<StreamInfo>& info) {
+bool Decoder::Opened(const std::optional<StreamInfo>& info) {
     if (!info) {
         openFailed_ = true;
-        ui.Beep();
         return false;
     }
     opened_ = true;

@@ -82,9 +82,13 @@ void PlayQueue::PlayFrom(const Settings& settings, UserInterface& ui,
     followingPlace_.reset();
     toldFollowing_.reset();
     // The status display repaints at every line, and a queue of a volume that is not mounted
-    // passes over thousands of songs: only the lines the display can show are written, in turn.
+    // passes over thousands of songs: only the lines the display can show are written, in turn,
+    // after a single beep.
     std::deque<std::string> passedOver;
     const auto tellPassedOver = [&ui, &passedOver] {
+        if (passedOver.empty()) return;
+        // One beep for the step, however many songs it passed over.
+        ui.Beep();
         for (const std::string& text : passedOver) ui.ShowStatus(text);
     };
     // Each song is tried at most once, so a queue of files that all fail ends.

@@ -158,8 +158,10 @@ TEST_F(PlayQueueTest, UnplayableSongsAreNamedOnTheStatusLineAndPassedOver) {
     player.unplayable.insert(offline.begin(), offline.end());
     offline.push_back("d");
     ui.statuses.clear();
+    ui.beeps = 0;
     queue.Play(settings, ui, offline, 0);
     EXPECT_EQ(queue.NowPlaying(), "d");
+    EXPECT_EQ(ui.beeps, 1);
     ASSERT_EQ(ui.statuses.size(), 5u);
     EXPECT_EQ(ui.statuses.front(), "Cannot play gone995: Input stream error");
     EXPECT_EQ(ui.statuses.back(), "Cannot play gone999: Input stream error");
