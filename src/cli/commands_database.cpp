@@ -59,12 +59,16 @@ int New(CliContext& c) {
 int Sort(CliContext& c) {
     c.ws.settings.sortDescending = c.Has("--reverse");
     std::vector<Column> keys;
-    std::string_view names = c.args[0];
-    while (!names.empty()) {
-        const std::size_t comma = std::min(names.find(','), names.size());
-        if (const int key = SortKeyByName(std::string(names.substr(0, comma))); key != kSortNone)
+    const std::string_view names = c.args[0];
+    // Every piece between commas is a key, so an empty one (a comma too many) is refused
+    // wherever it stands.
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = names.find(',', start);
+        const std::string_view name = names.substr(start, comma - start);
+        if (const int key = SortKeyByName(std::string(name)); key != kSortNone)
             keys.push_back(static_cast<Column>(key));
-        names.remove_prefix(std::min(comma + 1, names.size()));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
     }
     if (keys.size() < 2) {
         SortBy(c.ws, c.ui, keys.empty() ? kSortNone : keys.front(), true, false);

@@ -43,6 +43,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemAndTheSynopsis) {
         {{"delete-row", "1", "2"}, "unexpected argument '2'", "delete-row ROW"},
         {{"memo", "write", "a.mp3"}, "memo write needs --text or --from", "memo write"},
         {{"sort", "yaer"}, "unknown sort key 'yaer' (did you mean 'year'?)", "sort [--reverse] KEY[,KEY...]"},
+        {{"sort", "artist,"}, "unknown sort key ''", "sort [--reverse] KEY[,KEY...]"},
         {{}, "no command given", ""},
     };
     for (const Case& c : cases) {

@@ -43,7 +43,13 @@ void MoveToRecord(Workspace& ws, UserInterface& ui, RecordMove move) {
             break;
         case RecordMove::kPrior:
             ui.ShowStatus("Moved to prior record");
-            if (row - 1 >= 1) --row;
+            if (ws.rowFilter.active) {
+                // The row before may be hidden, and a hidden row stands for the next one shown.
+                if (const int place = ShownPlaceOfDataRow(ws, row); place > 0)
+                    row = DataRowAtShownPlace(ws, place - 1);
+            } else if (row - 1 >= 1) {
+                --row;
+            }
             break;
         case RecordMove::kNext:
             ui.ShowStatus("Moved to next record");

@@ -117,7 +117,8 @@ std::optional<std::string> Decoder::StartSong(UserInterface& ui, const std::stri
                                               double gain) {
     SetStreamName(path);
     songGain_ = gain;
-    if (!Open(ui)) return std::string(kInputStreamError);
+    // The queue names the song on the status line and beeps once for all it passes over.
+    if (!Measure()) return std::string(kInputStreamError);
     try {
         Play(ui);
     } catch (const CommandError& error) {
@@ -163,25 +164,32 @@ void Decoder::StopSong() {
 }
 
 bool Decoder::Open(UserInterface& ui) {
+    if (Measure()) return true;
+    ui.Beep();
+    return false;
+}
+
+bool Decoder::Measure() {
     RequireLoaded();
     if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
     Close();
     // Only regular files are measured: opening a pipe or a device could block for ever.
     std::optional<StreamInfo> info;
     if (IsRegularFile(streamName_)) info = MeasureStream(streamName_);
-    return Opened(ui, info);
+    return Opened(info);
 }
 
 bool Decoder::Open(UserInterface& ui, const std::string& path, const OpenMpegFile& file) {
     SetStreamName(path);
     if (streamName_.empty()) throw CommandError(kCantPlayNonSpecifiedStream);
-    return Opened(ui, MeasureMpegFile(file));
+    if (Opened(MeasureMpegFile(file))) return true;
+    ui.Beep();
+    return false;
 }
 
-bool Decoder::Opened(UserInterface& ui, const std::optional<StreamInfo>& info) {
+bool Decoder::Opened(const std::optional<StreamInfo>& info) {
     if (!info) {
         openFailed_ = true;
-        ui.Beep();
         return false;
     }
     opened_ = true;
@@ -325,10 +333,11 @@ std::int64_t Decoder::PositionMs() const {
 
 void Decoder::Seek(std::int64_t ms) {
     {
+        // Under the lock, so that a paused thread waiting for it cannot miss it.
         std::lock_guard lock(mutex_);
         if (run_ == Run::Stopped) return;
+        seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
     }
-    seekRequestMs_ = std::clamp<std::int64_t>(ms, 0, std::max<std::int64_t>(0, lengthMs_));
     wake_.notify_all();
 }
 
@@ -439,19 +448,7 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
             if (stopRequested_) break;
             run = run_;
         }
-        if (run == Run::Paused) {
-            if (!outputPaused) output.Pause();
-            outputPaused = true;
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopRequested_ || run_ != Run::Paused; });
-            continue;
-        }
-        if (outputPaused) {
-            output.Continue();
-            outputPaused = false;
-            base = Clock::now();
-            pairs = 0;
-        }
+        // Taken up while paused too, so that a paused song shows where it will go on.
         if (const std::int64_t target = seekRequestMs_.exchange(-1); target >= 0) {
             if (source->Seek(target * rate / 1000)) {
                 // What is still buffered belongs to the old place.
@@ -464,6 +461,21 @@ void Decoder::Work(Job job, std::promise<std::string> started) {
                 pending = 0;
                 endOfStream = false;
             }
+        }
+        if (run == Run::Paused) {
+            if (!outputPaused) output.Pause();
+            outputPaused = true;
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] {
+                return stopRequested_ || run_ != Run::Paused || seekRequestMs_.load() >= 0;
+            });
+            continue;
+        }
+        if (outputPaused) {
+            output.Continue();
+            outputPaused = false;
+            base = Clock::now();
+            pairs = 0;
         }
         if (const int wanted = priority_.load(); wanted != priority) {
             priority = wanted;

@@ -158,8 +158,10 @@ class Decoder : public SongPlayer {
     void PrepareUpcoming(Upcoming& upcoming);
 
     void RequireLoaded() const;
-    // The stream's state after measuring it; beeps when there is nothing to show for it.
-    bool Opened(UserInterface& ui, const std::optional<StreamInfo>& info);
+    // Open without the beep: measures StreamName; false when it cannot be.
+    bool Measure();
+    // The stream's state after measuring it; false when there is nothing to show for it.
+    bool Opened(const std::optional<StreamInfo>& info);
     // Stops a running song if there is one and waits for its thread.
     void Halt();
     void Work(Job job, std::promise<std::string> started);

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/textencoding.h"
+#include "database/rowfilter.h"
 #include "database/timecell.h"
 #include "database/volumesnow.h"
 
@@ -13,8 +14,11 @@ std::vector<std::string> PathsFromRow(const Workspace& ws, int row) {
     const SongTable& table = ws.table;
     const VolumesNow volumes = VolumesNow::Find(ws);
     std::vector<std::string> paths;
-    for (int at = std::max(row, 1); at < table.RowCount(); ++at)
+    const int shown = ShownRowCount(ws);
+    for (int place = ShownPlaceOfDataRow(ws, std::max(row, 1)); place < shown; ++place) {
+        const int at = DataRowAtShownPlace(ws, place);
         if (!table.Cell(at, kPath).empty()) paths.push_back(volumes.RowPathNow(table, at));
+    }
     return paths;
 }
 

@@ -10,8 +10,9 @@
 
 namespace trackfold {
 
-// The paths of the data rows from `row` to the last, in the grid's order, where their disks are
-// mounted now; rows without a path are left out.
+// The paths of the rows the grid shows from `row` to the last, in the grid's order (while the
+// search box filters, the matching rows only), where their disks are mounted now; rows without a
+// path are left out.
 std::vector<std::string> PathsFromRow(const Workspace& ws, int row);
 // The same of the selected rows.
 std::vector<std::string> SelectedRowPaths(const Workspace& ws);

@@ -1,6 +1,7 @@
 #include "playback/playqueue.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 #include "base/commanderror.h"
@@ -11,6 +12,9 @@
 namespace trackfold {
 
 namespace {
+
+// The lines of the status display.
+constexpr std::size_t kStatusLinesShown = 5;
 
 bool LoopsPlaylist(const Settings& settings) {
     return settings.loopStatus == "Playlist";
@@ -77,6 +81,16 @@ void PlayQueue::PlayFrom(const Settings& settings, UserInterface& ui,
                          std::optional<std::size_t> place, int step) {
     followingPlace_.reset();
     toldFollowing_.reset();
+    // The status display repaints at every line, and a queue of a volume that is not mounted
+    // passes over thousands of songs: only the lines the display can show are written, in turn,
+    // after a single beep.
+    std::deque<std::string> passedOver;
+    const auto tellPassedOver = [&ui, &passedOver] {
+        if (passedOver.empty()) return;
+        // One beep for the step, however many songs it passed over.
+        ui.Beep();
+        for (const std::string& text : passedOver) ui.ShowStatus(text);
+    };
     // Each song is tried at most once, so a queue of files that all fail ends.
     for (std::size_t tries = 0; place && tries < paths_.size(); ++tries) {
         place_ = place;
@@ -86,17 +100,21 @@ void PlayQueue::PlayFrom(const Settings& settings, UserInterface& ui,
             reason = player_.StartSong(ui, path, GainOf(path, settings));
         } catch (const CommandError&) {
             playing_ = false;
+            tellPassedOver();
             throw;
         }
         if (!reason) {
             playing_ = true;
+            tellPassedOver();
             NameFollowing(settings);
             return;
         }
-        ui.ShowStatus(CannotPlayText(path, *reason));
+        passedOver.push_back(CannotPlayText(path, *reason));
+        if (passedOver.size() > kStatusLinesShown) passedOver.pop_front();
         place = StepFrom(settings, *place, step);
     }
     playing_ = false;
+    tellPassedOver();
 }
 
 void PlayQueue::NameFollowing(const Settings& settings) {

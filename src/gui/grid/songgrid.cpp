@@ -176,10 +176,10 @@ void SongGrid::FollowCursor(bool scroll) {
     const QModelIndex target = model_->index(row, column);
     if (currentIndex() != target) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-    } else if (ws_.rowFilter.active && DataRowAtShownPlace(ws_, row) != ws_.cursor.row) {
-        // The filter hides the cursor's row (a row inserted there, an edit that no longer
-        // matches): the cursor takes the row shown in its place, and the field boxes with it.
-        ws_.cursor.row = DataRowAtShownPlace(ws_, row);
+    } else if (const int shown = DataRowAtShownPlace(ws_, row); shown != ws_.cursor.row) {
+        // A filter that hid the cursor row can show another one at the same place; the cursor is
+        // the row marked there, or a key would act on a row that is not to be seen.
+        ws_.cursor.row = shown;
         emit currentRowChanged();
     }
     if (scroll) scrollTo(target);

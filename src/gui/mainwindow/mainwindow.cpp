@@ -212,6 +212,11 @@ bool MainWindow::SearchBoxKey(QEvent* event) {
         if (event->type() == QEvent::KeyPress) searchFilter_->Clear();
         return true;
     }
+    // The release of the Esc that emptied the box and ended filtering would jump to the first
+    // row; an Esc on an empty box has jumped there on its press already.
+    if (key->key() == Qt::Key_Escape && event->type() == QEvent::KeyRelease &&
+        searchBox_->text().isEmpty())
+        return true;
     SearchTextChanged(ws_, ui_, searchBox_->text().toStdString());
     return false;
 }

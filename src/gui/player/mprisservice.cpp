@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QDBusError>
-#include <QFile>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -49,12 +48,15 @@ const QStringList kMimeTypes = {
     QStringLiteral("audio/x-aiff"),
 };
 
-QString FilePathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+// Paths are bytes, and a name that is no UTF-8 would not survive a detour through QString: the
+// URI is made from the bytes, and read back into them.
+QString FileUrl(const std::string& path) {
+    return QStringLiteral("file://") +
+           QString::fromLatin1(QByteArray::fromStdString(path).toPercentEncoding("/"));
 }
 
-QString FileUrl(const std::string& path) {
-    return QUrl::fromLocalFile(FilePathText(path)).toString(QUrl::FullyEncoded);
+std::string LocalPathOf(const QUrl& url) {
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 // The first data row holding `path`, or 0.
@@ -461,10 +463,13 @@ void MprisService::SetShuffle(bool on) {
 
 std::optional<QString> MprisService::OpenUri(const QString& uri) {
     const QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
+    if (!url.isValid() || !url.isLocalFile() ||
+        !(url.host().isEmpty() || url.host() == QStringLiteral("localhost")))
         return QStringLiteral("Only file:// URIs can be opened: ") + uri;
-    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-    if (!IsSongFile(path)) return QStringLiteral("Not a song file: ") + url.toLocalFile();
+    const std::string path = LocalPathOf(url);
+    // A "%00" would end the name early wherever the system reads it.
+    if (!IsSongFile(path) || path.find('\0') != std::string::npos)
+        return QStringLiteral("Not a song file: ") + url.toLocalFile();
     if (!CanAct()) return QStringLiteral("The player is busy");
     QtUserInterface::StatusLineOnly statusLine(ui_);
     // A file the decoder cannot even measure is only beeped at; the client hears why.

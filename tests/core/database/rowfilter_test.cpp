@@ -86,6 +86,15 @@ TEST(RowFilter, FollowsTheTableAndSelectsOnlyShownRowsOfARange) {
     FilterRows(ws, ui, "cello");
     EXPECT_EQ(ShownPlaceOfDataRow(ws, 2), 0);
 
+    // The prior-record button steps over the rows that do not show.
+    FilterRows(ws, ui, "abb");
+    ws.cursor.row = 5;
+    MoveToRecord(ws, ui, RecordMove::kPrior);
+    EXPECT_EQ(ws.cursor.row, 3);
+    ws.cursor.row = 1;
+    MoveToRecord(ws, ui, RecordMove::kPrior);
+    EXPECT_EQ(ws.cursor.row, 1);
+
     StopFilteringRows(ws);
     EXPECT_EQ(ShownRowCount(ws), 5);
     EXPECT_EQ(DataRowAtShownPlace(ws, 1), 2);

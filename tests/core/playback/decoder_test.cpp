@@ -276,9 +276,11 @@ TEST_F(DecoderTest, PositionFollowsThePlayAndSeekMovesIt) {
     EXPECT_LT(decoder.PositionMs(), lengthMs);
     decoder.Seek(-5);  // before the start: the start
     EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() < 2000; }));
-    // Paused, the place holds and a seek still lands.
+    // Paused, the place holds and a seek still lands; the paused song shows the new place.
     decoder.SetPaused(true);
     decoder.Seek(5000);
+    EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() == 5000; }));
+    EXPECT_EQ(decoder.GetPlayerMode(), kModePaused);
     decoder.SetPaused(false);
     EXPECT_TRUE(WaitFor([&] { return decoder.PositionMs() >= 5000; }));
     // Past the end: the song is over.

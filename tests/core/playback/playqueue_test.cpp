@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/commanderror.h"
+#include "database/rowfilter.h"
 #include "playback/decoder.h"
 #include "playback/playingrows.h"
 #include "recordingui.h"
@@ -150,6 +151,21 @@ TEST_F(PlayQueueTest, UnplayableSongsAreNamedOnTheStatusLineAndPassedOver) {
     EXPECT_EQ(ui.LastStatus(), "Cannot play x: Input stream error");
     EXPECT_EQ(queue.NowPlaying(), "d");
 
+    // Of a long run of songs passed over (a volume that is not mounted), the status display is
+    // given only the last lines it shows.
+    Paths offline;
+    for (int i = 0; i < 1000; ++i) offline.push_back("gone" + std::to_string(i));
+    player.unplayable.insert(offline.begin(), offline.end());
+    offline.push_back("d");
+    ui.statuses.clear();
+    ui.beeps = 0;
+    queue.Play(settings, ui, offline, 0);
+    EXPECT_EQ(queue.NowPlaying(), "d");
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_EQ(ui.statuses.size(), 5u);
+    EXPECT_EQ(ui.statuses.front(), "Cannot play gone995: Input stream error");
+    EXPECT_EQ(ui.statuses.back(), "Cannot play gone999: Input stream error");
+
     // A queue of nothing playable ends, with the loop on too.
     settings.loopStatus = "Playlist";
     player.unplayable = {"b", "c"};
@@ -221,6 +237,14 @@ TEST(PlayingRowsTest, QueuesFromTheTableAndFindsThePlayingRow) {
     table.SetFlag(1, kSelected);
     EXPECT_EQ(PathsFromRow(ws, 2), (Paths{"/m/c.mp3", "/m/d.mp3"}));
     EXPECT_EQ(SelectedRowPaths(ws), (Paths{"/m/a.mp3", "/m/c.mp3"}));
+    // A filtered grid plays on through the rows it shows, not into the hidden ones.
+    table.SetCell(1, kComment, "kept");
+    table.SetCell(4, kComment, "kept");
+    RecordingUi ui;
+    FilterRows(ws, ui, "kept");
+    EXPECT_EQ(PathsFromRow(ws, 1), (Paths{"/m/a.mp3", "/m/d.mp3"}));
+    EXPECT_EQ(PathsFromRow(ws, 2), (Paths{"/m/d.mp3"}));
+    StopFilteringRows(ws);
 
     PlayingRowFinder finder;
     EXPECT_EQ(finder.RowOf(table, "/m/c.mp3"), 3);

@@ -118,8 +118,9 @@ TEST(FfmpegSourceTest, DecodesTheWholeToneAndSeeks) {
 TEST(FfmpegSourceTest, DamagedMp4IsNoSource) {
     TempDir dir;
     const std::string song = dir.File("broken.m4a");
-    static constexpr char kBroken[] = "\0\0\0\x18" "ftypM4A \0\0\0\0isomjunk";
-    testing::WriteFileBytes(song, std::string(kBroken, sizeof kBroken - 1));
+    // One whole 24-byte "ftyp" atom and nothing after it.
+    static constexpr char kFileType[] = "\0\0\0\x18" "ftypM4A \0\0\0\0isomjunk";
+    testing::WriteFileBytes(song, std::string(kFileType, sizeof kFileType - 1));
     EXPECT_FALSE(OpenPcmSource(song));
 }
 

@@ -140,8 +140,12 @@ TEST_F(MainWindowTest, FilterModeShowsTheMatchingRowsAndEscShowsAllAgain) {
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_NE(search->palette().color(QPalette::Base), normal);
 
+    QTest::keyClicks(search, QString(3, QChar('\b')));
+    ASSERT_EQ(grid->model()->rowCount(), 1);
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
+    // The row the filter showed stays the cursor row among all the rows.
+    EXPECT_EQ(ws.cursor.row, 3);
     EXPECT_FALSE(window->findChild<QAction*>("FilterRows")->isChecked());
     EXPECT_EQ(grid->model()->rowCount(), 3);
 }

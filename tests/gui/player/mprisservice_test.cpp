@@ -480,12 +480,24 @@ TEST_F(MprisServiceTest, OpenUriPlaysAFileAndAddsItOnlyWhenAskedTo) {
 
     for (const QString& refused :
          {QStringLiteral("http://example.org/a.mp3"), QStringLiteral("not a uri"),
-          QUrl::fromLocalFile(QString::fromStdString(dir.File("notes.txt"))).toString()}) {
+          QUrl::fromLocalFile(QString::fromStdString(dir.File("notes.txt"))).toString(),
+          QUrl::fromLocalFile(QString::fromStdString(outside)).toString() + "%00.mp3"}) {
         const QDBusMessage reply = Call(kPlayer, QStringLiteral("OpenUri"), {refused});
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << refused.toStdString();
         EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     }
     EXPECT_EQ(decoder.StreamName(), added);
+
+    // A name that is no UTF-8 (a Windows-1252 "é") is opened by its bytes and told back as them.
+    const std::string latin = Song("caf\xe9.mp3");
+    const QString latinUri =
+        QStringLiteral("file://") + QString::fromStdString(dir.File("")) + "caf%E9.mp3";
+    Order("OpenUri", {latinUri});
+    EXPECT_EQ(decoder.StreamName(), latin);
+    EXPECT_EQ(Metadata().value("xesam:url").toString(), latinUri);
+    const QDBusMessage elsewhere = Call(kPlayer, QStringLiteral("OpenUri"),
+                                        {QStringLiteral("file://otherhost") + latinUri.mid(7)});
+    EXPECT_EQ(elsewhere.type(), QDBusMessage::ErrorMessage);
 }
 
 TEST_F(MprisServiceTest, AFailingCallEndsOnTheStatusLineNotInABox) {
