@@ -44,10 +44,10 @@ bool IsNormalAbsolute(std::string_view path) {
     if (path.size() > 1 && path.back() == '/') return false;
     // Only a name that is empty or begins with a dot can be one to normalise; one look at every
     // pair of bytes, without early exit, rules those out for nearly every path.
-    unsigned char doubtful = 0;
+    unsigned doubtful = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
-        doubtful |= static_cast<unsigned char>((path[i - 1] == '/') &
-                                               ((path[i] == '/') | (path[i] == '.')));
+        doubtful |=
+            unsigned{path[i - 1] == '/'} & (unsigned{path[i] == '/'} | unsigned{path[i] == '.'});
     if (doubtful == 0) return true;
     std::size_t start = 1;
     while (start <= path.size()) {

@@ -50,9 +50,9 @@ bool SameDrive(std::string_view x, std::string_view y) {
 // are then the texts between its slashes. One look at every pair of bytes, without early exit.
 bool PlainlyAbsolute(std::string_view path) {
     if (path.empty() || path.front() != '/' || path.back() == '/') return false;
-    unsigned char doubled = 0;
+    unsigned doubled = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
-        doubled |= static_cast<unsigned char>((path[i - 1] == '/') & (path[i] == '/'));
+        doubled |= unsigned{path[i - 1] == '/'} & unsigned{path[i] == '/'};
     return doubled == 0;
 }
 
