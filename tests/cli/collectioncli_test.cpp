@@ -97,6 +97,7 @@ TEST_F(CollectionCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
     EXPECT_EQ(Run({"modify", "zappa", "artist=X", "--yes"}).status, 1);
     EXPECT_EQ(Run({"modify", "beatles", "path=/x", "--yes"}).status, 2);
     EXPECT_EQ(Run({"modify", "beatles", "time=soon", "--yes"}).status, 2);
+    EXPECT_EQ(Run({"modify", "beatles", "genre=Pop", "style=Rock", "--yes"}).status, 2);
     EXPECT_EQ(ReadFileBytes(db), before);
 }
 
