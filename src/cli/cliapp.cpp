@@ -190,11 +190,11 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     ws.SortColumn = options.sortKey;
     ws.FirstActivation = false;
 
-    // A dry run prints what the command would change instead of what it says.
-    const bool dryRun =
-        TakesDryRun(command) && std::ranges::any_of(words.options, [](const auto& option) {
-            return option.first == kDryRunOption.name;
-        });
+    // A dry run prints what the command would change instead of what it says. A command with a
+    // dry run of its own prints that itself; either only reads the database.
+    const bool asksDryRun = std::ranges::any_of(
+        words.options, [](const auto& option) { return option.first == kDryRunOption.name; });
+    const bool dryRun = TakesDryRun(command) && asksDryRun;
     std::ostringstream unsaid;
     Decoder decoder;
     CliContext context{ws, ui, dryRun ? unsaid : out, std::move(words.operands), decoder, {}};
@@ -208,7 +208,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     if (!db.empty()) {
         // A writer holds the lock from before its read to after its save, so that writers take
         // turns and none saves over rows another added meanwhile. A dry run only reads.
-        if (command.table == TableUse::Changes && !dryRun) {
+        if (command.table == TableUse::Changes && !asksDryRun) {
             const std::string busy =
                 LockDatabase(ws.database.lock, db, options.lockWait, [&](const std::string& text) {
                     if (terminal) err << text << '\n' << std::flush;
@@ -232,7 +232,7 @@ int RunCommand(const CliCommand& command, const GlobalOptionValues& options, Par
     }
     // Commands that change files along with the table (renames, tags, memos) must not start
     // when the table cannot be saved afterwards.
-    if (command.table == TableUse::Changes && !dryRun) {
+    if (command.table == TableUse::Changes && !asksDryRun) {
         if (const Result<void> saving = ReplacementRefusal(db); !saving) {
             ui.ShowMessage("Cannot save '" + db + "': " + saving.failure().text,
                            MessageKind::Error);

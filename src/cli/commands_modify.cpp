@@ -105,6 +105,9 @@ int Modify(CliContext& c) {
     std::vector<CellValue> values;
     for (std::size_t i = 1; i < c.args.size(); ++i) {
         CellValue value = ParseAssignment(c.args[i]);
+        // Two values for one field would be two changes of each cell, the first one lost.
+        if (std::ranges::any_of(values, [&](const CellValue& v) { return v.first == value.first; }))
+            throw UsageError("modify takes each field once, not '" + c.args[i] + "' as well");
         // As every edit of a field does under RestrictToID3.
         if (c.ws.settings.editBoxesFitId3v1 && value.first < kFieldCount)
             value.second =

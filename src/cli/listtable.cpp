@@ -42,7 +42,8 @@ std::string Heading(int column) {
 }
 
 // Columns too wide together give up characters, the widest first, until the line fits or none
-// can give more.
+// can give more; columns equally wide share what is to be given, so none of them is cut to
+// nothing while the others keep their width.
 void FitWidths(std::vector<std::size_t>& widths, std::size_t room) {
     auto total = [&] {
         std::size_t sum = 0;
@@ -53,9 +54,13 @@ void FitWidths(std::vector<std::size_t>& widths, std::size_t room) {
         const auto widest = std::max_element(widths.begin(), widths.end());
         if (*widest <= kNarrowest) return;
         std::size_t second = kNarrowest;
-        for (std::size_t w : widths)
+        std::size_t tied = 0;
+        for (std::size_t w : widths) {
             if (w < *widest) second = std::max(second, w);
-        const std::size_t give = std::min(over - room, *widest - second);
+            if (w == *widest) ++tied;
+        }
+        const std::size_t share = (over - room + tied - 1) / tied;
+        const std::size_t give = std::min(share, *widest - second);
         *widest -= std::max<std::size_t>(give, 1);
         over = total();
     }

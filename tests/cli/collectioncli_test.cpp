@@ -97,6 +97,7 @@ TEST_F(CollectionCli, ModifyShowsTheChangesAndMakesThemOnlyWhenTold) {
     EXPECT_EQ(Run({"modify", "zappa", "artist=X", "--yes"}).status, 1);
     EXPECT_EQ(Run({"modify", "beatles", "path=/x", "--yes"}).status, 2);
     EXPECT_EQ(Run({"modify", "beatles", "time=soon", "--yes"}).status, 2);
+    EXPECT_EQ(Run({"modify", "beatles", "genre=Pop", "style=Rock", "--yes"}).status, 2);
     EXPECT_EQ(ReadFileBytes(db), before);
 }
 
@@ -178,6 +179,13 @@ TEST_F(CollectionCli, ATerminalGetsAlignedColumnsOfItsWidth) {
           "Army of Me  " + dir.File("").substr(0, 10) + "\xE2\x80\xA6  PS-T\n"})
         EXPECT_THAT(narrow.out, HasSubstr(line));
     EXPECT_EQ(Run({"list", "--columns", "songname,flags"}).out.substr(0, 14), "Yesterday\t208\n");
+    // Columns equally wide are cut alike, not one of them to its three letters.
+    ASSERT_EQ(Run({"equalize", "album", "0123456789"}).status, 0);
+    ::setenv("COLUMNS", "14", 1);
+    const auto tied =
+        Run({"--sort", "none", "list", "--format", "table", "--columns", "songname,album"});
+    ::unsetenv("COLUMNS");
+    EXPECT_THAT(tied.out, HasSubstr("Yeste\xE2\x80\xA6  01234\xE2\x80\xA6\n"));
 }
 
 // Volumes are Drive cells, formats extensions; files that cannot be reached count for no size.

@@ -113,6 +113,11 @@ TEST_F(DryRunCliTest, RenamesTheDryRunWouldMakeTakeTheirNames) {
     EXPECT_THAT(run.out, HasSubstr("would rename 1 file:\n"));
     EXPECT_THAT(run.err, HasSubstr("Abba - Omega.mp3 exists"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("music/a.mp3")));
+    // A pattern numbers the second name as the rename itself would, past the first's.
+    const CliRun numbered = Run({"rename", "--pattern", "%artist% - %songname%", "--dry-run"});
+    EXPECT_THAT(numbered.out, HasSubstr("would rename 2 files:\n"));
+    EXPECT_THAT(numbered.out, HasSubstr("\t" + dir.File("music/Abba - Omega (2).mp3") + "\n"));
+    EXPECT_EQ(numbered.err, "");
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ TEST_F(DupesCliTest, TheSameMp3UnderOtherTagsIsOneGroupAndAnotherEncodeIsNot) {
     WriteSong(dir.File("music/untagged.mp3"));
     WriteSong(dir.File("music/other encode.mp3"), SongRecipe{.kbps = 160});
     ASSERT_EQ(Invoke({"add", dir.File("music")}).status, 0);
+    // A dry run writes nothing, not even the cache.
+    EXPECT_EQ(Invoke({"dupes", "--content", "--delete-rows", "--dry-run"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("db.qtb.hashes")));
 
     EXPECT_EQ(ContentGroups(), (std::vector<std::string>{"plain.mp3 retagged.mp3 untagged.mp3"}));
     EXPECT_TRUE(std::filesystem::exists(dir.File("db.qtb.hashes")));

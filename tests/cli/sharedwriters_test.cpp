@@ -139,6 +139,16 @@ TEST_F(SharedWriters, AWriterWaitsAsLongAsToldAndAReaderNeverWaits) {
         EXPECT_EQ(ReadFileBytes(db), before);
         // The default wait is half a minute; a reader does not wait at all.
         EXPECT_EQ(Paths().size(), 3u);
+        // A dry run only reads, whether it is the common one or a command's own.
+        for (const std::vector<std::string>& dry :
+             {std::vector<std::string>{"add", dir.File("second"), "--dry-run"},
+              {"modify", "", "artist=X", "--dry-run"}}) {
+            std::vector<std::string> args = {"--wait", "0"};
+            args.insert(args.end(), dry.begin(), dry.end());
+            const ProgramRun run = Cli(args);
+            EXPECT_EQ(run.status, 0) << dry[0] << ": " << run.err;
+        }
+        EXPECT_EQ(ReadFileBytes(db), before);
     }
     LockHeldElsewhere other(DatabaseLockPath(db), 200ms);
     const ProgramRun waited = Cli({"--wait", "20", "add", dir.File("second")});

@@ -81,8 +81,8 @@ std::optional<std::vector<std::string>> RowAudioHashes(const Workspace& ws, User
         hashes[static_cast<std::size_t>(row)].assign(
             reinterpret_cast<const char*>(entry.hash.data()), entry.hash.size());
     }
-    // Files no row names any more leave the cache.
-    if (!cachePath.empty() && (changed || used.size() != cachedBefore)) {
+    // Files no row names any more leave the cache; a dry run writes no file, not even this one.
+    if (!cachePath.empty() && !ws.dryRun.active && (changed || used.size() != cachedBefore)) {
         std::vector<AudioHashEntry> entries;
         entries.reserve(used.size());
         for (const auto& [key, e] : used) entries.push_back(e);

@@ -278,7 +278,7 @@ class Parser {
                                          std::optional<std::int64_t> (*read)(std::string_view),
                                          std::string_view what) {
         QueryError wrong{valueStart, "'"};
-        wrong.message.append(value).append("' is no ").append(what).append(" or range of them");
+        wrong.message.append(value).append("' is not ").append(what).append(" or range of them");
         auto bound = [&](std::string_view text, std::int64_t open) -> std::optional<std::int64_t> {
             if (text.empty()) return open;
             return read(text);

@@ -111,11 +111,14 @@ bool NameTaken(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+// Whether `path` would name a file after the renames a dry run has kept so far.
+bool TakenAfterPreview(const DryRunFiles& dry, const std::string& path) {
+    return dry.taken.contains(path) || (!dry.freed.contains(path) && NameTaken(path));
+}
+
 // Whether the rename of a dry run would be made, renaming nothing; it is kept when it would.
 bool PreviewRename(DryRunFiles& dry, const JournalledRename& rename) {
-    if (dry.taken.contains(rename.newFile) ||
-        (!dry.freed.contains(rename.newFile) && NameTaken(rename.newFile)))
-        return false;
+    if (TakenAfterPreview(dry, rename.newFile)) return false;
     dry.taken.erase(rename.oldFile);
     dry.freed.insert(rename.oldFile);
     dry.freed.erase(rename.newFile);
@@ -153,23 +156,26 @@ std::string MakeFolders(const std::string& directory, std::string_view folders) 
     return {};
 }
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
 // `name` (folders and file) with " (2)", " (3)" … before the file's extension, the first that
-// names no file in `directory`; `name` itself when that is free.
-std::string FreeName(const std::string& directory, const std::string& name) {
-    if (!Exists(directory + name)) return name;
+// names no file in `directory` (none a dry run's renames would have made); `name` itself when
+// that is free.
+std::string FreeName(const DryRunFiles& dry, const std::string& directory, const std::string& name,
+                     ClashNumbers* numbers) {
+    auto taken = [&](const std::string& path) {
+        return dry.active ? TakenAfterPreview(dry, path) : NameTaken(path);
+    };
+    if (!taken(directory + name)) return name;
+    int* last = numbers ? &(*numbers)[directory + name] : nullptr;
     const std::size_t slash = name.rfind('/');
     const std::string_view file =
         std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
     const std::string extension(Extension(file));
     const std::string stem = name.substr(0, name.size() - extension.size());
-    for (int n = 2;; ++n) {
+    for (int n = last ? std::max(*last + 1, 2) : 2;; ++n) {
         const std::string numbered = stem + " (" + std::to_string(n) + ")" + extension;
-        if (!Exists(directory + numbered)) return numbered;
+        if (taken(directory + numbered)) continue;
+        if (last) *last = n;
+        return numbered;
     }
 }
 
@@ -290,7 +296,7 @@ RowRename FormatFileName(Workspace& ws, UserInterface& ui, int row) {
 }
 
 RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::string& newName,
-                        NameClash clash) {
+                        NameClash clash, ClashNumbers* numbers) {
     if (!ws.table.IsDataRow(row)) return {};
     const std::string path(ws.table.Cell(row, kPath));
     const std::string source = FilePath(ws, path);
@@ -310,7 +316,8 @@ RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::st
             MakeFolders(directory, std::string_view(newName).substr(0, folders + 1));
         if (!failure.empty()) return {.skipped = failure};
     }
-    const std::string name = clash == NameClash::Number ? FreeName(directory, newName) : newName;
+    const std::string name =
+        clash == NameClash::Number ? FreeName(ws.dryRun, directory, newName, numbers) : newName;
     const std::string target = directory + name;
     const std::string cell = DirectoryPart(path) + name;
     const JournalledRename rename{path, cell, source, target};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/userinterface.h"
 #include "database/renamejournal.h"
@@ -82,8 +83,11 @@ enum class NameClash { Skip, Number };
 // and stores the new path in the row. `name` may begin with folders ("Album/Song.mp3"), which
 // are made when missing; each part must be a SafeNamePart, and a folder that exists must be a
 // directory, not a link.
+// The last number a run of numbered renames gave each name (by its full path), so that the
+// thousandth file given one name looks on from the 999 before it, not from " (2)" again.
+using ClashNumbers = std::unordered_map<std::string, int>;
 RowRename RenameRowFile(Workspace& ws, UserInterface& ui, int row, const std::string& name,
-                        NameClash clash);
+                        NameClash clash, ClashNumbers* numbers = nullptr);
 
 struct RenameCount {
     int renamed = 0;

@@ -138,6 +138,7 @@ std::optional<std::string> PatternFileName(const RenamePattern& pattern, const S
 
 RenameCount RenameFilesByPattern(Workspace& ws, UserInterface& ui, const RenamePattern& pattern,
                                  bool selectedOnly) {
+    ClashNumbers numbers;
     return RenameRowsWith(ws, ui, selectedOnly, [&](int row) -> RowRename {
         const SongRow song = ws.table.Row(row);
         const std::string& path = song.cells[kPath];
@@ -147,7 +148,7 @@ RenameCount RenameFilesByPattern(Workspace& ws, UserInterface& ui, const RenameP
                               : 0;
         const auto name = PatternFileName(pattern, song, track, ws.settings);
         if (!name) return {.skipped = "its cells make no file name"};
-        return RenameRowFile(ws, ui, row, *name, NameClash::Number);
+        return RenameRowFile(ws, ui, row, *name, NameClash::Number, &numbers);
     });
 }
 

@@ -104,16 +104,20 @@ class RenameByPatternTest : public ::testing::Test {
 };
 
 // A name that is taken, by a file that was there or by a row renamed before, is numbered; no file
-// is replaced, and each row holds its file's new path.
+// is replaced, and each row holds its file's new path; numbers go on past one taken meanwhile.
 TEST_F(RenameByPatternTest, AClashIsNumbered) {
     WriteFileBytes(dir.File("ABBA - SOS.mp3"), "theirs");
+    WriteFileBytes(dir.File("ABBA - SOS (4).mp3"), "theirs too");
     AddRow("ABBA", "SOS", "", "a.mp3");
     AddRow("ABBA", "SOS", "", "b.mp3");
+    AddRow("ABBA", "SOS", "", "c.mp3");
     const RenameCount count = RenameFilesByPattern(ws, ui, Parsed("%artist% - %songname%"), false);
-    EXPECT_EQ(count.renamed, 2);
+    EXPECT_EQ(count.renamed, 3);
     EXPECT_EQ(ReadFileBytes(dir.File("ABBA - SOS.mp3")), "theirs");
     EXPECT_EQ(ReadFileBytes(dir.File("ABBA - SOS (2).mp3")), "a.mp3");
     EXPECT_EQ(ReadFileBytes(dir.File("ABBA - SOS (3).mp3")), "b.mp3");
+    EXPECT_EQ(ReadFileBytes(dir.File("ABBA - SOS (4).mp3")), "theirs too");
+    EXPECT_EQ(ReadFileBytes(dir.File("ABBA - SOS (5).mp3")), "c.mp3");
     EXPECT_EQ(ws.table.Cell(2, kPath), dir.File("ABBA - SOS (3).mp3"));
 }
 
