@@ -9,6 +9,7 @@
 #include "base/paths.h"
 #include "base/textencoding.h"
 #include "songfiles/filenames.h"
+#include "splittexts.h"
 
 using namespace trackfold;
 
@@ -24,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const unsigned char mode = data[0];
     // Byte 1 separates the texts: path, artist, songname, album, seven parts, exclusions.
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 1; i < size; ++i) {
-        if (data[i] == 1)
-            texts.emplace_back();
-        else
-            texts.back() += static_cast<char>(data[i]);
-    }
+    std::vector<std::string> texts = TextsSeparatedByOne(data + 1, size - 1);
     texts.resize(12);
 
     ExtractedNames names = ExtractNames(texts[0]);

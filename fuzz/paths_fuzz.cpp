@@ -10,6 +10,7 @@
 
 #include "base/paths.h"
 #include "playlists/m3uwriter.h"
+#include "splittexts.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ void CheckNormal(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trackfold;
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 1)
-            texts.emplace_back();
-        else
-            texts.back() += static_cast<char>(data[i]);
-    }
+    std::vector<std::string> texts = TextsSeparatedByOne(data, size);
     texts.resize(3);
     const std::string current = AbsolutePath("/", "/" + texts[0]);
     CheckNormal(current);

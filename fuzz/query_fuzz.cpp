@@ -8,18 +8,13 @@
 
 #include "database/query.h"
 #include "database/textsearch.h"
+#include "splittexts.h"
 
 using namespace trackfold;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Byte 1 separates the texts: the query, then the cells of one row.
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 1)
-            texts.emplace_back();
-        else
-            texts.back() += static_cast<char>(data[i]);
-    }
+    std::vector<std::string> texts = TextsSeparatedByOne(data, size);
     SongTable table;
     SongRow row;
     for (std::size_t c = 1; c < texts.size() && c <= kColumnCount; ++c)

@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "songfiles/renamepattern.h"
+#include "splittexts.h"
 
 using namespace trackfold;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Byte 1 separates the texts: the pattern, then artist, songname, album, year, drive, path.
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 1)
-            texts.emplace_back();
-        else
-            texts.back() += static_cast<char>(data[i]);
-    }
+    std::vector<std::string> texts = TextsSeparatedByOne(data, size);
     texts.resize(7);
     auto parsed = ParseRenamePattern(texts[0]);
     const auto* pattern = std::get_if<RenamePattern>(&parsed);

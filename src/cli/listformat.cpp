@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/tabescape.h"
 #include "base/textencoding.h"
 #include "database/timecell.h"
 #include "listtable.h"
@@ -65,27 +66,6 @@ std::size_t SpecialBytes(std::string_view text, ListFormat::Kind kind) {
     return SpecialBytes<JsonEscapes>(text);
 }
 
-void AppendTsvEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 // RFC 4180: a field holding a comma, a quotation mark or a line break is quoted, and its
 // quotation marks are doubled.
 void AppendCsvQuoted(std::string& out, std::string_view text) {
@@ -127,7 +107,7 @@ void AppendField(std::string& out, std::string_view cell, ListFormat::Kind kind,
     else
         AppendDisplayUtf8(shown, cell);
     if (kind == ListFormat::Kind::Tsv)
-        AppendTsvEscaped(out, shown);
+        AppendTabEscaped(out, shown);
     else if (kind == ListFormat::Kind::Json)
         AppendJsonEscaped(out, shown);
     else if (std::ranges::any_of(shown, [](char c) { return CsvQuotes(c); }))

@@ -197,6 +197,10 @@ void QtUserInterface::RepaintGrid() {
     if (surfaces_.grid) surfaces_.grid->TableReset();
 }
 
+void QtUserInterface::ShownRowsChanged() {
+    if (surfaces_.grid) surfaces_.grid->ShowFilteredRows();
+}
+
 void QtUserInterface::CursorMoved() {
     if (surfaces_.grid) surfaces_.grid->CursorMoved();
 }

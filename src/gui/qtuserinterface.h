@@ -108,6 +108,7 @@ class QtUserInterface : public UserInterface {
 
     void ShowFieldTexts(const std::vector<std::string>& texts) override;
     void RepaintGrid() override;
+    void ShownRowsChanged() override;
     void CursorMoved() override;
     void SortIndicatorsChanged() override;
     void SetSearchBoxVisible(bool visible) override;

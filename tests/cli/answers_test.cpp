@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,17 +237,13 @@ TEST_F(Answers, OnATerminalTheAnswerDecides) {
     for (const char* answer : {"n\n", "y\n"}) {
         SCOPED_TRACE(answer);
         const testing::ChildEnd end = testing::RunInChild([&] {
-            int terminal = -1, user = -1;
-            if (::openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) return 3;
-            ::dup2(user, STDIN_FILENO);
-            if (::write(terminal, answer, 2) != 2) return 3;
             const auto run = Run({"new"});
             const bool yes = answer[0] == 'y';
             const bool asked = run.err.find("remove its 3 rows? [y/N] ") != std::string::npos;
             const bool told = yes ? run.out == "removed 3 rows\n"
                                   : run.err.find("Nothing changed.\n") != std::string::npos;
             return asked && told && run.status == (yes ? 0 : 1) ? 0 : 1;
-        });
+        }, {.terminalAnswer = answer});
         EXPECT_EQ(end.exitCode, 0);
         if (answer[0] == 'n') {
             EXPECT_EQ(ReadFileBytes(db), before);

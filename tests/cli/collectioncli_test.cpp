@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,15 +106,11 @@ TEST_F(CollectionCli, ModifyAsksOnATerminal) {
     for (const char* answer : {"n\n", "y\n"}) {
         SCOPED_TRACE(answer);
         const testing::ChildEnd end = testing::RunInChild([&] {
-            int terminal = -1, user = -1;
-            if (::openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) return 3;
-            ::dup2(user, STDIN_FILENO);
-            if (::write(terminal, answer, 2) != 2) return 3;
             const auto run = Run({"modify", "bjork", "year=1995"});
             const bool asked = run.err.find("Change 1 cell in 1 row? [y/N] ") != std::string::npos;
             const bool yes = answer[0] == 'y';
             return asked && run.status == (yes ? 0 : 1) ? 0 : 1;
-        });
+        }, {.terminalAnswer = answer});
         EXPECT_EQ(end.exitCode, 0);
         if (answer[0] == 'n') {
             EXPECT_EQ(ReadFileBytes(db), before);

@@ -1,10 +1,12 @@
 #include "childprocess.h"
 
 #include <grp.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 
 namespace trackfold::testing {
@@ -27,6 +29,14 @@ int PrepareChild(const ChildSetup& setup) {
     if (setup.addressSpaceLimit) {
         const rlimit limit{*setup.addressSpaceLimit, *setup.addressSpaceLimit};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return 124;
+    }
+    if (setup.terminalAnswer) {
+        int terminal = -1, user = -1;
+        if (::openpty(&terminal, &user, nullptr, nullptr, nullptr) != 0) return 123;
+        ::dup2(user, STDIN_FILENO);
+        const std::size_t length = std::strlen(setup.terminalAnswer);
+        if (::write(terminal, setup.terminalAnswer, length) != static_cast<ssize_t>(length))
+            return 123;
     }
     return 0;
 }

@@ -19,6 +19,9 @@ struct ChildSetup {
     // The process may map at most this many bytes: an allocation sized by a claim in a file
     // fails instead of taking the machine's memory.
     std::optional<rlim_t> addressSpaceLimit{};
+    // Standard input becomes a terminal that already holds this typed answer ("y\n"), so that
+    // a question the body asks is answered as a user would.
+    const char* terminalAnswer = nullptr;
 };
 
 struct ChildEnd {

@@ -80,6 +80,9 @@ class UserInterface {
     // The seven field edit boxes (Artist … Comment) show these texts.
     virtual void ShowFieldTexts(const std::vector<std::string>& texts) { (void)texts; }
     virtual void RepaintGrid() {}
+    // The rows a filtering grid shows were just found anew (the table itself is as it was): the
+    // grid shows them without looking for them again.
+    virtual void ShownRowsChanged() {}
     // The current cell moved (the grid scrolls it into view).
     virtual void CursorMoved() {}
     virtual void SortIndicatorsChanged() {}

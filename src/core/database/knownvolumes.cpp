@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/replacementfile.h"
+#include "base/tabescape.h"
 #include "base/textfile.h"
 
 namespace trackfold {
@@ -15,27 +16,6 @@ namespace {
 
 constexpr std::string_view kHeader = "# trackfold volumes 1\n";
 constexpr std::size_t kFields = 5;
-
-void AppendEscaped(std::string& out, std::string_view field) {
-    for (const char c : field) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
 
 // A field with its escapes undone; a backslash before anything else stands for itself.
 std::string Unescaped(std::string_view field) {
@@ -122,11 +102,11 @@ std::string RenderVolumesFile(const std::vector<KnownVolume>& volumes) {
     for (const KnownVolume& volume : volumes) {
         // A line that begins with "#" is a comment.
         if (volume.label.starts_with('#')) out += '\\';
-        AppendEscaped(out, volume.label);
+        AppendTabEscaped(out, volume.label);
         out += '\t';
-        AppendEscaped(out, volume.uuid);
+        AppendTabEscaped(out, volume.uuid);
         out += '\t';
-        AppendEscaped(out, volume.mountDirectory);
+        AppendTabEscaped(out, volume.mountDirectory);
         out += '\t';
         out += VolumeTimeText(volume.lastRefreshed);
         out += '\t';

@@ -72,6 +72,7 @@ void FilterRows(Workspace& ws, UserInterface& ui, std::string_view text) {
     filter.active = true;
     filter.text = text;
     Refilter(ws, ui, narrower ? &shown : nullptr);
+    ui.ShownRowsChanged();
 }
 
 void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume) {
@@ -83,7 +84,7 @@ void ShowRowsOfVolume(Workspace& ws, UserInterface& ui, std::string_view volume)
         filter.active = true;
         Refilter(ws, ui);
     }
-    ui.RepaintGrid();
+    ui.ShownRowsChanged();
 }
 
 void StopFilteringRows(Workspace& ws) {

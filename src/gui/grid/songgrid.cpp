@@ -161,6 +161,11 @@ void SongGrid::TableReset() {
     FollowCursor(false);
 }
 
+void SongGrid::ShowFilteredRows() {
+    model_->ShowTheRowsShown();
+    FollowCursor(false);
+}
+
 void SongGrid::CursorMoved() {
     FollowCursor(true);
 }

@@ -43,6 +43,8 @@ class SongGrid : public QTableView {
   public slots:
     // The table changed: show it again and put the cursor where the workspace has it.
     void TableReset();
+    // The filter found its rows anew on an unchanged table: show them.
+    void ShowFilteredRows();
     // The workspace's cursor moved: follow it and bring it into view.
     void CursorMoved();
     void CloseCellEditor();

@@ -86,6 +86,10 @@ bool SongTableModel::SetCellText(int row, int column, const QString& text, CellE
 
 void SongTableModel::TableReset() {
     RefilterRows(ws_);
+    ShowTheRowsShown();
+}
+
+void SongTableModel::ShowTheRowsShown() {
     const int rows = ShownRowCount(ws_);
     if (rows != rows_) {
         beginResetModel();

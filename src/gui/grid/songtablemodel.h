@@ -40,6 +40,8 @@ class SongTableModel : public QAbstractTableModel {
     // addressed by place, so a change that keeps the count only needs repainting; a change of
     // count resets.
     void TableReset();
+    // The rows a filter found, on a table that did not change.
+    void ShowTheRowsShown();
 
   private:
     Workspace& ws_;

@@ -116,7 +116,6 @@ void SearchFilter::Filter() {
     grid_.EndCellEdit();
     FilterRows(ws_, ui_, box_.text().toStdString());
     ShowMatchLook(ws_.rowFilter.matches == 0 && !box_.text().isEmpty());
-    grid_.TableReset();
 }
 
 void SearchFilter::ShowMatchLook(bool noMatch) {
